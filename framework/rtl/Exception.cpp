@@ -1,0 +1,1 @@
+#include "framework/rtl/Exception.h"
