@@ -1,0 +1,147 @@
+#include "editor/shared/ProtectedFields.h"
+
+#include <array>
+#include <string_view>
+
+#include "editor/shared/StdUnit.h"
+
+namespace {
+
+// The stored tables: 83 printable ASCII characters and 7 Latin-1 letters; eight and two punctuation
+// characters. Disjoint, no repeats; the double quote and the apostrophe are in none of them.
+constexpr std::string_view kTable1 =
+    "\xD6"
+    "]`AnWK\xDF"
+    "BdpY15E^oZ6aIx7cbNuk\xFC"
+    "h(e\\fq3Hv9mXQ4?R.CS|G)\xC4"
+    "tFysD:L2jlwV!@}i;MrO 8T[z_J,U0\xDC"
+    "{g~\xF6"
+    "P=\xE4";
+constexpr std::string_view kTable2 = "#$%&*+-/";
+constexpr std::string_view kTable3 = "<>";
+
+static_assert(kTable1.size() == 90 && kTable2.size() == 8 && kTable3.size() == 2);
+
+// The mirror image of every byte: position k of a table maps to position (length + 1 - k).
+std::array<unsigned char, 256> BuildMirror() {
+  std::array<unsigned char, 256> map{};
+  for (std::size_t b = 0; b < map.size(); ++b) {
+    map[b] = static_cast<unsigned char>(b);
+  }
+  for (std::string_view table : {kTable1, kTable2, kTable3}) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      map[static_cast<unsigned char>(table[k])] = static_cast<unsigned char>(table[table.size() - 1 - k]);
+    }
+  }
+  return map;
+}
+
+const std::array<unsigned char, 256>& Mirror() {
+  static const std::array<unsigned char, 256> map = BuildMirror();
+  return map;
+}
+
+std::string UpperAsciiPrefix(const std::string& text, std::size_t count) {
+  std::string prefix = text.substr(0, count);
+  for (char& c : prefix) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return prefix;
+}
+
+std::string TrimBoth(const std::string& text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') {
+    --last;
+  }
+  return text.substr(first, last - first);
+}
+
+// The keyword a password line is rewritten with, or empty for any other line.
+std::string PasswordKeyword(const std::string& trimmed) {
+  if (UpperAsciiPrefix(trimmed, 8) == "PASSWORD") {
+    return "Password=";
+  }
+  if (UpperAsciiPrefix(trimmed, 17) == "DIALLOGINPASSWORD") {
+    return "DialLoginPassword=";
+  }
+  return {};
+}
+
+// The clear value of a password line, or false when the line is to stay as it is.
+bool ClearValue(const std::string& line, std::string& keyword, std::string& value) {
+  const std::string trimmed = TrimBoth(line);
+  keyword = PasswordKeyword(trimmed);
+  const std::size_t equals = trimmed.find('=');
+  if (keyword.empty() || equals == std::string::npos) {
+    return false;
+  }
+  value = StripQuotes(trimmed.substr(equals + 1));
+  return true;
+}
+
+}  // namespace
+
+std::string ScrambleField(const std::string& value) {
+  const auto& map = Mirror();
+  std::string result = value;
+  for (char& c : result) {
+    c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+  }
+  return result;
+}
+
+std::string UnscrambleField(const std::string& value) { return ScrambleField(value); }
+
+bool ScrambleScriptLine(std::string& line) {
+  std::string keyword;
+  std::string value;
+  if (!ClearValue(line, keyword, value)) {
+    return false;
+  }
+  if (value.find(kFieldFrame) != std::string::npos) {
+    throw EProtectedFieldError("A password value cannot hold the byte 0xFF");
+  }
+  line = keyword + '"' + kFieldFrame + ScrambleField(value) + kFieldFrame + '"';
+  return true;
+}
+
+bool UnscrambleScriptLine(std::string& line) {
+  const std::size_t first = line.find(kFieldFrame);
+  if (first == std::string::npos) {
+    return false;
+  }
+  const std::size_t second = line.find(kFieldFrame, first + 1);
+  if (second == std::string::npos) {
+    return false;
+  }
+  line = line.substr(0, first) + UnscrambleField(line.substr(first + 1, second - first - 1)) +
+         line.substr(second + 1);
+  return true;
+}
+
+void ScrambleScriptFields(std::vector<std::string>& lines) {
+  // Check every line first, so that a refused value leaves the whole script unchanged.
+  for (const std::string& line : lines) {
+    std::string keyword;
+    std::string value;
+    if (ClearValue(line, keyword, value) && value.find(kFieldFrame) != std::string::npos) {
+      throw EProtectedFieldError("A password value cannot hold the byte 0xFF");
+    }
+  }
+  for (std::string& line : lines) {
+    ScrambleScriptLine(line);
+  }
+}
+
+void UnscrambleScriptFields(std::vector<std::string>& lines) {
+  for (std::string& line : lines) {
+    UnscrambleScriptLine(line);
+  }
+}
