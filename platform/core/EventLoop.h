@@ -27,6 +27,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/WinTypes.h"
 
+struct pollfd;
+
 namespace plat {
 
 using WndProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
@@ -58,7 +60,7 @@ class EventLoop {
   EventLoop& operator=(const EventLoop&) = delete;
 
   Clock& GetClock() const { return *fClock; }
-  // A deadline `ms` milliseconds from now on this loop's clock.
+  // A deadline `ms` milliseconds from now on this loop's clock; a negative `ms` means no deadline.
   TimePoint Deadline(std::int64_t ms) const;
 
   // --- Windows (handle space shared with the window layer) ---
@@ -81,22 +83,25 @@ class EventLoop {
   BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Calls the window procedure at once; 0 when the handle is not a window or the procedure threw.
   LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Looks at queued messages: hwnd null matches every message, otherwise that window's; a range of 0..0
-  // matches every number. WM_QUIT is reported once the queue holds nothing else that matches.
+  // Looks at queued messages: hwnd null matches every message, (HWND)-1 only thread messages, otherwise
+  // that window's; a range of 0..0 matches every number. Timers and descriptors are not looked at. WM_QUIT is reported once the queue holds nothing else that matches.
   BOOL PeekMessage(MSG* msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg);
   // Calls the procedure of msg.hwnd (nothing for thread messages); exceptions go to the handler.
   LRESULT DispatchMessage(const MSG& msg);
-  // Asks the loop to end: Run returns the code; Terminated() is true from now on.
+  // Asks the loop to end: Run returns the code and Terminated() is true from now on. PeekMessage reports
+  // WM_QUIT (wParam = the code) until it is removed; nested pumps go on pumping.
   void PostQuitMessage(int exitCode);
   bool Terminated() const { return fQuit; }
   int ExitCode() const { return fExitCode; }
-  // The same number for the same name (compared exactly) for the life of the loop, from 0xC000 up;
+  // The same number for the same name (compared case-insensitively) for the life of the loop, from
+  // 0xC000 up;
   // 0 when the name is empty or the numbers are used up.
   UINT RegisterWindowMessage(const std::string& name);
 
   // --- Timers ---
   // Starts or restarts timer `id` of the window: WM_TIMER with wParam = id every `ms` milliseconds.
-  // Returns id, or 0 when the handle is not a window or id is 0.
+  // The interval is kept between kMinTimerInterval and 0x7FFFFFFF ms. Returns id (1 for id 0), or 0
+  // when the handle is not a window.
   std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT ms);
   BOOL KillTimer(HWND hwnd, std::uintptr_t id);
 
@@ -141,14 +146,16 @@ class EventLoop {
                    LPARAM lParam);
   bool TakePosted(MSG& out);
   bool DrainPosted();
-  bool FireDueTimers(std::uint64_t pass);
+  bool FireDueTimers();
   void FireTimer(const std::shared_ptr<Timer>& timer);
   void RecomputeNextDue();
-  TimePoint NextDue() const;
-  bool PollFds(Duration timeout, bool blocking);
+  void CountActiveWatchers();
+  bool PollFds(TimePoint until);
+  bool Poll(std::vector<pollfd>& fds, TimePoint until);
   void DispatchFd(const std::shared_ptr<Watcher>& watcher, unsigned events);
   void WaitForEvents(TimePoint deadline);
   bool MaybePending() const;
+  bool RunReady();
   DWORD MessageTime() const;
 
   Clock* fClock;
@@ -164,14 +171,14 @@ class EventLoop {
   std::uint64_t fSeq = 0;
 
   std::vector<std::shared_ptr<Timer>> fTimers;
-  TimePoint fNextDue = kNoDeadline;
-  std::uint64_t fPass = 0;
+  TimePoint fNextDue = kNoDeadline;  // earliest due timer whose handler is not running
 
   std::map<int, std::shared_ptr<Watcher>> fWatchers;
   std::size_t fActiveWatchers = 0;
 
   std::map<std::string, UINT> fRegistered;
   bool fQuit = false;
+  bool fQuitMessagePending = false;
   int fExitCode = 0;
 };
 

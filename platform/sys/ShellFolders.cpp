@@ -1,0 +1,138 @@
+#include "platform/sys/ShellFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/sys/SettingsStore.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::size_t kMaxUserDirsFile = 64 * 1024;
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
+  return path;
+}
+
+// An absolute path from the environment, or empty (relative values are ignored, as XDG asks).
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') {
+    return {};
+  }
+  return WithoutTrailingSlash(value);
+}
+
+bool SameAscii(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// One entry of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/..." or "/absolute". Empty when not set there.
+std::string UserDir(const std::string& variable) {
+  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
+  std::string line;
+  std::size_t total = 0;
+  std::string found;
+  while (std::getline(in, line) && total < kMaxUserDirsFile) {
+    total += line.size() + 1;
+    if (line.rfind(variable + "=\"", 0) != 0 || line.size() < variable.size() + 3 || line.back() != '"') {
+      continue;
+    }
+    std::string value = line.substr(variable.size() + 2, line.size() - variable.size() - 3);
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+      found = HomeDir() + value.substr(5);
+    } else if (!value.empty() && value[0] == '/') {
+      found = value;
+    }
+  }
+  return WithoutTrailingSlash(found);
+}
+
+std::string FromUserDirs(const std::string& variable, const std::string& fallback) {
+  std::string dir = UserDir(variable);
+  return dir.empty() ? fallback : dir;
+}
+
+struct Entry {
+  const char* name;
+  std::string (*path)();
+};
+
+const Entry kEntries[] = {
+    {"Desktop", [] { return FromUserDirs("XDG_DESKTOP_DIR", HomeDir() + "/Desktop"); }},
+    {"Personal", [] { return FromUserDirs("XDG_DOCUMENTS_DIR", HomeDir()); }},
+    {"Templates", [] { return FromUserDirs("XDG_TEMPLATES_DIR", HomeDir()); }},
+    {"Programs", [] { return XdgDataHome() + "/applications"; }},
+    {"Start Menu", [] { return XdgDataHome() + "/applications"; }},
+    {"Startup", [] { return XdgConfigHome() + "/autostart"; }},
+    {"Fonts", [] { return XdgDataHome() + "/fonts"; }},
+    {"SendTo", [] { return XdgDataHome() + "/applications/vantorel-sendto"; }},
+    {"Recent", [] { return XdgDataHome() + "/vantorel/Recent"; }},
+    {"Favorites", [] { return XdgDataHome() + "/vantorel/Favorites"; }},
+};
+
+}  // namespace
+
+std::string HomeDir() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) {
+    return home;
+  }
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    return WithoutTrailingSlash(pw->pw_dir);
+  }
+  return "/";
+}
+
+std::string XdgConfigHome() {
+  std::string dir = AbsoluteEnv("XDG_CONFIG_HOME");
+  return dir.empty() ? HomeDir() + "/.config" : dir;
+}
+
+std::string XdgDataHome() {
+  std::string dir = AbsoluteEnv("XDG_DATA_HOME");
+  return dir.empty() ? HomeDir() + "/.local/share" : dir;
+}
+
+const std::vector<std::string>& ShellFolderNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const auto& e : kEntries) list.emplace_back(e.name);
+    return list;
+  }();
+  return names;
+}
+
+std::string DefaultShellFolder(const std::string& name) {
+  for (const auto& e : kEntries) {
+    if (SameAscii(name, e.name)) {
+      return e.path();
+    }
+  }
+  return {};
+}
+
+std::string GetShellFolderPath(const std::string& name) {
+  std::string value;
+  SettingsStore store;
+  if (store.ReadString(HKEY_CURRENT_USER, kShellFoldersKey, name, value) == SettingsResult::Ok && !value.empty()) {
+    return WithoutTrailingSlash(value);
+  }
+  return DefaultShellFolder(name);
+}
+
+}  // namespace plat
