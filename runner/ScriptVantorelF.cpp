@@ -1,0 +1,209 @@
+#include "runner/ScriptVantorelF.h"
+
+#include <cstdlib>
+
+#include "editor/shared/ProtectedFields.h"
+#include "framework/rtl/SysUtils.h"
+#include "runner/ScriptFile.h"
+
+namespace {
+
+constexpr UINT kStartaInterval = 100;
+constexpr UINT kHaltaInterval = 1000;
+constexpr UINT kHoldupInterval = 30000;
+constexpr UINT kTTimeOutInterval = 120000;
+
+std::string FolderOfProgram(const std::vector<std::string>& arguments) {
+  return arguments.empty() ? std::string() : ExtractFilePath(arguments[0]);
+}
+
+std::vector<std::string> LinesOf(const TStrings& list) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    lines.push_back(list[i]);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, Setup setup)
+    : Starta(loop, kStartaInterval),
+      Halta(loop, kHaltaInterval),
+      Holdup(loop, kHoldupInterval),
+      TTimeOut(loop, kTTimeOutInterval),
+      fLoop(loop),
+      fDesktop(desktop),
+      fArguments(std::move(setup.arguments)),
+      fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fArguments) : setup.programFolder),
+      fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
+  FlxLabelFill1.Caption = "Executing";
+  Starta.OnTimer = [this](void* sender) { StartaTimer(sender); };
+  Halta.OnTimer = [this](void* sender) { HaltaTimer(sender); };
+  Holdup.OnTimer = [this](void* sender) { HoldupTimer(sender); };
+  TTimeOut.OnTimer = [this](void* sender) { TTimeOutTimer(sender); };
+  OnEndProcess = [](int exitStatus) { std::exit(exitStatus); };
+}
+
+TScriptVantorel::~TScriptVantorel() = default;
+
+std::string TScriptVantorel::Argument(std::size_t index) const {
+  return index < fArguments.size() ? fArguments[index] : std::string();
+}
+
+// ---- Form events ----------------------------------------------------------------------------------------
+
+void TScriptVantorel::FormCreate(void*) {
+  fCurrentLocalDir = GetCurrentDir();
+  fErrorDialogs = true;
+  // Exceptions that leave a timer or event handler are neither shown nor recorded.
+  fLoop.SetExceptionHandler([](std::exception_ptr) {});
+  fAborted = false;
+  fForceLower = false;
+  fForceUpper = false;
+  fSuccess = true;
+  fCharVariables.Clear();
+  fNumericNames.Clear();
+}
+
+void TScriptVantorel::FormDestroy(void*) {
+  fCharVariables.Clear();
+  fNumericNames.Clear();
+}
+
+void TScriptVantorel::FormShow(void*) {
+  fDisconnecting = false;
+  Starta.SetEnabled(true);
+}
+
+void TScriptVantorel::StartaTimer(void*) {
+  Starta.SetEnabled(false);
+  RunScript();
+}
+
+void TScriptVantorel::HaltaTimer(void*) {
+  // The first tick waits one more interval, so the window closes about two seconds after the run.
+  if (++fHaltTicks >= 2) {
+    Halta.SetEnabled(false);
+    Close();
+  }
+}
+
+void TScriptVantorel::HoldupTimer(void*) {
+  // A disconnect hung: the log is still saved (local file work only) before the process ends.
+  Holdup.SetEnabled(false);
+  fRunFailed = true;
+  AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) + " seconds");
+  EndLog();
+  if (OnEndProcess) {
+    OnEndProcess(1);
+  }
+}
+
+void TScriptVantorel::TTimeOutTimer(void*) {
+  // The transfer commands start this timer and say what its running out means for a transfer.
+  TTimeOut.SetEnabled(false);
+}
+
+void TScriptVantorel::Button1Click(void*) {
+  fAborted = true;
+  try {
+    FTP.Abort();
+  } catch (...) {
+  }
+}
+
+void TScriptVantorel::NumbersParserError(void*, const Exception& error) {
+  AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
+}
+
+// ---- The run log ----------------------------------------------------------------------------------------
+
+void TScriptVantorel::AddLogLine(const std::string& text) {
+  try {
+    Memo2.Lines.Add(text);
+    if (OnLogLine) {
+      OnLogLine(text);
+    }
+  } catch (...) {
+    // A failing log must not end the run.
+  }
+}
+
+// ---- The run --------------------------------------------------------------------------------------------
+
+void TScriptVantorel::RunScript() {
+  fAborted = false;
+  fDisconnecting = false;
+  fRunFailed = false;
+  const std::string argument = Argument(1);
+  fScriptPath = argument.empty() ? argument : ExpandFileName(argument);
+  fHistoryFile = HistoryFileName(fScriptPath);
+  Memo2.Lines.Clear();
+  AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(argument) + " ****");
+  AddLogLine("");
+  {
+    TStringList script;
+    try {
+      LoadAndRun(script);
+    } catch (const Exception& error) {
+      HandleRunError(error.Message());
+    } catch (const std::exception& error) {
+      HandleRunError(error.what());
+    }
+  }
+  EndLog();
+  Halta.SetEnabled(true);
+}
+
+void TScriptVantorel::LoadAndRun(TStringList& script) {
+  LoadScriptFile(fScriptPath.empty() ? Argument(1) : fScriptPath, script);
+  ExpandIncludes(script, fScriptPath, fProgramFolder);
+  std::vector<std::string> lines = LinesOf(script);
+  UnscrambleScriptFields(lines);
+  script.Clear();
+  for (const std::string& line : lines) {
+    script.Add(line);
+  }
+  ExecuteScriptLines(script);
+}
+
+void TScriptVantorel::HandleRunError(const std::string& message) {
+  fRunFailed = true;
+  Holdup.SetEnabled(true);
+  AddLogLine("Error: " + message);
+  fDisconnecting = true;
+  if (FTP.IsConnected()) {
+    try {
+      FTP.Disconnect();
+    } catch (...) {
+      Holdup.SetEnabled(false);
+    }
+  }
+  fDisconnecting = false;
+}
+
+void TScriptVantorel::EndLog() {
+  AddLogLine("");
+  AddLogLine("**** " + DateTimeToStr(fNow()) + ": End script " + ExtractFileName(Argument(1)) + " ****");
+  AddLogLine("");
+  try {
+    Memo2.Lines.SaveToFile(fHistoryFile);
+  } catch (...) {
+    // The window closes all the same.
+  }
+}
+
+void TScriptVantorel::Close() {
+  if (fClosed) {
+    return;
+  }
+  fClosed = true;
+  for (LoopTimer* timer : {&Starta, &Halta, &Holdup, &TTimeOut}) {
+    timer->SetEnabled(false);
+  }
+  if (OnClose) {
+    OnClose(fRunFailed ? 1 : 0);
+  }
+}

@@ -1,0 +1,273 @@
+// The runner window: it owns the run state, the run log and the timers that drive one run of a script,
+// and the interpreter that walks the script's lines (ExecuteScriptLines), with the character variables
+// and text macros the lines are rewritten with.
+//
+// Until the component framework carries it, the window's visible parts are stand-ins with the same names
+// and shapes: Memo2.Lines is the run log, Panel2.Caption the byte counter, FlxLabelFill1 (a filled label)
+// is a plain caption; the four timers run on the event loop. The components of the later command families
+// (FTP client, dial-up, mail, program launcher) are represented by their settings and by one hook method
+// per command, which their own code fills.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/Classes.h"
+#include "framework/rtl/DateTime.h"
+#include "platform/core/EventLoop.h"
+#include "runner/Keywords.h"
+#include "runner/LoopTimer.h"
+#include "runner/RunnerDesktop.h"
+
+// Stand-ins for the window's components until it becomes a form.
+struct MemoStandIn {
+  TStringList Lines;
+};
+struct PanelStandIn {
+  std::string Caption;
+};
+struct LabelStandIn {
+  std::string Caption;
+};
+// The FTP client's settings as the settings commands leave them; the client itself comes with the
+// transfer commands.
+struct FtpStandIn {
+  std::string Host;
+  std::string UserID;
+  std::string Password;
+  std::string Proxy;
+  int Port = 21;
+  int ProxyPort = 0;
+  std::int32_t Timeout = 60000;
+  int ListingType = 1;
+  bool IsConnected() const { return false; }
+  void Disconnect() {}
+  void Abort() {}
+};
+
+// One recognised script line as the command handlers receive it.
+struct ScriptCommand {
+  CommandCode code = kCmdNone;
+  std::string line;      // the rewritten line
+  std::string argument;  // the text after the keyword, trimmed
+};
+
+class TScriptVantorel {
+ public:
+  struct Setup {
+    // Argument 0 is the program, argument 1 the script, then the script's parameters.
+    std::vector<std::string> arguments;
+    // The program folder with its trailing "/"; the folder of argument 0 when empty.
+    std::string programFolder;
+    // The clock of the log lines and the date macros; Now() when empty.
+    std::function<TDateTime()> now;
+  };
+
+  TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, Setup setup);
+  ~TScriptVantorel();
+  TScriptVantorel(const TScriptVantorel&) = delete;
+  TScriptVantorel& operator=(const TScriptVantorel&) = delete;
+
+  // ---- Components ----
+  PanelStandIn Panel1;
+  LabelStandIn FlxLabelFill1;
+  MemoStandIn Memo2;
+  PanelStandIn Panel2;
+  LoopTimer Starta;
+  LoopTimer Halta;
+  LoopTimer Holdup;
+  LoopTimer TTimeOut;
+  FtpStandIn FTP;
+
+  // ---- Event handlers ----
+  void FormCreate(void* sender);
+  void FormDestroy(void* sender);
+  void FormShow(void* sender);
+  void StartaTimer(void* sender);
+  void HaltaTimer(void* sender);
+  void HoldupTimer(void* sender);
+  void TTimeOutTimer(void* sender);
+  void Button1Click(void* sender);
+  void NumbersParserError(void* sender, const Exception& error);
+
+  // Called when the window closes (the run is over), with the exit status: 1 after "Error: ", else 0.
+  std::function<void(int exitStatus)> OnClose;
+  // Called by Holdup to end the process at once; the default exits.
+  std::function<void(int exitStatus)> OnEndProcess;
+  // Receives every log line as it is added (standard output without a display).
+  std::function<void(const std::string& line)> OnLogLine;
+
+  // ---- The run log ----
+  void AddLogLine(const std::string& text);
+  // The history file of this run (set at the start of the run).
+  const std::string& HistoryFile() const { return fHistoryFile; }
+  bool RunFailed() const { return fRunFailed; }
+  bool Closed() const { return fClosed; }
+
+  // ---- The interpreter ----
+  void ExecuteScriptLines(const TStrings& script);
+  bool EvaluateCondition(const std::string& text);
+  enum class OperandType { Truth, Text, Number };
+  struct Operand {
+    OperandType type = OperandType::Text;
+    std::string value;
+  };
+  Operand EvaluateOperand(const std::string& text);
+  int FindLabel(const std::string& name) const;
+  int SkipToEndIf(int index) const;
+  static int ServerTypeToListingType(const std::string& value);
+
+  // ---- Variables and text macros ----
+  std::string GetCharVariable(const std::string& name) const;
+  void SetCharVariable(const std::string& name, const std::string& value);
+  bool IsNumericVariable(const std::string& name) const;
+  // The value of a numeric variable as its expansion shows it ("." as decimal separator).
+  std::string NumericVariableText(const std::string& name) const;
+  std::string ExpandVariables(const std::string& line) const;
+  std::string ExpandCaseFunctions(const std::string& line) const;
+  std::string ExpandDateFunctions(const std::string& line);
+  // Steps 2 to 4 of rewriting one (trimmed) line or ALLPARAMS pass.
+  std::string RewriteLine(const std::string& line);
+  const TStrings& CharVariables() const { return fCharVariables; }
+
+  // ---- Run state ----
+  bool Aborted() const { return fAborted; }
+  void SetAborted(bool aborted) { fAborted = aborted; }
+  bool Success() const { return fSuccess; }
+  void SetSuccess(bool success) { fSuccess = success; }
+  bool ErrorDialogs() const { return fErrorDialogs; }
+  bool Disconnecting() const { return fDisconnecting; }
+  void SetDisconnecting(bool disconnecting) { fDisconnecting = disconnecting; }
+  bool ForceLower() const { return fForceLower; }
+  void SetForceLower(bool on) { fForceLower = on; }
+  bool ForceUpper() const { return fForceUpper; }
+  void SetForceUpper(bool on) { fForceUpper = on; }
+  const std::string& CurrentLocalDir() const { return fCurrentLocalDir; }
+  void SetCurrentLocalDir(const std::string& dir) { fCurrentLocalDir = dir; }
+  int TransferMode() const { return fTransferMode; }
+  void SetTransferMode(int mode) { fTransferMode = mode; }
+  std::int32_t TransferTimeout() const { return fTransferTimeout; }
+  char WildcardChar() const { return fWildcardChar; }
+  void SetWildcardChar(char c) { fWildcardChar = c; }
+  bool ProgramFinished() const { return fProgramFinished; }
+  bool DialerFinished() const { return fDialerFinished; }
+
+  // ---- Surroundings ----
+  plat::EventLoop& Loop() const { return fLoop; }
+  const std::string& ProgramFolder() const { return fProgramFolder; }
+  // Argument i of the command line (0 the program, 1 the script), empty beyond the last.
+  std::string Argument(std::size_t index) const;
+  std::size_t ArgumentCount() const { return fArguments.empty() ? 0 : fArguments.size() - 1; }
+  TDateTime CurrentTime() const { return fNow(); }
+  // A local name completed with the current local directory when it names no folder.
+  std::string MakeLocalPath(const std::string& name) const;
+
+ private:
+  using CommandMethod = void (TScriptVantorel::*)(const ScriptCommand&);
+
+  // The run.
+  void RunScript();
+  void LoadAndRun(TStringList& script);
+  void HandleRunError(const std::string& message);
+  void EndRun();
+  void Close();
+  void EndLog();
+
+  // The walk.
+  void StartWalk();
+  void DefineRunnerVariables();
+  void IndexLabels();
+  void RunLine(const std::string& rawLine);
+  void RunRewrittenLine(const std::string& line);
+  void EchoCommand(const ScriptCommand& command);
+  void ProcessMessages();
+  static const std::array<CommandMethod, kCommandCodeLimit>& Dispatch();
+  bool CompareOperands(const Operand& left, const std::string& op, const Operand& right) const;
+
+  // Variables.
+  int FindCharVariable(const std::string& name) const;
+  void DeclareNumericVariable(const std::string& name);
+  void AssignNumericVariable(const std::string& name, const std::string& expression);
+  double NumericVariableValue(const std::string& name) const;
+
+  // Commands of the interpreter.
+  void CommandHost(const ScriptCommand& command);
+  void CommandUser(const ScriptCommand& command);
+  void CommandPassword(const ScriptCommand& command);
+  void CommandPort(const ScriptCommand& command);
+  void CommandProxy(const ScriptCommand& command);
+  void CommandProxyPort(const ScriptCommand& command);
+  void CommandTimeout(const ScriptCommand& command);
+  void CommandTransTimeout(const ScriptCommand& command);
+  void CommandServerType(const ScriptCommand& command);
+  void CommandNoDialogs(const ScriptCommand& command);
+  void CommandShowDialogs(const ScriptCommand& command);
+  void CommandSilent(const ScriptCommand& command);
+  void CommandRestore(const ScriptCommand& command);
+  void CommandNumVariable(const ScriptCommand& command);
+  void CommandLet(const ScriptCommand& command);
+  void CommandMessage(const ScriptCommand& command);
+  void CommandInput(const ScriptCommand& command);
+  void CommandIf(const ScriptCommand& command);
+  void CommandGoto(const ScriptCommand& command);
+  void CommandNothing(const ScriptCommand& command);
+
+  // Commands of the transfer, file, dial-up and mail families: recognised and echoed; carried out by
+  // their own code.
+  void CommandConnect(const ScriptCommand& command);
+  void CommandDisconnect(const ScriptCommand& command);
+  void CommandSendEmail(const ScriptCommand& command);
+  void CommandAddAttachment(const ScriptCommand& command);
+  void CommandAddRecipient(const ScriptCommand& command);
+  void CommandAddCcRecipient(const ScriptCommand& command);
+  void CommandTransfer(const ScriptCommand& command);
+  void CommandHostTzDiff(const ScriptCommand& command);
+  void CommandRemoteFile(const ScriptCommand& command);
+  void CommandLocalFile(const ScriptCommand& command);
+  void CommandWait(const ScriptCommand& command);
+  void CommandExists(const ScriptCommand& command);
+  void CommandDialUp(const ScriptCommand& command);
+  void CommandTransferMode(const ScriptCommand& command);
+  void CommandGenerateName(const ScriptCommand& command);
+  void CommandForceCase(const ScriptCommand& command);
+
+  plat::EventLoop& fLoop;
+  RunnerDesktop& fDesktop;
+  std::vector<std::string> fArguments;
+  std::string fProgramFolder;
+  std::function<TDateTime()> fNow;
+  std::string fScriptPath;  // argument 1 made absolute
+  std::string fHistoryFile;
+
+  // Run state.
+  bool fAborted = false;
+  bool fSuccess = true;
+  bool fErrorDialogs = true;
+  bool fDisconnecting = false;
+  bool fForceLower = false;
+  bool fForceUpper = false;
+  std::string fCurrentLocalDir;
+  int fTransferMode = 2;
+  std::int32_t fTransferTimeout = 120000;
+  char fWildcardChar = '*';
+  bool fProgramFinished = false;
+  bool fDialerFinished = false;
+  bool fRunFailed = false;
+  bool fClosed = false;
+  int fHaltTicks = 0;
+
+  // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case.
+  TStringList fCharVariables;
+  TStringList fNumericNames;
+  std::map<std::string, double> fNumericValues;
+
+  // The walk.
+  std::vector<std::string> fLines;
+  std::vector<std::pair<int, std::string>> fLabels;  // label lines: index, upper-cased trimmed text
+  int fLineIndex = -1;
+};
