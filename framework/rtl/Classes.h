@@ -176,7 +176,7 @@ class TStrings {
   virtual void Clear() = 0;
   virtual void Exchange(int index1, int index2);
   void Move(int curIndex, int newIndex);
-  // -1 when absent; compares as the list compares (TStringList: CaseSensitive; TStrings: ASCII case).
+  // -1 when absent; compares with CompareStrings.
   virtual int IndexOf(const std::string& s) const;
   // The index of the first "name=..." string whose name equals name, -1 when none.
   int IndexOfName(const std::string& name) const;
@@ -202,7 +202,8 @@ class TStrings {
   std::string Names(int index) const;
   // The part after the first "=" of the first string named name, empty when none.
   std::string Values(const std::string& name) const;
-  // Sets (or adds) "name=value"; an empty value deletes the name's string.
+  // Sets (or adds) "name=value"; an empty value deletes the name's string. (NameValueSeparator stands
+  // for "=" in all of these.)
   void SetValues(const std::string& name, const std::string& value);
   std::string ValueFromIndex(int index) const;
 
@@ -211,8 +212,8 @@ class TStrings {
   void AddStrings(const TStrings& source);
   bool Equals(const TStrings& other) const;
 
-  // OnChange fires once after the outermost EndUpdate when something changed meanwhile, or after each
-  // change outside updates; OnChanging before the first change.
+  // Outside updates OnChanging fires before and OnChange after every change. The outermost BeginUpdate
+  // fires OnChanging and the outermost EndUpdate OnChange, once, as the system does.
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return fUpdateCount; }
@@ -226,7 +227,7 @@ class TStrings {
   virtual void SaveToFile(const std::string& fileName) const;
   virtual void SaveToStream(TStream& stream) const;
 
-  // Text compare used by IndexOf and friends: ASCII case-insensitive here.
+  // Text compare used by IndexOf, IndexOfName and Values: AnsiCompareText here.
   virtual int CompareStrings(const std::string& a, const std::string& b) const;
 
  protected:
@@ -275,8 +276,8 @@ class TStringList : public TStrings {
   // index), dupAccept adds it, dupError raises EStringListError("String list does not allow duplicates").
   TDuplicates Duplicates() const { return fDuplicates; }
   void SetDuplicates(TDuplicates duplicates) { fDuplicates = duplicates; }
-  // Byte-wise comparison when true; ASCII case-insensitive when false (the default). Changing it re-sorts
-  // a sorted list.
+  // Byte-wise comparison when true; AnsiCompareText when false (the default). Changing it re-sorts a
+  // sorted list.
   bool CaseSensitive() const { return fCaseSensitive; }
   void SetCaseSensitive(bool caseSensitive);
 

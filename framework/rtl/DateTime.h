@@ -46,7 +46,7 @@ struct TFormatSettings {
   Word TwoDigitYearCenturyWindow = 50;
 
   // The C/POSIX settings: short date "yyyy-mm-dd" (separator "-"), long time "hh:nn:ss", decimal ".",
-  // no thousand separator grouping in conversions, English names.
+  // thousand separator ",", English names.
   static TFormatSettings Invariant();
   // The settings of the environment's locale (LC_ALL, else LC_TIME / LC_NUMERIC / LC_MONETARY, else
   // LANG), read through nl_langinfo without changing the process's locale. The C and POSIX locales

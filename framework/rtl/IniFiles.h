@@ -21,6 +21,7 @@ class TIniFile {
   // The full path the profile functions use.
   std::string FullPath() const;
 
+  // As the system: a section exists when it holds at least one key.
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& ident) const;
 
@@ -49,6 +50,7 @@ class TIniFile {
   void ReadSections(TStrings& strings) const;
   // "key=value" for every key of the section, values as ReadString gives them.
   void ReadSectionValues(const std::string& section, TStrings& strings) const;
+  // Raises EIniFileException when the file cannot be rewritten; DeleteKey ignores failures, as the system.
   void EraseSection(const std::string& section);
   void DeleteKey(const std::string& section, const std::string& ident);
   // Nothing to do: every write reaches the file at once.

@@ -27,9 +27,9 @@ std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
 // Case changes of user text: Unicode simple case mapping on well-formed UTF-8, covering Basic Latin,
-// Latin-1 Supplement, Latin Extended-A, basic Greek (U+0370..U+03FF, final sigma lowers to itself and
-// upper-cases to Sigma) and basic Cyrillic (U+0400..U+045F). Other characters, and bytes that are not
-// valid UTF-8, are left alone.
+// Latin-1 Supplement, Latin Extended-A, the Greek alphabet with its tonos and dialytika letters (final
+// sigma upper-cases to Sigma) and Cyrillic U+0400..U+04FF. Other characters, and bytes that are not valid
+// UTF-8, are left alone.
 std::string AnsiUpperCase(const std::string& s);
 std::string AnsiLowerCase(const std::string& s);
 
@@ -73,13 +73,14 @@ std::string AdjustLineBreaks(const std::string& s);
 
 std::string IntToStr(std::int64_t value);
 // Upper-case hexadecimal, at least `digits` digits (zero-padded). Negative values show their two's
-// complement in 64 bits, as the system's 64-bit overload does.
+// complement in the argument's width (32 bits for int, 64 bits otherwise), as the system's overloads do.
+std::string IntToHex(int value, int digits);
 std::string IntToHex(std::int64_t value, int digits);
 
-// Accepts optional blanks around, an optional sign, then decimal digits or hexadecimal digits behind "$",
-// "0x" or "0X" (the sign applies to hexadecimal too). The value must fit 32 bits (hexadecimal up to
-// $FFFFFFFF wraps to a negative value, as the system reads it). Otherwise raises
-// EConvertError("'s' is not a valid integer value").
+// Accepts leading blanks, an optional sign, then decimal digits or hexadecimal digits behind "$", "0x",
+// "0X", "x" or "X" (the sign applies to hexadecimal too); nothing may follow the digits. The value must
+// fit 32 bits (hexadecimal up to $FFFFFFFF wraps to a negative value, as the system reads it). Otherwise
+// raises EConvertError("'s' is not a valid integer value").
 int StrToInt(const std::string& s);
 int StrToIntDef(const std::string& s, int defaultValue);
 bool TryStrToInt(const std::string& s, int& value);
@@ -99,8 +100,8 @@ bool TryStrToBool(const std::string& s, bool& value);
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
 // General format with 15 significant digits: fixed notation while the integer part has at most 15
-// digits and the number is not below 0.00001, otherwise the exponent form ("1.5E20", "1E-7"); trailing
-// zeros and a trailing separator are dropped; "NAN", "INF", "-INF" for the special values.
+// digits and the magnitude is at least 0.0001 (or zero), otherwise the exponent form ("1E15", "1.5E-5");
+// trailing zeros and a trailing separator are dropped; "NAN", "INF", "-INF" for the special values.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& settings);
 // The system's FloatToStrF: precision significant digits (ffGeneral, ffExponent) or digits decimals

@@ -1,0 +1,27 @@
+// Internal to the run-time library: the float formatting engine shared by FloatToStrF, FormatFloat and
+// Format.
+#pragma once
+
+#include <string>
+
+#include "framework/rtl/SysUtils.h"
+
+namespace rtl_internal {
+
+// A value's decimal digits: value = 0.digits * 10^exponent (digits without trailing zeros; empty for 0).
+struct FloatDigits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+// The value rounded to `precision` significant digits (1..17).
+FloatDigits ToDigits(double value, int precision);
+
+std::string FormatFloatValue(double value, TFloatFormat format, int precision, int digits,
+                             const TFormatSettings& settings);
+
+// Inserts the thousand separator into a run of integer digits.
+std::string GroupThousands(const std::string& integerDigits, char separator);
+
+}  // namespace rtl_internal

@@ -1,0 +1,403 @@
+// Profile (ini) files.
+#include "platform/sys/Profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace plat {
+
+namespace {
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+  std::string text;  // without its line end
+  std::string end;   // "\r\n", "\n", "\r" or "" for a last line without one
+  LineKind kind = LineKind::Other;
+  std::string name;   // section name or key, trimmed
+  std::string value;  // a key's value, trimmed, not unquoted
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+std::string TrimText(const std::string& s) {
+  std::size_t first = 0, last = s.size();
+  while (first < last && IsBlank(s[first])) ++first;
+  while (last > first && IsBlank(s[last - 1])) --last;
+  return s.substr(first, last - first);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Unquote(const std::string& value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+void Classify(Line& line, bool first) {
+  std::string text = line.text;
+  if (first && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  std::string trimmed = TrimText(text);
+  if (trimmed.empty() || trimmed[0] == ';') return;
+  if (trimmed[0] == '[') {
+    std::size_t close = trimmed.find(']');
+    line.kind = LineKind::Section;
+    line.name = TrimText(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return;
+  }
+  std::size_t equals = trimmed.find('=');
+  if (equals == std::string::npos) return;
+  line.kind = LineKind::Key;
+  line.name = TrimText(trimmed.substr(0, equals));
+  line.value = TrimText(trimmed.substr(equals + 1));
+  if (line.name.empty()) line.kind = LineKind::Other;
+}
+
+std::vector<Line> Parse(const std::string& content) {
+  std::vector<Line> lines;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    Line line;
+    std::size_t end = content.find_first_of("\r\n", i);
+    if (end == std::string::npos) {
+      line.text = content.substr(i);
+      i = content.size();
+    } else {
+      line.text = content.substr(i, end - i);
+      std::size_t endLength = (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n') ? 2 : 1;
+      line.end = content.substr(end, endLength);
+      i = end + endLength;
+    }
+    Classify(line, lines.empty());
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// Reads the whole file. A missing file is empty content; other failures return false.
+bool ReadContent(const std::string& path, std::string& content, std::string* error) {
+  content.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxProfileFileSize) {
+    if (error) *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "the file is too large";
+    close(fd);
+    return false;
+  }
+  content.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (true) {
+    if (done == content.size()) content.resize(done + 4096);  // the file may have grown
+    ssize_t n = read(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (error) *error = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    if (done > kMaxProfileFileSize) {
+      if (error) *error = "the file is too large";
+      close(fd);
+      return false;
+    }
+  }
+  content.resize(done);
+  close(fd);
+  return true;
+}
+
+std::vector<Line> Load(const std::string& fileName) {
+  std::string content;
+  if (!ReadContent(ProfileFilePath(fileName), content, nullptr)) return {};
+  return Parse(content);
+}
+
+// The index of the first section's header named section, or -1.
+long FindSection(const std::vector<Line>& lines, const std::string& section) {
+  std::string name = TrimText(section);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind == LineKind::Section && SameName(lines[i].name, name)) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+// One past the last line of the section whose header is at `header`.
+std::size_t SectionEnd(const std::vector<Line>& lines, std::size_t header) {
+  std::size_t i = header + 1;
+  while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
+  return i;
+}
+
+const Line* FindKey(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
+  long header = FindSection(lines, section);
+  if (header < 0) return nullptr;
+  std::string name = TrimText(key);
+  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
+    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, name)) return &lines[i];
+  }
+  return nullptr;
+}
+
+bool InWindowsFolder(const std::string& fileName) { return fileName.find('/') == std::string::npos; }
+
+bool MakeFolders(const std::string& folder) {
+  std::string path;
+  for (std::size_t i = 0; i <= folder.size(); ++i) {
+    if (i == folder.size() || (folder[i] == '/' && i > 0)) {
+      path = folder.substr(0, i);
+      struct stat st{};
+      if (stat(path.c_str(), &st) != 0) {
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      } else if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::string EndOf(const std::vector<Line>& lines) {
+  for (const auto& line : lines) {
+    if (!line.end.empty()) return line.end;
+  }
+  return "\r\n";
+}
+
+// Rewrites the file through a temporary file in its folder and a rename.
+bool Save(const std::string& fileName, const std::vector<Line>& lines, std::string* error) {
+  auto fail = [&](const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  std::string path = ProfileFilePath(fileName);
+  if (InWindowsFolder(fileName) && !MakeFolders(WindowsFolder().substr(0, WindowsFolder().size() - 1))) {
+    return fail(std::strerror(errno));
+  }
+  // Write through a symbolic link to its target.
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  std::string content;
+  for (const auto& line : lines) content += line.text + line.end;
+
+  struct stat st{};
+  const bool exists = stat(path.c_str(), &st) == 0;
+  mode_t mode = exists ? (st.st_mode & 07777) : (InWindowsFolder(fileName) ? 0600 : 0666);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) return fail(std::strerror(errno));
+  }
+  if (fd < 0) return fail(std::strerror(EEXIST));
+  if (exists) fchmod(fd, mode);  // the umask does not narrow an existing file's bits
+  std::size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::string reason = std::strerror(n < 0 ? errno : ENOSPC);
+      close(fd);
+      unlink(temp.c_str());
+      return fail(reason);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+    std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    return fail(reason);
+  }
+  return true;
+}
+
+bool LoadForChange(const std::string& fileName, std::vector<Line>& lines, std::string* error) {
+  std::string content;
+  if (!ReadContent(ProfileFilePath(fileName), content, error)) return false;
+  lines = Parse(content);
+  return true;
+}
+
+bool HasLineEnd(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+std::string WindowsFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config && *config == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : "") + "/.config";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/vantorel/";
+}
+
+std::string ProfileFilePath(const std::string& fileName) {
+  return InWindowsFolder(fileName) ? WindowsFolder() + fileName : fileName;
+}
+
+bool GetPrivateProfileValue(const std::string& section, const std::string& key, std::string& value,
+                            const std::string& fileName) {
+  std::vector<Line> lines = Load(fileName);
+  const Line* line = FindKey(lines, section, key);
+  if (!line) return false;
+  value = Unquote(line->value);
+  return true;
+}
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& fileName) {
+  std::string value;
+  return GetPrivateProfileValue(section, key, value, fileName) ? value : defaultValue;
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& fileName) {
+  std::string value;
+  if (!GetPrivateProfileValue(section, key, value, fileName)) return defaultValue;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  if (i >= value.size() || value[i] < '0' || value[i] > '9') return defaultValue;
+  long long n = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    n = n * 10 + (value[i] - '0');
+    if (n > 0xFFFFFFFFLL) n = 0xFFFFFFFFLL;
+  }
+  return static_cast<int>(static_cast<std::uint32_t>(negative ? -n : n));
+}
+
+std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileName) {
+  std::vector<std::string> names;
+  for (const auto& line : Load(fileName)) {
+    if (line.kind != LineKind::Section) continue;
+    bool seen = false;
+    for (const auto& name : names) seen = seen || SameName(name, line.name);
+    if (!seen) names.push_back(line.name);
+  }
+  return names;
+}
+
+bool PrivateProfileSectionExists(const std::string& section, const std::string& fileName) {
+  return FindSection(Load(fileName), section) >= 0;
+}
+
+std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
+                                                                          const std::string& fileName) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<Line> lines = Load(fileName);
+  long header = FindSection(lines, section);
+  if (header < 0) return pairs;
+  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
+    if (lines[i].kind != LineKind::Key) continue;
+    bool seen = false;
+    for (const auto& pair : pairs) seen = seen || SameName(pair.first, lines[i].name);
+    if (!seen) pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
+  }
+  return pairs;
+}
+
+std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& fileName) {
+  std::vector<std::string> keys;
+  for (auto& pair : GetPrivateProfileSection(section, fileName)) keys.push_back(std::move(pair.first));
+  return keys;
+}
+
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& fileName, std::string* error) {
+  const std::string sectionName = TrimText(section), keyName = TrimText(key);
+  if (sectionName.empty() || keyName.empty() || HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value) ||
+      keyName.find('=') != std::string::npos || sectionName.find(']') != std::string::npos ||
+      keyName[0] == '[' || keyName[0] == ';') {
+    if (error) *error = "invalid section, key or value";
+    return false;
+  }
+  std::vector<Line> lines;
+  if (!LoadForChange(fileName, lines, error)) return false;
+  const std::string end = EndOf(lines);
+  long header = FindSection(lines, sectionName);
+  if (header < 0) {
+    if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
+    if (!lines.empty() && !TrimText(lines.back().text).empty()) lines.push_back(Line{"", end, LineKind::Other, "", ""});
+    lines.push_back(Line{"[" + sectionName + "]", end, LineKind::Section, sectionName, ""});
+    lines.push_back(Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+    return Save(fileName, lines, error);
+  }
+  std::size_t sectionEnd = SectionEnd(lines, static_cast<std::size_t>(header));
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < sectionEnd; ++i) {
+    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, keyName)) {
+      lines[i].text = lines[i].name + "=" + value;
+      return Save(fileName, lines, error);
+    }
+  }
+  // A new key goes after the section's last line that is not blank.
+  std::size_t at = sectionEnd;
+  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty()) --at;
+  if (lines[at - 1].end.empty()) lines[at - 1].end = end;
+  lines.insert(lines.begin() + static_cast<long>(at), Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+  return Save(fileName, lines, error);
+}
+
+bool DeletePrivateProfileKey(const std::string& section, const std::string& key, const std::string& fileName,
+                             std::string* error) {
+  std::vector<Line> lines;
+  if (!LoadForChange(fileName, lines, error)) return false;
+  long header = FindSection(lines, section);
+  if (header < 0) return true;
+  std::string keyName = TrimText(key);
+  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+  bool changed = false;
+  for (std::size_t i = end; i-- > static_cast<std::size_t>(header) + 1;) {
+    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, keyName)) {
+      lines.erase(lines.begin() + static_cast<long>(i));
+      changed = true;
+    }
+  }
+  return changed ? Save(fileName, lines, error) : true;
+}
+
+bool ErasePrivateProfileSection(const std::string& section, const std::string& fileName, std::string* error) {
+  std::vector<Line> lines;
+  if (!LoadForChange(fileName, lines, error)) return false;
+  bool changed = false;
+  for (long header = FindSection(lines, section); header >= 0; header = FindSection(lines, section)) {
+    std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+    lines.erase(lines.begin() + header, lines.begin() + static_cast<long>(end));
+    changed = true;
+  }
+  return changed ? Save(fileName, lines, error) : true;
+}
+
+}  // namespace plat
