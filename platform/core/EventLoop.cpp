@@ -501,20 +501,21 @@ bool EventLoop::PollFds(TimePoint until) {
   return ran;
 }
 
-// Polls until an event or `until` (now for a non-blocking poll). False when nothing became ready.
+// Polls until an event or `until` (a time already past makes it a non-blocking poll). False when nothing
+// became ready.
 bool EventLoop::Poll(std::vector<pollfd>& fds, TimePoint until) {
   timespec timeout{0, 0};
   timespec* timeoutPtr = &timeout;
-  if (until == kNoDeadline || !fClock->Advances()) {
-    // A clock that stands still only moves through a wake-up, which the poll sees.
-    timeoutPtr = until > fClock->Now() ? nullptr : &timeout;
+  TimePoint now = fClock->Now();
+  if (until <= now) {
+    // non-blocking
+  } else if (until == kNoDeadline || !fClock->Advances()) {
+    timeoutPtr = nullptr;  // a clock that stands still only moves through a wake-up, which the poll sees
   } else {
-    Duration left = until - fClock->Now();
-    if (left > Duration::zero()) {
-      auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
-      timeout.tv_sec = static_cast<time_t>(secs.count());
-      timeout.tv_nsec = static_cast<long>((left - secs).count());
-    }
+    Duration left = until - now;
+    auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timeout.tv_sec = static_cast<time_t>(secs.count());
+    timeout.tv_nsec = static_cast<long>((left - secs).count());
   }
   int n = ppoll(fds.data(), static_cast<nfds_t>(fds.size()), timeoutPtr, nullptr);
   return n > 0;

@@ -231,6 +231,22 @@ TEST(EventLoopSystemClock, PumpUntilReturnsWhenARealDeadlinePasses) {
   EXPECT_GE(loop.GetClock().Now(), deadline);
 }
 
+TEST(EventLoopSystemClock, ProcessMessagesWithAWatchedSocketDoesNotBlock) {
+  plat::EventLoop loop;
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  int calls = 0;
+  loop.WatchFd(sv[0], plat::kFdRead, [&](int, unsigned) { ++calls; });
+  loop.ProcessMessages();  // nothing readable: returns at once (a blocking bug hangs here)
+  EXPECT_EQ(calls, 0);
+  ASSERT_EQ(write(sv[1], "x", 1), 1);
+  loop.ProcessMessages();
+  EXPECT_EQ(calls, 1);
+  loop.UnwatchFd(sv[0]);
+  close(sv[0]);
+  close(sv[1]);
+}
+
 TEST_F(LoopTest, PostMessageFromAnotherThreadWakesABlockedPump) {
   std::atomic<int> seen{0};
   HWND w = loop.AllocateHWnd([&](HWND, UINT m, WPARAM wp, LPARAM) -> LRESULT {
