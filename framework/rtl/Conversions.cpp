@@ -1,4 +1,7 @@
 // Number conversions of SysUtils: integers, Booleans and floating-point numbers.
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -210,18 +213,11 @@ bool TryStrToFloat(const std::string& s, double& value, const TFormatSettings& s
     if (!exponentDigits) return false;
   }
   if (i != last) return false;
-  const char* begin = text.data();
-  double parsed = 0;
-  auto r = std::from_chars(begin, begin + text.size(), parsed);
-  if (r.ec != std::errc() || r.ptr != begin + text.size()) {
-    // Underflow reads as zero; overflow is not a valid value.
-    if (r.ec == std::errc::result_out_of_range && r.ptr == begin + text.size() && std::fabs(parsed) < 1) {
-      value = 0;
-      return true;
-    }
-    return false;
-  }
-  if (!std::isfinite(parsed)) return false;
+  // strtod in the C locale: overflow gives HUGE_VAL (rejected), underflow a zero or subnormal (accepted).
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  char* end = nullptr;
+  double parsed = strtod_l(text.c_str(), &end, cLocale);
+  if (end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
   value = parsed;
   return true;
 }

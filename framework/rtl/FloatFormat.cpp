@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace rtl_internal {
@@ -15,16 +16,31 @@ std::string SpecialValue(double value) {
   return value < 0 ? "-INF" : "INF";
 }
 
-// Digits of |value| in fixed notation with exactly `decimals` decimals, correctly rounded: integer and
-// fraction parts.
-void FixedDigits(double value, int decimals, std::string& integerPart, std::string& fraction) {
-  char buffer[400];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, decimals);
-  std::string text(buffer, r.ptr);
-  std::size_t point = text.find('.');
-  integerPart = text.substr(0, point);
-  fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+}  // namespace
+
+// Fixed notation of |value| with `decimals` decimals, keeping at most `precision` significant digits;
+// ties round away from zero, as the system rounds.
+void LimitedFixed(double value, int precision, int decimals, std::string& integerPart, std::string& fraction) {
+  FloatDigits exact = ExactDigits(value);
+  FloatDigits d = RoundAt(exact, std::min(precision, exact.exponent + decimals));
+  integerPart.clear();
+  fraction.clear();
+  if (d.exponent > 0) {
+    for (int i = 0; i < d.exponent; ++i) {
+      integerPart += static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
+    }
+  } else {
+    integerPart.assign(1, '0');
+  }
+  for (int i = 0; i < decimals; ++i) {
+    int index = d.exponent + i;
+    fraction += index >= 0 && static_cast<std::size_t>(index) < d.digits.size()
+                    ? d.digits[static_cast<std::size_t>(index)]
+                    : '0';
+  }
 }
+
+namespace {
 
 std::string ExponentText(int exponent, int minDigits, bool alwaysSign) {
   std::string digits = std::to_string(std::abs(exponent));
@@ -33,28 +49,6 @@ std::string ExponentText(int exponent, int minDigits, bool alwaysSign) {
   }
   if (exponent < 0) return "-" + digits;
   return alwaysSign ? "+" + digits : digits;
-}
-
-// Fixed notation of |value| with `decimals` decimals, keeping at most `precision` significant digits.
-void LimitedFixed(double value, int precision, int decimals, std::string& integerPart, std::string& fraction) {
-  FloatDigits d = ToDigits(value, precision);
-  if (d.digits.empty() || d.exponent + decimals <= precision) {
-    FixedDigits(value, decimals, integerPart, fraction);
-    return;
-  }
-  // More positions than significant digits: the rounded digits padded with zeros.
-  std::string all = d.digits;
-  int total = d.exponent + decimals;
-  all.resize(static_cast<std::size_t>(std::max(total, 0)), '0');
-  if (d.exponent <= 0) {
-    integerPart.assign(1, '0');
-    fraction.assign(static_cast<std::size_t>(-d.exponent), '0');
-    fraction.append(all);
-    fraction.resize(static_cast<std::size_t>(decimals), '0');
-  } else {
-    integerPart = all.substr(0, static_cast<std::size_t>(d.exponent));
-    fraction = all.substr(static_cast<std::size_t>(d.exponent));
-  }
 }
 
 std::string General(const FloatDigits& d, int precision, const TFormatSettings& settings) {
@@ -134,16 +128,16 @@ std::string Currency(const std::string& number, bool negative, const TFormatSett
 
 }  // namespace
 
-FloatDigits ToDigits(double value, int precision) {
+FloatDigits ExactDigits(double value) {
   FloatDigits result;
-  precision = std::clamp(precision, 1, 17);
   if (value == 0 || !std::isfinite(value)) return result;
   result.negative = value < 0;
-  char buffer[64];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
-                         precision - 1);
-  std::string text(buffer, r.ptr);  // d.ddde+XX
+  // 767 significant digits represent every double exactly.
+  char buffer[900];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 780);
+  std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));  // d.ddde+XX
   std::size_t e = text.find('e');
+  result.digits.reserve(e);
   for (std::size_t i = 0; i < e; ++i) {
     if (text[i] != '.') result.digits += text[i];
   }
@@ -152,6 +146,38 @@ FloatDigits ToDigits(double value, int precision) {
   result.exponent = exponent + 1;
   while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
   return result;
+}
+
+FloatDigits RoundAt(const FloatDigits& exact, int keep) {
+  FloatDigits result = exact;
+  if (exact.digits.empty() || static_cast<std::size_t>(std::max(keep, 0)) >= exact.digits.size()) {
+    return result;
+  }
+  if (keep < 0) {
+    result.digits.clear();
+    return result;
+  }
+  const bool up = exact.digits[static_cast<std::size_t>(keep)] >= '5';
+  result.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && result.digits[static_cast<std::size_t>(i)] == '9') {
+      result.digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++result.digits[static_cast<std::size_t>(i)];
+    } else {
+      result.digits.insert(result.digits.begin(), '1');
+      ++result.exponent;
+    }
+  }
+  while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
+  return result;
+}
+
+FloatDigits ToDigits(double value, int precision) {
+  return RoundAt(ExactDigits(value), std::clamp(precision, 1, 17));
 }
 
 std::string GroupThousands(const std::string& integerDigits, char separator) {
@@ -307,12 +333,7 @@ std::string FormatSection(const Section& s, double value, const TFormatSettings&
     }
     exponentText = std::string(1, s.exponentChar) + (exponent < 0 ? "-" : s.exponentSign ? "+" : "") + e;
   } else {
-    char buffer[400];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, s.decimals);
-    std::string text(buffer, r.ptr);
-    std::size_t point = text.find('.');
-    integerPart = text.substr(0, point);
-    fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    rtl_internal::LimitedFixed(value, 1000, s.decimals, integerPart, fraction);
   }
   // Optional decimals drop their trailing zeros.
   while (static_cast<int>(fraction.size()) > s.decimalZeros && !fraction.empty() && fraction.back() == '0') {

@@ -15,8 +15,14 @@ struct FloatDigits {
   int exponent = 0;
 };
 
+// The exact decimal digits of a double.
+FloatDigits ExactDigits(double value);
+// Digits rounded to `keep` significant digits, ties away from zero (keep <= 0 may give 0 or one digit).
+FloatDigits RoundAt(const FloatDigits& exact, int keep);
 // The value rounded to `precision` significant digits (1..17).
 FloatDigits ToDigits(double value, int precision);
+// Fixed notation of |value| with `decimals` decimals and at most `precision` significant digits.
+void LimitedFixed(double value, int precision, int decimals, std::string& integerPart, std::string& fraction);
 
 std::string FormatFloatValue(double value, TFloatFormat format, int precision, int digits,
                              const TFormatSettings& settings);
