@@ -30,13 +30,14 @@ void Waker::Wake() {
 
 void Waker::Clear() {
   // Read first, then clear: a wake between the two finds the flag still set and writes nothing, but the
-  // loop looks at its state after clearing, so nothing it announced is missed.
+  // loop looks at its state after clearing, so nothing it announced is missed. The exchange (not a plain
+  // store) makes whatever the waker published before its own exchange visible to the loop.
   std::uint64_t count;
   ssize_t n;
   do {
     n = read(fFd, &count, sizeof count);
   } while (n < 0 && errno == EINTR);
-  fSignalled.store(false, std::memory_order_release);
+  fSignalled.exchange(false, std::memory_order_acq_rel);
 }
 
 TimePoint SystemClock::Now() const {

@@ -114,7 +114,6 @@ unsigned EventBits(short revents, unsigned interest) {
 EventLoop::EventLoop(Clock* clock)
     : fClock(clock ? clock : &SystemClock::Instance()),
       fWaker(std::make_shared<Waker>()),
-      fThread(std::this_thread::get_id()),
       fNextHandle(kFirstHandle) {
   fClock->AttachWaker(fWaker);
 }
@@ -236,11 +235,12 @@ BOOL EventLoop::PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr && fWindows.find(HandleValue(hwnd)) == fWindows.end()) {
       return 0;
     }
-    posted.seq = ++fSeq;
     fQueue.push_back(posted);
-    fQueueNonEmpty.store(true, std::memory_order_release);
+    fQueueNonEmpty.store(true);  // sequentially consistent: pairs with fWaiting below
   }
-  if (std::this_thread::get_id() != fThread) {
+  // Dekker-style hand-shake with Poll: either the loop sees the queue filled before it blocks, or we
+  // see that it blocks and wake it. Posts from the loop's own thread never find it waiting.
+  if (fWaiting.load()) {
     fWaker->Wake();
   }
   return 1;
@@ -464,35 +464,45 @@ void EventLoop::CountActiveWatchers() {
 }
 
 bool EventLoop::PollFds(TimePoint until) {
-  std::vector<pollfd> fds;
-  std::vector<std::shared_ptr<Watcher>> watchers;
-  std::vector<std::uint64_t> seen;
-  fds.reserve(fActiveWatchers + 1);
-  fds.push_back(pollfd{fWaker->Fd(), POLLIN, 0});
+  // The outermost poll reuses one set of buffers; nested ones (from inside a callback) get their own.
+  PollSet local;
+  PollSet& set = fPollSetBusy ? local : fPollSet;
+  bool outermost = &set == &fPollSet;
+  fPollSetBusy = true;
+  set.fds.clear();
+  set.watchers.clear();
+  set.seen.clear();
+  set.fds.push_back(pollfd{fWaker->Fd(), POLLIN, 0});
   for (const auto& [fd, watcher] : fWatchers) {
     if (watcher->interest != 0 && !watcher->running) {
-      fds.push_back(pollfd{fd, PollBits(watcher->interest), 0});
-      watchers.push_back(watcher);
-      seen.push_back(watcher->dispatches);
+      set.fds.push_back(pollfd{fd, PollBits(watcher->interest), 0});
+      set.watchers.push_back(watcher);
+      set.seen.push_back(watcher->dispatches);
     }
   }
-  if (!Poll(fds, until)) {
-    return false;
+  bool ran = Poll(set.fds, until) && DispatchPolled(set);
+  if (outermost) {
+    set.watchers.clear();  // let unwatched callbacks go now rather than at the next poll
+    fPollSetBusy = false;
   }
+  return ran;
+}
+
+bool EventLoop::DispatchPolled(PollSet& set) {
   bool ran = false;
-  if (fds[0].revents != 0) {
+  if (set.fds[0].revents != 0) {
     fWaker->Clear();
     ran = true;
   }
-  for (std::size_t i = 1; i < fds.size(); ++i) {
-    if (fds[i].revents == 0) {
+  for (std::size_t i = 1; i < set.fds.size(); ++i) {
+    if (set.fds[i].revents == 0) {
       continue;
     }
-    const auto& watcher = watchers[i - 1];
+    const auto& watcher = set.watchers[i - 1];
     auto it = fWatchers.find(watcher->fd);
     bool current = it != fWatchers.end() && it->second == watcher && !watcher->running &&
-                   watcher->dispatches == seen[i - 1];
-    unsigned events = EventBits(fds[i].revents, watcher->interest);
+                   watcher->dispatches == set.seen[i - 1];
+    unsigned events = EventBits(set.fds[i].revents, watcher->interest);
     if (current && events != 0) {
       DispatchFd(watcher, events);
       ran = true;
@@ -517,7 +527,16 @@ bool EventLoop::Poll(std::vector<pollfd>& fds, TimePoint until) {
     timeout.tv_sec = static_cast<time_t>(secs.count());
     timeout.tv_nsec = static_cast<long>((left - secs).count());
   }
+  bool blocking = timeoutPtr == nullptr || timeout.tv_sec != 0 || timeout.tv_nsec != 0;
+  if (blocking) {
+    fWaiting.store(true);
+    if (fQueueNonEmpty.load()) {
+      fWaiting.store(false);
+      return false;  // something was posted meanwhile: the caller runs it before waiting again
+    }
+  }
   int n = ppoll(fds.data(), static_cast<nfds_t>(fds.size()), timeoutPtr, nullptr);
+  fWaiting.store(false);
   return n > 0;
 }
 

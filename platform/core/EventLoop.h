@@ -134,9 +134,13 @@ class EventLoop {
   struct Window;
   struct Timer;
   struct Watcher;
+  struct PollSet {
+    std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<Watcher>> watchers;
+    std::vector<std::uint64_t> seen;
+  };
   struct Posted {
     MSG msg;
-    std::uint64_t seq = 0;
   };
 
   HWND NewHandle(WndProc proc);
@@ -151,6 +155,7 @@ class EventLoop {
   void RecomputeNextDue();
   void CountActiveWatchers();
   bool PollFds(TimePoint until);
+  bool DispatchPolled(PollSet& set);
   bool Poll(std::vector<pollfd>& fds, TimePoint until);
   void DispatchFd(const std::shared_ptr<Watcher>& watcher, unsigned events);
   void WaitForEvents(TimePoint deadline);
@@ -160,7 +165,6 @@ class EventLoop {
 
   Clock* fClock;
   std::shared_ptr<Waker> fWaker;
-  std::thread::id fThread;
   ExceptionHandler fExceptionHandler;
 
   mutable std::mutex fMutex;  // guards fWindows, fQueue and fNextHandle (PostMessage comes from threads)
@@ -168,13 +172,15 @@ class EventLoop {
   std::uintptr_t fNextHandle;
   std::deque<Posted> fQueue;
   std::atomic<bool> fQueueNonEmpty{false};
-  std::uint64_t fSeq = 0;
+  std::atomic<bool> fWaiting{false};  // the loop is (about to be) blocked in poll()
 
   std::vector<std::shared_ptr<Timer>> fTimers;
   TimePoint fNextDue = kNoDeadline;  // earliest due timer whose handler is not running
 
   std::map<int, std::shared_ptr<Watcher>> fWatchers;
   std::size_t fActiveWatchers = 0;
+  PollSet fPollSet;
+  bool fPollSetBusy = false;
 
   std::map<std::string, UINT> fRegistered;
   bool fQuit = false;
