@@ -1,0 +1,483 @@
+#include "network/NetFtpListing.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+
+#include "framework/rtl/SysUtils.h"
+
+namespace {
+
+using ParseRule = bool (*)(std::string line, TListingEntry& entry, TDateTime now);
+
+constexpr std::array<const char*, 12> kMonths{"jan", "feb", "mar", "apr", "may", "jun",
+                                              "jul", "aug", "sep", "oct", "nov", "dec"};
+constexpr const char* kNoAttributes = "----------";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number of at most 18 digits with an optional sign; false for anything else.
+bool ReadNumber(const std::string& text, std::int64_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size() || text.size() - i > 18) {
+    return false;
+  }
+  std::int64_t result = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) {
+      return false;
+    }
+    result = result * 10 + (text[i] - '0');
+  }
+  value = negative ? -result : result;
+  return true;
+}
+
+int NumberOr(const std::string& text, int fallback) {
+  std::int64_t value = 0;
+  if (!ReadNumber(text, value) || value < -1000000 || value > 1000000) {
+    return fallback;
+  }
+  return static_cast<int>(value);
+}
+
+bool MakeDate(int year, int month, int day, TDateTime& date) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
+    return false;
+  }
+  return TryEncodeDate(static_cast<Word>(year), static_cast<Word>(month), static_cast<Word>(day), date);
+}
+
+bool MakeTime(int hour, int minute, TDateTime& time) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+    return false;
+  }
+  return TryEncodeTime(static_cast<Word>(hour), static_cast<Word>(minute), 0, 0, time);
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
+bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+
+std::string Part(const std::string& text, std::size_t index, std::size_t count) {
+  return index < text.size() ? text.substr(index, count) : std::string();
+}
+
+// The text after column `column` of the line, found by position: the columns are counted as ListColumn
+// counts them, so text that repeats a column elsewhere in the line cannot move the cut.
+std::string TextAfterColumn(const std::string& line, int column) {
+  std::size_t pos = 0;
+  for (int i = 0; i < column; ++i) {
+    pos = line.find(' ', pos);
+    if (pos == std::string::npos) {
+      return {};
+    }
+    pos = line.find_first_not_of(' ', pos);
+    if (pos == std::string::npos) {
+      return {};
+    }
+  }
+  std::size_t end = line.find(' ', pos);
+  if (end == std::string::npos) {
+    return {};
+  }
+  return Trim(line.substr(end + 1));
+}
+
+// ---- UNIX ----------------------------------------------------------------------------------------------
+
+// Month, day and either a time (this year) or a year. False when no date can be made.
+bool ReadUnixDate(const std::string& monthWord, const std::string& dayWord, const std::string& third,
+                  TDateTime now, int yearShift, TDateTime& value) {
+  Word thisYear = 0;
+  Word thisMonth = 0;
+  Word thisDay = 0;
+  DecodeDate(now, thisYear, thisMonth, thisDay);
+  int month = ListMonthNumber(monthWord);
+  int day = NumberOr(dayWord, -1);
+  int year = thisYear;
+  int hour = 0;
+  int minute = 0;
+  std::size_t colon = third.find(':');
+  if (colon != std::string::npos) {
+    hour = NumberOr(third.substr(0, colon), 0);
+    minute = NumberOr(third.substr(colon + 1), 0);
+  } else {
+    year = NumberOr(third, -1);
+  }
+  TDateTime date = 0;
+  if (!MakeDate(year - yearShift, month, day, date)) {
+    return false;
+  }
+  TDateTime time = 0;
+  value = MakeTime(hour, minute, time) ? date + time : date;
+  return true;
+}
+
+std::string UnixDateText(const std::string& w1, const std::string& w2, const std::string& w3, TDateTime now) {
+  TDateTime value = 0;
+  if (!ReadUnixDate(w1, w2, w3, now, 0, value)) {
+    return DateTimeToStr(now);
+  }
+  if (value > now + 1 && !ReadUnixDate(w1, w2, w3, now, 1, value)) {
+    return DateTimeToStr(now);
+  }
+  return DateTimeToStr(value);
+}
+
+bool ParseUnix(std::string line, TListingEntry& entry, TDateTime now) {
+  if (line.size() <= 10) {
+    return true;  // accepted, but gives no entry
+  }
+  line[10] = ' ';  // an ACL or extended-attribute marker after the permissions
+  entry.Attributes = ListColumn(line, 0);
+  switch (line[0]) {
+    case '-':
+    case 'f':
+      entry.IsDirectory = false;
+      break;
+    case 'd':
+    case 'l':
+      entry.IsDirectory = true;
+      break;
+    default:
+      return false;
+  }
+  int dateWord = 4;
+  int sizeColumn = 3;
+  int nameColumn = 6;
+  std::string column4 = Trim(ListColumn(line, 4));
+  if (ListColumn(line, 1).starts_with("[")) {
+    dateWord = 5;
+  } else if (!column4.empty() && (column4[0] == '-' || IsDigit(column4[0]))) {
+    dateWord = 5;
+    sizeColumn = 4;
+    nameColumn = 7;
+  }
+  entry.Date = UnixDateText(ListWord(line, dateWord), ListWord(line, dateWord + 1), ListWord(line, dateWord + 2),
+                            now);
+  entry.Size = ListColumn(line, sizeColumn);
+  entry.Name = TextAfterColumn(line, nameColumn);
+  return true;
+}
+
+// ---- VMS and MVS ---------------------------------------------------------------------------------------
+
+std::string ShortDateOr(int year, int month, int day, TDateTime now) {
+  TDateTime date = 0;
+  if (!MakeDate(year, month, day, date)) {
+    date = DateOf(now);
+  }
+  return DateToStr(date);
+}
+
+bool ParseVms(std::string line, TListingEntry& entry, TDateTime now) {
+  for (char& c : line) {
+    if (c == '\b' || c == '\t') {
+      c = ' ';
+    }
+  }
+  if (!Contains(line, ";")) {
+    return false;
+  }
+  entry.Name = Trim(ListColumn(line, 0));
+  if (entry.Name.empty()) {
+    return false;
+  }
+  entry.IsDirectory = Contains(entry.Name, ".DIR");
+  entry.Size = ListColumn(line, 1);
+  std::size_t slash = entry.Size.find('/');
+  if (slash != std::string::npos) {
+    entry.Size.resize(slash);
+  }
+  std::string date = Trim(ListColumn(line, 2));
+  entry.Date = ShortDateOr(NumberOr(Part(date, 7, 4), -1), ListMonthNumber(Part(date, 3, 3)),
+                           NumberOr(Part(date, 0, 2), -1), now);
+  entry.Link.clear();
+  entry.Attributes = kNoAttributes;
+  return true;
+}
+
+bool ParseMvs(std::string line, TListingEntry& entry, TDateTime now) {
+  std::string lower = LowerAscii(line.substr(0, 8));
+  if (lower.starts_with("volume") || lower.starts_with("migrated")) {
+    return false;
+  }
+  entry.Name = ListColumn(line, 9);
+  entry.Size = ListColumn(line, 1);
+  std::string date = Trim(ListColumn(line, 2));
+  entry.Date = ShortDateOr(NumberOr(Part(date, 0, 4), -1), NumberOr(Part(date, 5, 2), -1),
+                           NumberOr(Part(date, 8, 2), -1), now);
+  entry.Link.clear();
+  entry.Attributes = kNoAttributes;
+  entry.IsDirectory = false;
+  return true;
+}
+
+// ---- VM ------------------------------------------------------------------------------------------------
+
+bool ParseVm(std::string line, TListingEntry& entry, TDateTime) {
+  entry.Name = ListColumn(line, 0) + "." + ListColumn(line, 1);
+  entry.Size = ListColumn(line, 3);
+  entry.Date = ListColumn(line, 6) + " " + ListColumn(line, 7);
+  entry.IsDirectory = false;
+  return true;
+}
+
+bool ParseVmVps(std::string line, TListingEntry& entry, TDateTime) {
+  if (Contains(line, "=") || Contains(line, "totals:") || Contains(line, " rf trks") ||
+      Contains(line, "track limit")) {
+    return false;
+  }
+  entry.Name = "." + ListColumn(line, 1);
+  entry.Size = ListColumn(line, 2);
+  entry.Date = ListColumn(line, 7) + " " + ListColumn(line, 6);
+  entry.IsDirectory = false;
+  return true;
+}
+
+// ---- NT/DOS --------------------------------------------------------------------------------------------
+
+int FullYear(int year, TDateTime now) {
+  if (year >= 100) {
+    return year;
+  }
+  Word thisYear = 0;
+  Word month = 0;
+  Word day = 0;
+  DecodeDate(now, thisYear, month, day);
+  int windowStart = thisYear - 50;  // two-digit years fall within the 100 years from here
+  int result = windowStart / 100 * 100 + year;
+  return result < windowStart ? result + 100 : result;
+}
+
+// "mm-dd-yy[yy]" and "hh:mm" with an optional AM or PM.
+bool ReadNtDateTime(const std::string& dateWord, const std::string& timeWord, TDateTime now, TDateTime& value) {
+  std::size_t first = dateWord.find('-');
+  std::size_t second = first == std::string::npos ? first : dateWord.find('-', first + 1);
+  if (second == std::string::npos) {
+    return false;
+  }
+  int month = NumberOr(dateWord.substr(0, first), -1);
+  int day = NumberOr(dateWord.substr(first + 1, second - first - 1), -1);
+  int year = NumberOr(dateWord.substr(second + 1), -1);
+  TDateTime date = 0;
+  if (year < 0 || !MakeDate(FullYear(year, now), month, day, date)) {
+    return false;
+  }
+  std::string time = UpperCase(timeWord);
+  int halfDay = -1;
+  if (time.ends_with("AM") || time.ends_with("PM")) {
+    halfDay = time.ends_with("PM") ? 1 : 0;
+    time = Trim(time.substr(0, time.size() - 2));
+  }
+  std::size_t colon = time.find(':');
+  if (colon == std::string::npos) {
+    return false;
+  }
+  int hour = NumberOr(time.substr(0, colon), -1);
+  int minute = NumberOr(time.substr(colon + 1), -1);
+  if (halfDay >= 0) {
+    if (hour < 1 || hour > 12) {
+      return false;
+    }
+    hour = hour % 12 + 12 * halfDay;
+  }
+  TDateTime clock = 0;
+  if (!MakeTime(hour, minute, clock)) {
+    return false;
+  }
+  value = date + clock;
+  return true;
+}
+
+bool ParseNtDos(std::string line, TListingEntry& entry, TDateTime now) {
+  TDateTime value = 0;
+  entry.Date = DateTimeToStr(ReadNtDateTime(ListWord(line, 0), ListWord(line, 1), now, value) ? value : now);
+  entry.IsDirectory = Contains(LowerAscii(line), "<dir>");
+  std::size_t blank = line.size() > 38 ? line.find(' ', 38) : std::string::npos;
+  if (blank == std::string::npos) {
+    blank = line.rfind(' ');
+  }
+  if (blank == std::string::npos) {
+    return false;
+  }
+  entry.Name = line.substr(blank + 1);
+  std::string before = Trim(line.substr(0, blank));
+  std::size_t lastBlank = before.rfind(' ');
+  std::int64_t size = 0;
+  if (!ReadNumber(lastBlank == std::string::npos ? before : before.substr(lastBlank + 1), size) || size < 0) {
+    size = 0;
+  }
+  entry.Size = std::to_string(size);
+  return !Trim(entry.Name).empty();
+}
+
+// ---- HP3000 --------------------------------------------------------------------------------------------
+
+bool ParseHp3000(std::string line, TListingEntry& entry, TDateTime now) {
+  if (Contains(line, "-LOGICAL RECORD-") || Contains(line, "LIMIT R/B") || Contains(line, "PATH= ")) {
+    return false;
+  }
+  entry.IsDirectory = line.size() < 16 || line[15] != 'F';
+  entry.Name = line.size() > 61 ? line.substr(61) : std::string();
+  if (!entry.IsDirectory) {
+    if (line.starts_with("   ")) {
+      line[1] = 'x';
+      line[2] = 'x';
+    }
+    entry.Size = ListColumn(Trim(line), 3);
+    entry.Date = DateToStr(DateOf(now));
+  }
+  entry.Link.clear();
+  entry.Attributes = kNoAttributes;
+  return true;
+}
+
+bool NoEntries(std::string, TListingEntry&, TDateTime) { return false; }
+
+ParseRule RuleFor(std::uint8_t listingType) {
+  switch (listingType) {
+    case kListingUnixNoDetect:
+    case kListingAutomatic:
+    case kListingUnix:
+    case 3:
+    case 4:
+    case 5:
+      return ParseUnix;
+    case kListingVmsMultinet:
+    case kListingVmsUcx:
+      return ParseVms;
+    case kListingMvs:
+      return ParseMvs;
+    case kListingVm:
+      return ParseVm;
+    case kListingVmVps:
+      return ParseVmVps;
+    case kListingNtDos:
+      return ParseNtDos;
+    case kListingHp3000:
+      return ParseHp3000;
+    default:
+      return NoEntries;
+  }
+}
+
+}  // namespace
+
+std::string ListWord(const std::string& line, int n) {
+  std::string rest = line;
+  for (int i = 0; i < n; ++i) {
+    std::size_t blank = rest.find(' ');
+    if (blank == std::string::npos) {
+      return {};
+    }
+    rest = Trim(rest.substr(blank + 1));
+  }
+  std::size_t blank = rest.find(' ');
+  return Trim(blank == std::string::npos ? rest : rest.substr(0, blank));
+}
+
+std::string ListColumn(const std::string& line, int n) {
+  std::string reduced;
+  reduced.reserve(line.size());
+  for (char c : line) {
+    if (c != ' ' || reduced.empty() || reduced.back() != ' ') {
+      reduced += c;
+    }
+  }
+  std::size_t start = 0;
+  for (int i = 0; i < n; ++i) {
+    std::size_t blank = reduced.find(' ', start);
+    if (blank == std::string::npos) {
+      return {};
+    }
+    start = blank + 1;
+  }
+  std::size_t end = reduced.find(' ', start);
+  return end == std::string::npos ? std::string() : reduced.substr(start, end - start);
+}
+
+std::string ListTextAfter(const std::string& line, const std::string& text) {
+  std::size_t at = text.empty() ? std::string::npos : line.find(text);
+  if (at == std::string::npos) {
+    return {};
+  }
+  std::size_t start = at + text.size() + 1;
+  return start >= line.size() ? std::string() : Trim(line.substr(start));
+}
+
+std::string ListLinkCut(const std::string& text) {
+  std::size_t arrow = text.find("->");
+  return Trim(arrow == std::string::npos ? text : text.substr(0, arrow));
+}
+
+int ListLastPos(const std::string& line, const std::string& text) {
+  if (text.empty()) {
+    return 0;
+  }
+  std::size_t at = line.rfind(text);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+int ListMonthNumber(const std::string& text) {
+  std::string lower = LowerAscii(text);
+  for (std::size_t i = 0; i < kMonths.size(); ++i) {
+    if (lower == kMonths[i]) {
+      return static_cast<int>(i) + 1;
+    }
+  }
+  return -1;
+}
+
+std::uint8_t DetectListingStyle(const std::vector<std::string>& lines, std::uint8_t current) {
+  for (const std::string& line : lines) {
+    if (Trim(line).empty()) {
+      continue;
+    }
+    std::string lower = LowerAscii(line.substr(0, 6));
+    if (lower == "volume") {
+      return kListingMvs;
+    }
+    if (lower.starts_with("total")) {
+      return kListingUnix;
+    }
+    return IsDigit(line[0]) ? kListingNtDos : kListingUnix;
+  }
+  return current;
+}
+
+bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListingEntry& entry, TDateTime now) {
+  entry = TListingEntry();
+  return RuleFor(listingType)(line, entry, now);
+}
+
+void SplitListingLines(std::uint8_t listingType, const std::vector<std::string>& lines, TDateTime now,
+                       const std::function<void(const TListingEntry&)>& add) {
+  TListingEntry entry;
+  for (std::string line : lines) {
+    if (Trim(line).empty()) {
+      continue;
+    }
+    if (listingType == kListingUnix && line.size() >= 15 && line.compare(10, 5, "     ") == 0) {
+      line[13] = '1';
+    }
+    if (!ParseListingLine(listingType, line, entry, now)) {
+      continue;
+    }
+    entry.Name = ListLinkCut(entry.Name);
+    if (!entry.Name.empty()) {  // a name made only of a link part names nothing
+      add(entry);
+    }
+  }
+}
