@@ -1,0 +1,57 @@
+#include "network/FtpReply.h"
+
+#include <climits>
+
+#include "framework/rtl/SysUtils.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+int ReplyNumberOf(const std::string& line) {
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < line.size() && i < 10 && IsDigit(line[i]); ++i) {
+    value = value * 10 + (line[i] - '0');
+  }
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+bool IsContinuationLine(const std::string& line) {
+  return (!line.empty() && line[0] == ' ') || (line.size() >= 4 && line[3] == '-');
+}
+
+std::int64_t ReplyByteCountOf(const std::string& line) {
+  std::size_t byteAt = UpperCase(line).find("BYTE");
+  if (byteAt == std::string::npos) {
+    return 0;
+  }
+  std::size_t end = byteAt;
+  while (end > 0 && !IsDigit(line[end - 1])) {
+    --end;
+  }
+  std::size_t start = end;
+  while (start > 0 && IsDigit(line[start - 1])) {
+    --start;
+  }
+  if (start == end || end - start > 18) {
+    return 0;
+  }
+  std::int64_t value = 0;
+  for (std::size_t i = start; i < end; ++i) {
+    value = value * 10 + (line[i] - '0');
+  }
+  return value;
+}
+
+std::string StripLineEnd(const std::string& line) {
+  std::size_t length = line.size();
+  if (length > 0 && line[length - 1] == '\n') {
+    --length;
+    if (length > 0 && line[length - 1] == '\r') {
+      --length;
+    }
+  }
+  return line.substr(0, length);
+}

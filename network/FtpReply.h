@@ -1,0 +1,18 @@
+// Reading FTP reply lines: the number at the start, continuation lines, and the byte count a reply
+// announces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The number formed by the leading digits of the line (at most 10 of them), 0 when there are none.
+// Values beyond the 32-bit range are held at its maximum.
+int ReplyNumberOf(const std::string& line);
+// A line of a multi-line reply that another line follows: it starts with a blank or has "-" as its
+// fourth character.
+bool IsContinuationLine(const std::string& line);
+// The number right before the first "BYTE" (any case): the last run of digits that ends before it;
+// 0 when there is no "BYTE", no digit before it, or the number is beyond 18 digits.
+std::int64_t ReplyByteCountOf(const std::string& line);
+// The line without its line end (CR LF or LF).
+std::string StripLineEnd(const std::string& line);

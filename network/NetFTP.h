@@ -1,0 +1,191 @@
+// TNetFTP: the FTP client. Its own socket is the control connection; it logs in directly or through a
+// proxy, sends single commands with their reply checks, and moves listings and files over active-mode
+// data connections (a TNetSock created per operation that listens for the server's connection). Every
+// listing fills the parallel result lists of directories and files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/rtl/Classes.h"
+#include "network/NetFtpListing.h"
+#include "network/NetSock.h"
+
+// A reply in a failure range; the message is the reply line as received (line end included).
+OSTWICK_EXCEPTION_CLASS(FTPException, Exception);
+
+// The kind of operation passed with the failure, success and unsupported-function events.
+enum TCmdType {
+  cmdChangeDir = 0,
+  cmdMakeDir = 1,
+  cmdDelete = 2,
+  cmdRemoveDir = 3,
+  cmdList = 4,
+  cmdRename = 5,
+  cmdUploadRestart = 6,
+  cmdDownloadRestart = 7,
+  cmdDownload = 8,
+  cmdUpload = 9,
+  cmdAllocate = 12,
+  cmdOther = 14,
+  cmdCurrentDir = 15,
+};
+
+enum TMFtpProxyType { proxyUserAfterLogin = 0, proxyProxyUserLoginUser = 1 };
+
+using TFailureEvent = std::function<void(TNetSock* Sender, bool& Handled, TCmdType Trans_Type)>;
+using TSuccessEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
+using TNetListItem = std::function<void(TNetSock* Sender, const std::string& Listing)>;
+using TUnsupportedEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
+
+class TNetFTP : public TNetSock {
+ public:
+  explicit TNetFTP(TComponent* owner = nullptr);
+  ~TNetFTP() override;
+
+  // --- Published properties ---
+  const std::string& UserID() const { return fUserID; }
+  void SetUserID(const std::string& value) { fUserID = value; }
+  const std::string& Password() const { return fPassword; }
+  void SetPassword(const std::string& value) { fPassword = value; }
+  bool Passive() const { return fPassive; }  // stored only: transfers are always active-mode
+  void SetPassive(bool value) { fPassive = value; }
+  TMFtpProxyType ProxyType() const { return fProxyType; }
+  void SetProxyType(TMFtpProxyType value) { fProxyType = value; }
+  const std::string& ProxyUser() const { return fProxyUser; }
+  void SetProxyUser(const std::string& value) { fProxyUser = value; }
+  const std::string& ProxyPassword() const { return fProxyPassword; }
+  void SetProxyPassword(const std::string& value) { fProxyPassword = value; }
+
+  // --- Events (OnConnect is the client's own: the login finished) ---
+  TNetNotifyEvent OnConnect;
+  TNetNotifyEvent OnTransactionStart;
+  TNetNotifyEvent OnTransactionStop;
+  THandlerEvent OnAuthenticationNeeded;
+  THandlerEvent OnAuthenticationFailed;  // never fired
+  TFailureEvent OnFailure;
+  TSuccessEvent OnSuccess;
+  TNetListItem OnListItem;
+  TUnsupportedEvent OnUnSupportedFunction;
+
+  // --- Listing style and results ---
+  std::uint8_t ListingType() const { return fListingType; }
+  void SetListingType(std::uint8_t value) { fListingType = value; }
+  TStringList& DirNames() { return fDirNames; }
+  TStringList& ListingLines() { return fListingLines; }
+  TStringList& DirSizes() { return fDirSizes; }
+  TStringList& DirDates() { return fDirDates; }
+  TStringList& DirAttributes() { return fDirAttributes; }
+  TStringList& DirLinks() { return fDirLinks; }
+  TStringList& FileNames() { return fFileNames; }
+  TStringList& FileSizes() { return fFileSizes; }
+  TStringList& FileDates() { return fFileDates; }
+  TStringList& FileAttributes() { return fFileAttributes; }
+  TStringList& FileLinks() { return fFileLinks; }
+  // The single last line of a listing made with fill false.
+  const std::string& LastListLine() const { return fLastListLine; }
+  // The file every filled listing is written to ("Remote.dir" in the data folder), and the folder of
+  // the listing cache ("dircache/" beside it).
+  const std::string& RemoteDirFile() const { return fRemoteDirFile; }
+  void SetRemoteDirFile(const std::string& value) { fRemoteDirFile = value; }
+  const std::string& CacheFolder() const { return fCacheFolder; }
+  void SetCacheFolder(const std::string& value) { fCacheFolder = value; }
+
+  // --- Login and commands ---
+  void Connect() override;
+  void Disconnect() override;
+  std::string Transaction(const std::string& command) override;
+  void Abort() override;
+  bool IsConnected() const { return Connected(); }
+  void SendCommand(const std::string& line);
+  void ChangeDir(const std::string& directory);
+  void MakeDirectory(const std::string& name);
+  void Delete(const std::string& name);
+  void Rename(const std::string& oldName, const std::string& newName);
+  std::string CurrentDir();
+  std::int64_t RemoteFileSize(const std::string& name);
+  void SetTransferType(int type);
+
+  // --- Listings and transfers ---
+  void List(const std::string& mask, bool fill = true, const std::string& cacheName = "");
+  void Download(const std::string& remoteName, const std::string& localName);
+  void DownloadAppend(const std::string& remoteName, const std::string& localName);
+  void DownloadRestart(const std::string& remoteName, const std::string& localName);
+  void Upload(const std::string& localName, const std::string& remoteName);
+  void UploadAppend(const std::string& localName, const std::string& remoteName);
+  void UploadRestart(const std::string& localName, const std::string& remoteName, std::int64_t offset);
+  std::int64_t DataBytesReceived() const;
+  std::int64_t DataBytesSent() const;
+  static std::int64_t ReplyByteCount(const std::string& line);
+  // The data link of the running listing or transfer, or null.
+  TNetSock* DataLink() const { return fDataLink.get(); }
+
+  // --- Listing analysis ---
+  void DetectListingType();
+  bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListingEntry& entry);
+
+ private:
+  enum class DataOp { List, Download, DownloadAppend, DownloadRestart, Upload, UploadAppend, UploadRestart };
+  struct DataRequest {
+    DataOp op = DataOp::List;
+    std::string remote;
+    std::string local;
+    std::string mask;
+    std::string cacheName;
+    bool fill = true;
+    std::int64_t offset = 0;
+  };
+
+  std::string ReadReplyLine();
+  std::string SkipContinuation(const std::string& first, bool echo);
+  std::string ReadReply(std::string* firstLine = nullptr);
+  void DropStaleData();
+  void Fail(TCmdType kind, const std::string& line);
+  void CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported);
+  std::string LoginCommand(bool password) const;
+  void Login();
+
+  void RunData(DataRequest request);
+  static TCmdType KindOf(DataOp op);
+  void CheckLocalFile(DataRequest& request);
+  void SendPort(TCmdType kind);
+  void SendTransferCommands(const DataRequest& request, TCmdType kind);
+  void SendRetr(const DataRequest& request, TCmdType kind);
+  void AcceptData(const DataRequest& request);
+  void DataPhase(const DataRequest& request);
+  void ListLines(const DataRequest& request);
+  void FinishData(const DataRequest& request, TCmdType kind, std::int64_t announced);
+  void CollectLeftoverReply();
+  void AnalyseListing(const DataRequest& request);
+  void AddEntry(const TListingEntry& entry);
+  void ClearListing();
+
+  std::string fUserID;
+  std::string fPassword;
+  bool fPassive = false;
+  TMFtpProxyType fProxyType = proxyUserAfterLogin;
+  std::string fProxyUser;
+  std::string fProxyPassword;
+  std::uint8_t fListingType = 0;
+  int fTransferType = 0;
+  int fControlWaits = 0;  // login and reply waits running: Abort ends them
+  std::unique_ptr<TNetSock> fDataLink;
+  std::string fLastListLine;
+  std::int64_t fListBytes = 0;
+  std::string fRemoteDirFile;
+  std::string fCacheFolder;
+
+  TStringList fDirNames;
+  TStringList fListingLines;
+  TStringList fDirSizes;
+  TStringList fDirDates;
+  TStringList fDirAttributes;
+  TStringList fDirLinks;
+  TStringList fFileNames;
+  TStringList fFileSizes;
+  TStringList fFileDates;
+  TStringList fFileAttributes;
+  TStringList fFileLinks;
+};

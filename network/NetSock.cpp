@@ -1,0 +1,862 @@
+#include "network/NetSock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "framework/rtl/SysUtils.h"
+#include "network/FtpReply.h"
+#include "platform/core/EventLoop.h"
+
+namespace {
+
+constexpr int kLookupBufferSize = 1024;
+constexpr std::size_t kChunkSize = 256 * 1024;        // one receive
+constexpr std::int64_t kFileSendChunk = 8 << 20;      // one sendfile call
+constexpr std::size_t kMaxWriteText = 16384;
+constexpr int kTimerId = 1;
+
+int startedSockets = 0;  // live components that started the sockets library
+
+// Runs its action when the scope ends, also on an exception.
+template <typename F>
+class Finally {
+ public:
+  explicit Finally(F action) : fAction(std::move(action)) {}
+  ~Finally() { fAction(); }
+  Finally(const Finally&) = delete;
+  Finally& operator=(const Finally&) = delete;
+
+ private:
+  F fAction;
+};
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// Writes all bytes; false with the system's error number when the file refuses them.
+bool WriteAll(int file, const char* data, std::size_t length, int& error) {
+  while (length > 0) {
+    ssize_t n = ::write(file, data, length);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error = errno;
+      return false;
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ExtractField(const std::string& text, char separator, int n) {
+  if (n < 1) {
+    return {};
+  }
+  std::size_t start = 0;
+  for (int field = 1; field < n; ++field) {
+    std::size_t at = text.find(separator, start);
+    if (at == std::string::npos) {
+      return {};
+    }
+    start = at + 1;
+  }
+  std::size_t end = text.find(separator, start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// ---- TThreadTimer --------------------------------------------------------------------------------------
+
+TThreadTimer::TThreadTimer(TComponent*) {
+  fWindow = plat::MainLoop().AllocateHWnd(
+      [this](HWND, UINT msg, WPARAM wParam, LPARAM) { return WindowProc(msg, wParam); });
+}
+
+TThreadTimer::~TThreadTimer() {
+  plat::MainLoop().KillTimer(fWindow, kTimerId);
+  plat::MainLoop().DeallocateHWnd(fWindow);
+}
+
+void TThreadTimer::SetInterval(unsigned value) {
+  fInterval = value;
+  UpdateTimer();
+}
+
+void TThreadTimer::SetEnabled(bool value) {
+  fEnabled = value;
+  UpdateTimer();
+}
+
+void TThreadTimer::SetOnTimer(TTimerEvent value) {
+  fOnTimer = std::move(value);
+  UpdateTimer();
+}
+
+void TThreadTimer::UpdateTimer() {
+  plat::MainLoop().KillTimer(fWindow, kTimerId);
+  if (fInterval != 0 && fEnabled && fOnTimer) {
+    if (plat::MainLoop().SetTimer(fWindow, kTimerId, fInterval) == 0) {
+      throw Exception("No Timer");
+    }
+  }
+}
+
+LRESULT TThreadTimer::WindowProc(UINT msg, WPARAM wParam) {
+  if (msg == WM_TIMER && wParam == kTimerId && fOnTimer) {
+    try {
+      TTimerEvent handler = fOnTimer;
+      handler(this);
+    } catch (...) {
+      plat::MainLoop().HandleException(std::current_exception());
+    }
+  }
+  return 0;
+}
+
+// ---- Life cycle ----------------------------------------------------------------------------------------
+
+TNetSock::TNetSock(TComponent*) : fLookupBuffer(kLookupBufferSize) {
+  fWindow = plat::MainLoop().AllocateHWnd(
+      [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) { return WindowProc(msg, wParam, lParam); });
+  fTimer = std::make_unique<TThreadTimer>();
+  fTimer->SetEnabled(false);
+  fTimer->SetOnTimer([this](TThreadTimer* sender) { TimerTriggered(sender); });
+  ReportStatus(8, "Create");
+  InitializeSocket();
+}
+
+TNetSock::~TNetSock() {
+  ReportStatus(8, "Destroy");
+  Cancel();
+  if (fLookup != 0) {
+    plat::WSACancelAsyncRequest(fLookup);
+  }
+  fTimer.reset();
+  fDestroying = true;
+  try {
+    CloseConnection();
+  } catch (...) {
+  }
+  if (fFile >= 0) {
+    ::close(fFile);
+  }
+  if (fStarted && --startedSockets == 0) {
+    plat::WSACleanup();
+  }
+  plat::MainLoop().DeallocateHWnd(fWindow);
+}
+
+void TNetSock::InitializeSocket() {
+  ReportStatus(8, "Initializing Winsock");
+  ++startedSockets;
+  fStarted = true;
+  try {
+    if (startedSockets == 1) {
+      plat::WSADATA data;
+      if (plat::WSAStartup(0x0101, &data) != 0) {
+        throw ESockError("start-up");
+      }
+      fWinsockInfo.Add("Version= " + std::to_string(data.wVersion & 0xFF) + "." + std::to_string(data.wVersion >> 8));
+      fWinsockInfo.Add("High Version= " + std::to_string(data.wHighVersion & 0xFF) + "." +
+                       std::to_string(data.wHighVersion >> 8));
+      fWinsockInfo.Add("Description= " + data.szDescription);
+      fWinsockInfo.Add("System= " + data.szSystemStatus);
+      fWinsockInfo.Add("Max Sockets= " + std::to_string(data.iMaxSockets));
+      fWinsockInfo.Add("Max Udp pack size= " + std::to_string(data.iMaxUdpDg));
+    }
+    CreateSocket(true);
+  } catch (...) {
+    fStarted = false;
+    if (--startedSockets == 0) {
+      plat::WSACleanup();
+    }
+    throw ESockError("Initializaton of windows sockets failed");
+  }
+}
+
+// A fresh stream socket selected for every notification. The first socket of a component resets its
+// connection on close; later ones close gracefully.
+void TNetSock::CreateSocket(bool resetOnClose) {
+  fSocket = plat::socket(plat::AF_INET_, plat::SOCK_STREAM_, resetOnClose ? plat::IPPROTO_TCP_ : 0);
+  if (fSocket == plat::INVALID_SOCKET) {
+    CheckSocketError(plat::WSAEWOULDBLOCK);
+    return;
+  }
+  if (resetOnClose) {
+    plat::setsockopt(fSocket, plat::SOL_SOCKET_, plat::SO_LINGER_, plat::linger_{1, 0});
+  }
+  plat::WSAAsyncSelect(fSocket, fWindow, kSocketNotify, plat::FD_ALL_EVENTS);
+}
+
+// A socket whose connect failed, timed out or was cancelled cannot connect again: it is replaced.
+void TNetSock::ReplaceFailedSocket() {
+  if (fSocket != plat::INVALID_SOCKET) {
+    plat::closesocket(fSocket);
+    fSocket = plat::INVALID_SOCKET;
+  }
+  CreateSocket(false);
+}
+
+// ---- Status, errors, timer -----------------------------------------------------------------------------
+
+void TNetSock::ReportStatus(int level, const std::string& text) {
+  if (fReportLevel < level) {
+    return;
+  }
+  fStatusText = text;
+  if (OnStatus) {
+    OnStatus(this, text);
+  }
+}
+
+std::string TNetSock::ErrorText(int error) { return "Unknown Error No. " + std::to_string(error); }
+
+std::string TNetSock::CheckSocketError(int expected) {
+  ReportStatus(16, "Checking Error In Error Manager");
+  fLastErrorNo = plat::WSAGetLastError();
+  if ((fLastErrorNo & expected) == expected) {
+    return {};
+  }
+  std::string text = ErrorText(fLastErrorNo);
+  if (OnError) {
+    OnError(this, static_cast<std::uint16_t>(fLastErrorNo), text);
+  }
+  throw ESockError(text);
+}
+
+void TNetSock::TimerOn() {
+  fTimedOut = false;
+  if (fTimeout > 0) {
+    fTimer->SetInterval(static_cast<unsigned>(fTimeout));
+    fTimer->SetEnabled(true);
+    ReportStatus(8, "Timer On");
+  }
+}
+
+void TNetSock::TimerOff() {
+  fTimer->SetEnabled(false);
+  ReportStatus(8, "Timer Off");
+}
+
+void TNetSock::TimerTriggered(TThreadTimer*) {
+  ReportStatus(8, "Timer Triggered");
+  TimerOff();
+  fTimedOut = true;
+  Abort();
+}
+
+void TNetSock::Cancel() {
+  ReportStatus(8, "Canceling");
+  fCanceled = true;
+}
+
+void TNetSock::SetResume(bool on, std::int64_t offset) {
+  fResume = on;
+  fResumeOffset = on ? offset : 0;
+}
+
+void TNetSock::SetLinger(bool on, int seconds) {
+  if (fSocket != plat::INVALID_SOCKET) {
+    plat::setsockopt(fSocket, plat::SOL_SOCKET_, plat::SO_LINGER_,
+                     plat::linger_{static_cast<std::uint16_t>(on ? 1 : 0), static_cast<std::uint16_t>(seconds)});
+  }
+}
+
+// Pumps the event loop until the condition holds or the bound (milliseconds, negative: none) runs out.
+bool TNetSock::WaitFor(const std::function<bool()>& condition, std::int64_t boundMs) {
+  plat::EventLoop& loop = plat::MainLoop();
+  return loop.PumpUntil(condition, loop.Deadline(boundMs)) == plat::PumpResult::Condition;
+}
+
+// ---- Connecting ----------------------------------------------------------------------------------------
+
+void TNetSock::ResolveRemoteHost() {
+  ReportStatus(8, "Resolve Host");
+  const std::string& name = fProxy.empty() ? fHost : fProxy;
+  std::uint32_t dotted = plat::inet_addr(name);
+  if (dotted != plat::INADDR_NONE_) {
+    fAddress = dotted;
+    return;
+  }
+  fAddress = 0;
+  TimerOn();
+  fNotified = false;
+  fLookupError = 0;
+  fLookup = plat::WSAAsyncGetHostByName(fWindow, kLookupNotify, name, fLookupBuffer.data(), kLookupBufferSize);
+  if (fLookup != 0) {
+    WaitFor([this] { return fNotified || fTimedOut || fCanceled; });
+  }
+  TimerOff();
+  bool started = fLookup != 0;
+  if (started && !fNotified) {
+    plat::WSACancelAsyncRequest(fLookup);
+  }
+  fLookup = 0;
+  if (fTimedOut) {
+    throw ESockError("Host Lookup Timed Out");
+  }
+  if (fCanceled) {
+    throw ESockError("Host Lookup Canceled");
+  }
+  plat::HostEntry entry;
+  std::memcpy(&entry, fLookupBuffer.data(), sizeof entry);
+  if (!started || fLookupError != 0 || entry.count == 0) {
+    throw ESockError("Host Lookup Failed");
+  }
+  fAddress = entry.addresses[0];
+  if (OnHostResolved) {
+    OnHostResolved(this);
+  }
+}
+
+void TNetSock::Connect() {
+  ReportStatus(8, "Connecting");
+  fCanceled = false;
+  if (fConnected) {
+    throw ESockError("Already connected");
+  }
+  for (bool retried = false;;) {
+    try {
+      ResolveRemoteHost();
+    } catch (const ESockError& e) {
+      if (e.Message() == "Host Lookup Timed Out" || e.Message() == "Host Lookup Canceled") {
+        throw;
+      }
+      fAddress = 0;
+    }
+    if (fAddress != 0) {
+      break;
+    }
+    bool handled = false;
+    if (!retried && OnInvalidHost) {
+      OnInvalidHost(this, handled);
+    }
+    if (retried || !handled) {
+      throw ESockError("Null Remote Address");
+    }
+    retried = true;
+  }
+  fRemote = plat::sockaddr_in_();
+  fRemote.sin_port = plat::htons(static_cast<std::uint16_t>(fProxy.empty() ? fPort : fProxyPort));
+  fRemote.sin_addr = fAddress;
+  fNotified = false;
+  fNoError = true;
+  if (plat::connect(fSocket, fRemote) != 0 && plat::WSAGetLastError() != plat::WSAEWOULDBLOCK) {
+    fLastErrorNo = plat::WSAGetLastError();
+    fNoError = false;  // refused at once: no notification will come
+  }
+  TimerOn();
+  WaitFor([this] { return fConnected || fTimedOut || fCanceled || !fNoError; });
+  TimerOff();
+  if (fConnected && !fTimedOut && !fCanceled && fNoError) {
+    return;
+  }
+  fConnected = false;
+  ReplaceFailedSocket();
+  if (OnConnectionFailed) {
+    OnConnectionFailed(this);
+  }
+  throw ESockError(fTimedOut ? "Connection Timed Out" : fCanceled ? "Connection Canceled" : "Connection Failed");
+}
+
+void TNetSock::Disconnect() {
+  ReportStatus(8, "Disconnecting");
+  CloseConnection();
+}
+
+void TNetSock::RequireConnection() {
+  if (fConnected) {
+    return;
+  }
+  if (OnConnectionRequired) {
+    bool handled = false;
+    OnConnectionRequired(this, handled);
+    if (fConnected) {
+      return;
+    }
+  }
+  throw Exception("Not Connected");
+}
+
+void TNetSock::CloseConnection() {
+  ReportStatus(4, "Request Close Socket");
+  fConnected = false;
+  if (fSocket == plat::INVALID_SOCKET) {
+    return;
+  }
+  plat::SOCKET closing = fSocket;
+  fSocket = plat::INVALID_SOCKET;
+  if (plat::closesocket(closing) != 0) {
+    CheckSocketError(plat::WSAEWOULDBLOCK);
+    return;
+  }
+  // The fresh socket comes first, so that a handler that raises cannot leave the component without one.
+  if (!fDestroying) {
+    CreateSocket(false);
+  }
+  if (OnDisconnect) {
+    OnDisconnect(this);
+  }
+}
+
+// ---- Sending -------------------------------------------------------------------------------------------
+
+void TNetSock::Write(const std::string& text) {
+  ReportStatus(8, "Write");
+  std::size_t length = std::min({text.size(), kMaxWriteText, text.find('\0')});
+  SendBuffer(text.substr(0, length));
+}
+
+void TNetSock::WriteLn(const std::string& text) {
+  ReportStatus(8, "Writeln");
+  Write(text + "\r\n");
+}
+
+void TNetSock::SendBuffer(const char* buffer, std::uint16_t length) {
+  std::size_t size = length != 0 ? length : std::strlen(buffer);
+  SendBuffer(std::string(buffer, size));
+}
+
+void TNetSock::SendBuffer(const std::string& bytes) {
+  ReportStatus(4, "Sending Buffer");
+  if (!fCanceled) {
+    fSendBuffer += bytes;
+    fSendDone = false;
+    fSendFailed = false;
+    PostSelf(kSendNext);
+    WaitFor([this] { return fSendDone || fCanceled || fSendFailed || !fConnected; });
+  }
+  if (fCanceled) {
+    fCanceled = false;
+    throw EAbortError("Socket send aborted");
+  }
+  if (!fSendDone) {
+    fSendBuffer.clear();
+    throw ESockError(fSendFailed ? ErrorText(fLastErrorNo) : "Not Connected");
+  }
+}
+
+void TNetSock::WriteFromStream() {
+  if (fBusy) {
+    fWriteAgain = true;
+    return;
+  }
+  fBusy = true;
+  Finally done([this] {
+    fBusy = false;
+    if (fReadAgain) {
+      fReadAgain = false;
+      PostSelf(kReadNext);
+    }
+  });
+  ReportStatus(8, "WriteFromStream");
+  SendChunk();
+}
+
+void TNetSock::SendChunk() {
+  bool waiting = fFileMode ? fBytesSent < fFileSize : !fSendBuffer.empty();
+  if (!waiting || fCanceled || fSendFailed) {
+    return;
+  }
+  std::int64_t sent = 0;
+  if (fFileMode) {
+    std::int64_t offset = fBytesSent;
+    sent = plat::sendfile(fSocket, fFile, &offset, std::min(fFileSize - fBytesSent, kFileSendChunk));
+  } else {
+    sent = plat::send(fSocket, fSendBuffer.data(), std::min(fSendBuffer.size(), kChunkSize));
+  }
+  if (sent < 0) {
+    fLastErrorNo = plat::WSAGetLastError();
+    fSendFailed = fLastErrorNo != plat::WSAEWOULDBLOCK;  // would block: the write notification resumes
+    return;
+  }
+  fBytesSent += sent;
+  bool remains = fFileMode ? fBytesSent < fFileSize : static_cast<std::size_t>(sent) < fSendBuffer.size();
+  if (!fFileMode) {
+    fSendBuffer.erase(0, static_cast<std::size_t>(sent));
+  }
+  if (remains) {
+    PostSelf(kSendNext);
+  } else {
+    fSendDone = true;
+  }
+  if (fCounting && OnPacketSent) {
+    OnPacketSent(this);
+  }
+}
+
+void TNetSock::SendFile(const std::string& fileName) {
+  ReportStatus(8, "SendFile");
+  int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason(errno));
+  }
+  struct stat info {};
+  ::fstat(file, &info);
+  fFile = file;
+  fFileSize = info.st_size;
+  fCounting = true;
+  fFileMode = true;
+  Finally cleanup([this] {
+    ::close(fFile);
+    fFile = -1;
+    fCounting = false;
+    fFileMode = false;
+  });
+  fBytesSent = fResume ? std::min(fResumeOffset, fFileSize) : 0;
+  fSendDone = fBytesSent >= fFileSize;
+  fSendFailed = false;
+  fBytesTotal = fFileSize;
+  PostSelf(kSendNext);
+  WaitFor([this] { return fSendDone || fCanceled || fBytesTotal <= 0 || fSendFailed || !fConnected; });
+  if (fCanceled) {
+    fCanceled = false;
+    throw EAbortError("Socket send aborted");
+  }
+  if (fSendFailed) {
+    throw ESockError(ErrorText(fLastErrorNo));
+  }
+  if (!fSendDone && fBytesTotal > 0) {
+    throw ESockError("Connection closed after " + std::to_string(fBytesSent) + " of " +
+                     std::to_string(fFileSize) + " bytes");
+  }
+}
+
+// ---- Receiving -----------------------------------------------------------------------------------------
+
+char* TNetSock::Chunk() {
+  if (fChunk.empty()) {
+    fChunk.resize(kChunkSize);
+  }
+  return fChunk.data();
+}
+
+void TNetSock::ReadToStream() {
+  if (fCanceled && fSocket != plat::INVALID_SOCKET) {
+    plat::WSAAsyncSelect(fSocket, fWindow, 0, 0);
+  }
+  if (fBusy) {
+    fReadAgain = true;
+    return;
+  }
+  fBusy = true;
+  Finally done([this] {
+    fBusy = false;
+    if (fWriteAgain) {
+      fWriteAgain = false;
+      PostSelf(kSendNext);
+    }
+  });
+  ReportStatus(8, "ReadToStream");
+  ReceiveChunk();
+}
+
+void TNetSock::ReceiveChunk() {
+  if (!fFileMode && fReceived.Size() >= kMaxBuffered) {
+    fReadPaused = true;  // taking bytes resumes reading
+    return;
+  }
+  int received = plat::recv(fSocket, Chunk(), kChunkSize);
+  if (received < 0) {
+    int error = plat::WSAGetLastError();
+    if (error == plat::WSAEWOULDBLOCK) {
+      return;  // nothing there (a second notification for data already taken)
+    }
+    fLastErrorNo = error;
+    if (OnError) {
+      OnError(this, static_cast<std::uint16_t>(error), ErrorText(error));
+    }
+    return;
+  }
+  if (received == 0) {
+    return;
+  }
+  if (fFileMode) {
+    fWriteFailed = !WriteAll(fFile, fChunk.data(), static_cast<std::size_t>(received), fWriteErrno);
+  } else {
+    fReceived.Append(fChunk.data(), static_cast<std::size_t>(received));
+  }
+  if (fCounting) {
+    fBytesReceived += received;
+    if (OnPacketRecvd) {
+      OnPacketRecvd(this);
+    }
+  }
+  if (static_cast<std::size_t>(received) == kChunkSize) {
+    PostSelf(kReadNext);
+  }
+}
+
+void TNetSock::ResumeReading() {
+  if (fReadPaused && fReceived.Size() < kMaxBuffered) {
+    fReadPaused = false;
+    PostSelf(kReadNext);
+  }
+}
+
+bool TNetSock::HasLine() const {
+  std::size_t length = 0;
+  return fReceived.FindLine(kMaxLineLength, length) != LineBuffer::LineState::Incomplete;
+}
+
+std::string TNetSock::Read(std::uint16_t count) {
+  ReportStatus(8, "Read( " + std::to_string(count) + " )");
+  WaitFor([this, count] { return count == 0 || fReceived.Size() >= count || fCanceled || !fConnected; });
+  if (fCanceled) {
+    fCanceled = false;
+    throw EAbortError("Socket send aborted");
+  }
+  std::string bytes = count == 0 ? fReceived.TakeAll() : fReceived.Take(count);
+  ResumeReading();
+  return bytes;
+}
+
+std::string TNetSock::ReadLn() {
+  ReportStatus(8, "ReadLn");
+  bool ready = WaitFor([this] { return HasLine() || fCanceled || !fConnected; }, fTimeout > 0 ? fTimeout : -1);
+  if (fCanceled) {
+    return {};
+  }
+  std::size_t length = 0;
+  LineBuffer::LineState state = fReceived.FindLine(kMaxLineLength, length);
+  if (state == LineBuffer::LineState::TooLong) {
+    throw ESockError("Line Too Long");
+  }
+  if (state == LineBuffer::LineState::Complete) {
+    std::string line = fReceived.Take(length);
+    ResumeReading();
+    return line;
+  }
+  if (!ready) {
+    throw ESockError("Read Timed Out");
+  }
+  return fReceived.TakeAll();  // closed before a line feed: what is left
+}
+
+void TNetSock::CaptureFile(const std::string& fileName) {
+  ReportStatus(8, "CaptureFile");
+  int flags = fResume ? O_WRONLY | O_APPEND | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int file = ::open(fileName.c_str(), flags, 0666);
+  if (file < 0) {
+    const char* form = fResume ? "Cannot open file \"" : "Cannot create file \"";
+    throw EFCreateError(form + fileName + "\". " + SystemReason(errno));
+  }
+  fFile = file;
+  fCounting = true;
+  fFileMode = true;
+  fWriteFailed = false;
+  Finally cleanup([this] {
+    if (::close(fFile) != 0 && !fWriteFailed) {
+      fWriteFailed = true;
+      fWriteErrno = errno;
+    }
+    fFile = -1;
+    fCounting = false;
+    fFileMode = false;
+  });
+  fBytesReceived = 0;
+  if (!fReceived.Empty()) {
+    std::string early = fReceived.TakeAll();
+    fWriteFailed = !WriteAll(fFile, early.data(), early.size(), fWriteErrno);
+    fBytesReceived = static_cast<std::int64_t>(early.size());
+  }
+  WaitFor([this] { return !fConnected || fCanceled || fWriteFailed; });
+  if (fCanceled) {
+    fCanceled = false;
+    throw EAbortError("Socket send aborted");
+  }
+  if (fWriteFailed) {
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + SystemReason(fWriteErrno));
+  }
+}
+
+// ---- Listening -----------------------------------------------------------------------------------------
+
+void TNetSock::Listen(bool acceptNotification) {
+  ReportStatus(8, "Listening");
+  fNotified = false;
+  plat::sockaddr_in_ local;
+  local.sin_port = plat::htons(static_cast<std::uint16_t>(fPort));
+  local.sin_addr = fBindAddress;
+  if (plat::bind(fSocket, local) != 0) {
+    CheckSocketError(plat::WSAEWOULDBLOCK);
+  }
+  plat::WSAAsyncSelect(fSocket, fWindow, acceptNotification ? kLookupNotify : kSocketNotify, plat::FD_ACCEPT);
+  if (plat::listen(fSocket, 1) != 0) {
+    CheckSocketError(plat::WSAEWOULDBLOCK);
+  }
+}
+
+plat::SOCKET TNetSock::Accept() {
+  bool arrived = WaitFor([this] { return fNotified || fCanceled; }, fTimeout > 0 ? fTimeout : -1);
+  if (fCanceled) {
+    throw ESockError("Accepting Canceled");
+  }
+  if (!arrived) {
+    throw ESockError("Accepting Timed Out");
+  }
+  if (!fNoError) {
+    throw ESockError("Error creating Data Connection");
+  }
+  ReportStatus(4, "Accepting");
+  plat::SOCKET accepted = plat::accept(fSocket, &fRemote);
+  if (accepted == plat::INVALID_SOCKET) {
+    fLastErrorNo = plat::WSAGetLastError();
+    throw ESockError("Error creating Data Connection");
+  }
+  if (fCanceled) {
+    plat::closesocket(accepted);
+    fCanceled = false;
+    throw EAbortError("Socket send aborted");
+  }
+  return accepted;
+}
+
+void TNetSock::AdoptSocket(plat::SOCKET socket) {
+  if (fSocket != plat::INVALID_SOCKET) {
+    plat::closesocket(fSocket);
+  }
+  fSocket = socket;
+  fConnected = true;
+  plat::WSAAsyncSelect(fSocket, fWindow, kSocketNotify, plat::FD_ALL_EVENTS);
+}
+
+std::string TNetSock::GetLocalAddress() {
+  plat::sockaddr_in_ local;
+  if (plat::getsockname(fSocket, &local) != 0) {
+    CheckSocketError(plat::WSAEWOULDBLOCK);
+  }
+  std::string text = plat::inet_ntoa(local.sin_addr);
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+std::string TNetSock::GetLocalPort() {
+  plat::sockaddr_in_ local;
+  if (plat::getsockname(fSocket, &local) != 0) {
+    CheckSocketError(plat::WSAEWOULDBLOCK);
+  }
+  int port = plat::ntohs(local.sin_port);
+  return "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
+}
+
+// ---- Transaction ---------------------------------------------------------------------------------------
+
+std::string TNetSock::Transaction(const std::string& command) {
+  ReportStatus(8, "Transaction");
+  fReplyNumber = 0;
+  WriteLn(command);
+  std::string line = ReadLn();
+  fLastReply = line;
+  if (!line.empty()) {
+    ReportStatus(1, TrimRight(line));
+  }
+  fReplyNumber = ReplyNumberOf(line);
+  return line;
+}
+
+// ---- The socket window ---------------------------------------------------------------------------------
+
+void TNetSock::PostSelf(UINT msg) {
+  plat::MainLoop().PostMessage(fWindow, msg, static_cast<WPARAM>(fSocket), 0);
+}
+
+LRESULT TNetSock::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg < kSocketNotify || msg > kReadNext) {
+    return 0;
+  }
+  try {
+    SocketWindowMessage(msg, wParam, lParam);
+  } catch (...) {
+    // Nothing raised while a notification is handled (event handlers included) leaves the window.
+  }
+  return 0;
+}
+
+void TNetSock::SocketWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool forSocket = static_cast<plat::SOCKET>(wParam) == fSocket && fSocket != plat::INVALID_SOCKET;
+  if (msg == kLookupNotify && fLookup != 0 && static_cast<plat::HANDLE>(wParam) == fLookup) {
+    fNoError = plat::WSAGETASYNCERROR(lParam) == 0;
+    fLookupError = plat::WSAGETASYNCERROR(lParam);
+    fNotified = true;
+    return;
+  }
+  if (!forSocket) {
+    return;  // a notification still queued for a socket that has been closed
+  }
+  fNoError = plat::WSAGETSELECTERROR(lParam) == 0;
+  switch (msg) {
+    case kSocketNotify:
+      SocketEvent(plat::WSAGETSELECTEVENT(lParam));
+      break;
+    case kLookupNotify:  // a connection waits on the listening socket
+      fNotified = true;
+      fConnected = true;
+      break;
+    case kSendNext:
+      WriteFromStream();
+      break;
+    case kReadNext:
+      ReadToStream();
+      break;
+    default:
+      break;
+  }
+}
+
+void TNetSock::SocketEvent(WORD event) {
+  switch (event) {
+    case plat::FD_READ:
+      ReadToStream();
+      break;
+    case plat::FD_WRITE:
+      WriteFromStream();
+      break;
+    case plat::FD_ACCEPT:
+      fConnected = true;
+      break;
+    case plat::FD_CONNECT:
+      if (fNoError) {
+        fConnected = true;
+        if (OnConnect) {
+          OnConnect(this);
+        }
+      }
+      break;
+    case plat::FD_CLOSE:
+      HandleClose();
+      break;
+    default:
+      break;
+  }
+}
+
+// The peer closed: what it sent before the close is taken first.
+void TNetSock::HandleClose() {
+  while (!fCanceled && !fWriteFailed) {
+    int received = plat::recv(fSocket, Chunk(), kChunkSize);
+    if (received <= 0) {
+      break;
+    }
+    if (fFileMode) {
+      fWriteFailed = !WriteAll(fFile, fChunk.data(), static_cast<std::size_t>(received), fWriteErrno);
+    } else {
+      fReceived.Append(fChunk.data(), static_cast<std::size_t>(received));
+    }
+    if (fCounting) {
+      fBytesReceived += received;
+      if (OnPacketRecvd) {
+        OnPacketRecvd(this);
+      }
+    }
+  }
+  fConnected = false;
+  CloseConnection();
+}

@@ -1,0 +1,81 @@
+// FTP servers for the network tests, on free loopback ports in temporary folders: the scriptable test
+// server (tools/ftpserver on pyftpdlib) and vsftpd as the real-daemon cross-check. Each server runs as a
+// child process until the object is destroyed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace testsupport {
+
+// True when Debian's interpreter has pyftpdlib, and when vsftpd is installed.
+bool HavePyftpdlib();
+bool HaveVsftpd();
+
+class FtpTestServer {
+ public:
+  struct Options {
+    std::vector<std::string> faults;                 // see tools/ftpserver/ftpserver.py
+    std::vector<std::string> users{"user:secret"};   // name:password, all sharing the root
+    bool anonymous = false;
+  };
+
+  FtpTestServer() : FtpTestServer(Options()) {}
+  explicit FtpTestServer(const Options& options);
+  ~FtpTestServer();
+  FtpTestServer(const FtpTestServer&) = delete;
+  FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+  // False (with the reason in Error()) when the server did not come up.
+  bool Started() const { return fStarted; }
+  const std::string& Error() const { return fError; }
+  int Port() const { return fPort; }
+  // The served folder.
+  std::string Root() const { return fDir.File("root"); }
+  // Every command line the server received so far, one per line.
+  std::string CommandLog() const;
+  const TempDir& Dir() const { return fDir; }
+
+ private:
+  TempDir fDir;
+  pid_t fPid = -1;
+  int fPort = 0;
+  bool fStarted = false;
+  std::string fError;
+};
+
+// vsftpd with anonymous access: Root() is the (read-only) chroot, Pub() its writable sub-folder "pub".
+class VsftpdServer {
+ public:
+  VsftpdServer();
+  ~VsftpdServer();
+  VsftpdServer(const VsftpdServer&) = delete;
+  VsftpdServer& operator=(const VsftpdServer&) = delete;
+
+  bool Started() const { return fStarted; }
+  const std::string& Error() const { return fError; }
+  int Port() const { return fPort; }
+  std::string Root() const;
+  std::string Pub() const;
+  // Makes a file in the writable folder readable by the server; returns its path.
+  std::string PutFile(const std::string& name, const std::string& bytes) const;
+
+ private:
+  TempDir fDir;
+  pid_t fPid = -1;
+  int fPort = 0;
+  bool fStarted = false;
+  std::string fError;
+};
+
+// Starts a program with arguments (no shell) and returns its process id; its standard output goes to
+// *stdoutFd when given (the read end of a pipe). -1 on failure.
+pid_t SpawnProgram(const std::vector<std::string>& argv, int* stdoutFd);
+// Ends a child started by SpawnProgram and reaps it.
+void StopProgram(pid_t pid);
+
+}  // namespace testsupport

@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""A scriptable FTP server for the network tests, on pyftpdlib.
+
+Serves one folder on 127.0.0.1 with one user (and anonymous when asked), logs every command line it
+receives to a file, and misbehaves on request (--fault, repeatable):
+
+  greeting-multi   greeting of three lines ("220-", "220-", "220 ")
+  greeting-421     greeting "421 ..." and close
+  multiline        multi-line replies to CWD, with a middle line that is neither numbered nor indented
+  user-230         230 to USER, no PASS needed
+  quit-421         421 to QUIT
+  size-500         500 to SIZE
+  pwd-noquote      PWD answered without double quotes
+  rnfr-352         352 to RNFR
+  no-bytes         150 without "(N bytes)" (the default announces the size)
+  never-connect    PORT accepted, but the data connection is never opened
+  stall            a download sends half the file and then neither sends nor closes
+  close-early      a download sends half the file, closes and answers 226
+  final-426 / final-451 / final-552   the final reply after the data phase
+  long-reply       NOOP answered with a 300 000-character line
+  listing=FILE     LIST sends the bytes of FILE as they are
+  mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
+
+Prints "READY <port>" on standard output once it listens.
+"""
+import argparse
+import fnmatch
+import logging
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class FaultyDTPHandler(DTPHandler):
+    def close(self):
+        final = self.cmd_channel.final_reply
+        if not self._closed and final and self._resp:
+            self._resp = (final, logging.debug)
+        super().close()
+
+
+class FaultyHandler(FTPHandler):
+    faults = set()
+    listing_file = None
+    command_log = None
+    final_reply = None
+    dtp_handler = FaultyDTPHandler
+    permit_foreign_addresses = True
+
+    def log_line(self, line):
+        if self.command_log:
+            with open(self.command_log, "a", encoding="utf-8") as f:
+                f.write(line + "\n")
+
+    def pre_process_command(self, line, cmd, arg):
+        self.log_line(line)
+        super().pre_process_command(line, cmd, arg)
+
+    def handle(self):
+        if "greeting-421" in self.faults:
+            self.respond("421 Too many users, try later.")
+            self.close_when_done()
+            return
+        if "greeting-multi" in self.faults:
+            self.push("220-Welcome to the test server\r\n220-Second line of the greeting\r\n")
+        super().handle()
+
+    def ftp_USER(self, line):
+        if "user-230" in self.faults and not self.authenticated:
+            self.username = line
+            home = self.authorizer.get_home_dir(line) if self.authorizer.has_user(line) else self.root
+            self.handle_auth_success(home, "", "Logged in without password.")
+            return
+        super().ftp_USER(line)
+
+    def ftp_QUIT(self, line):
+        if "quit-421" in self.faults:
+            self.respond("421 Service closing control connection.")
+            self.close_when_done()
+            return
+        super().ftp_QUIT(line)
+
+    def ftp_SIZE(self, path):
+        if "size-500" in self.faults:
+            self.respond("500 SIZE not understood.")
+            return
+        super().ftp_SIZE(path)
+
+    def ftp_PWD(self, line):
+        if "pwd-noquote" in self.faults:
+            self.respond("257 %s is the current directory." % self.fs.cwd)
+            return
+        super().ftp_PWD(line)
+
+    def ftp_RNFR(self, path):
+        if "rnfr-352" in self.faults:
+            self.respond("352 Rename refused.")
+            return
+        super().ftp_RNFR(path)
+
+    def ftp_CWD(self, path):
+        if "multiline" in self.faults:
+            self.push("250-Changing directory\r\nsome text without a number\r\n")
+        super().ftp_CWD(path)
+
+    def ftp_NOOP(self, line):
+        if "long-reply" in self.faults:
+            self.respond("200 " + "x" * 300000)
+            return
+        super().ftp_NOOP(line)
+
+    def _make_eport(self, ip, port):
+        if "never-connect" in self.faults:
+            self.respond("200 PORT command successful.")
+            return
+        super()._make_eport(ip, port)
+
+    def ftp_RETR(self, file):
+        try:
+            self.announced = os.path.getsize(file)
+        except OSError:
+            self.announced = None
+        if ("stall" in self.faults or "close-early" in self.faults) and self.announced:
+            return self.send_half(file)
+        return super().ftp_RETR(file)
+
+    def send_half(self, file):
+        with open(file, "rb") as f:
+            data = f.read(self.announced // 2)
+        if self.data_channel is None:
+            self.respond("425 No data connection.")
+            return None
+        self.respond("150 Opening BINARY mode data connection for %s (%d bytes)."
+                     % (os.path.basename(file), self.announced))
+        self.data_channel.push(data)
+        if "close-early" in self.faults:
+            self.data_channel.close_when_done()
+        return file
+
+    def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+        if self.data_channel is not None:
+            size = getattr(self, "announced", None) if cmd == "RETR" else None
+            if size is not None and "no-bytes" not in self.faults:
+                self.respond("150 Opening BINARY mode data connection (%d bytes)." % size)
+            else:
+                self.respond("150 Opening data connection.")
+            self.data_channel.file_obj = file
+            self.data_channel.cmd = cmd
+            if isproducer:
+                self.data_channel.push_with_producer(data)
+            else:
+                self.data_channel.push(data)
+            self.data_channel.close_when_done()
+            return
+        super().push_dtp_data(data, isproducer, file, cmd)
+
+    def ftp_LIST(self, path):
+        if self.listing_file:
+            with open(self.listing_file, "rb") as f:
+                self.push_dtp_data(f.read(), cmd="LIST")
+            return path
+        folder, name = os.path.split(path)
+        if any(c in name for c in "*?[") and self.fs.isdir(folder):
+            names = sorted(fnmatch.filter(self.fs.listdir(folder), name))
+            lines = b"".join(line.encode("utf-8", "surrogateescape")
+                             if isinstance(line, str) else line
+                             for line in self.fs.format_list(folder, names))
+            self.push_dtp_data(lines, cmd="LIST")
+            return path
+        return super().ftp_LIST(path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", action="append", default=[], help="name:password (repeatable)")
+    parser.add_argument("--anonymous", action="store_true")
+    parser.add_argument("--log", help="file that receives every command line")
+    parser.add_argument("--fault", action="append", default=[])
+    args = parser.parse_args()
+
+    authorizer = DummyAuthorizer()
+    for entry in args.user or ["user:secret"]:
+        name, _, password = entry.partition(":")
+        authorizer.add_user(name, password, args.root, perm="elradfmwMT")
+    if args.anonymous:
+        authorizer.add_anonymous(args.root, perm="elradfmwMT")
+
+    handler = FaultyHandler
+    handler.authorizer = authorizer
+    handler.root = args.root
+    handler.command_log = args.log
+    faults = set()
+    for fault in args.fault:
+        if fault.startswith("listing="):
+            handler.listing_file = fault.split("=", 1)[1]
+        elif fault.startswith("final-"):
+            handler.final_reply = {"426": "426 Connection closed; transfer aborted.",
+                                   "451": "451 Local error in processing.",
+                                   "552": "552 Exceeded storage allocation."}[fault[6:]]
+        else:
+            faults.add(fault)
+    handler.faults = faults
+    handler.banner = "Test server ready."
+    logging.basicConfig(level=logging.CRITICAL)
+
+    server = FTPServer(("127.0.0.1", args.port), handler)
+    sys.stdout.write("READY %d\n" % args.port)
+    sys.stdout.flush()
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
