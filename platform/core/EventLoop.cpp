@@ -267,7 +267,8 @@ BOOL EventLoop::PeekMessage(MSG* msg, HWND hwnd, UINT msgFilterMin, UINT msgFilt
       }
     }
   }
-  if (fQuitMessagePending && MatchesWindow(hwnd, nullptr) && InRange(WM_QUIT, msgFilterMin, msgFilterMax)) {
+  // WM_QUIT ignores the message range, as on Windows, so that filtered loops still see it.
+  if (fQuitMessagePending && MatchesWindow(hwnd, nullptr)) {
     if (msg) {
       *msg = MSG{};
       msg->message = WM_QUIT;

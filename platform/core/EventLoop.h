@@ -20,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +83,8 @@ class EventLoop {
   // Calls the window procedure at once; 0 when the handle is not a window or the procedure threw.
   LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Looks at queued messages: hwnd null matches every message, (HWND)-1 only thread messages, otherwise
-  // that window's; a range of 0..0 matches every number. Timers and descriptors are not looked at. WM_QUIT is reported once the queue holds nothing else that matches.
+  // that window's; a range of 0..0 matches every number. Timers and descriptors are not looked at.
+  // WM_QUIT is reported once the queue holds nothing else that matches, whatever the range.
   BOOL PeekMessage(MSG* msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg);
   // Calls the procedure of msg.hwnd (nothing for thread messages); exceptions go to the handler.
   LRESULT DispatchMessage(const MSG& msg);

@@ -41,14 +41,26 @@ bool SameAscii(const std::string& a, const std::string& b) {
   return true;
 }
 
-// One entry of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/..." or "/absolute". Empty when not set there.
+// The first kMaxUserDirsFile bytes of user-dirs.dirs; a longer file is read no further.
+std::string ReadUserDirsFile() {
+  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs", std::ios::binary);
+  std::string text(kMaxUserDirsFile, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+// One entry of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/..." or "/absolute". Empty when not set there; the
+// last line for a name wins.
 std::string UserDir(const std::string& variable) {
-  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
-  std::string line;
-  std::size_t total = 0;
+  std::string text = ReadUserDirsFile();
   std::string found;
-  while (std::getline(in, line) && total < kMaxUserDirsFile) {
-    total += line.size() + 1;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
     if (line.rfind(variable + "=\"", 0) != 0 || line.size() < variable.size() + 3 || line.back() != '"') {
       continue;
     }

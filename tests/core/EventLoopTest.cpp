@@ -399,8 +399,7 @@ TEST_F(LoopTest, QuitCarriesItsExitCodeAndComesAfterQueuedMessages) {
   MSG msg;
   ASSERT_TRUE(loop.PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_USER + 1);
-  EXPECT_FALSE(loop.PeekMessage(&msg, nullptr, WM_USER, WM_APP, PM_REMOVE));
-  ASSERT_TRUE(loop.PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(loop.PeekMessage(&msg, nullptr, WM_USER, WM_APP, PM_REMOVE));  // outside the range, still seen
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 7u);
   EXPECT_FALSE(loop.PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));

@@ -52,6 +52,12 @@ TEST(ShellFolders, UserDirsFileMovesDesktopPersonalAndTemplates) {
   EXPECT_EQ(plat::GetShellFolderPath("NoSuchFolder"), "");
 }
 
+TEST(ShellFolders, AnOversizedUserDirsFileIsReadOnlyUpToItsBound) {
+  testsupport::TempHome home;
+  home.Dir().Write("config/user-dirs.dirs", std::string(1 << 20, 'x') + "\nXDG_DESKTOP_DIR=\"/late\"\n");
+  EXPECT_EQ(plat::GetShellFolderPath("Desktop"), home.Path() + "/Desktop");
+}
+
 TEST(ShellFolders, RelativeXdgVariablesAreIgnored) {
   testsupport::TempHome home;
   testsupport::ScopedEnv data("XDG_DATA_HOME", "relative/data");
