@@ -88,6 +88,7 @@ class TFileStream : public TStream {
 
   std::string fFileName;
   int fHandle = -1;
+  bool fCanRead = false, fCanWrite = false;
   std::int64_t fPosition = 0;       // logical position
   std::vector<char> fBuffer;        // read-ahead or pending write bytes
   std::size_t fBufferPos = 0;       // next unread byte in read mode

@@ -99,6 +99,8 @@ void TFileStream::Open(unsigned mode, unsigned rights) {
   if (stat(fFileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
   fHandle = open(fFileName.c_str(), flags, static_cast<mode_t>(rights));
   if (fHandle < 0) fail(errno);
+  fCanRead = (flags & O_ACCMODE) != O_WRONLY;
+  fCanWrite = (flags & O_ACCMODE) != O_RDONLY;
   unsigned share = mode & 0xF0;
   int lock = share == fmShareExclusive ? LOCK_EX
              : (share == fmShareDenyWrite || share == fmShareDenyRead) ? LOCK_SH
@@ -154,7 +156,7 @@ void TFileStream::DropReadAhead() {
 }
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0) return 0;
+  if (count <= 0 || !fCanRead) return 0;
   FlushBuffer();
   char* out = static_cast<char*>(buffer);
   std::int64_t total = 0;
@@ -197,7 +199,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0) return 0;
+  if (count <= 0 || !fCanWrite) return 0;
   DropReadAhead();
   if (fBufferMode == BufferMode::None) {
     fBufferMode = BufferMode::Write;
