@@ -107,13 +107,17 @@ class EventLoop {
 
   // --- Descriptors ---
   // Watches fd (adds it or replaces its interest and callback). Interest 0 keeps it registered but idle.
+  // Readiness is level-triggered: a callback that leaves data unread is called again on the next pump,
+  // so a watcher that cannot consume now clears its interest with ModifyFd.
   bool WatchFd(int fd, unsigned interest, FdCallback callback);
   bool ModifyFd(int fd, unsigned interest);
   bool UnwatchFd(int fd);
 
   // --- Pumping ---
-  // Runs everything that is ready (messages, including those posted by the handlers it runs; due timers;
-  // ready descriptors) and returns without blocking.
+  // Runs everything that is ready (messages, including those posted by the handlers it runs; due timers,
+  // each at most once per call; ready descriptors) and returns without blocking. Thread messages (posted
+  // without a window) have no procedure to go to and are dropped here; PeekMessage sees them before.
+  // With nothing pending and no descriptor watched it makes no system call.
   void ProcessMessages();
   // Pumps, blocking in poll() between events, until condition() holds, the deadline passes or *cancel is
   // set (cancel may be null). Checks the condition before pumping. Whoever sets *cancel from another
