@@ -1,0 +1,119 @@
+#include "runner/expr/Parser10.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string UpperAscii(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return upper;
+}
+
+bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+bool IsIdentifier(const std::string& name) {
+  return !name.empty() && IsIdentifierStart(name[0]) && std::all_of(name.begin(), name.end(), IsIdentifierChar);
+}
+
+}  // namespace
+
+// ---- TCustomParser -------------------------------------------------------------------------------------
+
+TCustomParser::TCustomParser() = default;
+
+TCustomParser::~TCustomParser() = default;
+
+void TCustomParser::SetExpression(const std::string& text) {
+  fOperations.reset();
+  fExpression = text;
+  if (text.empty()) {
+    return;
+  }
+  try {
+    std::unique_ptr<TOperationList> list =
+        CompileExpression(text, fVariables, fFunctionOne, fFunctionTwo, fPascalNumberformat);
+    for (TOperation* operation = list->First(); operation != nullptr; operation = operation->NextOperation) {
+      if (operation->Kind != kOpFunction1 && operation->Kind != kOpFunction2) {
+        operation->Routine = OperationRoutine(operation->Kind);
+      }
+    }
+    fOperations = std::move(list);
+    fParserError = false;
+  } catch (const Exception& e) {
+    fParserError = true;
+    if (!OnParserError) {
+      throw;
+    }
+    OnParserError(this, e);
+  }
+}
+
+long double TCustomParser::Value() {
+  if (!fOperations) {
+    return 0;
+  }
+  for (TOperation* operation = fOperations->First(); operation != nullptr; operation = operation->NextOperation) {
+    operation->Routine(*operation);
+  }
+  return *fOperations->Last()->Dest;
+}
+
+double* TCustomParser::BuiltInStorage(const std::string& upperName) {
+  if (upperName.size() != 1) {
+    return nullptr;
+  }
+  switch (upperName[0]) {
+    case 'A': return &fA;
+    case 'B': return &fB;
+    case 'C': return &fC;
+    case 'D': return &fD;
+    case 'E': return &fE;
+    case 'X': return &fX;
+    case 'Y': return &fY;
+    case 'T': return &fT;
+    default: return nullptr;
+  }
+}
+
+double* TCustomParser::SetVariable(const std::string& name, double value) {
+  const std::string upperName = UpperAscii(name);
+  double* storage = fVariables.Lookup(upperName, nullptr);
+  if (storage == nullptr) {
+    storage = BuiltInStorage(upperName);
+    if (storage == nullptr) {
+      if (!IsIdentifier(upperName)) {
+        throw EBadName(upperName);
+      }
+      storage = &fVariableStorage.emplace_back(0);
+    }
+    fVariables.Add(upperName, storage);
+  }
+  *storage = value;
+  return storage;
+}
+
+double TCustomParser::GetVariable(const std::string& name) const {
+  const double* storage = fVariables.Lookup(UpperAscii(name), nullptr);
+  return storage != nullptr ? *storage : 0;
+}
+
+std::string TCustomParser::RemoveBlanks(const std::string& text) {
+  std::string result = text;
+  result.erase(std::remove(result.begin(), result.end(), ' '), result.end());
+  return result;
+}
+
+// ---- TParser -------------------------------------------------------------------------------------------
+
+TParser::TParser() {
+  for (const char* name : {"A", "B", "C", "D", "E", "X", "Y", "T"}) {
+    SetVariable(name, 0);
+  }
+  RegisterStandardFunctions(FunctionOne(), FunctionTwo());
+}
