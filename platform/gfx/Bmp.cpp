@@ -14,8 +14,10 @@ constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::size_t kFileHeaderSize = 14;
-// Widths and heights beyond this are refused before anything is allocated.
+// Pictures larger than these are refused before anything is allocated (a small run-length file can
+// describe a large picture).
 constexpr std::int64_t kMaxSide = 32768;
+constexpr std::int64_t kMaxFilePixels = std::int64_t{1} << 24;
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t U32(const std::uint8_t* p) {
@@ -121,7 +123,7 @@ bool ReadHeader(const std::uint8_t* data, std::size_t size, Header& h, std::stri
     return Fail(error, "BMP plane count is not 1");
   }
   if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide ||
-      h.width * h.height > Bitmap::kMaxPixels) {
+      h.width * h.height > kMaxFilePixels) {
     return Fail(error, "BMP size is out of range");
   }
   const int bpp = h.bitCount;

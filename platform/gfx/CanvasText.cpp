@@ -206,6 +206,10 @@ class TextPainter {
       if (!IntersectRect(part, area, box)) {
         continue;
       }
+      if (tenths == 0) {
+        CopyUpright(canvas, image, bx, by, part, fore, back);
+        continue;
+      }
       for (int py = part.top; py < part.bottom; ++py) {
         Pixel* row = canvas.fTarget->ScanLine(py);
         const double vy = py + 0.5 - by;
@@ -219,6 +223,24 @@ class TextPainter {
           } else if (cell == 1) {
             row[px] = back;
           }
+        }
+      }
+    }
+  }
+
+  // An unturned run: image cell (u, v) is the pixel (bx + u, by + v).
+  static void CopyUpright(Canvas& canvas, const RunImage& image, int bx, int by, const RECT& part, Pixel fore,
+                          Pixel back) {
+    for (int py = part.top; py < part.bottom; ++py) {
+      Pixel* row = canvas.fTarget->ScanLine(py);
+      const int v = py - by - image.minY;
+      const std::uint8_t* cells = image.cells.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width);
+      for (int px = part.left; px < part.right; ++px) {
+        const std::uint8_t cell = cells[px - bx - image.minX];
+        if (cell == 2) {
+          row[px] = fore;
+        } else if (cell == 1) {
+          row[px] = back;
         }
       }
     }
