@@ -238,7 +238,6 @@ class TStrings {
 
  private:
   int fUpdateCount = 0;
-  bool fChangedInUpdate = false;
 };
 
 class TStringList : public TStrings {

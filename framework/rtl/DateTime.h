@@ -142,18 +142,19 @@ std::string TimeToStr(TDateTime time, const TFormatSettings& settings);
 
 // ---- Reading -------------------------------------------------------------------------------------------
 
-// Reads a date of up to three numbers separated by the date separator (also "/", "-", "." and blanks),
-// in the order of the short date format's fields (y m d, m d y or d m y). Two numbers are the month and
-// day in that order with the current year. Two-digit years go through the century window. Month names
-// (short or long, as in the settings) are accepted in the month's place. Otherwise EConvertError
-// "'s' is not a valid date".
+// Reads a date of two or three numbers (up to four digits each) separated by the settings' date separator
+// (blanks around are allowed), in the order of the short date format's fields (y m d, m d y or d m y). Two
+// numbers are the month and day in that order with the current year. Years of one or two digits go
+// through the century window. A month name (short or long, as in the settings) is accepted in the month's
+// place. Otherwise EConvertError "'s' is not a valid date".
 TDateTime StrToDate(const std::string& s);
 TDateTime StrToDate(const std::string& s, const TFormatSettings& settings);
 TDateTime StrToDateDef(const std::string& s, TDateTime defaultValue);
 bool TryStrToDate(const std::string& s, TDateTime& value);
 bool TryStrToDate(const std::string& s, TDateTime& value, const TFormatSettings& settings);
-// Reads "h[:n[:s[.z]]]" with an optional AM/PM marker (the settings' strings, or "AM"/"PM"); otherwise
-// EConvertError "'s' is not a valid time".
+// Reads "h[:n[:s[.f]]]" with the settings' time and decimal separators (f is a fraction of a second) and an
+// AM/PM marker before or after (the settings' strings, or "AM"/"PM"); otherwise EConvertError
+// "'s' is not a valid time".
 TDateTime StrToTime(const std::string& s);
 TDateTime StrToTime(const std::string& s, const TFormatSettings& settings);
 bool TryStrToTime(const std::string& s, TDateTime& value);
