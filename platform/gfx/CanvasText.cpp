@@ -329,6 +329,15 @@ void WrapLine(const Font& font, const TextLine& line, int width, int extra, int 
     out.push_back(line);
     return;
   }
+  // Without tabs a piece's width is the difference of pen positions; tab stops depend on where the
+  // piece starts, so lines with tabs are measured piece by piece.
+  const bool hasTabs = tabWidth > 0 && line.chars.find(kTab) != std::u32string::npos;
+  LineLayout whole = Layout(font, line.chars, extra, 0);
+  whole.x.push_back(whole.width);
+  auto pieceWidth = [&](std::size_t from, std::size_t to) {
+    return hasTabs ? LineWidth(font, Slice(line, from, to), extra, tabWidth)
+                   : whole.x[to] - whole.x[from];
+  };
   std::size_t start = 0;
   while (start < n) {
     std::size_t bestEnd = std::string::npos;
@@ -339,7 +348,7 @@ void WrapLine(const Font& font, const TextLine& line, int width, int extra, int 
       while (wordEnd < n && !IsBreakSpace(line.chars[wordEnd])) {
         ++wordEnd;
       }
-      if (bestEnd != std::string::npos && LineWidth(font, Slice(line, start, wordEnd), extra, tabWidth) > width) {
+      if (bestEnd != std::string::npos && pieceWidth(start, wordEnd) > width) {
         break;
       }
       bestEnd = wordEnd;

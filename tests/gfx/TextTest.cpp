@@ -276,10 +276,33 @@ TEST(DrawTextLayout, WordWrappedCentredParagraphAndItsMeasure) {
     // Centred: the ink's middle is near the box's middle (side bearings differ by a pixel or two).
     EXPECT_NEAR((line.left + line.right) / 2.0, 75.0, 3.0);
   }
-  // Each line is as full as it can be: its first word would not have fitted on the line before.
-  RECT single{0, 0, 1000, 0};
-  s.dc.DrawText(text, single, DT_SINGLELINE | DT_CALCRECT);
-  EXPECT_GT(single.right, 110);
+  // The same picture as greedy filling: each line takes words while they fit, and is centred.
+  std::vector<std::string> expected;
+  std::string current;
+  std::string word;
+  std::string rest = std::string(text) + " ";
+  for (char ch : rest) {
+    if (ch != ' ') {
+      word += ch;
+      continue;
+    }
+    const std::string candidate = current.empty() ? word : current + " " + word;
+    if (!current.empty() && s.dc.TextWidth(candidate) > 110) {
+      expected.push_back(current);
+      current = word;
+    } else {
+      current = candidate;
+    }
+    word.clear();
+  }
+  expected.push_back(current);
+  ASSERT_EQ(static_cast<int>(expected.size()), lineCount);
+  TextSurface oracle(300, 200, MakeFont("Arial", -14));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int w = oracle.dc.TextWidth(expected[i]);
+    oracle.dc.TextOut(20 + (110 - w) / 2, 10 + static_cast<int>(i) * lineHeight, expected[i]);
+  }
+  EXPECT_TRUE(SamePixels(s.bm, oracle.bm));
 }
 
 TEST(DrawTextLayout, LinesBreaksAndVerticalPlacement) {
