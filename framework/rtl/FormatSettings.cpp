@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/rtl/DateTime.h"
+#include "framework/rtl/FormatSettingsInternal.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void AppendLiteral(std::string& pattern, const std::string& text) {
 // Translates a strftime pattern into the system's date-time pattern. `fieldSeparator` is "/" for dates
 // and ":" for times: the first separator character between two fields becomes it, and its value is
 // returned in `separator`.
-std::string TranslatePattern(const std::string& fmt, const Locale& locale, char fieldSeparator, char& separator,
+std::string TranslatePattern(const std::string& fmt, const Locale* locale, char fieldSeparator, char& separator,
                              bool& twelveHour, int depth = 0) {
   std::string pattern;
   std::string literal;
@@ -122,7 +123,7 @@ std::string TranslatePattern(const std::string& fmt, const Locale& locale, char 
       case 'D': sub = "%m/%d/%y"; break;
       case 'T': sub = "%H:%M:%S"; break;
       case 'R': sub = "%H:%M"; break;
-      case 'r': sub = locale.Info(T_FMT_AMPM); break;
+      case 'r': sub = locale ? locale->Info(T_FMT_AMPM) : std::string("%I:%M:%S %p"); break;
       case 'n': case 't': literal += ' '; break;
       case '%': literal += '%'; break;
       default: break;  // time zones, centuries, week numbers: left out
@@ -163,9 +164,9 @@ char SingleByte(const std::string& text, char fallback) {
 void ReadTimeAndDate(const Locale& locale, TFormatSettings& settings) {
   char dateSeparator = '\0', timeSeparator = '\0';
   bool twelveHour = false;
-  std::string shortDate = TranslatePattern(locale.Info(D_FMT), locale, '/', dateSeparator, twelveHour);
+  std::string shortDate = TranslatePattern(locale.Info(D_FMT), &locale, '/', dateSeparator, twelveHour);
   twelveHour = false;
-  std::string longTime = TranslatePattern(locale.Info(T_FMT), locale, ':', timeSeparator, twelveHour);
+  std::string longTime = TranslatePattern(locale.Info(T_FMT), &locale, ':', timeSeparator, twelveHour);
   if (!shortDate.empty()) {
     settings.ShortDateFormat = shortDate;
     settings.DateSeparator = dateSeparator ? dateSeparator : '/';
@@ -237,6 +238,18 @@ TFormatSettings Make(const std::string& timeName, const std::string& numericName
 }
 
 }  // namespace
+
+namespace rtl_internal {
+
+std::string TranslateStrftimePattern(const std::string& pattern, char fieldSeparator, char& separator) {
+  bool twelveHour = false;
+  separator = '\0';
+  return TranslatePattern(pattern, nullptr, fieldSeparator, separator, twelveHour);
+}
+
+std::string ShortTimeFromLongTime(const std::string& longTime) { return WithoutSeconds(longTime); }
+
+}  // namespace rtl_internal
 
 TFormatSettings TFormatSettings::Invariant() { return TFormatSettings(); }
 

@@ -324,3 +324,46 @@ TEST(FormatSettings, InstalledLocalesMapToPatterns) {
 }
 
 }  // namespace
+
+#include "framework/rtl/FormatSettingsInternal.h"
+
+namespace {
+
+struct PatternCase {
+  const char* strftime;
+  char fieldSeparator;
+  const char* pattern;
+  char separator;
+};
+
+// The patterns of a few glibc locales, as nl_langinfo gives them.
+TEST(FormatSettings, LocalePatternsTranslate) {
+  for (PatternCase c : {PatternCase{"%m/%d/%Y", '/', "mm/dd/yyyy", '/'},   // en_US D_FMT
+                        PatternCase{"%d.%m.%Y", '/', "dd/mm/yyyy", '.'},   // de_DE
+                        PatternCase{"%Y-%m-%d", '/', "yyyy/mm/dd", '-'},   // sv_SE
+                        PatternCase{"%d/%m/%y", '/', "dd/mm/yy", '/'},     // en_GB
+                        PatternCase{"%Y年%m月%d日", '/', "yyyy\"年\"mm\"月\"dd\"日\"", '\0'},
+                        PatternCase{"%F", '/', "yyyy/mm/dd", '-'}, PatternCase{"%-d.%-m.%Y", '/', "d/m/yyyy", '.'},
+                        PatternCase{"%e %B %Y", '/', "d mmmm yyyy", '\0'},
+                        PatternCase{"%r", ':', "hh:nn:ss AMPM", ':'},      // en_US T_FMT
+                        PatternCase{"%T", ':', "hh:nn:ss", ':'},           // de_DE
+                        PatternCase{"%H.%M.%S", ':', "hh:nn:ss", '.'},     // fi_FI
+                        PatternCase{"%H:%M:%S %Z", ':', "hh:nn:ss", ':'},  // a dropped time zone
+                        PatternCase{"%l:%M:%S %p", ':', "h:nn:ss AMPM", ':'}}) {
+    char separator = 'x';
+    EXPECT_EQ(rtl_internal::TranslateStrftimePattern(c.strftime, c.fieldSeparator, separator), c.pattern)
+        << c.strftime;
+    EXPECT_EQ(separator, c.separator) << c.strftime;
+  }
+  EXPECT_EQ(rtl_internal::ShortTimeFromLongTime("hh:nn:ss"), "hh:nn");
+  EXPECT_EQ(rtl_internal::ShortTimeFromLongTime("h:nn:ss AMPM"), "h:nn AMPM");
+  // The translated patterns format and read as the locale writes dates.
+  TFormatSettings s = TFormatSettings::Invariant();
+  char separator = '\0';
+  s.ShortDateFormat = rtl_internal::TranslateStrftimePattern("%d.%m.%Y", '/', separator);
+  s.DateSeparator = separator;
+  EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 8), s), "08.03.2024");
+  EXPECT_EQ(StrToDate("8.3.2024", s), EncodeDate(2024, 3, 8));
+}
+
+}  // namespace
