@@ -1,0 +1,77 @@
+// The headless display: windows exist only in memory (the window layer keeps their pixels), input is
+// scripted, and any top-level window can be written to PNG. When VANTOREL_SNAPSHOT_DIR names a folder,
+// every top-level window is written there when it is first shown (after its first painting) and when it
+// is destroyed, named after its class and caption.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/window/Display.h"
+
+namespace plat {
+
+class HeadlessDisplay : public Display {
+ public:
+  HeadlessDisplay();
+
+  const char* Name() const override { return "headless"; }
+  SIZE ScreenSize() const override { return fScreen; }
+  void SetScreenSize(SIZE size) { fScreen = size; }
+
+  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowDestroying(HWND hwnd) override;
+  void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
+  void SetCursorShape(HCURSOR cursor) override { fCursor = cursor; }
+  void Beep() override { ++fBeeps; }
+
+  HCURSOR Cursor() const { return fCursor; }
+  int Beeps() const { return fBeeps; }
+  int Presents() const { return fPresents; }
+
+  // --- Scripted input, in screen coordinates. Each call delivers the resulting messages (and the
+  // painting they cause) before it returns. Successive actions are one second apart, so two clicks
+  // make a double click only through DoubleClick. ---
+  void MouseMove(POINT screen);
+  void MouseDown(POINT screen, int button = 0);
+  void MouseUp(POINT screen, int button = 0);
+  void Click(POINT screen, int button = 0);
+  void DoubleClick(POINT screen);
+  // Presses at `from`, moves to `to` and releases there.
+  void Drag(POINT from, POINT to);
+  void Wheel(POINT screen, int delta);
+  void KeyDown(UINT vk);
+  void KeyUp(UINT vk);
+  void KeyPress(UINT vk);
+  // Presses a key with modifiers held (VK_SHIFT, VK_CONTROL, VK_MENU).
+  void KeyChord(const std::vector<UINT>& modifiers, UINT vk);
+  void TypeText(const std::string& utf8);
+  void DropFiles(HWND topLevel, const std::vector<std::string>& files, POINT screen);
+  // The screen point of a point in a window's client area / window area.
+  static POINT ClientPoint(HWND hwnd, int x, int y);
+  static POINT WindowPoint(HWND hwnd, int x, int y);
+
+  // Writes the window (frame included) as PNG; false with a reason on failure.
+  bool WritePng(HWND hwnd, const std::string& path, std::string* error = nullptr);
+  void SetSnapshotDir(const std::string& dir) { fSnapshotDir = dir; }
+  const std::vector<std::string>& Snapshots() const { return fSnapshots; }
+
+ private:
+  DWORD Tick(DWORD step);
+  void Snapshot(HWND hwnd, const char* when);
+  static void Pump();
+
+  SIZE fScreen{1024, 768};
+  HCURSOR fCursor = IDC_ARROW;
+  int fBeeps = 0;
+  int fPresents = 0;
+  DWORD fTime = 1000;
+  std::string fSnapshotDir;
+  std::set<HWND> fPendingShown;
+  std::set<HWND> fShownOnce;
+  std::vector<std::string> fSnapshots;
+  int fSnapshotSeq = 0;
+};
+
+}  // namespace plat

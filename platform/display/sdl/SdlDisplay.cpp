@@ -1,0 +1,500 @@
+#include "platform/display/sdl/SdlDisplay.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/EventLoop.h"
+#include "platform/window/Window.h"
+
+namespace plat {
+
+namespace {
+
+constexpr UINT kDrainMessage = WM_USER + 1;
+
+SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* area, void* data) {
+  auto* display = static_cast<SdlDisplay*>(data);
+  HWND hwnd = display->WindowOf(window);
+  if (!hwnd) {
+    return SDL_HITTEST_NORMAL;
+  }
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  switch (HitTestForDisplay(hwnd, POINT{x + area->x, y + area->y})) {
+    case HTCAPTION:
+      return SDL_HITTEST_DRAGGABLE;
+    case HTLEFT:
+      return SDL_HITTEST_RESIZE_LEFT;
+    case HTRIGHT:
+      return SDL_HITTEST_RESIZE_RIGHT;
+    case HTTOP:
+      return SDL_HITTEST_RESIZE_TOP;
+    case HTBOTTOM:
+      return SDL_HITTEST_RESIZE_BOTTOM;
+    case HTTOPLEFT:
+      return SDL_HITTEST_RESIZE_TOPLEFT;
+    case HTTOPRIGHT:
+      return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case HTBOTTOMLEFT:
+      return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case HTBOTTOMRIGHT:
+      return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    default:
+      return SDL_HITTEST_NORMAL;
+  }
+}
+
+UINT VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) {
+    return static_cast<UINT>('A' + (key - SDLK_a));
+  }
+  if (key >= SDLK_0 && key <= SDLK_9) {
+    return static_cast<UINT>('0' + (key - SDLK_0));
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) {
+    return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+  }
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+    return VK_NUMPAD0 + 1 + static_cast<UINT>(key - SDLK_KP_1);
+  }
+  struct Pair {
+    SDL_Keycode key;
+    UINT vk;
+  };
+  static const Pair kKeys[] = {
+      {SDLK_RETURN, VK_RETURN},     {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_BACKSPACE, VK_BACK},    {SDLK_TAB, VK_TAB},         {SDLK_SPACE, VK_SPACE},
+      {SDLK_LEFT, VK_LEFT},         {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
+      {SDLK_DOWN, VK_DOWN},         {SDLK_HOME, VK_HOME},       {SDLK_END, VK_END},
+      {SDLK_PAGEUP, VK_PRIOR},      {SDLK_PAGEDOWN, VK_NEXT},   {SDLK_INSERT, VK_INSERT},
+      {SDLK_DELETE, VK_DELETE},     {SDLK_LSHIFT, VK_LSHIFT},   {SDLK_RSHIFT, VK_RSHIFT},
+      {SDLK_LCTRL, VK_LCONTROL},    {SDLK_RCTRL, VK_RCONTROL},  {SDLK_LALT, VK_LMENU},
+      {SDLK_RALT, VK_RMENU},        {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+      {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_PAUSE, VK_PAUSE},     {SDLK_KP_0, VK_NUMPAD0},
+      {SDLK_KP_PLUS, VK_ADD},       {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+      {SDLK_KP_DIVIDE, VK_DIVIDE},  {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_MINUS, VK_OEM_MINUS},
+      {SDLK_EQUALS, VK_OEM_PLUS},   {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_PERIOD, VK_OEM_PERIOD},
+      {SDLK_SLASH, VK_OEM_2},       {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_QUOTE, VK_OEM_7},
+      {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_BACKSLASH, VK_OEM_5},
+      {SDLK_BACKQUOTE, VK_OEM_3},   {SDLK_APPLICATION, VK_APPS},
+  };
+  for (const auto& p : kKeys) {
+    if (p.key == key) {
+      return p.vk;
+    }
+  }
+  return 0;
+}
+
+SDL_SystemCursor CursorKind(HCURSOR cursor) {
+  switch (cursor) {
+    case IDC_IBEAM:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case IDC_WAIT:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case IDC_APPSTARTING:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    case IDC_CROSS:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case IDC_SIZENWSE:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case IDC_SIZENESW:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case IDC_SIZEWE:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case IDC_SIZENS:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case IDC_SIZEALL:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case IDC_NO:
+      return SDL_SYSTEM_CURSOR_NO;
+    case IDC_HAND:
+      return SDL_SYSTEM_CURSOR_HAND;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+int ButtonIndex(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return nullptr;
+  }
+  std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    display->fScreen = SIZE{mode.w, mode.h};
+  }
+  display->fDrainWindow = MainLoop().AllocateHWnd([raw = display.get()](HWND, UINT msg, WPARAM, LPARAM) {
+    if (msg == kDrainMessage) {
+      raw->fDrainPosted = false;
+      raw->Drain();
+    }
+    return LRESULT{0};
+  });
+  SDL_StartTextInput();
+  return display;
+}
+
+SdlDisplay::~SdlDisplay() {
+  if (fFd >= 0) {
+    MainLoop().UnwatchFd(fFd);
+  }
+  if (fDrainWindow) {
+    MainLoop().DeallocateHWnd(fDrainWindow);
+  }
+  for (auto& [id, cursor] : fCursors) {
+    SDL_FreeCursor(cursor);
+  }
+  for (auto& [hwnd, window] : fWindows) {
+    SDL_DestroyWindow(window);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+HWND SdlDisplay::WindowOf(SDL_Window* window) const {
+  return window ? FromId(SDL_GetWindowID(window)) : nullptr;
+}
+
+HWND SdlDisplay::FromId(unsigned id) const {
+  auto it = fById.find(id);
+  return it == fById.end() ? nullptr : it->second;
+}
+
+void SdlDisplay::WatchConnection(SDL_Window* window) {
+  if (fFd >= 0) {
+    return;
+  }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  fXDisplay = info.info.x11.display;
+  fFd = ConnectionNumber(info.info.x11.display);
+  MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
+}
+
+void SdlDisplay::ScheduleDrain() {
+  // Talking to the display may have read events into the connection's buffer, where poll() cannot see
+  // them: look at them once the current message is done.
+  if (!fDrainPosted && fDrainWindow) {
+    fDrainPosted = true;
+    PostMessage(fDrainWindow, kDrainMessage, 0, 0);
+  }
+}
+
+void SdlDisplay::Drain() {
+  SDL_Event event;
+  fLostFocus = nullptr;
+  fGainedFocus = false;
+  while (SDL_PollEvent(&event)) {
+    Handle(event);
+  }
+  if (fLostFocus && !fGainedFocus) {
+    InputActivate(fLostFocus, false);
+  }
+  fLostFocus = nullptr;
+}
+
+POINT SdlDisplay::ScreenPoint(unsigned windowId, int x, int y) const {
+  HWND hwnd = FromId(windowId);
+  RECT r{};
+  if (hwnd) {
+    GetWindowRect(hwnd, r);
+  }
+  return POINT{r.left + x, r.top + y};
+}
+
+void SdlDisplay::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y), e.motion.timestamp);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = ButtonIndex(e.button.button);
+      if (button >= 0) {
+        InputMouseButton(ScreenPoint(e.button.windowID, e.button.x, e.button.y), button,
+                         e.type == SDL_MOUSEBUTTONDOWN, e.button.timestamp);
+      }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      POINT p;
+      GetCursorPos(p);
+      InputMouseWheel(p, e.wheel.y * WHEEL_DELTA, e.wheel.timestamp);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (UINT vk = VirtualKey(e.key.keysym.sym)) {
+        InputKey(vk, e.type == SDL_KEYDOWN, e.key.timestamp);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      InputText(e.text.text, e.text.timestamp);
+      break;
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        fDrops.push_back(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      fDropWindow = e.drop.windowID;
+      break;
+    case SDL_DROPCOMPLETE: {
+      POINT p;
+      GetCursorPos(p);
+      if (HWND hwnd = FromId(e.drop.windowID ? e.drop.windowID : fDropWindow)) {
+        InputDropFiles(hwnd, fDrops, p);
+      }
+      fDrops.clear();
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
+  HWND hwnd = FromId(e.window.windowID);
+  if (!hwnd) {
+    return;
+  }
+  auto it = fWindows.find(hwnd);
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      InputClose(hwnd);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      fGainedFocus = true;
+      InputActivate(hwnd, true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      fLostFocus = hwnd;
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(it->second, &x, &y);
+      SDL_GetWindowSize(it->second, &w, &h);
+      InputWindowRect(hwnd, RECT{x, y, x + w, y + h});
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (const Bitmap* pixels = GetWindowPixels(hwnd)) {
+        Blit(hwnd, it->second, *pixels);
+      }
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      InputMouseLeftScreen(e.window.timestamp);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlDisplay::WindowCreated(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, r);
+  auto exStyle = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+  auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+  if (style & WS_THICKFRAME) {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
+  if (exStyle & WS_EX_TOPMOST) {
+    flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  }
+  if (exStyle & WS_EX_TOOLWINDOW) {
+    flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+  }
+  if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetParent(hwnd)) {
+    flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+  }
+  SDL_Window* window = SDL_CreateWindow(GetWindowText(hwnd).c_str(), r.left, r.top, std::max(1L, long(r.right - r.left)),
+                                        std::max(1L, long(r.bottom - r.top)), flags);
+  if (!window) {
+    return;
+  }
+  fWindows[hwnd] = window;
+  fById[SDL_GetWindowID(window)] = hwnd;
+  SDL_SetWindowHitTest(window, HitTestCallback, this);
+  WatchConnection(window);
+  ScheduleDrain();
+}
+
+void SdlDisplay::WindowMoved(HWND hwnd, const RECT& r) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(it->second, &x, &y);
+  SDL_GetWindowSize(it->second, &w, &h);
+  if (x != r.left || y != r.top) {
+    SDL_SetWindowPosition(it->second, r.left, r.top);
+  }
+  if (w != r.right - r.left || h != r.bottom - r.top) {
+    SDL_SetWindowSize(it->second, std::max(1, int(r.right - r.left)), std::max(1, int(r.bottom - r.top)));
+  }
+  ScheduleDrain();
+}
+
+void SdlDisplay::WindowShown(HWND hwnd, bool visible) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  if (visible) {
+    SDL_ShowWindow(it->second);
+  } else {
+    SDL_HideWindow(it->second);
+  }
+  ScheduleDrain();
+}
+
+void SdlDisplay::WindowRaised(HWND hwnd) {
+  auto it = fWindows.find(hwnd);
+  if (it != fWindows.end() && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
+    SDL_RaiseWindow(it->second);
+    ScheduleDrain();
+  }
+}
+
+void SdlDisplay::WindowDestroying(HWND hwnd) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  fById.erase(SDL_GetWindowID(it->second));
+  SDL_DestroyWindow(it->second);
+  fWindows.erase(it);
+  ScheduleDrain();
+}
+
+void SdlDisplay::WindowTextChanged(HWND hwnd, const std::string& text) {
+  auto it = fWindows.find(hwnd);
+  if (it != fWindows.end()) {
+    SDL_SetWindowTitle(it->second, text.c_str());
+  }
+}
+
+void SdlDisplay::WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  SDL_SetWindowMinimumSize(it->second, std::max(1, int(minTrack.cx)), std::max(1, int(minTrack.cy)));
+  if (maxTrack.cx > 0 && maxTrack.cy > 0) {
+    SDL_SetWindowMaximumSize(it->second, int(maxTrack.cx), int(maxTrack.cy));
+  }
+}
+
+void SdlDisplay::WindowIconic(HWND hwnd, bool iconic) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  if (iconic) {
+    SDL_MinimizeWindow(it->second);
+  } else {
+    SDL_RestoreWindow(it->second);
+  }
+  ScheduleDrain();
+}
+
+void SdlDisplay::Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels) {
+  (void)hwnd;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || SDL_LockSurface(surface) != 0) {
+    return;
+  }
+  int width = std::min(surface->w, pixels.Width());
+  int height = std::min(surface->h, pixels.Height());
+  const SDL_PixelFormat* format = surface->format;
+  for (int y = 0; y < height; ++y) {
+    const Pixel* src = pixels.ScanLine(y);
+    auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    if (format->format == SDL_PIXELFORMAT_RGB888 || format->format == SDL_PIXELFORMAT_ARGB8888) {
+      std::memcpy(dst, src, static_cast<std::size_t>(width) * sizeof(Uint32));
+    } else {
+      for (int x = 0; x < width; ++x) {
+        Pixel p = src[x];
+        dst[x] = SDL_MapRGB(format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p));
+      }
+    }
+  }
+  SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window);
+}
+
+void SdlDisplay::Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) {
+  (void)dirty;
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  Blit(hwnd, it->second, pixels);
+  ScheduleDrain();
+}
+
+void SdlDisplay::SetCursorShape(HCURSOR cursor) {
+  SDL_SystemCursor kind = CursorKind(cursor);
+  SDL_Cursor*& c = fCursors[static_cast<int>(kind)];
+  if (!c) {
+    c = SDL_CreateSystemCursor(kind);
+  }
+  if (c) {
+    SDL_SetCursor(c);
+  }
+}
+
+void SdlDisplay::SetPointerCapture(bool captured) { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
+
+void SdlDisplay::Beep() {
+  if (fXDisplay) {
+    XBell(static_cast<::Display*>(fXDisplay), 0);
+    XFlush(static_cast<::Display*>(fXDisplay));
+  }
+}
+
+bool SdlDisplay::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+std::optional<std::string> SdlDisplay::GetClipboardText() {
+  if (!SDL_HasClipboardText()) {
+    return std::nullopt;
+  }
+  char* text = SDL_GetClipboardText();
+  if (!text) {
+    return std::nullopt;
+  }
+  std::string out = text;
+  SDL_free(text);
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,72 @@
+// The SDL2 display: one undecorated SDL window per top-level window, showing the layer's finished pixels.
+// Input becomes the layer's messages; moving and sizing follow the layer's own hit tests through the
+// window manager; the display connection is a descriptor of the event loop, so an idle program sleeps
+// in poll().
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/Display.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace plat {
+
+class SdlDisplay : public Display {
+ public:
+  // Null when SDL's video cannot start (no display reachable).
+  static std::unique_ptr<SdlDisplay> Open();
+  ~SdlDisplay() override;
+
+  const char* Name() const override { return "sdl"; }
+  SIZE ScreenSize() const override { return fScreen; }
+
+  void WindowCreated(HWND hwnd) override;
+  void WindowMoved(HWND hwnd, const RECT& screenRect) override;
+  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowRaised(HWND hwnd) override;
+  void WindowDestroying(HWND hwnd) override;
+  void WindowTextChanged(HWND hwnd, const std::string& text) override;
+  void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
+  void WindowIconic(HWND hwnd, bool iconic) override;
+  void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
+  void SetCursorShape(HCURSOR cursor) override;
+  void SetPointerCapture(bool captured) override;
+  void Beep() override;
+  bool SetClipboardText(const std::string& text) override;
+  std::optional<std::string> GetClipboardText() override;
+
+  // For the hit-test callback.
+  HWND WindowOf(SDL_Window* window) const;
+
+ private:
+  SdlDisplay() = default;
+  void WatchConnection(SDL_Window* window);
+  void Drain();
+  void ScheduleDrain();
+  void Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_Event& event);
+  HWND FromId(unsigned id) const;
+  POINT ScreenPoint(unsigned windowId, int x, int y) const;
+  void Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels);
+
+  SIZE fScreen{1024, 768};
+  std::map<HWND, SDL_Window*> fWindows;
+  std::map<unsigned, HWND> fById;
+  std::map<int, SDL_Cursor*> fCursors;
+  int fFd = -1;
+  void* fXDisplay = nullptr;
+  HWND fDrainWindow = nullptr;
+  bool fDrainPosted = false;
+  HWND fLostFocus = nullptr;
+  bool fGainedFocus = false;
+  std::vector<std::string> fDrops;
+  unsigned fDropWindow = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,76 @@
+// The display interface between the window layer and a display backend (platform/display/). The layer
+// keeps every window's pixels itself; a backend shows top-level windows, presents their finished pixels
+// and feeds input back through the Input* functions below. Without a backend the layer works in memory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/window/WinApi.h"
+
+namespace plat {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual const char* Name() const = 0;
+  virtual SIZE ScreenSize() const { return SIZE{1024, 768}; }
+
+  // A top-level window was created (hidden), changed place or size, was shown or hidden, raised, or is
+  // about to be destroyed (its pixels are still there).
+  virtual void WindowCreated(HWND hwnd) {}
+  virtual void WindowMoved(HWND hwnd, const RECT& screenRect) {}
+  virtual void WindowShown(HWND hwnd, bool visible) {}
+  virtual void WindowRaised(HWND hwnd) {}
+  virtual void WindowDestroying(HWND hwnd) {}
+  virtual void WindowTextChanged(HWND hwnd, const std::string& text) {}
+  // The window's tracking limits changed (from WM_GETMINMAXINFO); 0 means no limit.
+  virtual void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {}
+  virtual void WindowIconic(HWND hwnd, bool iconic) {}
+  // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
+  virtual void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) {}
+
+  virtual void SetCursorShape(HCURSOR cursor) {}
+  virtual void SetPointerCapture(bool captured) {}
+  virtual void Beep() {}
+  virtual bool SetClipboardText(const std::string& text) {
+    fClipboard = text;
+    return true;
+  }
+  virtual std::optional<std::string> GetClipboardText() { return fClipboard; }
+
+ private:
+  std::optional<std::string> fClipboard;
+};
+
+// The backend in use (not owned); null shows nothing.
+void SetDisplay(Display* display);
+Display* CurrentDisplay();
+
+// --- Input from the backend, in screen coordinates. `time` is the event's time in milliseconds (used
+// for double clicks). ---
+// Buttons: 0 left, 1 right, 2 middle.
+void InputMouseMove(POINT screen, DWORD time);
+void InputMouseButton(POINT screen, int button, bool down, DWORD time);
+void InputMouseWheel(POINT screen, int delta, DWORD time);
+// A key went down or up (virtual-key code). Alt held makes system keys.
+void InputKey(UINT vk, bool down, DWORD time);
+// Typed text (UTF-8): one WM_CHAR per character to the focus window.
+void InputText(const std::string& utf8, DWORD time);
+// Files dropped on a top-level window at a screen point.
+void InputDropFiles(HWND topLevel, const std::vector<std::string>& files, POINT screen);
+// The backend's window manager activated or deactivated a top-level window, asked to close it, or moved
+// or sized it (the layer applies WM_GETMINMAXINFO and the usual messages).
+void InputActivate(HWND topLevel, bool active);
+void InputClose(HWND topLevel);
+void InputWindowRect(HWND topLevel, const RECT& screenRect);
+// The pointer left every window of the program.
+void InputMouseLeftScreen(DWORD time);
+
+// The hit-test code of a screen point over a top-level window (WM_NCHITTEST, with the deepest window's
+// answer mapped to the top-level frame), for backends that let the window manager move and size.
+LRESULT HitTestForDisplay(HWND topLevel, POINT screen);
+
+}  // namespace plat

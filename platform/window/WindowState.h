@@ -1,0 +1,209 @@
+// Internal to the window layer: the data of windows and classes, and the layer's shared state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window/Display.h"
+#include "platform/window/Window.h"
+
+namespace plat::wl {
+
+struct ProcEntry {
+  ProcId id = 0;
+  WindowProcedure proc;
+  int running = 0;
+  bool removed = false;
+};
+
+struct ClassData {
+  WNDCLASS cls;
+};
+
+struct SystemMenuData {
+  std::map<UINT, UINT> states;  // command -> MF_GRAYED / MF_DISABLED bits
+};
+
+struct WindowData {
+  HWND hwnd = nullptr;
+  std::shared_ptr<ClassData> cls;
+  std::string text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::uintptr_t id = 0;
+  LONG_PTR userData = 0;
+  std::vector<LONG_PTR> extra;
+  HWND parent = nullptr;  // child windows
+  HWND owner = nullptr;   // top-level windows
+  std::vector<HWND> children;  // top of the z-order first
+  bool messageOnly = false;
+  bool destroying = false;
+  bool created = false;
+
+  // Window rectangle: parent client coordinates for children, screen coordinates for top-level windows.
+  RECT rect;
+  // Client rectangle in window coordinates.
+  RECT client;
+
+  std::vector<std::shared_ptr<ProcEntry>> chain;  // front first
+
+  // Painting.
+  Region update;  // client coordinates
+  bool erasePending = false;
+  bool ncPending = false;
+  bool redrawOff = false;
+  bool ncActive = false;
+  int pushedButton = 0;  // caption button drawn pushed (its hit-test code), 0 for none
+
+  // Placement.
+  bool iconic = false;
+  bool zoomed = false;
+  bool restoreToMaximized = false;
+  RECT normalRect;
+  POINT minPos{-1, -1};
+  POINT maxPos{-1, -1};
+
+  // Top-level windows: the pixels of the window, frame included, and what changed since presented.
+  std::unique_ptr<Bitmap> pixels;
+  RECT presentDirty;
+  bool shownOnce = false;
+
+  std::unique_ptr<SystemMenuData> sysMenu;
+  DWORD lastClickTime = 0;
+};
+
+using WindowPtr = std::shared_ptr<WindowData>;
+
+struct CaretState {
+  HWND owner = nullptr;
+  int width = 0;
+  int height = 0;
+  POINT pos;
+  int hideCount = 1;  // shown when 0
+  bool drawn = false;
+  bool suspended = false;
+  UINT blinkMs = 530;
+};
+
+struct TrackState {
+  HWND hwnd = nullptr;
+  WPARAM command = 0;  // SC_MOVE or SC_SIZE
+  LRESULT hit = 0;
+  POINT start;
+  RECT startRect;
+};
+
+struct ButtonTrack {
+  HWND hwnd = nullptr;
+  LRESULT hit = 0;
+};
+
+struct ClickState {
+  HWND hwnd = nullptr;
+  int button = -1;
+  DWORD time = 0;
+  POINT pt;
+  bool valid = false;
+};
+
+struct DropData {
+  std::vector<std::string> files;
+  POINT point;
+};
+
+struct LayerState {
+  std::unordered_map<HWND, WindowPtr> windows;
+  std::map<std::string, std::shared_ptr<ClassData>> classes;  // upper-cased names
+  std::vector<HWND> topLevels;                                // top of the z-order first
+  ProcId nextProcId = 1;
+  HWND service = nullptr;
+  bool paintPosted = false;
+  int paintDepth = 0;
+
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HWND trackLeave = nullptr;
+  HWND hoverWindow = nullptr;
+  DWORD hoverTime = 400;
+  HCURSOR cursor = IDC_ARROW;
+  POINT cursorPos;
+  unsigned char keys[256] = {};
+
+  CaretState caret;
+  TrackState track;
+  ButtonTrack buttonTrack;
+  ClickState lastClick;
+
+  std::map<HMENU, HWND> sysMenus;
+  HMENU nextMenu = 0x1000;
+  std::map<WPARAM, DropData> drops;
+  WPARAM nextDrop = 1;
+  Display* display = nullptr;
+};
+
+LayerState& S();
+WindowPtr Find(HWND hwnd);
+std::string FoldName(const std::string& name);
+bool IsTopLevel(const WindowData& w);
+WindowPtr Root(const WindowPtr& w);
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+HWND ServiceWindow();
+
+// Geometry (Geometry.cpp).
+RECT ScreenWindowRect(const WindowData& w);
+RECT ScreenClientRect(const WindowData& w);
+POINT OffsetInRoot(const WindowData& w);  // window origin inside the root's pixels
+Region VisibleRegion(const WindowData& w, bool clientOnly, bool clipChildren);  // root pixel coordinates
+SIZE ScreenSize();
+
+// Non-client frame (NonClient.cpp).
+struct FrameInfo {
+  int border = 0;        // outer frame thickness
+  int edge = 0;          // client edge inside the frame
+  int caption = 0;       // caption height including its bottom line, 0 without caption
+  bool tool = false;
+  bool sizing = false;
+};
+FrameInfo GetFrameInfo(DWORD style, DWORD exStyle);
+RECT DefaultClientRect(const WindowData& w, const RECT& windowRectLocal);  // window coordinates
+LRESULT DefaultHitTest(const WindowData& w, POINT screen);
+void PaintNonClientDefault(HWND hwnd, const Region* screenRegion);
+void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowData& w);
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
+void StartButtonTrack(HWND hwnd, LRESULT hit);
+bool HandleNonClientDefault(HWND hwnd, Message& m);
+
+// Painting (Paint.cpp).
+void RequestPaint();
+void MarkPresent(const WindowData& root, const RECT& rootRect);
+void PresentAll();
+void InvalidateWhole(const WindowPtr& w, bool frame);
+void InvalidateParentArea(const WindowData& w, const RECT& rectInParent);
+void ResizePixels(WindowData& w);
+
+// Caret (Caret.cpp).
+void CaretSuspend(HWND root);
+void CaretResume(HWND root);
+void CaretWindowGone(HWND hwnd);
+void CaretTimer();
+
+// Input and focus (Input.cpp).
+void WindowGoneForInput(HWND hwnd);
+bool HandleInputDefault(HWND hwnd, Message& m);
+void MouseTrackMove(POINT screen);
+void MouseTrackEnd();
+void ActivateWindow(HWND hwnd, WORD how);
+
+// Positions (Position.cpp).
+bool HandlePositionDefault(HWND hwnd, Message& m);
+
+// Service window messages.
+constexpr UINT kPaintRequest = WM_USER + 0x7F01;
+constexpr std::uintptr_t kCaretTimerId = 1;
+constexpr std::uintptr_t kHoverTimerId = 2;
+
+}  // namespace plat::wl
