@@ -111,16 +111,22 @@ int Canvas::GetDeviceCaps(int index) const {
 
 // --- Clipping ---
 
+int Canvas::OffsetX() const {
+  return ClampCoord(std::int64_t{fDeviceOrigin.x} + fState.viewportOrg.x - fState.windowOrg.x);
+}
+
+int Canvas::OffsetY() const {
+  return ClampCoord(std::int64_t{fDeviceOrigin.y} + fState.viewportOrg.y - fState.windowOrg.y);
+}
+
+POINT Canvas::ToBitmap(POINT p) const {
+  return POINT{ClampCoord(std::int64_t{p.x} + OffsetX()), ClampCoord(std::int64_t{p.y} + OffsetY())};
+}
+
 RECT Canvas::ToBitmap(const RECT& r) const {
-  RECT out{r.left, r.top, r.right, r.bottom};
-  if (out.left > out.right) {
-    std::swap(out.left, out.right);
-  }
-  if (out.top > out.bottom) {
-    std::swap(out.top, out.bottom);
-  }
-  OffsetRect(out, OffsetX(), OffsetY());
-  return out;
+  const POINT a = ToBitmap(POINT{r.left, r.top});
+  const POINT b = ToBitmap(POINT{r.right, r.bottom});
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 const std::vector<RECT>& Canvas::ClipRects() const {
@@ -235,7 +241,10 @@ bool Canvas::RectVisible(const RECT& rect) const {
   return false;
 }
 
-bool Canvas::PtVisible(int x, int y) const { return InClip(x + OffsetX(), y + OffsetY()); }
+bool Canvas::PtVisible(int x, int y) const {
+  const POINT p = ToBitmap(POINT{x, y});
+  return InClip(p.x, p.y);
+}
 
 // --- Paints ---
 
@@ -410,8 +419,9 @@ bool Canvas::FillRgn(const Region& region, const Brush& brush) {
 }
 
 COLORREF Canvas::SetPixel(int x, int y, COLORREF color) {
-  const int bx = x + OffsetX();
-  const int by = y + OffsetY();
+  const POINT b = ToBitmap(POINT{x, y});
+  const int bx = b.x;
+  const int by = b.y;
   if (!InClip(bx, by)) {
     return CLR_INVALID;
   }
@@ -421,8 +431,9 @@ COLORREF Canvas::SetPixel(int x, int y, COLORREF color) {
 }
 
 COLORREF Canvas::GetPixel(int x, int y) const {
-  const int bx = x + OffsetX();
-  const int by = y + OffsetY();
+  const POINT b = ToBitmap(POINT{x, y});
+  const int bx = b.x;
+  const int by = b.y;
   if (!InClip(bx, by)) {
     return CLR_INVALID;
   }

@@ -195,8 +195,9 @@ class Canvas {
   friend class TextPainter;
 
   // Coordinates.
-  int OffsetX() const { return fDeviceOrigin.x + fState.viewportOrg.x - fState.windowOrg.x; }
-  int OffsetY() const { return fDeviceOrigin.y + fState.viewportOrg.y - fState.windowOrg.y; }
+  int OffsetX() const;
+  int OffsetY() const;
+  POINT ToBitmap(POINT logical) const;
   RECT ToBitmap(const RECT& logical) const;
   const std::vector<RECT>& ClipRects() const;
   void InvalidateClip() { fClipValid = false; }
@@ -216,9 +217,12 @@ class Canvas {
   // Lines and outlines (bitmap coordinates).
   void DrawLineBitmap(POINT from, POINT to, const Paint& pen, int width, int& styleStep, bool styled,
                       const Paint& gap, bool gapVisible);
+  // Whether a line can touch the visible area; very long lines are cut down to the part near it.
+  static constexpr int kLongLine = 1 << 15;
+  bool ClipToReach(POINT& from, POINT& to, int width, int& styleStep) const;
   void StrokePolyline(const POINT* points, int count, bool closed);
   bool PenVisible() const { return fState.pen.style != PS_NULL && fState.pen.width >= 0; }
-  int PenWidth() const { return fState.pen.width < 1 ? 1 : fState.pen.width; }
+  int PenWidth() const { return fState.pen.width < 1 ? 1 : (fState.pen.width > 4096 ? 4096 : fState.pen.width); }
   void FillPolygonBitmap(const std::vector<POINT>& points, const Paint& paint);
   void FillEllipseSpans(const RECT& outer, const RECT& inner, const Paint* ring, const Paint* interior);
 

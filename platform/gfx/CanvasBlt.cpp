@@ -10,50 +10,64 @@ namespace plat {
 
 namespace {
 
-// Nearest-neighbour mapping of `destCount` destination cells onto `srcCount` source cells: cell i takes
-// the source cell under its centre. The same mapping serves images and their masks, so they stay aligned.
-std::vector<int> NearestMap(int destCount, int srcCount, bool mirror) {
-  std::vector<int> map(static_cast<std::size_t>(destCount));
-  for (int i = 0; i < destCount; ++i) {
-    const auto m = static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * srcCount / (2 * static_cast<std::int64_t>(destCount)));
-    map[static_cast<std::size_t>(i)] = mirror ? srcCount - 1 - m : m;
-  }
-  return map;
-}
-
-// A destination span of a transfer: [first, last) of the destination cells whose source cell lies inside
-// the source surface (the mapping is monotonic, so they are contiguous).
-void ValidRange(const std::vector<int>& map, int origin, int limit, int& first, int& last) {
-  first = 0;
-  last = static_cast<int>(map.size());
-  while (first < last && (origin + map[static_cast<std::size_t>(first)] < 0 ||
-                          origin + map[static_cast<std::size_t>(first)] >= limit)) {
-    ++first;
-  }
-  while (last > first && (origin + map[static_cast<std::size_t>(last - 1)] < 0 ||
-                          origin + map[static_cast<std::size_t>(last - 1)] >= limit)) {
-    --last;
-  }
-}
-
+// Nearest-neighbour mapping of destination cells onto source cells: destination cell i of n takes the
+// source cell under its centre, (2i + 1) * srcCount / (2n). The same mapping serves images and their
+// masks, so they stay aligned. Only the cells inside [lo, hi) (the clip's extent) are mapped.
 struct Axis {
-  int dest;   // first destination cell (bitmap coordinates)
-  int count;  // number of destination cells
+  int dest = 0;   // bitmap coordinate of destination cell 0
+  int first = 0;  // mapped destination cells: [first, last)
+  int last = 0;
+  int base = 0;   // the destination cell of map[0]
   std::vector<int> map;
+
+  int Source(int cell) const { return map[static_cast<std::size_t>(cell - base)]; }
+  bool Inside(int cell, int origin, int limit) const {
+    const std::int64_t s = std::int64_t{origin} + Source(cell);
+    return s >= 0 && s < limit;
+  }
+
+  // Narrows [first, last) to the cells whose source lies in [0, limit) after adding origin; the mapping
+  // is monotonic, so they are contiguous.
+  void KeepSourceInside(int origin, int limit) {
+    while (first < last && !Inside(first, origin, limit)) {
+      ++first;
+    }
+    while (last > first && !Inside(last - 1, origin, limit)) {
+      --last;
+    }
+  }
 };
 
-Axis MakeAxis(int dest, int destSize, int srcSize) {
+Axis MakeAxis(int dest, int destSize, int srcSize, int lo, int hi) {
   bool mirror = false;
-  if (destSize < 0) {
-    dest += destSize;
-    destSize = -destSize;
+  std::int64_t start = dest;
+  std::int64_t count = destSize;
+  std::int64_t source = srcSize;
+  if (count < 0) {
+    start += count;
+    count = -count;
     mirror = !mirror;
   }
-  if (srcSize < 0) {
-    srcSize = -srcSize;
+  if (source < 0) {
+    source = -source;
     mirror = !mirror;
   }
-  return Axis{dest, destSize, NearestMap(destSize, srcSize, mirror)};
+  Axis axis;
+  axis.dest = ClampCoord(start);
+  const std::int64_t first = std::max<std::int64_t>(0, std::int64_t{lo} - start);
+  const std::int64_t last = std::min<std::int64_t>(count, std::int64_t{hi} - start);
+  if (first >= last) {
+    return axis;
+  }
+  axis.first = static_cast<int>(first);
+  axis.last = static_cast<int>(last);
+  axis.base = axis.first;
+  axis.map.reserve(static_cast<std::size_t>(last - first));
+  for (std::int64_t i = first; i < last; ++i) {
+    const auto m = static_cast<int>((2 * i + 1) * source / (2 * count));
+    axis.map.push_back(mirror ? static_cast<int>(source) - 1 - m : m);
+  }
+  return axis;
 }
 
 }  // namespace
@@ -116,17 +130,16 @@ bool Canvas::StretchBlt(int x, int y, int width, int height, const Canvas* sourc
     snapshot = *src;
     src = &snapshot;
   }
-  const Axis ax = MakeAxis(x + OffsetX(), width, srcWidth);
-  const Axis ay = MakeAxis(y + OffsetY(), height, srcHeight);
-  const int srcX = xSrc + source->OffsetX() + std::min(srcWidth, 0);
-  const int srcY = ySrc + source->OffsetY() + std::min(srcHeight, 0);
-  int colFirst = 0;
-  int colLast = 0;
-  int rowFirst = 0;
-  int rowLast = 0;
-  ValidRange(ax.map, srcX, src->Width(), colFirst, colLast);
-  ValidRange(ay.map, srcY, src->Height(), rowFirst, rowLast);
-  const RECT area{ax.dest + colFirst, ay.dest + rowFirst, ax.dest + colLast, ay.dest + rowLast};
+  const RECT bounds = ClipBounds();
+  const POINT at = ToBitmap(POINT{x, y});
+  Axis ax = MakeAxis(at.x, width, srcWidth, bounds.left, bounds.right);
+  Axis ay = MakeAxis(at.y, height, srcHeight, bounds.top, bounds.bottom);
+  const POINT srcAt = source->ToBitmap(POINT{xSrc, ySrc});
+  const int srcX = ClampCoord(std::int64_t{srcAt.x} + std::min(srcWidth, 0));
+  const int srcY = ClampCoord(std::int64_t{srcAt.y} + std::min(srcHeight, 0));
+  ax.KeepSourceInside(srcX, src->Width());
+  ay.KeepSourceInside(srcY, src->Height());
+  const RECT area{ax.dest + ax.first, ay.dest + ay.first, ax.dest + ax.last, ay.dest + ay.last};
 
   // Colour conversion between monochrome and colour surfaces.
   const bool toColour = src->Monochrome() && !fTarget->Monochrome();
@@ -147,9 +160,9 @@ bool Canvas::StretchBlt(int x, int y, int width, int height, const Canvas* sourc
     const int n = part.right - part.left;
     srcRow.resize(static_cast<std::size_t>(n));
     for (int row = part.top; row < part.bottom; ++row) {
-      const Pixel* from = src->ScanLine(srcY + ay.map[static_cast<std::size_t>(row - ay.dest)]);
+      const Pixel* from = src->ScanLine(srcY + ay.Source(row - ay.dest));
       for (int i = 0; i < n; ++i) {
-        Pixel p = from[srcX + ax.map[static_cast<std::size_t>(part.left + i - ax.dest)]] & kPixelMask;
+        Pixel p = from[srcX + ax.Source(part.left + i - ax.dest)] & kPixelMask;
         if (toColour) {
           p = p == kBlackPixel ? zeroColour : oneColour;
         } else if (toMono) {
@@ -169,8 +182,8 @@ bool Canvas::StretchBlt(int x, int y, int width, int height, const Canvas* sourc
 
 bool Canvas::BrushCopy(const RECT& dest, const Bitmap& source, const RECT& sourceRect, COLORREF color) {
   const RECT d = ToBitmap(dest);
-  const int sw = sourceRect.right - sourceRect.left;
-  const int sh = sourceRect.bottom - sourceRect.top;
+  const int sw = ClampCoord(std::int64_t{sourceRect.right} - sourceRect.left);
+  const int sh = ClampCoord(std::int64_t{sourceRect.bottom} - sourceRect.top);
   if (IsRectEmpty(d) || sw <= 0 || sh <= 0) {
     return true;
   }
@@ -180,15 +193,12 @@ bool Canvas::BrushCopy(const RECT& dest, const Bitmap& source, const RECT& sourc
     snapshot = source;
     src = &snapshot;
   }
-  const Axis ax = MakeAxis(d.left, d.right - d.left, sw);
-  const Axis ay = MakeAxis(d.top, d.bottom - d.top, sh);
-  int colFirst = 0;
-  int colLast = 0;
-  int rowFirst = 0;
-  int rowLast = 0;
-  ValidRange(ax.map, sourceRect.left, src->Width(), colFirst, colLast);
-  ValidRange(ay.map, sourceRect.top, src->Height(), rowFirst, rowLast);
-  const RECT area{ax.dest + colFirst, ay.dest + rowFirst, ax.dest + colLast, ay.dest + rowLast};
+  const RECT bounds = ClipBounds();
+  Axis ax = MakeAxis(d.left, d.right - d.left, sw, bounds.left, bounds.right);
+  Axis ay = MakeAxis(d.top, d.bottom - d.top, sh, bounds.top, bounds.bottom);
+  ax.KeepSourceInside(sourceRect.left, src->Width());
+  ay.KeepSourceInside(sourceRect.top, src->Height());
+  const RECT area{ax.dest + ax.first, ay.dest + ay.first, ax.dest + ax.last, ay.dest + ay.last};
   const Pixel key = ResolvePixel(color);
   const Paint brush = BrushPaint(fState.brush, R2_COPYPEN, false);
   std::vector<Pixel> patRow;
@@ -199,11 +209,11 @@ bool Canvas::BrushCopy(const RECT& dest, const Bitmap& source, const RECT& sourc
     }
     const int n = part.right - part.left;
     for (int row = part.top; row < part.bottom; ++row) {
-      const Pixel* from = src->ScanLine(sourceRect.top + ay.map[static_cast<std::size_t>(row - ay.dest)]);
+      const Pixel* from = src->ScanLine(sourceRect.top + ay.Source(row - ay.dest));
       PatternRow(brush, row, part.left, n, patRow);
       Pixel* to = fTarget->ScanLine(row) + part.left;
       for (int i = 0; i < n; ++i) {
-        const Pixel p = from[sourceRect.left + ax.map[static_cast<std::size_t>(part.left + i - ax.dest)]] & kPixelMask;
+        const Pixel p = from[sourceRect.left + ax.Source(part.left + i - ax.dest)] & kPixelMask;
         const Pixel out = p == key ? patRow[static_cast<std::size_t>(i)] : p;
         to[i] = fTarget->Monochrome() ? MonoPixel(out) : out;
       }

@@ -116,7 +116,8 @@ bool Canvas::DrawFrameControl(const RECT& rect, UINT type, UINT state) {
       for (int y = 0; y < mask.height; ++y) {
         for (int x = 0; x < w; ++x) {
           if (mask.rows[y][x] == '#') {
-            PlotBitmap(x0 + x + dx + OffsetX(), y0 + y + dy + OffsetY(), p);
+            const POINT at = ToBitmap(POINT{x0 + x + dx, y0 + y + dy});
+            PlotBitmap(at.x, at.y, p);
           }
         }
       }

@@ -68,8 +68,8 @@ bool EllipseSpan(const RECT& box, int y, int& x0, int& x1) {
     return false;
   }
   const double w = a * std::sqrt(t);
-  x0 = static_cast<int>(std::ceil(cx - w - 0.5));
-  x1 = static_cast<int>(std::floor(cx + w - 0.5)) + 1;
+  x0 = ClampCoord(std::ceil(cx - w - 0.5));
+  x1 = ClampCoord(std::floor(cx + w - 0.5)) + 1;
   return x0 < x1;
 }
 
@@ -82,6 +82,11 @@ RECT Normalised(int left, int top, int right, int bottom) {
 void Canvas::DrawLineBitmap(POINT from, POINT to, const Paint& pen, int width, int& styleStep, bool styled,
                             const Paint& gap, bool gapVisible) {
   const DashPattern* dash = styled ? DashFor(fState.pen.style) : nullptr;
+  const int endStep = styleStep + std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+  if (!ClipToReach(from, to, width, styleStep)) {
+    styleStep = endStep;
+    return;
+  }
   const int dx = std::abs(to.x - from.x);
   const int dy = -std::abs(to.y - from.y);
   const int sx = from.x < to.x ? 1 : -1;
@@ -117,6 +122,54 @@ void Canvas::DrawLineBitmap(POINT from, POINT to, const Paint& pen, int width, i
       y += sy;
     }
   }
+  styleStep = endStep;
+}
+
+bool Canvas::ClipToReach(POINT& from, POINT& to, int width, int& styleStep) const {
+  RECT reach = ClipBounds();
+  if (IsRectEmpty(reach)) {
+    return false;
+  }
+  InflateRect(reach, width + 1, width + 1);
+  if (std::max(from.x, to.x) < reach.left || std::min(from.x, to.x) >= reach.right ||
+      std::max(from.y, to.y) < reach.top || std::min(from.y, to.y) >= reach.bottom) {
+    return false;
+  }
+  const std::int64_t steps = std::max(std::abs(std::int64_t{to.x} - from.x), std::abs(std::int64_t{to.y} - from.y));
+  if (steps <= kLongLine) {
+    return true;
+  }
+  // A very long line: only the part near the visible area is walked (the pixels may differ from a full
+  // walk by the rounding of the new end points, which lie outside the visible area).
+  const double x0 = from.x;
+  const double y0 = from.y;
+  const double ddx = static_cast<double>(to.x) - from.x;
+  const double ddy = static_cast<double>(to.y) - from.y;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double p[4] = {-ddx, ddx, -ddy, ddy};
+  const double q[4] = {x0 - reach.left, reach.right - x0, y0 - reach.top, reach.bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) {
+        return false;
+      }
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  if (t0 > t1) {
+    return false;
+  }
+  styleStep += static_cast<int>(std::llround(t0 * static_cast<double>(steps)));
+  to = POINT{ClampCoord(std::round(x0 + t1 * ddx)), ClampCoord(std::round(y0 + t1 * ddy))};
+  from = POINT{ClampCoord(std::round(x0 + t0 * ddx)), ClampCoord(std::round(y0 + t0 * ddy))};
+  return true;
 }
 
 void Canvas::StrokePolyline(const POINT* points, int count, bool closed) {
@@ -132,8 +185,7 @@ void Canvas::StrokePolyline(const POINT* points, int count, bool closed) {
   for (int i = 0; i < segments; ++i) {
     const POINT a = points[i];
     const POINT b = points[(i + 1) % count];
-    DrawLineBitmap(POINT{a.x + OffsetX(), a.y + OffsetY()}, POINT{b.x + OffsetX(), b.y + OffsetY()}, pen, PenWidth(),
-                   step, styled, gap, gapVisible);
+    DrawLineBitmap(ToBitmap(a), ToBitmap(b), pen, PenWidth(), step, styled, gap, gapVisible);
   }
 }
 
@@ -286,8 +338,8 @@ void Canvas::FillPolygonBitmap(const std::vector<POINT>& points, const Paint& pa
       winding += fState.polyFillMode == WINDING ? crossings[i].second : 1;
       const bool inside = fState.polyFillMode == WINDING ? winding != 0 : (winding % 2) != 0;
       if (inside) {
-        const int x0 = static_cast<int>(std::ceil(crossings[i].first - 0.5));
-        const int x1 = static_cast<int>(std::ceil(crossings[i + 1].first - 0.5));
+        const int x0 = ClampCoord(std::ceil(crossings[i].first - 0.5));
+        const int x1 = ClampCoord(std::ceil(crossings[i + 1].first - 0.5));
         FillBitmapSpan(y, x0, x1, paint);
       }
     }
@@ -300,8 +352,7 @@ bool Canvas::Polygon(const POINT* points, int count) {
   }
   std::vector<POINT> device(points, points + count);
   for (POINT& p : device) {
-    p.x += OffsetX();
-    p.y += OffsetY();
+    p = ToBitmap(p);
   }
   FillPolygonBitmap(device, BrushPaint(fState.brush, fState.rop2, true));
   StrokePolyline(points, count, true);

@@ -168,8 +168,9 @@ class TextPainter {
     }
     const Pixel fore = canvas.SurfacePixel(canvas.fState.textColor);
     const Pixel back = canvas.SurfacePixel(canvas.fState.bkColor);
-    const int bx = x + canvas.OffsetX();
-    const int by = y + canvas.OffsetY();
+    const POINT origin = canvas.ToBitmap(POINT{x, y});
+    const int bx = origin.x;
+    const int by = origin.y;
     // Sine and cosine of the counter-clockwise angle, exact for the right angles.
     const int tenths = PositiveModulo(escapement, 3600);
     double c = std::cos(tenths * M_PI / 1800.0);

@@ -3,10 +3,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/gfx/Colors.h"
 
 namespace plat {
+
+// Bitmap coordinates are kept within this bound, so arithmetic on them never overflows; everything
+// beyond it lies far outside any bitmap anyway.
+constexpr std::int64_t kCoordLimit = std::int64_t{1} << 28;
+constexpr int ClampCoord(std::int64_t v) {
+  return static_cast<int>(v < -kCoordLimit ? -kCoordLimit : (v > kCoordLimit ? kCoordLimit : v));
+}
+inline int ClampCoord(double v) {
+  return v != v ? 0 : static_cast<int>(v < -kCoordLimit ? -kCoordLimit : (v > kCoordLimit ? kCoordLimit : v));
+}
 
 constexpr int PositiveMod(int value, int modulus) {
   const int m = value % modulus;

@@ -348,3 +348,44 @@ TEST(Bitmaps, ResizeMonochromeAndTransparentColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Primitives, HugeCoordinatesAreCutToTheVisibleArea) {
+  constexpr int kBig = 2000000000;
+  Bitmap bm = Filled(10, 10, kWhite);
+  Canvas dc(bm);
+  dc.SelectPen(CreatePen(PS_SOLID, 1, kBlack));
+  dc.MoveToEx(-kBig, -kBig);
+  dc.LineTo(kBig, kBig);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(bm.GetPixel(i, i), kBlack) << i;
+  }
+  EXPECT_EQ(CountOf(bm, kBlack), 10);
+
+  dc.SelectBrush(CreateSolidBrush(kRed));
+  dc.SelectPen(NullPen());
+  dc.Rectangle(-kBig, -kBig, kBig, kBig);
+  EXPECT_EQ(CountOf(bm, kRed), 100);
+  bm.Fill(kWhite);
+  dc.Ellipse(-kBig, -kBig, kBig, kBig);
+  EXPECT_EQ(CountOf(bm, kRed), 100);
+  const POINT triangle[] = {{-kBig, -kBig}, {kBig, -kBig}, {kBig, kBig}};
+  bm.Fill(kWhite);
+  dc.Polygon(triangle, 3);
+  EXPECT_EQ(bm.GetPixel(5, 0), kRed);
+  EXPECT_EQ(bm.GetPixel(0, 5), kWhite);
+
+  Bitmap src = Filled(2, 2, kBlue);
+  Canvas srcDc(src);
+  bm.Fill(kWhite);
+  dc.StretchBlt(-kBig, 0, kBig, 10, &srcDc, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(CountOf(bm, kBlue), 100);
+  dc.SetWindowOrgEx(-kBig, -kBig);
+  dc.SetViewportOrgEx(kBig, kBig);
+  bm.Fill(kWhite);
+  dc.FillRect(RECT{0, 0, 5, 5}, CreateSolidBrush(kRed));
+  EXPECT_EQ(CountOf(bm, kRed), 0);
+}
+
+}  // namespace
