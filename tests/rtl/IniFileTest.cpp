@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Profile.h"
@@ -200,6 +202,54 @@ TEST(Profile, Functions) {
   // A folder where a file should be cannot be written.
   EXPECT_FALSE(plat::WritePrivateProfileString("S", "k", "v", dir.Path(), &error));
   EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file in memory, to show that the typed routines rest on ReadString/WriteString alone.
+class MapIniFile : public TCustomIniFile {
+ public:
+  MapIniFile() : TCustomIniFile("memory") {}
+  std::string ReadString(const std::string& section, const std::string& ident,
+                         const std::string& defaultValue) const override {
+    auto it = fValues.find(UpperCase(section) + "\n" + UpperCase(ident));
+    return it == fValues.end() ? defaultValue : it->second;
+  }
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override {
+    fValues[UpperCase(section) + "\n" + UpperCase(ident)] = value;
+  }
+  void ReadSection(const std::string& section, TStrings& strings) const override {
+    strings.Clear();
+    for (const auto& [key, value] : fValues) {
+      if (key.rfind(UpperCase(section) + "\n", 0) == 0) strings.Add(key.substr(section.size() + 1));
+    }
+  }
+  void ReadSections(TStrings& strings) const override { strings.Clear(); }
+  void EraseSection(const std::string&) override {}
+  void DeleteKey(const std::string&, const std::string&) override {}
+  void UpdateFile() override {}
+
+ private:
+  std::map<std::string, std::string> fValues;
+};
+
+TEST(CustomIniFile, TypedValuesRestOnStrings) {
+  MapIniFile ini;
+  TCustomIniFile& settings = ini;
+  settings.WriteInteger("S", "I", -5);
+  settings.WriteBool("S", "B", true);
+  settings.WriteFloat("S", "F", 1.25);
+  EXPECT_EQ(settings.ReadString("s", "i", ""), "-5");
+  EXPECT_EQ(settings.ReadInteger("S", "I", 0), -5);
+  EXPECT_TRUE(settings.ReadBool("S", "B", false));
+  EXPECT_DOUBLE_EQ(settings.ReadFloat("S", "F", 0), 1.25);
+  EXPECT_TRUE(settings.SectionExists("S"));
+  EXPECT_TRUE(settings.ValueExists("S", "f"));
+  TStringList values;
+  settings.ReadSectionValues("S", values);
+  EXPECT_EQ(values.Values("I"), "-5");
 }
 
 }  // namespace
