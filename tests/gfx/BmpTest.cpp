@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/Bmp.h"
+#include "platform/gfx/Dib.h"
 #include "platform/gfx/Png.h"
 #include "tests/gfx/GfxTestUtil.h"
 #include "tests/support/TempDir.h"
@@ -239,6 +240,46 @@ TEST(Bmp, FilesOnDisk) {
   ASSERT_TRUE(ReadBmpFile(dir.File("p.bmp"), back, error)) << error;
   EXPECT_TRUE(SamePixels(picture, back));
   EXPECT_FALSE(ReadBmpFile(dir.File("missing.bmp"), back, error));
+}
+
+TEST(Dib, RowsAtEachDepthWithFullColourTables) {
+  Bitmap bm(5, 2);
+  bm.Fill(kWhite);
+  bm.SetPixel(0, 0, RGB(250, 5, 5));  // nearest standard colour: red
+  bm.SetPixel(1, 0, kBlue);
+  bm.SetPixel(0, 1, RGB(0x7F, 0x7F, 0x81));  // grey
+  struct Case {
+    int bpp;
+    std::size_t tableSize;
+    int rowBytes;
+  };
+  const Case cases[] = {{1, 2, 4}, {4, 16, 4}, {8, 256, 8}, {24, 0, 16}, {32, 0, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bpp);
+    DibRows dib;
+    ASSERT_TRUE(GetDIBits(bm, c.bpp, nullptr, dib));
+    EXPECT_EQ(dib.colorTable.size(), c.tableSize);
+    EXPECT_EQ(dib.rowBytes, c.rowBytes);
+    EXPECT_EQ(dib.bits.size(), static_cast<std::size_t>(c.rowBytes * 2));
+  }
+  DibRows four;
+  ASSERT_TRUE(GetDIBits(bm, 4, nullptr, four));
+  // Bottom-up: the file's second row is the bitmap's top row.
+  const std::uint8_t* top = four.bits.data() + four.rowBytes;
+  EXPECT_EQ(four.colorTable[top[0] >> 4], kRed);
+  EXPECT_EQ(four.colorTable[top[0] & 0x0F], kBlue);
+  EXPECT_EQ(four.colorTable[four.bits[0] >> 4], RGB(0x80, 0x80, 0x80));
+  // A given table wins; 24 bits keep the exact colours.
+  const std::vector<COLORREF> two = {kWhite, kRed};
+  DibRows one;
+  ASSERT_TRUE(GetDIBits(bm, 1, &two, one));
+  EXPECT_EQ(one.colorTable, two);
+  EXPECT_EQ(one.bits[one.rowBytes] >> 7, 1);  // the near-red pixel takes red
+  DibRows full;
+  ASSERT_TRUE(GetDIBits(bm, 24, nullptr, full));
+  EXPECT_EQ(full.bits[static_cast<std::size_t>(full.rowBytes) + 2], 250);
+  EXPECT_FALSE(GetDIBits(bm, 16, nullptr, full));
+  EXPECT_FALSE(GetDIBits(Bitmap(), 24, nullptr, full));
 }
 
 TEST(Png, WrittenFileIsAcceptedByPngcheck) {
