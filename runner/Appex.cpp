@@ -1,0 +1,95 @@
+#include "runner/Appex.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "framework/rtl/DateTime.h"
+#include "framework/rtl/Exception.h"
+#include "framework/rtl/SysUtils.h"
+#include "runner/RunnerDesktop.h"
+
+namespace {
+
+std::string MessageOf(const std::exception& error) {
+  if (const auto* exception = dynamic_cast<const Exception*>(&error)) {
+    return exception->Message();
+  }
+  return error.what();
+}
+
+// Appends the whole text with one system call where it can; false when the file cannot take it.
+bool AppendToFile(const std::string& path, const std::string& text) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return close(fd) == 0 && done == text.size();
+}
+
+}  // namespace
+
+TAppException::TAppException(void* /*owner*/, RunnerDesktop* desktop) : fDesktop(desktop) {}
+
+void TAppException::SetErrorLog(const std::string& errorLog) {
+  if (errorLog != fErrorLog) {
+    fErrorLog = errorLog;
+  }
+}
+
+void TAppException::SetUserName(const std::string& userName) {
+  if (userName != fUserName) {
+    fUserName = userName;
+  }
+}
+
+void TAppException::SetShowExcep(bool showExcep) {
+  if (showExcep != fShowExcep) {
+    fShowExcep = showExcep;
+  }
+}
+
+void TAppException::ExceptionHandler(void* /*sender*/, const std::exception& error) {
+  std::string message = MessageOf(error);
+  if (!Trim(fErrorLog).empty()) {
+    AppendRecord(message);
+  }
+  if (fShowExcep) {
+    Show(message);
+  }
+}
+
+void TAppException::AppendRecord(const std::string& message) const {
+  // Inside the handler of last resort a log that cannot be written is passed over, not raised.
+  try {
+    std::string record;
+    if (!fUserName.empty()) {
+      record += "User: " + fUserName + "\r\n";
+    }
+    record += DateTimeToStr(Now()) + "\r\n" + message + "\r\n\r\n";
+    AppendToFile(fErrorLog, record);
+  } catch (...) {
+  }
+}
+
+void TAppException::Show(const std::string& message) const {
+  if (fDesktop) {
+    fDesktop->ShowMessage(message);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+}
