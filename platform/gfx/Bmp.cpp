@@ -19,12 +19,16 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::int64_t kMaxSide = 32768;
 constexpr std::int64_t kMaxFilePixels = std::int64_t{1} << 24;
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t U32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+std::int32_t S32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(U32(p));
+}
 
 // A colour channel described by a bit mask, scaled to 8 bits.
 struct Channel {
@@ -76,7 +80,8 @@ bool Fail(std::string& error, const char* text) {
 }
 
 bool ReadMasks(const std::uint8_t* p, Header& h, std::string& error) {
-  if (!Channel::Make(U32(p), h.red) || !Channel::Make(U32(p + 4), h.green) || !Channel::Make(U32(p + 8), h.blue)) {
+  if (!Channel::Make(U32(p), h.red) || !Channel::Make(U32(p + 4), h.green) ||
+      !Channel::Make(U32(p + 8), h.blue)) {
     return Fail(error, "BMP colour masks are not contiguous");
   }
   return true;
@@ -131,7 +136,8 @@ bool ReadHeader(const std::uint8_t* data, std::size_t size, Header& h, std::stri
     return Fail(error, "unsupported BMP depth");
   }
   const bool valid = h.compression == kBiRgb || (h.compression == kBiRle8 && bpp == 8) ||
-                     (h.compression == kBiRle4 && bpp == 4) || (h.compression == kBiBitfields && (bpp == 16 || bpp == 32));
+                     (h.compression == kBiRle4 && bpp == 4) ||
+                     (h.compression == kBiBitfields && (bpp == 16 || bpp == 32));
   if (!valid || (h.topDown && (h.compression == kBiRle4 || h.compression == kBiRle8))) {
     return Fail(error, "unsupported BMP compression");
   }
@@ -211,7 +217,8 @@ bool ReadRows(const std::uint8_t* data, std::size_t size, const Header& h, Bitma
           p = PaletteColour(h, src[x]);
           break;
         case 24:
-          p = (static_cast<Pixel>(src[x * 3 + 2]) << 16) | (static_cast<Pixel>(src[x * 3 + 1]) << 8) | src[x * 3];
+          p = (static_cast<Pixel>(src[x * 3 + 2]) << 16) | (static_cast<Pixel>(src[x * 3 + 1]) << 8) |
+              src[x * 3];
           break;
         default: {
           const std::uint32_t v = h.bitCount == 16 ? U16(src + x * 2) : U32(src + x * 4);
@@ -273,7 +280,8 @@ bool ReadRle(const std::uint8_t* data, std::size_t size, const Header& h, Bitmap
         return Fail(error, "BMP run-length data is truncated");
       }
       for (int i = 0; i < value; ++i) {
-        const std::uint8_t b = data[pos + (four ? static_cast<std::size_t>(i / 2) : static_cast<std::size_t>(i))];
+        const std::uint8_t b =
+            data[pos + (four ? static_cast<std::size_t>(i / 2) : static_cast<std::size_t>(i))];
         put(four ? ((i & 1) ? (b & 0x0Fu) : (b >> 4)) : b);
       }
       pos += padded;
@@ -375,8 +383,8 @@ int DefaultDepth(const Bitmap& bitmap) {
 
 // The colour table for a palette depth: the bitmap's own when it holds every colour used, else the
 // colours used in order of appearance (black and white for monochrome bitmaps).
-bool BuildPalette(const Bitmap& bitmap, int bpp, std::vector<Pixel>& palette, std::map<Pixel, std::uint32_t>& index,
-                  std::string& error) {
+bool BuildPalette(const Bitmap& bitmap, int bpp, std::vector<Pixel>& palette,
+                  std::map<Pixel, std::uint32_t>& index, std::string& error) {
   const std::size_t limit = std::size_t{1} << bpp;
   for (COLORREF c : bitmap.Palette()) {
     const Pixel p = ToPixel(c);

@@ -12,12 +12,12 @@ namespace {
 
 // Hatch patterns, one byte per row, bit 7 = leftmost pixel; set bits take the brush colour.
 constexpr std::uint8_t kHatches[6][8] = {
-    {0xFF, 0, 0, 0, 0, 0, 0, 0},                           // HS_HORIZONTAL: row 0
-    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},      // HS_VERTICAL: column 0
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},      // HS_FDIAGONAL: x == y
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},      // HS_BDIAGONAL: x + y == 7
-    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},      // HS_CROSS
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},      // HS_DIAGCROSS
+    {0xFF, 0, 0, 0, 0, 0, 0, 0},                       // HS_HORIZONTAL: row 0
+    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // HS_VERTICAL: column 0
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL: x == y
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL: x + y == 7
+    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 
 }  // namespace
@@ -54,28 +54,52 @@ bool Canvas::RestoreDC(int savedDC) {
   return true;
 }
 
-Brush Canvas::SelectBrush(const Brush& brush) { return std::exchange(fState.brush, brush); }
-Pen Canvas::SelectPen(const Pen& pen) { return std::exchange(fState.pen, pen); }
-HFONT Canvas::SelectFont(HFONT font) { return std::exchange(fState.font, std::move(font)); }
-HFONT Canvas::GetFont() const { return fState.font ? fState.font : GetDefaultFont(); }
-Palette Canvas::SelectPalette(const Palette& palette) { return std::exchange(fState.palette, palette); }
-COLORREF Canvas::SetTextColor(COLORREF color) { return std::exchange(fState.textColor, ColorToRGB(color)); }
-COLORREF Canvas::SetBkColor(COLORREF color) { return std::exchange(fState.bkColor, ColorToRGB(color)); }
+Brush Canvas::SelectBrush(const Brush& brush) {
+  return std::exchange(fState.brush, brush);
+}
+Pen Canvas::SelectPen(const Pen& pen) {
+  return std::exchange(fState.pen, pen);
+}
+HFONT Canvas::SelectFont(HFONT font) {
+  return std::exchange(fState.font, std::move(font));
+}
+HFONT Canvas::GetFont() const {
+  return fState.font ? fState.font : GetDefaultFont();
+}
+Palette Canvas::SelectPalette(const Palette& palette) {
+  return std::exchange(fState.palette, palette);
+}
+COLORREF Canvas::SetTextColor(COLORREF color) {
+  return std::exchange(fState.textColor, ColorToRGB(color));
+}
+COLORREF Canvas::SetBkColor(COLORREF color) {
+  return std::exchange(fState.bkColor, ColorToRGB(color));
+}
 int Canvas::SetBkMode(int mode) {
   return mode == TRANSPARENT || mode == OPAQUE ? std::exchange(fState.bkMode, mode) : 0;
 }
 int Canvas::SetStretchBltMode(int mode) {
   return mode >= BLACKONWHITE && mode <= HALFTONE ? std::exchange(fState.stretchMode, mode) : 0;
 }
-UINT Canvas::SetTextAlign(UINT align) { return std::exchange(fState.textAlign, align); }
-int Canvas::SetTextCharacterExtra(int extra) { return std::exchange(fState.charExtra, extra); }
-int Canvas::SetROP2(int rop2) { return rop2 >= R2_BLACK && rop2 <= R2_WHITE ? std::exchange(fState.rop2, rop2) : 0; }
+UINT Canvas::SetTextAlign(UINT align) {
+  return std::exchange(fState.textAlign, align);
+}
+int Canvas::SetTextCharacterExtra(int extra) {
+  return std::exchange(fState.charExtra, extra);
+}
+int Canvas::SetROP2(int rop2) {
+  return rop2 >= R2_BLACK && rop2 <= R2_WHITE ? std::exchange(fState.rop2, rop2) : 0;
+}
 int Canvas::SetPolyFillMode(int mode) {
   return mode == ALTERNATE || mode == WINDING ? std::exchange(fState.polyFillMode, mode) : 0;
 }
 
-POINT Canvas::SetWindowOrgEx(int x, int y) { return std::exchange(fState.windowOrg, POINT{x, y}); }
-POINT Canvas::SetViewportOrgEx(int x, int y) { return std::exchange(fState.viewportOrg, POINT{x, y}); }
+POINT Canvas::SetWindowOrgEx(int x, int y) {
+  return std::exchange(fState.windowOrg, POINT{x, y});
+}
+POINT Canvas::SetViewportOrgEx(int x, int y) {
+  return std::exchange(fState.viewportOrg, POINT{x, y});
+}
 POINT Canvas::OffsetWindowOrgEx(int dx, int dy) {
   return SetWindowOrgEx(fState.windowOrg.x + dx, fState.windowOrg.y + dy);
 }
@@ -83,10 +107,12 @@ POINT Canvas::OffsetViewportOrgEx(int dx, int dy) {
   return SetViewportOrgEx(fState.viewportOrg.x + dx, fState.viewportOrg.y + dy);
 }
 POINT Canvas::LPtoDP(POINT p) const {
-  return POINT{p.x + fState.viewportOrg.x - fState.windowOrg.x, p.y + fState.viewportOrg.y - fState.windowOrg.y};
+  return POINT{p.x + fState.viewportOrg.x - fState.windowOrg.x,
+               p.y + fState.viewportOrg.y - fState.windowOrg.y};
 }
 POINT Canvas::DPtoLP(POINT p) const {
-  return POINT{p.x - fState.viewportOrg.x + fState.windowOrg.x, p.y - fState.viewportOrg.y + fState.windowOrg.y};
+  return POINT{p.x - fState.viewportOrg.x + fState.windowOrg.x,
+               p.y - fState.viewportOrg.y + fState.windowOrg.y};
 }
 
 int Canvas::GetDeviceCaps(int index) const {
@@ -166,7 +192,9 @@ bool Canvas::InClip(int x, int y) const {
   return false;
 }
 
-int Canvas::SelectClipRgn(const Region* region) { return ExtSelectClipRgn(region, RGN_COPY); }
+int Canvas::SelectClipRgn(const Region* region) {
+  return ExtSelectClipRgn(region, RGN_COPY);
+}
 
 int Canvas::ExtSelectClipRgn(const Region* region, int mode) {
   if (region == nullptr) {

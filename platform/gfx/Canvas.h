@@ -35,14 +35,24 @@ struct Pen {
   COLORREF color = RGB(0, 0, 0);
 };
 
-inline Brush CreateSolidBrush(COLORREF color) { return Brush{BS_SOLID, color, HS_HORIZONTAL, nullptr}; }
-inline Brush CreateHatchBrush(int hatch, COLORREF color) { return Brush{BS_HATCHED, color, hatch, nullptr}; }
+inline Brush CreateSolidBrush(COLORREF color) {
+  return Brush{BS_SOLID, color, HS_HORIZONTAL, nullptr};
+}
+inline Brush CreateHatchBrush(int hatch, COLORREF color) {
+  return Brush{BS_HATCHED, color, hatch, nullptr};
+}
 inline Brush CreatePatternBrush(std::shared_ptr<const Bitmap> bitmap) {
   return Brush{BS_PATTERN, 0, HS_HORIZONTAL, std::move(bitmap)};
 }
-inline Brush NullBrush() { return Brush{BS_NULL, 0, HS_HORIZONTAL, nullptr}; }
-inline Pen CreatePen(int style, int width, COLORREF color) { return Pen{style, width, color}; }
-inline Pen NullPen() { return Pen{PS_NULL, 1, 0}; }
+inline Brush NullBrush() {
+  return Brush{BS_NULL, 0, HS_HORIZONTAL, nullptr};
+}
+inline Pen CreatePen(int style, int width, COLORREF color) {
+  return Pen{style, width, color};
+}
+inline Pen NullPen() {
+  return Pen{PS_NULL, 1, 0};
+}
 
 // Palettes are plain colour tables here; the surfaces are direct colour.
 using Palette = std::vector<COLORREF>;
@@ -222,7 +232,9 @@ class Canvas {
   bool ClipToReach(POINT& from, POINT& to, int width, int& styleStep) const;
   void StrokePolyline(const POINT* points, int count, bool closed);
   bool PenVisible() const { return fState.pen.style != PS_NULL && fState.pen.width >= 0; }
-  int PenWidth() const { return fState.pen.width < 1 ? 1 : (fState.pen.width > 4096 ? 4096 : fState.pen.width); }
+  int PenWidth() const {
+    return fState.pen.width < 1 ? 1 : (fState.pen.width > 4096 ? 4096 : fState.pen.width);
+  }
   void FillPolygonBitmap(const std::vector<POINT>& points, const Paint& paint);
   void FillEllipseSpans(const RECT& outer, const RECT& inner, const Paint* ring, const Paint* interior);
 

@@ -17,7 +17,7 @@ struct Axis {
   int dest = 0;   // bitmap coordinate of destination cell 0
   int first = 0;  // mapped destination cells: [first, last)
   int last = 0;
-  int base = 0;   // the destination cell of map[0]
+  int base = 0;  // the destination cell of map[0]
   std::vector<int> map;
 
   int Source(int cell) const { return map[static_cast<std::size_t>(cell - base)]; }
@@ -79,7 +79,8 @@ void Canvas::PatternRow(const Paint& pattern, int y, int x0, int count, std::vec
     return;
   }
   const int ty = PositiveMod(y - fDeviceOrigin.y, pattern.tileH);
-  const Pixel* tile = pattern.tile.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(pattern.tileW);
+  const Pixel* tile =
+      pattern.tile.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(pattern.tileW);
   int tx = PositiveMod(x0 - fDeviceOrigin.x, pattern.tileW);
   for (int i = 0; i < count; ++i) {
     out[static_cast<std::size_t>(i)] = tile[tx];
@@ -110,7 +111,8 @@ bool Canvas::PatBlt(int x, int y, int width, int height, DWORD rop) {
   return true;
 }
 
-bool Canvas::BitBlt(int x, int y, int width, int height, const Canvas* source, int xSrc, int ySrc, DWORD rop) {
+bool Canvas::BitBlt(int x, int y, int width, int height, const Canvas* source, int xSrc, int ySrc,
+                    DWORD rop) {
   return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
 }
 

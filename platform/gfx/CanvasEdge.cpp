@@ -42,8 +42,9 @@ bool Canvas::DrawEdge(RECT& rect, UINT edge, UINT flags) {
                               : BorderColours(true, (edge & BDR_RAISEDOUTER) != 0, soft)});
   }
   if (edge & BDR_INNER) {
-    rings.push_back(Ring{flat ? EdgeColours{mono ? COLOR_WINDOW : COLOR_BTNFACE, mono ? COLOR_WINDOW : COLOR_BTNFACE}
-                              : BorderColours(false, (edge & BDR_RAISEDINNER) != 0, soft)});
+    rings.push_back(
+        Ring{flat ? EdgeColours{mono ? COLOR_WINDOW : COLOR_BTNFACE, mono ? COLOR_WINDOW : COLOR_BTNFACE}
+                  : BorderColours(false, (edge & BDR_RAISEDINNER) != 0, soft)});
   }
   for (const Ring& ring : rings) {
     if (IsRectEmpty(cur)) {
@@ -83,11 +84,13 @@ bool Canvas::DrawEdge(RECT& rect, UINT edge, UINT flags) {
 namespace {
 
 // Glyph masks drawn centred in a button, one string per row, '#' = glyph pixel.
-const char* const kCheckMark[] = {"      #", "     ##", "#   ###", "## ### ", "#####  ", " ###   ", "  #    "};
-const char* const kClose[] = {"##    ##", " ##  ## ", "  ####  ", "   ##   ", "  ####  ", " ##  ## ", "##    ##"};
+const char* const kCheckMark[] = {"      #", "     ##", "#   ###", "## ### ",
+                                  "#####  ", " ###   ", "  #    "};
+const char* const kClose[] = {"##    ##", " ##  ## ", "  ####  ", "   ##   ",
+                              "  ####  ", " ##  ## ", "##    ##"};
 const char* const kMinimise[] = {"      ", "      ", "      ", "      ", "      ", "######", "######"};
-const char* const kMaximise[] = {"#########", "#########", "#       #", "#       #", "#       #",
-                                 "#       #", "#       #", "#########"};
+const char* const kMaximise[] = {"#########", "#########", "#       #", "#       #",
+                                 "#       #", "#       #", "#       #", "#########"};
 const char* const kRestore[] = {"   ######", "   ######", "   #    #", "######  #", "######  #",
                                 "#    ####", "#    #   ", "#    #   ", "######   "};
 const char* const kHelp[] = {" #### ", "##  ##", "    ##", "   ## ", "  ##  ", "  ##  ", "      ", "  ##  "};
@@ -173,9 +176,12 @@ bool Canvas::DrawFrameControl(const RECT& rect, UINT type, UINT state) {
         Ellipse(box.left, box.top, box.right + 1, box.bottom + 1);
         // Two rings: shadow on the upper-left half, highlight on the lower-right half.
         for (int ring = 0; ring < 2; ++ring) {
-          const RECT bm = ToBitmap(RECT{box.left + ring, box.top + ring, box.right - ring, box.bottom - ring});
-          const Paint upperLeft = SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), R2_COPYPEN);
-          const Paint lowerRight = SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), R2_COPYPEN);
+          const RECT bm =
+              ToBitmap(RECT{box.left + ring, box.top + ring, box.right - ring, box.bottom - ring});
+          const Paint upperLeft =
+              SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), R2_COPYPEN);
+          const Paint lowerRight =
+              SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), R2_COPYPEN);
           const double cx = (bm.left + bm.right) / 2.0;
           const double cy = (bm.top + bm.bottom) / 2.0;
           const double outer = (bm.right - bm.left) / 2.0;

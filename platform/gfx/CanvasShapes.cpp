@@ -135,7 +135,8 @@ bool Canvas::ClipToReach(POINT& from, POINT& to, int width, int& styleStep) cons
       std::max(from.y, to.y) < reach.top || std::min(from.y, to.y) >= reach.bottom) {
     return false;
   }
-  const std::int64_t steps = std::max(std::abs(std::int64_t{to.x} - from.x), std::abs(std::int64_t{to.y} - from.y));
+  const std::int64_t steps =
+      std::max(std::abs(std::int64_t{to.x} - from.x), std::abs(std::int64_t{to.y} - from.y));
   if (steps <= kLongLine) {
     return true;
   }
@@ -252,7 +253,8 @@ bool Canvas::Rectangle(int left, int top, int right, int bottom) {
   return true;
 }
 
-void Canvas::FillEllipseSpans(const RECT& outer, const RECT& inner, const Paint* ring, const Paint* interior) {
+void Canvas::FillEllipseSpans(const RECT& outer, const RECT& inner, const Paint* ring,
+                              const Paint* interior) {
   const RECT bounds = ClipBounds();
   const int y0 = std::max(outer.top, bounds.top);
   const int y1 = std::min(outer.bottom, bounds.bottom);

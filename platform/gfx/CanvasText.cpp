@@ -52,7 +52,8 @@ struct RunImage {
     x -= minX;
     y -= minY;
     if (x >= 0 && y >= 0 && x < width && y < height) {
-      std::uint8_t& cell = cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      std::uint8_t& cell =
+          cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
       cell = std::max(cell, value);
     }
   }
@@ -78,7 +79,9 @@ struct TextLine {
   std::vector<bool> underline;
 };
 
-bool IsBreakSpace(char32_t ch) { return ch == U' '; }
+bool IsBreakSpace(char32_t ch) {
+  return ch == U' ';
+}
 
 }  // namespace
 
@@ -139,7 +142,8 @@ class TextPainter {
       const int gy = baseline - g.top;
       for (int y = 0; y < g.height; ++y) {
         for (int x = 0; x < g.width; ++x) {
-          if (g.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)]) {
+          if (g.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
+                     static_cast<std::size_t>(x)]) {
             image.Mark(gx + x, gy + y, 2);
           }
         }
@@ -162,7 +166,8 @@ class TextPainter {
     return image;
   }
 
-  static void Composite(Canvas& canvas, const RunImage& image, int x, int y, LONG escapement, const RECT* clip) {
+  static void Composite(Canvas& canvas, const RunImage& image, int x, int y, LONG escapement,
+                        const RECT* clip) {
     if (image.width == 0 || image.height == 0) {
       return;
     }
@@ -218,7 +223,8 @@ class TextPainter {
           const double vx = px + 0.5 - bx;
           const double u = vx * c - vy * s;
           const double v = vx * s + vy * c;
-          const std::uint8_t cell = image.At(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+          const std::uint8_t cell =
+              image.At(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
           if (cell == 2) {
             row[px] = fore;
           } else if (cell == 1) {
@@ -235,7 +241,8 @@ class TextPainter {
     for (int py = part.top; py < part.bottom; ++py) {
       Pixel* row = canvas.fTarget->ScanLine(py);
       const int v = py - by - image.minY;
-      const std::uint8_t* cells = image.cells.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width);
+      const std::uint8_t* cells =
+          image.cells.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width);
       for (int px = part.left; px < part.right; ++px) {
         const std::uint8_t cell = cells[px - bx - image.minX];
         if (cell == 2) {
@@ -264,7 +271,9 @@ SIZE Canvas::GetTextExtentPoint32(std::string_view text) const {
   return SIZE{layout.width, font->Metrics().tmHeight};
 }
 
-bool Canvas::TextOut(int x, int y, std::string_view text) { return ExtTextOut(x, y, 0, nullptr, text); }
+bool Canvas::TextOut(int x, int y, std::string_view text) {
+  return ExtTextOut(x, y, 0, nullptr, text);
+}
 
 bool Canvas::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) {
   RECT clip{};
@@ -324,7 +333,8 @@ TextLine Slice(const TextLine& line, std::size_t from, std::size_t to) {
 
 // Greedy word wrapping at blanks; a word wider than the width stays whole on its own line, and the
 // blanks at a break are dropped.
-void WrapLine(const Font& font, const TextLine& line, int width, int extra, int tabWidth, std::vector<TextLine>& out) {
+void WrapLine(const Font& font, const TextLine& line, int width, int extra, int tabWidth,
+              std::vector<TextLine>& out) {
   const std::size_t n = line.chars.size();
   if (n == 0) {
     out.push_back(line);
@@ -336,8 +346,7 @@ void WrapLine(const Font& font, const TextLine& line, int width, int extra, int 
   LineLayout whole = Layout(font, line.chars, extra, 0);
   whole.x.push_back(whole.width);
   auto pieceWidth = [&](std::size_t from, std::size_t to) {
-    return hasTabs ? LineWidth(font, Slice(line, from, to), extra, tabWidth)
-                   : whole.x[to] - whole.x[from];
+    return hasTabs ? LineWidth(font, Slice(line, from, to), extra, tabWidth) : whole.x[to] - whole.x[from];
   };
   std::size_t start = 0;
   while (start < n) {
@@ -372,11 +381,13 @@ TextLine Concat(const TextLine& a, const TextLine& b) {
   return out;
 }
 
-TextLine Dots() { return TextLine{U"...", {false, false, false}}; }
+TextLine Dots() {
+  return TextLine{U"...", {false, false, false}};
+}
 
 // The longest head of `line` that, followed by `tail`, fits the width.
-TextLine FitHead(const Font& font, const TextLine& line, std::size_t headEnd, const TextLine& tail, int width, int extra,
-                 int tabWidth) {
+TextLine FitHead(const Font& font, const TextLine& line, std::size_t headEnd, const TextLine& tail, int width,
+                 int extra, int tabWidth) {
   std::size_t k = headEnd;
   while (k > 0 && LineWidth(font, Concat(Slice(line, 0, k), tail), extra, tabWidth) > width) {
     --k;

@@ -20,7 +20,9 @@ COLORREF GetSysColor(int index);
 // Resolves a framework colour value to RGB: system colours (0x80000000 + index) through the classic
 // table, the palette-relative flag dropped, any other high byte ignored.
 COLORREF ColorToRGB(TColor color);
-inline COLORREF ColorToRGB(COLORREF color) { return ColorToRGB(static_cast<TColor>(color)); }
+inline COLORREF ColorToRGB(COLORREF color) {
+  return ColorToRGB(static_cast<TColor>(color));
+}
 
 constexpr Pixel ToPixel(COLORREF c) {
   return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
@@ -29,7 +31,9 @@ constexpr COLORREF ToColorRef(Pixel p) {
   return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 // The pixel of a colour value after resolving system colours.
-inline Pixel ResolvePixel(COLORREF c) { return ToPixel(ColorToRGB(c)); }
+inline Pixel ResolvePixel(COLORREF c) {
+  return ToPixel(ColorToRGB(c));
+}
 // What a colour becomes on a monochrome surface: white for light colours, black for dark ones.
 constexpr Pixel MonoPixel(Pixel p) {
   const unsigned lum = ((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11;

@@ -7,10 +7,10 @@ namespace plat {
 namespace {
 
 constexpr COLORREF kStandard16[16] = {
-    RGB(0, 0, 0),       RGB(0x80, 0, 0),    RGB(0, 0x80, 0),    RGB(0x80, 0x80, 0),
-    RGB(0, 0, 0x80),    RGB(0x80, 0, 0x80), RGB(0, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0),
-    RGB(0x80, 0x80, 0x80), RGB(0xFF, 0, 0), RGB(0, 0xFF, 0),    RGB(0xFF, 0xFF, 0),
-    RGB(0, 0, 0xFF),    RGB(0xFF, 0, 0xFF), RGB(0, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF)};
+    RGB(0, 0, 0),          RGB(0x80, 0, 0),    RGB(0, 0x80, 0),    RGB(0x80, 0x80, 0),
+    RGB(0, 0, 0x80),       RGB(0x80, 0, 0x80), RGB(0, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0),
+    RGB(0x80, 0x80, 0x80), RGB(0xFF, 0, 0),    RGB(0, 0xFF, 0),    RGB(0xFF, 0xFF, 0),
+    RGB(0, 0, 0xFF),       RGB(0xFF, 0, 0xFF), RGB(0, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF)};
 
 // Finds table entries for pixels: exact matches first, else the entry nearest in RGB distance.
 class Quantiser {
@@ -97,7 +97,8 @@ bool GetDIBits(const Bitmap& bitmap, int bitsPerPixel, const std::vector<COLORRE
   dib.bits.assign(static_cast<std::size_t>(dib.rowBytes) * static_cast<std::size_t>(dib.height), 0);
   for (int fileRow = 0; fileRow < dib.height; ++fileRow) {
     const Pixel* src = bitmap.ScanLine(dib.height - 1 - fileRow);
-    std::uint8_t* row = dib.bits.data() + static_cast<std::size_t>(fileRow) * static_cast<std::size_t>(dib.rowBytes);
+    std::uint8_t* row =
+        dib.bits.data() + static_cast<std::size_t>(fileRow) * static_cast<std::size_t>(dib.rowBytes);
     for (int x = 0; x < dib.width; ++x) {
       const Pixel p = src[x] & kPixelMask;
       const auto i = static_cast<std::size_t>(x);

@@ -308,7 +308,8 @@ GlyphImage Render(FT_Face face, int pixelSize, bool bold, bool italic, char32_t 
   glyph.bits.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height), 0);
   for (int y = 0; y < glyph.height; ++y) {
     const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-    std::uint8_t* out = glyph.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.width);
+    std::uint8_t* out =
+        glyph.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.width);
     for (int x = 0; x < static_cast<int>(bm.width); ++x) {
       if ((row[x >> 3] >> (7 - (x & 7))) & 1) {
         out[x] = 1;
@@ -333,7 +334,7 @@ Font::Font(const LOGFONT& logFont) : fLogFont(logFont) {
 Font::~Font() = default;
 
 bool Font::IsTrueType() const {
-  static const char* const kBitmapFaces[] = {"MS Sans Serif", "MS Serif", "System", "Small Fonts",
+  static const char* const kBitmapFaces[] = {"MS Sans Serif", "MS Serif", "System",  "Small Fonts",
                                              "Courier",       "Terminal", "Fixedsys"};
   return std::none_of(std::begin(kBitmapFaces), std::end(kBitmapFaces),
                       [&](const char* name) { return SameNameNoCase(fLogFont.lfFaceName, name); });
@@ -406,10 +407,12 @@ void Font::ComputeMetrics() {
   tm.tmStruckOut = fLogFont.lfStrikeOut;
   const bool fixed = face != nullptr && FT_IS_FIXED_WIDTH(face);
   // As on Windows, the "fixed pitch" bit is set for variable-pitch fonts.
-  tm.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (IsTrueType() ? TMPF_TRUETYPE | TMPF_VECTOR : 0));
+  tm.tmPitchAndFamily =
+      static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (IsTrueType() ? TMPF_TRUETYPE | TMPF_VECTOR : 0));
   fUnderlineThickness = std::max(1, Scale(underlineThickness, fPixelSize, upem));
-  fUnderlineTop = std::min(static_cast<int>(tm.tmAscent) - Scale(underlinePos, fPixelSize, upem) - fUnderlineThickness / 2,
-                           static_cast<int>(tm.tmHeight) - fUnderlineThickness);
+  fUnderlineTop = std::min(
+      static_cast<int>(tm.tmAscent) - Scale(underlinePos, fPixelSize, upem) - fUnderlineThickness / 2,
+      static_cast<int>(tm.tmHeight) - fUnderlineThickness);
   fStrikeThickness = std::max(1, Scale(strikeSize, fPixelSize, upem));
   fStrikeTop = tm.tmAscent - Scale(strikePos, fPixelSize, upem);
 }
@@ -433,7 +436,9 @@ const GlyphImage& Font::Glyph(char32_t ch) const {
   return cache.emplace(key, Render(fFace->Face(), fPixelSize, fSynthBold, fSynthItalic, ch)).first->second;
 }
 
-HFONT CreateFontIndirect(const LOGFONT& logFont) { return std::make_shared<const Font>(logFont); }
+HFONT CreateFontIndirect(const LOGFONT& logFont) {
+  return std::make_shared<const Font>(logFont);
+}
 
 HFONT GetDefaultFont() {
   static const HFONT font = [] {
@@ -445,6 +450,8 @@ HFONT GetDefaultFont() {
   return font;
 }
 
-void SetFontAliasFile(const std::string& path) { FontLibrary::Get().SetAliasFile(path); }
+void SetFontAliasFile(const std::string& path) {
+  FontLibrary::Get().SetAliasFile(path);
+}
 
 }  // namespace plat

@@ -31,10 +31,18 @@ using TColor = std::int32_t;
 constexpr COLORREF RGB(int r, int g, int b) {
   return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr COLORREF PALETTERGB(int r, int g, int b) { return 0x02000000u | RGB(r, g, b); }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr COLORREF PALETTERGB(int r, int g, int b) {
+  return 0x02000000u | RGB(r, g, b);
+}
+constexpr int GetRValue(COLORREF c) {
+  return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
 // System colour indices.
@@ -274,9 +282,15 @@ constexpr BYTE TMPF_TRUETYPE = 0x04;
 constexpr BYTE DEFAULT_CHARSET = 1;
 
 // Rectangle helpers with the Windows names.
-inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT MakeRect(LONG l, LONG t, LONG r, LONG b) { return RECT{l, t, r, b}; }
-inline void SetRect(RECT& r, LONG l, LONG t, LONG rr, LONG b) { r = RECT{l, t, rr, b}; }
+inline bool IsRectEmpty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+inline RECT MakeRect(LONG l, LONG t, LONG r, LONG b) {
+  return RECT{l, t, r, b};
+}
+inline void SetRect(RECT& r, LONG l, LONG t, LONG rr, LONG b) {
+  r = RECT{l, t, rr, b};
+}
 inline void OffsetRect(RECT& r, LONG dx, LONG dy) {
   r.left += dx;
   r.right += dx;

@@ -48,7 +48,8 @@ bool WritePng(const Bitmap& bitmap, std::vector<std::uint8_t>& out, std::string&
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) {
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) !=
+      Z_OK) {
     error = "PNG compression failed";
     return false;
   }

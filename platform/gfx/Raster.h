@@ -28,17 +28,27 @@ constexpr int PositiveMod(int value, int modulus) {
 inline Pixel Rop2(Pixel p, Pixel d, int rop2) {
   const unsigned table = static_cast<unsigned>(rop2 - 1);
   Pixel r = 0;
-  if (table & 1u) r |= ~p & ~d;
-  if (table & 2u) r |= ~p & d;
-  if (table & 4u) r |= p & ~d;
-  if (table & 8u) r |= p & d;
+  if (table & 1u)
+    r |= ~p & ~d;
+  if (table & 2u)
+    r |= ~p & d;
+  if (table & 4u)
+    r |= p & ~d;
+  if (table & 8u)
+    r |= p & d;
   return r & kPixelMask;
 }
 
 // The operation byte of a ternary raster operation code.
-constexpr unsigned RopIndex(DWORD rop) { return (rop >> 16) & 0xFFu; }
-constexpr bool RopUsesSource(DWORD rop) { return ((RopIndex(rop) >> 2) ^ RopIndex(rop)) & 0x33u; }
-constexpr bool RopUsesPattern(DWORD rop) { return ((RopIndex(rop) >> 4) ^ RopIndex(rop)) & 0x0Fu; }
+constexpr unsigned RopIndex(DWORD rop) {
+  return (rop >> 16) & 0xFFu;
+}
+constexpr bool RopUsesSource(DWORD rop) {
+  return ((RopIndex(rop) >> 2) ^ RopIndex(rop)) & 0x33u;
+}
+constexpr bool RopUsesPattern(DWORD rop) {
+  return ((RopIndex(rop) >> 4) ^ RopIndex(rop)) & 0x0Fu;
+}
 
 // dst[i] = rop(pattern[i], source[i], dst[i]); a null source or pattern counts as black.
 void Rop3Row(Pixel* dst, const Pixel* source, const Pixel* pattern, std::size_t count, DWORD rop);

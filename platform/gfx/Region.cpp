@@ -29,7 +29,9 @@ void SubtractRect(const RECT& a, const RECT& b, std::vector<RECT>& out) {
 
 }  // namespace
 
-Region::Region(const RECT& rect) { SetRect(rect); }
+Region::Region(const RECT& rect) {
+  SetRect(rect);
+}
 
 RECT Region::Box() const {
   RECT box{};
@@ -66,7 +68,9 @@ void Region::Intersect(const Region& other) {
   fRects = std::move(out);
 }
 
-void Region::Intersect(const RECT& rect) { Intersect(Region(rect)); }
+void Region::Intersect(const RECT& rect) {
+  Intersect(Region(rect));
+}
 
 void Region::Subtract(const RECT& rect) {
   if (IsRectEmpty(rect)) {
@@ -91,7 +95,9 @@ void Region::Union(const Region& other) {
   fRects.insert(fRects.end(), extra.fRects.begin(), extra.fRects.end());
 }
 
-void Region::Union(const RECT& rect) { Union(Region(rect)); }
+void Region::Union(const RECT& rect) {
+  Union(Region(rect));
+}
 
 void Region::Xor(const Region& other) {
   Region onlyOther = other;
@@ -112,7 +118,8 @@ bool Region::Contains(int x, int y) const {
 
 bool Region::Touches(const RECT& rect) const {
   RECT common;
-  return std::any_of(fRects.begin(), fRects.end(), [&](const RECT& r) { return IntersectRect(common, r, rect); });
+  return std::any_of(fRects.begin(), fRects.end(),
+                     [&](const RECT& r) { return IntersectRect(common, r, rect); });
 }
 
 bool Region::SameArea(const Region& other) const {

@@ -107,7 +107,8 @@ TEST(Blits, AndOrMaskCompositionCopiesEveryPixelButTheKeyColour) {
   destDc.BitBlt(0, 0, 6, 6, &imageDc, 0, 0, SRCPAINT);
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x) {
-      const COLORREF want = picture.GetPixel(x, y) == kKey ? background.GetPixel(x, y) : picture.GetPixel(x, y);
+      const COLORREF want =
+          picture.GetPixel(x, y) == kKey ? background.GetPixel(x, y) : picture.GetPixel(x, y);
       EXPECT_EQ(dest.GetPixel(x, y), want) << x << "," << y;
     }
   }
@@ -255,7 +256,8 @@ TEST(Edges, ColoursPerSideAndTheRectangleLeft) {
       const POINT probes[4] = {{ring, 5}, {6, ring}, {11 - ring, 5}, {6, 9 - ring}};
       for (int side = 0; side < 4; ++side) {
         const COLORREF expected = want[side] < 0 ? kGreen : GetSysColor(want[side]);
-        EXPECT_EQ(bm.GetPixel(probes[side].x, probes[side].y), expected) << "ring " << ring << " side " << side;
+        EXPECT_EQ(bm.GetPixel(probes[side].x, probes[side].y), expected)
+            << "ring " << ring << " side " << side;
       }
     }
   }
@@ -279,10 +281,17 @@ TEST(Edges, FrameControlsDrawTheirGlyphsInsideTheirRectangle) {
     UINT state;
   };
   const Case cases[] = {
-      {DFC_CAPTION, DFCS_CAPTIONCLOSE}, {DFC_CAPTION, DFCS_CAPTIONMIN},     {DFC_CAPTION, DFCS_CAPTIONMAX},
-      {DFC_CAPTION, DFCS_CAPTIONRESTORE}, {DFC_CAPTION, DFCS_CAPTIONHELP},  {DFC_SCROLL, DFCS_SCROLLUP},
-      {DFC_SCROLL, DFCS_SCROLLDOWN},      {DFC_SCROLL, DFCS_SCROLLLEFT},    {DFC_SCROLL, DFCS_SCROLLRIGHT},
-      {DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED}, {DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED},
+      {DFC_CAPTION, DFCS_CAPTIONCLOSE},
+      {DFC_CAPTION, DFCS_CAPTIONMIN},
+      {DFC_CAPTION, DFCS_CAPTIONMAX},
+      {DFC_CAPTION, DFCS_CAPTIONRESTORE},
+      {DFC_CAPTION, DFCS_CAPTIONHELP},
+      {DFC_SCROLL, DFCS_SCROLLUP},
+      {DFC_SCROLL, DFCS_SCROLLDOWN},
+      {DFC_SCROLL, DFCS_SCROLLLEFT},
+      {DFC_SCROLL, DFCS_SCROLLRIGHT},
+      {DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED},
+      {DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << "/" << c.state);

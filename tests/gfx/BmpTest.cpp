@@ -145,10 +145,10 @@ TEST(Bmp, ReadsTopDownCoreAndBitFieldFiles) {
   EXPECT_EQ(bm.GetPixel(1, 0), kBlue);
 
   // The old 12-byte header with 3-byte colour table entries.
-  Bytes core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0,  // file header, pixels at 32
-                12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 1, 0,            // 2 x 1, 1 plane, 1 bit
-                0, 0, 255, 255, 255, 255,                       // red, white
-                0x40, 0, 0, 0};
+  Bytes core = {'B',  'M', 0,   0,   0,   0,   0, 0, 0, 0, 32, 0, 0, 0,  // file header, pixels at 32
+                12,   0,   0,   0,   2,   0,   1, 0, 1, 0, 1,  0,        // 2 x 1, 1 plane, 1 bit
+                0,    0,   255, 255, 255, 255,                           // red, white
+                0x40, 0,   0,   0};
   ASSERT_TRUE(Read(core, bm, error)) << error;
   EXPECT_EQ(bm.GetPixel(0, 0), kRed);
   EXPECT_EQ(bm.GetPixel(1, 0), kWhite);
@@ -186,14 +186,22 @@ TEST(Bmp, MalformedFilesAreRefusedWithoutOverrun) {
       {"header past the end", [](Bytes& f) { f.resize(40); }},
       {"zero width", [](Bytes& f) { Put32(f, 18, 0); }},
       {"huge width", [](Bytes& f) { Put32(f, 18, 0x7FFFFFFF); }},
-      {"size that overflows", [](Bytes& f) { Put32(f, 18, 0x10000); Put32(f, 22, 0x10000); }},
+      {"size that overflows",
+       [](Bytes& f) {
+         Put32(f, 18, 0x10000);
+         Put32(f, 22, 0x10000);
+       }},
       {"most negative height", [](Bytes& f) { Put32(f, 22, 0x80000000u); }},
       {"planes", [](Bytes& f) { Put16(f, 26, 2); }},
       {"depth", [](Bytes& f) { Put16(f, 28, 3); }},
       {"compression", [](Bytes& f) { Put32(f, 30, 7); }},
       {"RLE at the wrong depth", [](Bytes& f) { Put32(f, 30, 2); }},
       {"palette count over 256", [](Bytes& f) { Put32(f, 46, 300); }},
-      {"palette past the file", [](Bytes& f) { Put32(f, 46, 256); f.resize(54 + 100); }},
+      {"palette past the file",
+       [](Bytes& f) {
+         Put32(f, 46, 256);
+         f.resize(54 + 100);
+       }},
       {"pixel offset past the file", [](Bytes& f) { Put32(f, 10, 0x7FFFFFF0); }},
       {"pixel offset inside the header", [](Bytes& f) { Put32(f, 10, 20); }},
       {"truncated rows", [](Bytes& f) { f.resize(f.size() - 3); }},

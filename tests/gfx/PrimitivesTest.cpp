@@ -42,7 +42,8 @@ TEST(Primitives, ShapeInteriorsAndOutlines) {
     EXPECT_EQ(BoxOf(bm, kBlack), c.outline);
     if (!c.ellipse) {
       // Rectangles: the interior is the whole box inside the outline.
-      EXPECT_EQ(CountOf(bm, kRed), (c.interior.right - c.interior.left) * (c.interior.bottom - c.interior.top));
+      EXPECT_EQ(CountOf(bm, kRed),
+                (c.interior.right - c.interior.left) * (c.interior.bottom - c.interior.top));
     }
   }
 }
@@ -74,7 +75,8 @@ TEST(Primitives, AxisAlignedPolygonFillsExactlyItsBox) {
   EXPECT_TRUE(ExactlyRect(bm, kRed, RECT{3, 4, 15, 11}));
 
   // Alternate filling leaves the inner square of a doubled outline empty; winding fills it.
-  const POINT twice[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}, {5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}};
+  const POINT twice[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0},
+                         {5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}};
   bm.Fill(kWhite);
   dc.Polygon(twice, 10);
   EXPECT_EQ(bm.GetPixel(10, 10), kWhite);
@@ -134,7 +136,7 @@ TEST(Primitives, DashedPenLeavesGapsAndFillsThemWhenOpaque) {
   dc.SetBkMode(TRANSPARENT);
   dc.MoveToEx(0, 1);
   dc.LineTo(12, 1);
-  EXPECT_EQ(Picture(bm, {{kWhite, '.'}, {kBlack, '#'}}).substr(41, 13), "###...###...." );
+  EXPECT_EQ(Picture(bm, {{kWhite, '.'}, {kBlack, '#'}}).substr(41, 13), "###...###....");
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(kRed);
   dc.MoveToEx(0, 2);

@@ -26,11 +26,8 @@ TEST(Regions, CombineModes) {
   const Region a(RECT{0, 0, 10, 10});
   const Region b(RECT{5, 5, 15, 15});
   const CombineCase cases[] = {
-      {RGN_AND, 25, SIMPLEREGION},
-      {RGN_OR, 175, COMPLEXREGION},
-      {RGN_XOR, 150, COMPLEXREGION},
-      {RGN_DIFF, 75, COMPLEXREGION},
-      {RGN_COPY, 100, SIMPLEREGION},
+      {RGN_AND, 25, SIMPLEREGION},   {RGN_OR, 175, COMPLEXREGION},  {RGN_XOR, 150, COMPLEXREGION},
+      {RGN_DIFF, 75, COMPLEXREGION}, {RGN_COPY, 100, SIMPLEREGION},
   };
   for (const CombineCase& c : cases) {
     SCOPED_TRACE(c.mode);

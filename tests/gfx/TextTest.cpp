@@ -157,10 +157,22 @@ TEST(Text, RotatedRunsTurnAboutTheirReferencePoint) {
     POINT (*map)(int u, int v);
   };
   const Case cases[] = {
-      {900, [](int u, int v) { return POINT{v, -u - 1}; }},
-      {1800, [](int u, int v) { return POINT{-u - 1, -v - 1}; }},
-      {2700, [](int u, int v) { return POINT{-v - 1, u}; }},
-      {-900, [](int u, int v) { return POINT{-v - 1, u}; }},
+      {900,
+       [](int u, int v) {
+         return POINT{v, -u - 1};
+       }},
+      {1800,
+       [](int u, int v) {
+         return POINT{-u - 1, -v - 1};
+       }},
+      {2700,
+       [](int u, int v) {
+         return POINT{-v - 1, u};
+       }},
+      {-900,
+       [](int u, int v) {
+         return POINT{-v - 1, u};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.escapement);
@@ -402,7 +414,8 @@ TEST(DrawTextLayout, Ellipses) {
   const std::string path = "/home/someone/documents/report.txt";
   const int width = 150;
   const Case cases[] = {
-      {"abcdefghijklmnopqrstuvwxyz0123456789", DT_END_ELLIPSIS, widest("abcdefghijklmnopqrstuvwxyz0123456789", "...", width)},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", DT_END_ELLIPSIS,
+       widest("abcdefghijklmnopqrstuvwxyz0123456789", "...", width)},
       {path.c_str(), DT_PATH_ELLIPSIS, widest("/home/someone/documents", ".../report.txt", width)},
       {"short", DT_END_ELLIPSIS, "short"},
   };
