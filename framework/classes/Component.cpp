@@ -183,7 +183,10 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->fOwner != nullptr) {
     component->fOwner->RemoveComponent(component);
   }
-  ValidateRename(component, std::string(), component->fName);
+  // A name the new owner already has is refused here too (renames are checked by ValidateRename).
+  if (!component->fName.empty() && FindComponent(component->fName) != nullptr) {
+    throw EComponentError("A component named " + component->fName + " already exists");
+  }
   Insert(component);
   component->SetReference(true);
   if (fState.Contains(csDesigning)) {

@@ -294,6 +294,12 @@ class Parser {
     return s;
   }
 
+  void CheckNotAtEnd() const {
+    if (fTok.kind == Tok::End) {
+      Fail("Unexpected end of text", fTok.line);
+    }
+  }
+
   void Enter(int line) {
     if (++fDepth > kMaxDepth) {
       Fail("Nesting too deep", line);
@@ -336,6 +342,7 @@ class Parser {
   }
 
   Property ParseProperty(std::set<std::string>& seen) {
+    CheckNotAtEnd();
     if (fTok.kind != Tok::Ident) {
       Fail("Property name expected", fTok.line);
     }
@@ -377,6 +384,7 @@ class Parser {
       case Tok::Symbol:
         return ParseCompound(v);
       case Tok::End:
+        CheckNotAtEnd();
         break;
     }
     Fail("Value expected", v.line);
@@ -446,6 +454,7 @@ class Parser {
     Enter(v.line);
     Advance();
     while (!IsSymbol('>')) {
+      CheckNotAtEnd();
       if (!IsWord("item")) {
         Fail("'item' expected", fTok.line);
       }
