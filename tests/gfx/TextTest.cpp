@@ -83,6 +83,9 @@ TEST(Fonts, HeightsAndMetrics) {
 TEST(Fonts, MissingStylesAreSynthesised) {
   // This face has no bold: each glyph is one pixel bolder and wider.
   const HFONT regular = MakeFont("DejaVu Math TeX Gyre", -16);
+  if (regular->FaceFile().find("MathTeXGyre") == std::string::npos) {
+    GTEST_SKIP() << "the installed DejaVu fonts have no single-style face";
+  }
   const HFONT bold = MakeFont("DejaVu Math TeX Gyre", -16, true);
   ASSERT_EQ(regular->FaceFile(), bold->FaceFile());
   EXPECT_EQ(bold->Advance(U'i'), regular->Advance(U'i') + 1);
