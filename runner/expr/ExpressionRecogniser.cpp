@@ -152,7 +152,7 @@ struct ExpressionRecogniser::Trace {
 
 ExpressionRecogniser::ExpressionRecogniser(const std::string& text, const TVariableList& variables,
                                            const TFunctionList& functionOne, const TFunctionList& functionTwo,
-                                           bool pascalNumberformat)
+                                           bool pascalNumberformat, Examination examination)
     : fText(text),
       fVariables(variables),
       fFunctionOne(functionOne),
@@ -189,6 +189,90 @@ ExpressionRecogniser::ExpressionRecogniser(const std::string& text, const TVaria
   }
   fMemoKeys.assign(1024, 0);
   fMemoValues.assign(1024, 0);
+  const bool plainSeparator =
+      pascalNumberformat || std::string_view("+-*/^(),").find(FormatSettings.DecimalSeparator) == std::string_view::npos;
+  fPruned = examination == Examination::Pruned && plainSeparator && variables.AllIdentifiers() &&
+            functionOne.AllIdentifiers() && functionTwo.AllIdentifiers();
+  if (fPruned) {
+    IndexByDepth();
+  }
+}
+
+// A "+" or "-" that can only be a binary operator: not at the start of an operand (after an operator, a
+// "(" or a ",") and not the sign of an exponent.
+bool ExpressionRecogniser::BareSign(int position) const {
+  const std::size_t i = static_cast<std::size_t>(position);
+  if (i == 0) {
+    return false;
+  }
+  const char before = fText[i - 1];
+  if (std::string_view("(,*/^+-").find(before) != std::string_view::npos) {
+    return false;
+  }
+  if (i >= 3 && (fText.compare(i - 3, 3, "DIV") == 0 || fText.compare(i - 3, 3, "MOD") == 0)) {
+    return false;
+  }
+  if (before == 'E' && i >= 2) {
+    const char mantissa = fText[i - 2];
+    return !(IsDigit(mantissa) || mantissa == '.' || mantissa == FormatSettings.DecimalSeparator);
+  }
+  return true;
+}
+
+void ExpressionRecogniser::IndexByDepth() {
+  const int n = static_cast<int>(fText.size());
+  fMatch.assign(static_cast<std::size_t>(n), -1);
+  std::vector<int> open;
+  for (int i = 0; i < n; ++i) {
+    const char c = fText[static_cast<std::size_t>(i)];
+    const int depth = Depth(i);
+    if (c == '(') {
+      open.push_back(i);
+    } else if (c == ')' && !open.empty()) {
+      fMatch[static_cast<std::size_t>(open.back())] = i;
+      open.pop_back();
+    } else if (c == '+' || c == '-') {
+      if (BareSign(i)) {
+        fBareSigns.Add(depth, i);
+        if (c == '+') {
+          fBarePlus.Add(depth, i);
+        }
+      }
+    } else if (c == '*') {
+      fStars.Add(depth, i);
+    } else if (c == '/') {
+      fSlashes.Add(depth, i);
+    } else if (c == '^') {
+      fCarets.Add(depth, i);
+    } else if (c == ',') {
+      fCommasByDepth.Add(depth, i);
+    }
+  }
+  for (int f = static_cast<int>(Form::Plus); f <= static_cast<int>(Form::Power); ++f) {
+    for (int position : fOccurrences[f]) {
+      fOperatorsByDepth[f].Add(Depth(position), position);
+    }
+    fOperatorsByDepth[f].Seal();
+  }
+  for (DepthIndex* index : {&fBareSigns, &fBarePlus, &fStars, &fSlashes, &fCarets, &fCommasByDepth}) {
+    index->Seal();
+  }
+}
+
+void ExpressionRecogniser::DepthIndex::Seal() { std::sort(fItems.begin(), fItems.end()); }
+
+int ExpressionRecogniser::DepthIndex::First(int depth, int low, int high) const {
+  auto it = std::lower_bound(fItems.begin(), fItems.end(), std::make_pair(depth, low));
+  return it != fItems.end() && it->first == depth && it->second < high ? it->second : -1;
+}
+
+int ExpressionRecogniser::DepthIndex::Last(int depth, int low, int high) const {
+  auto it = std::lower_bound(fItems.begin(), fItems.end(), std::make_pair(depth, high));
+  if (it == fItems.begin()) {
+    return -1;
+  }
+  --it;
+  return it->first == depth && it->second >= low ? it->second : -1;
 }
 
 std::string_view ExpressionRecogniser::View(TextSpan span) const {
@@ -335,7 +419,8 @@ double* ExpressionRecogniser::VariableStorage(TextSpan span) const { return fVar
 
 int ExpressionRecogniser::EvalBracketed(Form, TextSpan span) {
   const bool enclosed = span.Length() >= 2 && fText[static_cast<std::size_t>(span.Begin)] == '(' &&
-                        fText[static_cast<std::size_t>(span.End) - 1] == ')';
+                        fText[static_cast<std::size_t>(span.End) - 1] == ')' &&
+                        (!fPruned || fMatch[static_cast<std::size_t>(span.Begin)] == span.End - 1);
   return enclosed && Is(Form::Valid, {span.Begin + 1, span.End - 1}) ? 0 : -1;
 }
 
@@ -358,7 +443,9 @@ int ExpressionRecogniser::EvalUnaryMinus(Form, TextSpan span) {
   return operand ? 0 : -1;
 }
 
-int ExpressionRecogniser::EvalSplit(Form form, TextSpan span) { return SplitAt(form, span, nullptr); }
+int ExpressionRecogniser::EvalSplit(Form form, TextSpan span) {
+  return fPruned ? SplitPruned(form, span) : SplitAt(form, span, nullptr);
+}
 
 // Tries the operator's occurrences from the left. A one-character operator in the first or last position
 // ends the search; DIV and MOD there are passed over. The first occurrence whose two sides are balanced and
@@ -387,6 +474,65 @@ int ExpressionRecogniser::SplitAt(Form form, TextSpan span, Trace* trace) {
   return -1;
 }
 
+// The same answer as SplitAt, trying only occurrences at the text's own bracket depth (others leave an
+// unbalanced side) within the range that NarrowSplit leaves.
+int ExpressionRecogniser::SplitPruned(Form form, TextSpan span) {
+  const SplitOperator& op = kSplitOperators[static_cast<int>(form)];
+  if (op.width == 1 && fText[static_cast<std::size_t>(span.Begin)] == op.symbol[0]) {
+    return -1;  // an operator in the first position ends the search
+  }
+  const int depth = Depth(span.Begin);
+  int low = span.Begin + 1, high = span.End - op.width;
+  if (Depth(span.End) != depth || !NarrowSplit(form, span, depth, low, high)) {
+    return -1;
+  }
+  const DepthIndex& positions = fOperatorsByDepth[static_cast<int>(form)];
+  for (int at = positions.First(depth, low, high); at >= 0; at = positions.First(depth, at + 1, high)) {
+    Step();
+    if (HasAnyForm(op.left, {span.Begin, at}) && HasAnyForm(op.right, {at + op.width, span.End})) {
+      return at;
+    }
+  }
+  return -1;
+}
+
+// Narrows [low, high) to the occurrences that can divide the text, or answers false when none can. At the
+// text's own depth: no operand of `*`, DIV, MOD, `/` or `^` holds a bare sign, and none of their right
+// operands a `*` or `/`; the left operand of `+` holds no bare `+`, the right operand of `-` no bare sign;
+// the left operands of `*` and `^` hold no `*` and `^` respectively.
+bool ExpressionRecogniser::NarrowSplit(Form form, TextSpan span, int depth, int& low, int& high) const {
+  const int b = span.Begin, e = span.End;
+  const bool bareSign = fBareSigns.First(depth, b + 1, e) >= 0;
+  switch (form) {
+    case Form::Plus: {
+      const int plus = fBarePlus.First(depth, b + 1, e);
+      high = plus >= 0 ? std::min(high, plus + 1) : high;
+      return true;
+    }
+    case Form::Minus: {
+      if (fBarePlus.First(depth, b + 1, e) >= 0) {
+        return false;
+      }
+      low = std::max(low, fBareSigns.Last(depth, b + 1, e));
+      return true;
+    }
+    case Form::Times: {
+      const int star = fStars.First(depth, b, e);
+      high = star >= 0 ? std::min(high, star + 1) : high;
+      return !bareSign;
+    }
+    case Form::Power: {
+      const int caret = fCarets.First(depth, b, e);
+      high = caret >= 0 ? std::min(high, caret + 1) : high;
+      return !bareSign && fStars.First(depth, b, e) < 0 && fSlashes.First(depth, b, e) < 0;
+    }
+    default: {  // DIV, MOD, /
+      low = std::max(low, fSlashes.Last(depth, b, e));
+      return !bareSign && fStars.First(depth, b, e) < 0;
+    }
+  }
+}
+
 // The text begins with a name of `functions` followed by "(" at its second position or later.
 bool ExpressionRecogniser::CallPrefix(TextSpan span, const TFunctionList& functions, int& open) const {
   open = FirstOpen(span);
@@ -403,6 +549,9 @@ int ExpressionRecogniser::EvalCallTwo(Form, TextSpan span) {
   int open = 0;
   if (fText[static_cast<std::size_t>(span.End) - 1] != ')' || !CallPrefix(span, fFunctionTwo, open)) {
     return -1;
+  }
+  if (fPruned) {
+    return fMatch[static_cast<std::size_t>(open)] == span.End - 1 ? CommaSplitPruned({open, span.End}) : -1;
   }
   return CommaSplit({open, span.End}, nullptr);
 }
@@ -426,6 +575,18 @@ int ExpressionRecogniser::CommaSplit(TextSpan span, Trace* trace) {
     }
   }
   return -1;
+}
+
+// Valid arguments hold commas only inside brackets, so only the first comma at the depth of the inside can
+// divide them; the plain search also stops there when that comma is in the first or last position.
+int ExpressionRecogniser::CommaSplitPruned(TextSpan span) {
+  const int first = span.Begin + 1, last = span.End - 2;
+  const int comma = fCommasByDepth.First(Depth(first), first, last + 1);
+  if (comma < 0 || comma == first || comma == last) {
+    return -1;
+  }
+  Step();
+  return Is(Form::Valid, {first, comma}) && Is(Form::Valid, {comma + 1, span.End - 1}) ? comma : -1;
 }
 
 TMathProcedure ExpressionRecogniser::FunctionRoutine(Form call, TextSpan span) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/expr/P10Build.h"
@@ -46,12 +47,19 @@ enum class Form : std::uint8_t {
 // "E" with optional sign and digits. A value too large for a double is no number; one too small is 0.
 bool TryPascalNumber(std::string_view text, double& value);
 
+// How splits are tried. Pruned passes over the occurrences that the operand forms rule out (an operand of
+// `*` never holds a bare `+` or `-`, the right operand of `/` never holds `*` or `/`, and so on) and gives
+// the same answers as Plain, which tries every occurrence. Pruning relies on names that are identifiers and
+// on a decimal separator that is no operator; without them the recogniser examines plainly.
+enum class Examination { Pruned, Plain };
+
 class ExpressionRecogniser {
  public:
   // `text` is the prepared expression (upper case, no blanks); it and the lists must outlive the
   // recogniser.
   ExpressionRecogniser(const std::string& text, const TVariableList& variables, const TFunctionList& functionOne,
-                       const TFunctionList& functionTwo, bool pascalNumberformat);
+                       const TFunctionList& functionTwo, bool pascalNumberformat,
+                       Examination examination = Examination::Pruned);
 
   const std::string& Text() const { return fText; }
   std::string Piece(TextSpan span) const { return fText.substr(static_cast<std::size_t>(span.Begin),
@@ -81,6 +89,19 @@ class ExpressionRecogniser {
 
  private:
   struct Trace;
+
+  // Positions of one character class, ordered by bracket depth and then position.
+  class DepthIndex {
+   public:
+    void Add(int depth, int position) { fItems.emplace_back(depth, position); }
+    void Seal();
+    // The first or last position at `depth` within [low, high), -1 when none.
+    int First(int depth, int low, int high) const;
+    int Last(int depth, int low, int high) const;
+
+   private:
+    std::vector<std::pair<int, int>> fItems;
+  };
   using Evaluator = int (ExpressionRecogniser::*)(Form form, TextSpan span);
   static const Evaluator kEvaluators[];
 
@@ -88,7 +109,13 @@ class ExpressionRecogniser {
   bool HasAnyForm(std::uint16_t forms, TextSpan span);
   bool Balanced(TextSpan span) const;
   int SplitAt(Form form, TextSpan span, Trace* trace);
+  int SplitPruned(Form form, TextSpan span);
+  bool NarrowSplit(Form form, TextSpan span, int depth, int& low, int& high) const;
   int CommaSplit(TextSpan span, Trace* trace);
+  int CommaSplitPruned(TextSpan span);
+  void IndexByDepth();
+  bool BareSign(int position) const;
+  int Depth(int position) const { return fBracketDepth[static_cast<std::size_t>(position)]; }
   bool CallPrefix(TextSpan span, const TFunctionList& functions, int& open) const;
   void Step();
 
@@ -113,6 +140,11 @@ class ExpressionRecogniser {
   std::vector<int> fFirstOpen;     // the first "(" at or after each position, or the text's length
   std::vector<int> fOccurrences[static_cast<int>(Form::Count)];  // operator positions per split form
   std::vector<int> fCommas;
+
+  bool fPruned = false;
+  std::vector<int> fMatch;  // the position of the ")" that closes each "(", -1 elsewhere
+  DepthIndex fOperatorsByDepth[static_cast<int>(Form::Count)];
+  DepthIndex fBareSigns, fBarePlus, fStars, fSlashes, fCarets, fCommasByDepth;
 
   // Remembered answers: key (range, form), value Position() + 1 (0 = empty slot marker is the key).
   std::vector<std::uint64_t> fMemoKeys;

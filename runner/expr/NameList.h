@@ -12,6 +12,8 @@
 
 // Compares two names ignoring ASCII case: < 0, 0, > 0.
 int CompareNames(std::string_view a, std::string_view b);
+// A letter or "_", then letters, digits or "_".
+bool IsIdentifierName(std::string_view name);
 
 template <class T>
 class NameList {
@@ -60,10 +62,17 @@ class NameList {
       }
     }
     fItems.insert(fItems.begin() + index, Item{name, object});
+    fOtherNames += IsIdentifierName(name) ? 0 : 1;
     return index;
   }
 
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    fItems.clear();
+    fOtherNames = 0;
+  }
+
+  // Whether every name is an identifier.
+  bool AllIdentifiers() const { return fOtherNames == 0; }
 
  private:
   struct Item {
@@ -72,4 +81,5 @@ class NameList {
   };
   std::vector<Item> fItems;
   TDuplicates fDuplicates;
+  int fOtherNames = 0;  // names that are not identifiers
 };

@@ -14,13 +14,6 @@ std::string UpperAscii(const std::string& text) {
   return upper;
 }
 
-bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
-
-bool IsIdentifier(const std::string& name) {
-  return !name.empty() && IsIdentifierStart(name[0]) && std::all_of(name.begin(), name.end(), IsIdentifierChar);
-}
-
 }  // namespace
 
 // ---- TCustomParser -------------------------------------------------------------------------------------
@@ -87,7 +80,7 @@ double* TCustomParser::SetVariable(const std::string& name, double value) {
   if (storage == nullptr) {
     storage = BuiltInStorage(upperName);
     if (storage == nullptr) {
-      if (!IsIdentifier(upperName)) {
+      if (!IsIdentifierName(upperName)) {
         throw EBadName(upperName);
       }
       storage = &fVariableStorage.emplace_back(0);
