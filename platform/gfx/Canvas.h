@@ -239,7 +239,6 @@ class Canvas {
   void FillEllipseSpans(const RECT& outer, const RECT& inner, const Paint* ring, const Paint* interior);
 
   // Block transfers.
-  void SourceRow(const Canvas* source, int sy, const std::vector<int>& xmap, std::vector<Pixel>& out) const;
   void PatternRow(const Paint& pattern, int y, int x0, int count, std::vector<Pixel>& out) const;
 
   Bitmap* fTarget;
