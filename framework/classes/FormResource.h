@@ -95,7 +95,6 @@ class TReader {
   std::vector<TComponent*> fLoaded;
   std::vector<Fixup> fFixups;
   std::vector<Frame> fFrames;
-  int fValueLine = 0;
 };
 
 class TWriter {
