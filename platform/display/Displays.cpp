@@ -18,10 +18,10 @@ std::unique_ptr<Display>& Installed() {
 
 HeadlessDisplay* gHeadless = nullptr;
 
+// The SDL backend talks to an X server (XWayland included).
 bool DisplayReachable() {
   const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+  return x && *x;
 }
 
 }  // namespace

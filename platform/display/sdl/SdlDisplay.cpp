@@ -137,7 +137,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Only a real display counts; SDL's off-screen and console drivers would show nothing.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
