@@ -321,3 +321,21 @@ TEST(Edges, FrameControlsDrawTheirGlyphsInsideTheirRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Blits, MonochromeSurfacesHoldOnlyBlackAndWhite) {
+  Bitmap mask(8, 4, true);
+  Canvas dc(mask);
+  dc.FillRect(RECT{0, 0, 4, 4}, CreateSolidBrush(RGB(200, 200, 200)));  // light: white
+  dc.FillRect(RECT{4, 0, 8, 4}, CreateSolidBrush(RGB(100, 100, 100)));  // dark: black
+  EXPECT_EQ(mask.GetPixel(0, 0), kWhite);
+  EXPECT_EQ(mask.GetPixel(4, 0), kBlack);
+  dc.SelectPen(CreatePen(PS_SOLID, 1, kRed));
+  dc.MoveToEx(0, 2);
+  dc.LineTo(4, 2);
+  EXPECT_EQ(CountOf(mask, kWhite) + CountOf(mask, kBlack), 32);
+  EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 1);
+}
+
+}  // namespace
