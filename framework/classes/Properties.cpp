@@ -1,7 +1,6 @@
 #include "framework/classes/Properties.h"
 
-#include <charconv>
-#include <cmath>
+#include <cstdint>
 
 #include "framework/classes/Collection.h"
 #include "framework/classes/Component.h"
@@ -113,8 +112,14 @@ void SetOrdProp(TObject& obj, const PropInfo& prop, std::int64_t value) {
     if (value < 0 || (count < 32 && value >= (std::int64_t{1} << count))) {
       InvalidValue();
     }
-  } else if (value < t.MinValue() || value > t.MaxValue()) {
-    InvalidValue();
+  } else {
+    // A 32-bit signed property also takes the unsigned 32-bit pattern ($80000008 for a system colour).
+    if (t.MinValue() == INT32_MIN && t.MaxValue() == INT32_MAX && value > INT32_MAX && value <= UINT32_MAX) {
+      value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+    if (value < t.MinValue() || value > t.MaxValue()) {
+      InvalidValue();
+    }
   }
   prop.setOrd(obj, value);
 }

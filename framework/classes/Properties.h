@@ -328,7 +328,8 @@ const MethodInfo* FindMethod(const ClassInfo& cls, std::string_view name);
 const FieldInfo* FindField(const ClassInfo& cls, std::string_view name);
 
 std::int64_t GetOrdProp(TObject& obj, const PropInfo& prop);
-void SetOrdProp(TObject& obj, const PropInfo& prop, std::int64_t value);  // range-checked: EPropertyError
+// Range-checked (EPropertyError); 32-bit signed properties also take unsigned 32-bit values as their bit pattern.
+void SetOrdProp(TObject& obj, const PropInfo& prop, std::int64_t value);
 long double GetFloatProp(TObject& obj, const PropInfo& prop);
 void SetFloatProp(TObject& obj, const PropInfo& prop, long double value);
 std::string GetStrProp(TObject& obj, const PropInfo& prop);

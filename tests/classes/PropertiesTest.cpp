@@ -37,6 +37,8 @@ TEST(Properties, ReadAndWrittenByNameAndDottedPath) {
       {"Font.Color", "clBtnFace", "clBtnFace"},
       {"Font.Color", "255", "clRed"},
       {"Font.Color", "$123456", "1193046"},
+      {"Font.Color", "$80000008", "clWindowText"},
+      {"Left", "$FFFFFFFF", "-1"},
       {"FONT.COLOR", "clnavy", "clNavy"},
   };
   for (const ValueCase& c : cases) {
