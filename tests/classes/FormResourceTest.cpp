@@ -9,6 +9,7 @@
 namespace {
 
 std::string FormText() {
+  RegisterTestClasses();
   const std::string text = testsupport::ReadFile(std::string(OSTWICK_SOURCE_DIR) + "/tests/data/classes/form.txt");
   EXPECT_FALSE(text.empty());
   return text;
@@ -25,7 +26,7 @@ TEST(FormResource, ReadsPropertiesSubObjectsListsCollectionsAndBinaryData) {
   ASSERT_NE(form.Panel1, nullptr);
   ASSERT_NE(form.Button1, nullptr);
   ASSERT_NE(form.Timer1, nullptr);
-  EXPECT_EQ(form.ComponentCount(), 4);  // the unnamed timer too
+  EXPECT_EQ(form.ComponentCount(), 5);  // the unnamed timer too
 
   // Everything is owned by the form; the button's parent is the panel it was written in.
   TTestButton& b = *form.Button1;
@@ -58,6 +59,8 @@ TEST(FormResource, ReadsPropertiesSubObjectsListsCollectionsAndBinaryData) {
   EXPECT_EQ(static_cast<TTestItem*>(b.Items()->Items(1))->caption, "two");
 
   EXPECT_EQ(b.data, std::string("\x00\x01\x02\x03\xFF", 5));
+  ASSERT_EQ(b.Picture()->bytes.size(), 34u);  // DefineProperties of a sub-object: Picture.Data
+  EXPECT_EQ(b.Picture()->bytes[33], '\x21');
   EXPECT_EQ(b.extra, (std::vector<int>{1, -2, 3}));
 
   // A reference to a component written further down is resolved after loading.
@@ -65,6 +68,16 @@ TEST(FormResource, ReadsPropertiesSubObjectsListsCollectionsAndBinaryData) {
 
   EXPECT_EQ(form.Timer1->interval, 100u);
   EXPECT_FALSE(form.Timer1->enabled);
+
+  // Children of a list are owned by the list (its GetChildOwner) and join it while they are read.
+  auto* list = static_cast<TTestContainer*>(form.FindComponent("List1"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->items.size(), 2u);
+  EXPECT_EQ(list->ComponentCount(), 2);
+  EXPECT_EQ(list->items[0]->Owner(), list);
+  EXPECT_EQ(list->items[0]->Name(), "Entry1");
+  EXPECT_EQ(list->items[0]->ident, 5);
+  EXPECT_EQ(form.FindComponent("Entry1"), nullptr);
 }
 
 TEST(FormResource, BindsEventsToTheFormsHandlersByName) {
@@ -147,6 +160,7 @@ struct BadCase {
 };
 
 TEST(FormResource, BadResourcesFailWithTheLineAndLeaveNothingBehind) {
+  RegisterTestClasses();
   const BadCase cases[] = {
       {"object F: TTestForm\n  object B: TNoSuch\n  end\nend\n", "Class TNoSuch not found on line 2"},
       {"object F: TTestForm\n  Colour = 1\nend\n", "Property Colour does not exist on line 2"},
@@ -189,6 +203,9 @@ TEST(FormResource, BadResourcesFailWithTheLineAndLeaveNothingBehind) {
        "  end\nend\n",
        "Property Nope does not exist on line 5"},
       {"object F: TTestButton\nend\n", "Class TTestButton does not fit TTestForm on line 1"},
+      {"object F: TTestForm\n  object L: TTestContainer\n    object E: TTestListItem\n      Ident = 'x'\n    end\n"
+       "  end\nend\n",
+       "Invalid property value on line 4"},
       {"object F: TTestForm\n  object B: TTestButton\n  end\n  Caption = ^\nend\n", "Invalid character on line 4"},
   };
   for (const BadCase& c : cases) {

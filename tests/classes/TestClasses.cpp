@@ -20,6 +20,17 @@ void TTestFont::Assign(const TPersistent* source) {
   TPersistent::Assign(source);
 }
 
+void TTestPicture::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data",
+      [this](TStream& s) {
+        bytes.resize(static_cast<std::size_t>(s.Size()));
+        s.ReadBuffer(bytes.data(), s.Size());
+      },
+      [this](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }, !bytes.empty());
+}
+
 void TTestItem::Publish(Publisher<TTestItem>& p) {
   p.Property("Caption", &TTestItem::caption, &TTestItem::caption);
   p.Property("Value", &TTestItem::value, &TTestItem::value).Default(0);
@@ -78,6 +89,7 @@ void TTestPanel::GetChildren(const TGetChildProc& proc, TComponent* root) {
 TTestButton::TTestButton(TComponent* owner)
     : TTestControl(owner),
       fFont(std::make_unique<TTestFont>()),
+      fPicture(std::make_unique<TTestPicture>()),
       fLines(std::make_unique<TStringList>()),
       fItems(std::make_unique<TOwnedCollection>(this, TTestItem::StaticClass())) {
   fItems->SetPropName("Items");
@@ -96,6 +108,7 @@ void TTestButton::Publish(Publisher<TTestButton>& p) {
   p.Property("Width", &TTestButton::width, &TTestButton::width).Default(75);
   p.Property("Big", &TTestButton::big, &TTestButton::big).Default(0);
   p.Property("Font", &TTestButton::Font);
+  p.Property("Picture", &TTestButton::Picture);
   p.Property("Lines", &TTestButton::Lines);
   p.Property("Items", &TTestButton::Items);
   p.Property("Link", &TTestButton::Link, &TTestButton::SetLink);
@@ -159,6 +172,31 @@ void TTestTimer::Publish(Publisher<TTestTimer>& p) {
   p.Event("OnQuery", &TTestTimer::OnQuery);
 }
 
+void TTestContainer::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (TTestListItem* item : items) {
+    proc(item);
+  }
+}
+
+TTestListItem::~TTestListItem() {
+  if (list != nullptr) {
+    auto& v = list->items;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+}
+
+void TTestListItem::Publish(Publisher<TTestListItem>& p) {
+  p.Property("Ident", &TTestListItem::ident, &TTestListItem::ident).Default(0);
+}
+
+void TTestListItem::ReadState(TReader& reader) {
+  if (auto* container = ClassCast<TTestContainer>(reader.Parent())) {
+    list = container;
+    container->items.push_back(this);
+  }
+  TComponent::ReadState(reader);
+}
+
 void TTestForm::Publish(Publisher<TTestForm>& p) {
   p.Property("Caption", &TTestForm::caption, &TTestForm::caption);
   p.Property("ClientWidth", &TTestForm::clientWidth, &TTestForm::clientWidth).Default(0);
@@ -190,4 +228,6 @@ void RegisterTestClasses() {
   RegisterClass<TTestButton>();
   RegisterClass<TTestTimer>();
   RegisterClass<TTestForm>();
+  RegisterClass<TTestContainer>();
+  RegisterClass<TTestListItem>();
 }

@@ -35,6 +35,15 @@ class TTestFont : public TPersistent {
   void SetHeight(int v) { height = v, ++changes; }
 };
 
+// A picture-like sub-object whose only content is binary data of its own (DefineProperties).
+class TTestPicture : public TPersistent {
+  OSTWICK_CLASS(TTestPicture, TPersistent)
+
+ public:
+  void DefineProperties(TFiler& filer) override;
+  std::string bytes;
+};
+
 class TTestItem : public TCollectionItem {
   OSTWICK_CLASS(TTestItem, TCollectionItem)
 
@@ -96,6 +105,7 @@ class TTestButton : public TTestControl {
   void Notification(TComponent* component, TOperation operation) override;
 
   TTestFont* Font() const { return fFont.get(); }
+  TTestPicture* Picture() const { return fPicture.get(); }
   TStringList* Lines() const { return fLines.get(); }
   TOwnedCollection* Items() const { return fItems.get(); }
   TComponent* Link() const { return fLink; }
@@ -119,6 +129,7 @@ class TTestButton : public TTestControl {
 
  private:
   std::unique_ptr<TTestFont> fFont;
+  std::unique_ptr<TTestPicture> fPicture;
   std::unique_ptr<TStringList> fLines;
   std::unique_ptr<TOwnedCollection> fItems;
   TComponent* fLink = nullptr;
@@ -136,6 +147,33 @@ class TTestTimer : public TComponent {
   std::function<void(TObject* sender)> OnTimer;
   std::function<void(TObject* sender, int exitCode)> OnFinished;
   std::function<void(bool& handled)> OnQuery;
+};
+
+// A list component whose items are its own components, written and read as its children.
+class TTestListItem;
+class TTestContainer : public TComponent {
+  OSTWICK_CLASS(TTestContainer, TComponent)
+
+ public:
+  using TComponent::TComponent;
+  TComponent* GetChildOwner() override { return this; }
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+
+  std::vector<TTestListItem*> items;
+};
+
+class TTestListItem : public TComponent {
+  OSTWICK_CLASS(TTestListItem, TComponent)
+
+ public:
+  using TComponent::TComponent;
+  ~TTestListItem() override;
+  static void Publish(Publisher<TTestListItem>& p);
+  // Joins the container it is read in, before its properties are read.
+  void ReadState(TReader& reader) override;
+
+  int ident = 0;
+  TTestContainer* list = nullptr;
 };
 
 // A form-like root: its fields name the classes it holds, its handler methods are bound by name, and it
