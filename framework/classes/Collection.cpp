@@ -4,7 +4,9 @@
 
 #include "platform/core/Check.h"
 
-TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
+TCollectionItem::TCollectionItem(TCollection* collection) {
+  SetCollection(collection);
+}
 
 TCollectionItem::~TCollectionItem() {
   if (fCollection != nullptr) {
@@ -44,7 +46,9 @@ void TCollectionItem::SetIndex(int index) {
   Changed(true);
 }
 
-std::string TCollectionItem::DisplayName() const { return ClassName(); }
+std::string TCollectionItem::DisplayName() const {
+  return ClassName();
+}
 
 std::string TCollectionItem::GetNamePath() const {
   if (fCollection == nullptr) {
@@ -53,7 +57,9 @@ std::string TCollectionItem::GetNamePath() const {
   return fCollection->GetNamePath() + "[" + std::to_string(Index()) + "]";
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return fCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+  return fCollection;
+}
 
 void TCollectionItem::Changed(bool allItems) {
   if (fCollection != nullptr && fCollection->fUpdateCount == 0) {
@@ -78,7 +84,9 @@ TCollectionItem* TCollection::Items(int index) const {
   return fItems[static_cast<std::size_t>(index)];
 }
 
-void TCollection::SetItem(int index, const TCollectionItem* source) { Items(index)->Assign(source); }
+void TCollection::SetItem(int index, const TCollectionItem* source) {
+  Items(index)->Assign(source);
+}
 
 TCollectionItem* TCollection::Add() {
   TCollectionItem* item = fItemClass->CreateItemFn()(this);
@@ -92,7 +100,9 @@ TCollectionItem* TCollection::Insert(int index) {
   return item;
 }
 
-void TCollection::Delete(int index) { delete Items(index); }
+void TCollection::Delete(int index) {
+  delete Items(index);
+}
 
 void TCollection::Clear() {
   if (fItems.empty()) {
@@ -114,7 +124,9 @@ TCollectionItem* TCollection::FindItemID(int id) const {
   return nullptr;
 }
 
-void TCollection::BeginUpdate() { ++fUpdateCount; }
+void TCollection::BeginUpdate() {
+  ++fUpdateCount;
+}
 
 void TCollection::EndUpdate() {
   if (fUpdateCount > 0 && --fUpdateCount == 0) {

@@ -13,7 +13,9 @@ namespace {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
 
 struct GlobalFinder {
   std::mutex mutex;
@@ -130,7 +132,8 @@ void TComponent::SetName(const std::string& name) {
   SetReference(true);
 }
 
-void TComponent::ValidateRename(TComponent* component, const std::string& oldName, const std::string& newName) {
+void TComponent::ValidateRename(TComponent* component, const std::string& oldName,
+                                const std::string& newName) {
   if (component != nullptr && !SameText(oldName, newName) && component->fOwner == this) {
     TComponent* other = FindComponent(newName);
     if (other != nullptr && other != component) {
@@ -253,7 +256,9 @@ void TComponent::Unlink(TComponent* component) {
   }
 }
 
-void TComponent::Loaded() { fState.Exclude(csLoading); }
+void TComponent::Loaded() {
+  fState.Exclude(csLoading);
+}
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component != nullptr) {
@@ -270,8 +275,12 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   }
 }
 
-void TComponent::ReadState(TReader& reader) { reader.ReadData(this); }
+void TComponent::ReadState(TReader& reader) {
+  reader.ReadData(this);
+}
 
-void TComponent::WriteState(TWriter& writer) { writer.WriteData(this); }
+void TComponent::WriteState(TWriter& writer) {
+  writer.WriteData(this);
+}
 
 void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {}

@@ -177,7 +177,8 @@ void TReader::ReadComponent(const formtext::Object& node, TComponent* parent) {
   } catch (const EStreamError&) {
     throw;
   } catch (const Exception& e) {
-    Error("Error reading " + (node.name.empty() ? node.className : node.name) + ": " + e.Message(), node.line);
+    Error("Error reading " + (node.name.empty() ? node.className : node.name) + ": " + e.Message(),
+          node.line);
   }
 }
 
@@ -432,7 +433,9 @@ std::int32_t TReader::ReadInteger() {
   return static_cast<std::int32_t>(v.integer);
 }
 
-std::int64_t TReader::ReadInt64() { return Take(ValueKind::Integer).integer; }
+std::int64_t TReader::ReadInt64() {
+  return Take(ValueKind::Integer).integer;
+}
 
 long double TReader::ReadFloat() {
   if (NextValue() == ValueKind::Integer) {
@@ -444,9 +447,13 @@ long double TReader::ReadFloat() {
   return result;
 }
 
-std::string TReader::ReadString() { return Take(ValueKind::String).text; }
+std::string TReader::ReadString() {
+  return Take(ValueKind::String).text;
+}
 
-std::string TReader::ReadIdent() { return Take(ValueKind::Ident).text; }
+std::string TReader::ReadIdent() {
+  return Take(ValueKind::Ident).text;
+}
 
 void TReader::ReadListBegin() {
   const formtext::Value& v = Take(ValueKind::List);
@@ -540,8 +547,8 @@ void TWriter::WriteComponent(TComponent* component, formtext::Object& into) {
   into.children.push_back(std::move(child));
 }
 
-void TWriter::WriteProperties(TObject* instance, const std::string& prefix, std::vector<formtext::Property>& out,
-                              int depth) {
+void TWriter::WriteProperties(TObject* instance, const std::string& prefix,
+                              std::vector<formtext::Property>& out, int depth) {
   OSTWICK_CHECK(depth < 16, "sub-objects of published properties do not contain themselves");
   for (const PropInfo* p : GetPropList(instance->ClassType())) {
     if (p->Kind() == tkClass && !p->IsComponentReference() && !p->IsCollection()) {
@@ -650,9 +657,13 @@ void TWriter::Put(formtext::Value value) {
   }
 }
 
-void TWriter::WriteBoolean(bool value) { WriteIdent(value ? "True" : "False"); }
+void TWriter::WriteBoolean(bool value) {
+  WriteIdent(value ? "True" : "False");
+}
 
-void TWriter::WriteChar(char value) { WriteString(std::string(1, value)); }
+void TWriter::WriteChar(char value) {
+  WriteString(std::string(1, value));
+}
 
 void TWriter::WriteInteger(std::int64_t value) {
   formtext::Value v;
@@ -708,7 +719,8 @@ TComponent* CreateComponentFromResource(std::string_view text, TComponent* owner
   const formtext::Object tree = formtext::Parse(text);
   const ClassInfo& cls = FindClass(tree.className);
   if (!cls.InheritsFrom(TComponent::StaticClass()) || cls.CreateComponentFn() == nullptr) {
-    throw EReadError("Class " + tree.className + " is no component class on line " + std::to_string(tree.line));
+    throw EReadError("Class " + tree.className + " is no component class on line " +
+                     std::to_string(tree.line));
   }
   TComponent* root = cls.CreateComponentFn()(owner);
   try {

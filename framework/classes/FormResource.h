@@ -132,7 +132,8 @@ class TWriter {
 
   TComponent* fRoot;
   formtext::Object* fNode = nullptr;
-  std::vector<formtext::Value*> fOpen;  // the value being written by a DefineProperties writer, then its open lists
+  std::vector<formtext::Value*>
+      fOpen;  // the value being written by a DefineProperties writer, then its open lists
   formtext::Value* fTarget = nullptr;
   bool fTargetSet = false;
 };

@@ -20,13 +20,22 @@ struct Token {
   int line = 1;
 };
 
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsIdentChar(char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -51,8 +60,9 @@ class Lexer {
     if (IsIdentStart(c)) {
       return ReadIdent(t);
     }
-    if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && fPos + 1 < fText.size() &&
-                                   (IsDigit(fText[fPos + 1]) || fText[fPos + 1] == '$'))) {
+    if (IsDigit(c) || c == '$' ||
+        ((c == '-' || c == '+') && fPos + 1 < fText.size() &&
+         (IsDigit(fText[fPos + 1]) || fText[fPos + 1] == '$'))) {
       return ReadNumber(t);
     }
     if (c == '\'' || c == '#') {
@@ -481,7 +491,9 @@ class Parser {
 
 // ---- Printing ----
 
-void Indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+void Indent(std::string& out, int level) {
+  out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
 
 void PrintString(std::string& out, const std::string& s) {
   if (s.empty()) {

@@ -32,7 +32,7 @@
 namespace formtext {
 
 inline constexpr std::size_t kMaxInputSize = 64u * 1024u * 1024u;
-inline constexpr int kMaxDepth = 64;          // objects, lists and collections nested in each other
+inline constexpr int kMaxDepth = 64;  // objects, lists and collections nested in each other
 inline constexpr std::size_t kMaxObjects = 10000;
 inline constexpr std::size_t kMaxNameLength = 255;
 

@@ -6,8 +6,8 @@
 #include "framework/classes/Properties.h"
 #include "framework/rtl/SysUtils.h"
 
-ClassInfo::ClassInfo(const char* name, const ClassInfo* parent, PublishFn publish, ComponentFactory componentFactory,
-                     ItemFactory itemFactory, ObjectFactory objectFactory)
+ClassInfo::ClassInfo(const char* name, const ClassInfo* parent, PublishFn publish,
+                     ComponentFactory componentFactory, ItemFactory itemFactory, ObjectFactory objectFactory)
     : fName(name),
       fParent(parent),
       fPublish(publish),
@@ -54,9 +54,13 @@ PropInfo& ClassInfo::AddProperty(std::unique_ptr<PropInfo> prop) {
   return *fProperties.back();
 }
 
-void ClassInfo::AddMethod(std::unique_ptr<MethodInfo> method) { fMethods.push_back(std::move(method)); }
+void ClassInfo::AddMethod(std::unique_ptr<MethodInfo> method) {
+  fMethods.push_back(std::move(method));
+}
 
-void ClassInfo::AddField(std::unique_ptr<FieldInfo> field) { fFields.push_back(std::move(field)); }
+void ClassInfo::AddField(std::unique_ptr<FieldInfo> field) {
+  fFields.push_back(std::move(field));
+}
 
 const ClassInfo& TObject::StaticClass() {
   static const ClassInfo info("TObject", nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -149,7 +149,8 @@ const ClassInfo& MakeClassInfo(const char* name) {
   if constexpr (!std::is_abstract_v<T>) {
     if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_constructible_v<T, TCollection*>) {
       component = &MakeComponent<T>;
-    } else if constexpr (std::is_constructible_v<T, TCollection*> && !std::is_constructible_v<T, TComponent*>) {
+    } else if constexpr (std::is_constructible_v<T, TCollection*> &&
+                         !std::is_constructible_v<T, TComponent*>) {
       item = &MakeItem<T>;
     }
     if constexpr (std::is_default_constructible_v<T>) {
@@ -164,12 +165,14 @@ const ClassInfo& MakeClassInfo(const char* name) {
 
 // Declares the class Name, derived from Parent, to the class registry. Put it first in the class body.
 // A class publishes members by defining `static void Publish(Publisher<Name>& p)` (Properties.h).
-#define OSTWICK_CLASS(Name, Parent)                                                 \
- public:                                                                            \
-  using inherited = Parent;                                                         \
-  static const ClassInfo& StaticClass() {                                           \
-    return ::ostwick_detail::MakeClassInfo<Name, Parent>(#Name);                    \
-  }                                                                                 \
-  const ClassInfo& ClassType() const override { return StaticClass(); }             \
-                                                                                    \
+#define OSTWICK_CLASS(Name, Parent)                              \
+ public:                                                         \
+  using inherited = Parent;                                      \
+  static const ClassInfo& StaticClass() {                        \
+    return ::ostwick_detail::MakeClassInfo<Name, Parent>(#Name); \
+  }                                                              \
+  const ClassInfo& ClassType() const override {                  \
+    return StaticClass();                                        \
+  }                                                              \
+                                                                 \
  private:

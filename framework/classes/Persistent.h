@@ -54,8 +54,8 @@ class TFiler {
   virtual ~TFiler() = default;
   // A value of the resource's own kinds (integers, strings, identifiers, lists ...), read and written
   // through TReader and TWriter.
-  virtual void DefineProperty(const std::string& name, const ReaderProc& readData, const WriterProc& writeData,
-                              bool hasData) = 0;
+  virtual void DefineProperty(const std::string& name, const ReaderProc& readData,
+                              const WriterProc& writeData, bool hasData) = 0;
   // Bytes, stored in hexadecimal.
   virtual void DefineBinaryProperty(const std::string& name, const StreamProc& readData,
                                     const StreamProc& writeData, bool hasData) = 0;

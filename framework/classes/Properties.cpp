@@ -9,7 +9,9 @@
 
 namespace {
 
-[[noreturn]] void InvalidValue() { throw EPropertyError("Invalid property value"); }
+[[noreturn]] void InvalidValue() {
+  throw EPropertyError("Invalid property value");
+}
 
 [[noreturn]] void NoSuchProperty(std::string_view name) {
   throw EPropertyError("Property " + std::string(name) + " does not exist");
@@ -47,7 +49,9 @@ bool PropInfo::IsCollection() const {
   return Kind() == tkClass && fValueClass != nullptr && fValueClass->InheritsFrom(TCollection::StaticClass());
 }
 
-bool PropInfo::IsReadOnly() const { return !setOrd && !setFloat && !setStr && !setObj && !bindMethod; }
+bool PropInfo::IsReadOnly() const {
+  return !setOrd && !setFloat && !setStr && !setObj && !bindMethod;
+}
 
 std::vector<const PropInfo*> GetPropList(const ClassInfo& cls) {
   std::vector<const ClassInfo*> chain;
@@ -211,8 +215,8 @@ bool IsStoredProp(TObject& obj, const PropInfo& prop) {
     return prop.getObj(obj) != nullptr;  // a sub-object: its own properties decide
   }
   // Values that cannot be read back are not written.
-  const bool writable = prop.Kind() == tkStrings || prop.Kind() == tkMethod || !prop.IsReadOnly() ||
-                        prop.IsCollection();
+  const bool writable =
+      prop.Kind() == tkStrings || prop.Kind() == tkMethod || !prop.IsReadOnly() || prop.IsCollection();
   return writable && !IsDefaultPropValue(obj, prop);
 }
 
@@ -304,7 +308,8 @@ std::string GetPropValue(TObject& obj, std::string_view path) {
       return GetStrProp(o, p);
     case tkMethod: {
       auto* persistent = ClassCast<TPersistent>(&o);
-      return (persistent != nullptr && IsMethodAssigned(o, p)) ? persistent->BoundHandlerName(p) : std::string();
+      return (persistent != nullptr && IsMethodAssigned(o, p)) ? persistent->BoundHandlerName(p)
+                                                               : std::string();
     }
     case tkClass:
       if (p.IsComponentReference()) {

@@ -99,7 +99,8 @@ class PropInfo {
 // instance of the publishing class.
 class MethodInfo {
  public:
-  MethodInfo(std::string name, std::function<std::any(TObject&)> bind) : fName(std::move(name)), fBind(std::move(bind)) {}
+  MethodInfo(std::string name, std::function<std::any(TObject&)> bind)
+      : fName(std::move(name)), fBind(std::move(bind)) {}
   const std::string& Name() const { return fName; }
   // A std::function of the method's signature bound to instance.
   std::any Bind(TObject& instance) const { return fBind(instance); }
@@ -159,7 +160,9 @@ const TypeInfo& DefaultTypeOf() {
   } else if constexpr (IsTSet<V>::value) {
     return SetTypeOf<typename IsTSet<V>::Element>();
   } else if constexpr (std::is_floating_point_v<V>) {
-    return sizeof(V) == sizeof(float) ? TypeSingle() : std::is_same_v<V, double> ? TypeDouble() : TypeExtended();
+    return sizeof(V) == sizeof(float)  ? TypeSingle()
+           : std::is_same_v<V, double> ? TypeDouble()
+                                       : TypeExtended();
   } else if constexpr (std::is_same_v<V, std::string>) {
     return TypeString();
   } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<TStrings, std::remove_pointer_t<V>>) {
@@ -244,7 +247,8 @@ class Publisher {
     using namespace ostwick_detail;
     if constexpr (std::is_same_v<V, std::string>) {
       p.getStr = [getter](TObject& o) { return std::string(Read<T>(getter, o)); };
-      if constexpr (kWritable) p.setStr = [setter](TObject& o, const std::string& v) { Write<T, V>(setter, o, v); };
+      if constexpr (kWritable)
+        p.setStr = [setter](TObject& o, const std::string& v) { Write<T, V>(setter, o, v); };
     } else if constexpr (std::is_floating_point_v<V>) {
       p.getFloat = [getter](TObject& o) { return static_cast<long double>(Read<T>(getter, o)); };
       if constexpr (kWritable)
@@ -312,7 +316,7 @@ class Publisher {
 
 template <class T>
 void ostwick_detail::Publish(ClassInfo& info) {
-  if constexpr (requires(Publisher<T>& p) { T::Publish(p); }) {
+  if constexpr (requires(Publisher<T> & p) { T::Publish(p); }) {
     Publisher<T> p(info);
     T::Publish(p);
   }
@@ -328,7 +332,8 @@ const MethodInfo* FindMethod(const ClassInfo& cls, std::string_view name);
 const FieldInfo* FindField(const ClassInfo& cls, std::string_view name);
 
 std::int64_t GetOrdProp(TObject& obj, const PropInfo& prop);
-// Range-checked (EPropertyError); 32-bit signed properties also take unsigned 32-bit values as their bit pattern.
+// Range-checked (EPropertyError); 32-bit signed properties also take unsigned 32-bit values as their bit
+// pattern.
 void SetOrdProp(TObject& obj, const PropInfo& prop, std::int64_t value);
 long double GetFloatProp(TObject& obj, const PropInfo& prop);
 void SetFloatProp(TObject& obj, const PropInfo& prop, long double value);

@@ -23,27 +23,27 @@ constexpr std::int64_t kSys = static_cast<std::int64_t>(static_cast<std::int32_t
 // The colour names of form resources and their values (system colours are 0x80000000 + index).
 TypeInfo::Idents ColorIdents() {
   return {
-      {"clBlack", 0x000000},       {"clMaroon", 0x000080},
-      {"clGreen", 0x008000},       {"clOlive", 0x008080},
-      {"clNavy", 0x800000},        {"clPurple", 0x800080},
-      {"clTeal", 0x808000},        {"clGray", 0x808080},
-      {"clSilver", 0xC0C0C0},      {"clRed", 0x0000FF},
-      {"clLime", 0x00FF00},        {"clYellow", 0x00FFFF},
-      {"clBlue", 0xFF0000},        {"clFuchsia", 0xFF00FF},
-      {"clAqua", 0xFFFF00},        {"clWhite", 0xFFFFFF},
-      {"clScrollBar", kSys + 0},   {"clBackground", kSys + 1},
-      {"clActiveCaption", kSys + 2}, {"clInactiveCaption", kSys + 3},
-      {"clMenu", kSys + 4},        {"clWindow", kSys + 5},
-      {"clWindowFrame", kSys + 6}, {"clMenuText", kSys + 7},
-      {"clWindowText", kSys + 8},  {"clCaptionText", kSys + 9},
-      {"clActiveBorder", kSys + 10}, {"clInactiveBorder", kSys + 11},
-      {"clAppWorkSpace", kSys + 12}, {"clHighlight", kSys + 13},
+      {"clBlack", 0x000000},          {"clMaroon", 0x000080},
+      {"clGreen", 0x008000},          {"clOlive", 0x008080},
+      {"clNavy", 0x800000},           {"clPurple", 0x800080},
+      {"clTeal", 0x808000},           {"clGray", 0x808080},
+      {"clSilver", 0xC0C0C0},         {"clRed", 0x0000FF},
+      {"clLime", 0x00FF00},           {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},           {"clFuchsia", 0xFF00FF},
+      {"clAqua", 0xFFFF00},           {"clWhite", 0xFFFFFF},
+      {"clScrollBar", kSys + 0},      {"clBackground", kSys + 1},
+      {"clActiveCaption", kSys + 2},  {"clInactiveCaption", kSys + 3},
+      {"clMenu", kSys + 4},           {"clWindow", kSys + 5},
+      {"clWindowFrame", kSys + 6},    {"clMenuText", kSys + 7},
+      {"clWindowText", kSys + 8},     {"clCaptionText", kSys + 9},
+      {"clActiveBorder", kSys + 10},  {"clInactiveBorder", kSys + 11},
+      {"clAppWorkSpace", kSys + 12},  {"clHighlight", kSys + 13},
       {"clHighlightText", kSys + 14}, {"clBtnFace", kSys + 15},
-      {"clBtnShadow", kSys + 16},  {"clGrayText", kSys + 17},
-      {"clBtnText", kSys + 18},    {"clInactiveCaptionText", kSys + 19},
-      {"clBtnHighlight", kSys + 20}, {"cl3DDkShadow", kSys + 21},
-      {"cl3DLight", kSys + 22},    {"clInfoText", kSys + 23},
-      {"clInfoBk", kSys + 24},     {"clNone", 0x1FFFFFFF},
+      {"clBtnShadow", kSys + 16},     {"clGrayText", kSys + 17},
+      {"clBtnText", kSys + 18},       {"clInactiveCaptionText", kSys + 19},
+      {"clBtnHighlight", kSys + 20},  {"cl3DDkShadow", kSys + 21},
+      {"cl3DLight", kSys + 22},       {"clInfoText", kSys + 23},
+      {"clInfoBk", kSys + 24},        {"clNone", 0x1FFFFFFF},
       {"clDefault", 0x20000000},
   };
 }
@@ -160,9 +160,11 @@ OSTWICK_STATIC_TYPE(TypeShortInt, TypeInfo::Ordinal(tkInteger, "ShortInt", -128,
 OSTWICK_STATIC_TYPE(TypeByte, TypeInfo::Ordinal(tkInteger, "Byte", 0, 255))
 OSTWICK_STATIC_TYPE(TypeSmallInt, TypeInfo::Ordinal(tkInteger, "SmallInt", -32768, 32767))
 OSTWICK_STATIC_TYPE(TypeWord, TypeInfo::Ordinal(tkInteger, "Word", 0, 65535))
-OSTWICK_STATIC_TYPE(TypeInteger, TypeInfo::Ordinal(tkInteger, "Integer", std::numeric_limits<std::int32_t>::min(),
-                                                   std::numeric_limits<std::int32_t>::max()))
-OSTWICK_STATIC_TYPE(TypeCardinal, TypeInfo::Ordinal(tkInteger, "Cardinal", 0, std::numeric_limits<std::uint32_t>::max()))
+OSTWICK_STATIC_TYPE(TypeInteger,
+                    TypeInfo::Ordinal(tkInteger, "Integer", std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()))
+OSTWICK_STATIC_TYPE(TypeCardinal,
+                    TypeInfo::Ordinal(tkInteger, "Cardinal", 0, std::numeric_limits<std::uint32_t>::max()))
 OSTWICK_STATIC_TYPE(TypeInt64, TypeInfo::Ordinal(tkInt64, "Int64", std::numeric_limits<std::int64_t>::min(),
                                                  std::numeric_limits<std::int64_t>::max()))
 OSTWICK_STATIC_TYPE(TypeSingle, TypeInfo::Float("Single", ftSingle))

@@ -13,16 +13,16 @@ class ClassInfo;
 
 enum TTypeKind {
   tkUnknown,
-  tkInteger,      // up to 32 bits, signed or unsigned
+  tkInteger,  // up to 32 bits, signed or unsigned
   tkInt64,
   tkChar,
   tkEnumeration,  // also Boolean
   tkFloat,
   tkString,
-  tkSet,          // a set of an enumeration with at most 32 values
-  tkClass,        // sub-object, collection or component reference
-  tkStrings,      // a string list (TStrings)
-  tkMethod        // an event
+  tkSet,      // a set of an enumeration with at most 32 values
+  tkClass,    // sub-object, collection or component reference
+  tkStrings,  // a string list (TStrings)
+  tkMethod    // an event
 };
 
 enum TFloatType { ftSingle, ftDouble, ftExtended };
@@ -132,13 +132,13 @@ class TSet {
 // Declares the names of an existing enumeration whose values are 0, 1, 2, ... in order:
 //   enum TShowWindow { swHide, swMaximize };  OSTWICK_ENUM_NAMES(TShowWindow, swHide, swMaximize)
 // The type is found by TypeInfoOf(static_cast<E*>(nullptr)).
-#define OSTWICK_ENUM_NAMES(Type, ...)                                                           \
-  inline const TypeInfo& TypeInfoOf(Type*) {                                                    \
-    static const TypeInfo info = TypeInfo::EnumerationFromList(#Type, #__VA_ARGS__);            \
-    return info;                                                                                \
+#define OSTWICK_ENUM_NAMES(Type, ...)                                                \
+  inline const TypeInfo& TypeInfoOf(Type*) {                                         \
+    static const TypeInfo info = TypeInfo::EnumerationFromList(#Type, #__VA_ARGS__); \
+    return info;                                                                     \
   }
 
 // Declares an enumeration and its names together: OSTWICK_ENUM(TShowWindow, swHide, swMaximize).
-#define OSTWICK_ENUM(Type, ...)     \
-  enum Type { __VA_ARGS__ };        \
+#define OSTWICK_ENUM(Type, ...) \
+  enum Type { __VA_ARGS__ };    \
   OSTWICK_ENUM_NAMES(Type, __VA_ARGS__)

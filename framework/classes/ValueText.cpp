@@ -12,9 +12,12 @@ namespace valuetext {
 namespace {
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -147,7 +150,8 @@ TComponent* FindComponentRef(TComponent* root, std::string_view name) {
     return root->FindComponent(std::string(name));
   }
   const std::string ownerName(name.substr(0, dot));
-  TComponent* owner = (root != nullptr && SameText(root->Name(), ownerName)) ? root : FindGlobalComponent(ownerName);
+  TComponent* owner =
+      (root != nullptr && SameText(root->Name(), ownerName)) ? root : FindGlobalComponent(ownerName);
   return owner == nullptr ? nullptr : owner->FindComponent(std::string(name.substr(dot + 1)));
 }
 

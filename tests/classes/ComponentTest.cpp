@@ -112,7 +112,8 @@ TEST(Component, OwnerDestructionTellsThoseWhoAskedAboutSiblings) {
   target->FreeNotification(watcher);
   log.clear();
   owner->Free();
-  EXPECT_EQ(log, (std::vector<std::string>{"Watcher remove Target", "free Target destroying", "free Watcher destroying"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Watcher remove Target", "free Target destroying",
+                                           "free Watcher destroying"}));
 }
 
 TEST(Component, NamesAreIdentifiersUniqueAmongSiblingsIgnoringCase) {
@@ -209,7 +210,8 @@ TEST(ClassRegistry, FindsRegisteredClassesAndRefusesClashes) {
     EXPECT_STREQ(e.what(), "Class TNoSuchClass not found");
   }
   // Another class under a registered name.
-  static const ClassInfo impostor("TTestButton", &TComponent::StaticClass(), nullptr, nullptr, nullptr, nullptr);
+  static const ClassInfo impostor("TTestButton", &TComponent::StaticClass(), nullptr, nullptr, nullptr,
+                                  nullptr);
   EXPECT_THROW(RegisterClass(impostor), EFilerError);
   EXPECT_EQ(GetClass("TTestButton"), &TTestButton::StaticClass());
 }

@@ -10,7 +10,8 @@ namespace {
 
 std::string FormText() {
   RegisterTestClasses();
-  const std::string text = testsupport::ReadFile(std::string(OSTWICK_SOURCE_DIR) + "/tests/data/classes/form.txt");
+  const std::string text =
+      testsupport::ReadFile(std::string(OSTWICK_SOURCE_DIR) + "/tests/data/classes/form.txt");
   EXPECT_FALSE(text.empty());
   return text;
 }
@@ -179,10 +180,12 @@ TEST(FormResource, BadResourcesFailWithTheLineAndLeaveNothingBehind) {
       {"object F: TTestForm\n  Caption = #300\nend\n", "Invalid character code on line 2"},
       {"object F: TTestForm\n  ClientWidth = 12abc\nend\n", "Invalid number on line 2"},
       {"object F: TTestForm\n  ClientWidth = 99999999999999999999\nend\n", "Invalid number on line 2"},
-      {"object F: TTestForm\n  Caption = 'a'\n  caption = 'b'\nend\n", "Property caption given twice on line 3"},
+      {"object F: TTestForm\n  Caption = 'a'\n  caption = 'b'\nend\n",
+       "Property caption given twice on line 3"},
       {"object F: TTestForm\n  object B: TTestButton\n  end\n  object B: TTestTimer\n  end\nend\n",
        "Error reading B: A component named B already exists on line 4"},
-      {"object F: TTestForm\n  object Button1: TTestTimer\n  end\nend\n", "Field Button1 is no TTestTimer on line 2"},
+      {"object F: TTestForm\n  object Button1: TTestTimer\n  end\nend\n",
+       "Field Button1 is no TTestTimer on line 2"},
       {"object F: TTestForm\n  object B: TTestButton\n    OnClick = Nope\n  end\nend\n",
        "Handler Nope not found on line 3"},
       {"object F: TTestForm\n  object T: TTestTimer\n    OnTimer = ProcessFinished\n  end\nend\n",
@@ -199,14 +202,17 @@ TEST(FormResource, BadResourcesFailWithTheLineAndLeaveNothingBehind) {
        "Property Font.Nope does not exist on line 3"},
       {"object F: TTestForm\n  object B: TTestButton\n    Font = 1\n  end\nend\n",
        "Invalid property value on line 3"},
-      {"object F: TTestForm\n  object B: TTestButton\n    Items = <\n      item\n        Nope = 1\n      end>\n"
+      {"object F: TTestForm\n  object B: TTestButton\n    Items = <\n      item\n        Nope = 1\n      "
+       "end>\n"
        "  end\nend\n",
        "Property Nope does not exist on line 5"},
       {"object F: TTestButton\nend\n", "Class TTestButton does not fit TTestForm on line 1"},
-      {"object F: TTestForm\n  object L: TTestContainer\n    object E: TTestListItem\n      Ident = 'x'\n    end\n"
+      {"object F: TTestForm\n  object L: TTestContainer\n    object E: TTestListItem\n      Ident = 'x'\n    "
+       "end\n"
        "  end\nend\n",
        "Invalid property value on line 4"},
-      {"object F: TTestForm\n  object B: TTestButton\n  end\n  Caption = ^\nend\n", "Invalid character on line 4"},
+      {"object F: TTestForm\n  object B: TTestButton\n  end\n  Caption = ^\nend\n",
+       "Invalid character on line 4"},
   };
   for (const BadCase& c : cases) {
     TTestForm form(nullptr);

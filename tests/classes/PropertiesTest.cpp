@@ -110,9 +110,8 @@ TEST(Properties, EventsAndReferencesByName) {
   other.SetName("Other");
   auto* far = new TTestTimer(&other);
   far->SetName("Far");
-  SetFindGlobalComponent([&other](const std::string& name) -> TComponent* {
-    return name == "Other" ? &other : nullptr;
-  });
+  SetFindGlobalComponent(
+      [&other](const std::string& name) -> TComponent* { return name == "Other" ? &other : nullptr; });
   SetPropValue(*b, "Link", "Other.Far");
   EXPECT_EQ(b->Link(), far);
   EXPECT_EQ(GetPropValue(*b, "Link"), "Other.Far");

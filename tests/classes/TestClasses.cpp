@@ -28,7 +28,8 @@ void TTestPicture::DefineProperties(TFiler& filer) {
         bytes.resize(static_cast<std::size_t>(s.Size()));
         s.ReadBuffer(bytes.data(), s.Size());
       },
-      [this](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }, !bytes.empty());
+      [this](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); },
+      !bytes.empty());
 }
 
 void TTestItem::Publish(Publisher<TTestItem>& p) {
@@ -45,7 +46,9 @@ void TTestItem::Assign(const TPersistent* source) {
   TCollectionItem::Assign(source);
 }
 
-TTestControl::~TTestControl() { SetParentPanel(nullptr); }
+TTestControl::~TTestControl() {
+  SetParentPanel(nullptr);
+}
 
 void TTestControl::Publish(Publisher<TTestControl>& p) {
   p.Property("Left", &TTestControl::left, &TTestControl::left).Default(0);
@@ -63,9 +66,13 @@ void TTestControl::SetParentPanel(TTestPanel* parent) {
   }
 }
 
-TComponent* TTestControl::GetParentComponent() const { return fParent; }
+TComponent* TTestControl::GetParentComponent() const {
+  return fParent;
+}
 
-void TTestControl::SetParentComponent(TComponent* parent) { SetParentPanel(ClassCast<TTestPanel>(parent)); }
+void TTestControl::SetParentComponent(TComponent* parent) {
+  SetParentPanel(ClassCast<TTestPanel>(parent));
+}
 
 TTestPanel::~TTestPanel() {
   while (!children.empty()) {
@@ -95,7 +102,9 @@ TTestButton::TTestButton(TComponent* owner)
   fItems->SetPropName("Items");
 }
 
-TTestButton::~TTestButton() { SetLink(nullptr); }
+TTestButton::~TTestButton() {
+  SetLink(nullptr);
+}
 
 void TTestButton::Publish(Publisher<TTestButton>& p) {
   p.Property("Caption", &TTestButton::caption, &TTestButton::caption);
@@ -118,8 +127,13 @@ void TTestButton::Publish(Publisher<TTestButton>& p) {
 void TTestButton::DefineProperties(TFiler& filer) {
   TTestControl::DefineProperties(filer);
   filer.DefineBinaryProperty(
-      "Data", [this](TStream& s) { data.resize(static_cast<std::size_t>(s.Size())); s.ReadBuffer(data.data(), s.Size()); },
-      [this](TStream& s) { s.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size())); }, !data.empty());
+      "Data",
+      [this](TStream& s) {
+        data.resize(static_cast<std::size_t>(s.Size()));
+        s.ReadBuffer(data.data(), s.Size());
+      },
+      [this](TStream& s) { s.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size())); },
+      !data.empty());
   filer.DefineProperty(
       "Extra",
       [this](TReader& r) {

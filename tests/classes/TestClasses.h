@@ -121,8 +121,8 @@ class TTestButton : public TTestControl {
   std::uint16_t width = 75;
   std::int64_t big = 0;
   std::function<void(TObject* sender)> OnClick;
-  std::string data;                 // binary, through DefineProperties "Data"
-  std::vector<int> extra;           // a list of integers, through DefineProperties "Extra"
+  std::string data;        // binary, through DefineProperties "Data"
+  std::vector<int> extra;  // a list of integers, through DefineProperties "Extra"
   int loadedCalls = 0;
   bool loadingInLoaded = false;
   bool readingInLoaded = false;
