@@ -42,7 +42,14 @@ bool AppendToFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-TAppException::TAppException(void* /*owner*/, RunnerDesktop* desktop) : fDesktop(desktop) {}
+TAppException::TAppException(TComponent* owner, RunnerDesktop* desktop)
+    : TComponent(owner), fDesktop(desktop) {}
+
+void TAppException::Publish(Publisher<TAppException>& p) {
+  p.Property("ErrorLog", &TAppException::ErrorLog, &TAppException::SetErrorLog);
+  p.Property("UserName", &TAppException::UserName, &TAppException::SetUserName);
+  p.Property("ShowExcep", &TAppException::ShowExcep, &TAppException::SetShowExcep).Default(true);
+}
 
 void TAppException::SetErrorLog(const std::string& errorLog) {
   if (errorLog != fErrorLog) {
@@ -62,7 +69,7 @@ void TAppException::SetShowExcep(bool showExcep) {
   }
 }
 
-void TAppException::ExceptionHandler(void* /*sender*/, const std::exception& error) {
+void TAppException::ExceptionHandler(TObject* /*sender*/, const std::exception& error) {
   std::string message = MessageOf(error);
   if (!Trim(fErrorLog).empty()) {
     AppendRecord(message);

@@ -10,13 +10,19 @@
 #include <exception>
 #include <string>
 
+#include "framework/classes/Component.h"
+#include "framework/classes/Properties.h"
+
 class RunnerDesktop;
 
-class TAppException {
+class TAppException : public TComponent {
+  OSTWICK_CLASS(TAppException, TComponent)
+
  public:
   // Shows exceptions through the desktop's message box; without one they go to standard error, as the
-  // headless message box writes them. The owner is not used.
-  explicit TAppException(void* owner, RunnerDesktop* desktop = nullptr);
+  // headless message box writes them.
+  explicit TAppException(TComponent* owner, RunnerDesktop* desktop = nullptr);
+  static void Publish(Publisher<TAppException>& p);
 
   // Path of the log file; empty (or blanks): no file.
   const std::string& ErrorLog() const { return fErrorLog; }
@@ -30,7 +36,7 @@ class TAppException {
 
   // Records and shows one exception; the message of an Exception is its Message(), of another
   // exception its what().
-  void ExceptionHandler(void* sender, const std::exception& error);
+  void ExceptionHandler(TObject* sender, const std::exception& error);
 
  private:
   void AppendRecord(const std::string& message) const;

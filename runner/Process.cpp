@@ -62,9 +62,17 @@ std::string CleanProcessDirectory(const std::string& directory) {
   return clean;
 }
 
-TProcess::TProcess(void* /*owner*/, plat::EventLoop& loop) : fLoop(loop) {}
+TProcess::TProcess(TComponent* owner, plat::EventLoop& loop) : TComponent(owner), fLoop(loop) {}
 
 TProcess::~TProcess() = default;
+
+void TProcess::Publish(Publisher<TProcess>& p) {
+  p.Property("Command", &TProcess::Command, &TProcess::SetCommand);
+  p.Property("Directory", &TProcess::Directory, &TProcess::SetDirectory);
+  p.Property("ShowWindow", &TProcess::ShowWindow, &TProcess::SetShowWindow).Default(swHide);
+  p.Property("Wait", &TProcess::Wait, &TProcess::SetWait).Default(false);
+  p.Event("OnFinished", &TProcess::OnFinished);
+}
 
 void TProcess::Execute() {
   fDirectory = CleanProcessDirectory(fDirectory);
@@ -80,7 +88,8 @@ void TProcess::Execute() {
 }
 
 void TProcess::Finished(TProcessThread* launch, int exitCode) {
-  auto it = std::find_if(fLaunches.begin(), fLaunches.end(), [&](const auto& l) { return l.get() == launch; });
+  auto it =
+      std::find_if(fLaunches.begin(), fLaunches.end(), [&](const auto& l) { return l.get() == launch; });
   if (it == fLaunches.end()) {
     return;
   }

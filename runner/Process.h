@@ -14,37 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "framework/classes/Component.h"
+#include "framework/classes/Properties.h"
 #include "platform/core/EventLoop.h"
 
 // The window state asked for the program's main window; programs here have no window state to take, so
 // the value is kept and not used.
-enum TShowWindow {
-  swHide,
-  swMaximize,
-  swMinimize,
-  swRestore,
-  swShow,
-  swShowDefault,
-  swShowMaximized,
-  swShowMinimized,
-  swShowMinNoActive,
-  swShowNA,
-  swShowNoActivate,
-  swShowNormal
-};
+OSTWICK_ENUM(TShowWindow, swHide, swMaximize, swMinimize, swRestore, swShow, swShowDefault, swShowMaximized,
+             swShowMinimized, swShowMinNoActive, swShowNA, swShowNoActivate, swShowNormal)
 
-using TProcessEvent = std::function<void(void* sender, int exitCode)>;
+using TProcessEvent = std::function<void(TObject* sender, int exitCode)>;
 
 class TProcessThread;
 
-class TProcess {
+class TProcess : public TComponent {
+  OSTWICK_CLASS(TProcess, TComponent)
+
  public:
-  // The owner is not used; the loop is where OnFinished is delivered.
-  explicit TProcess(void* owner, plat::EventLoop& loop = plat::MainLoop());
+  // OnFinished is delivered by `loop`.
+  explicit TProcess(TComponent* owner, plat::EventLoop& loop = plat::MainLoop());
   // Programs still running go on and are reaped; OnFinished is no longer called for them.
-  ~TProcess();
-  TProcess(const TProcess&) = delete;
-  TProcess& operator=(const TProcess&) = delete;
+  ~TProcess() override;
+  static void Publish(Publisher<TProcess>& p);
 
   const std::string& Command() const { return fCommand; }
   void SetCommand(const std::string& command) { fCommand = command; }

@@ -51,7 +51,9 @@ std::string BaseName(std::string path) {
   return SplitPath(path).name;
 }
 
-std::string FolderOf(const std::string& path) { return SplitPath(path).folder; }
+std::string FolderOf(const std::string& path) {
+  return SplitPath(path).folder;
+}
 
 // The length of the UTF-8 sequence at name[i], or 1 where the bytes are not a valid sequence.
 std::size_t CharLength(const std::string& name, std::size_t i) {
@@ -283,7 +285,8 @@ int CopyRegularFile(int source, const struct stat& st, const std::string& target
   std::string temp;
   int error = WriteTempCopy(source, st, FolderOf(target), temp);
   if (error == 0 && rename) {
-    error = PlaceWithCollisionNames(target, placed, [&](const std::string& name) { return RenameEntry(temp, name); });
+    error = PlaceWithCollisionNames(target, placed,
+                                    [&](const std::string& name) { return RenameEntry(temp, name); });
   } else if (error == 0) {
     error = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     placed = target;
@@ -382,7 +385,8 @@ int MoveEntry(const std::string& source, const std::string& target, unsigned fla
     placed = target;
     return RenameEntry(source, target);
   }
-  return PlaceWithCollisionNames(target, placed, [&](const std::string& name) { return RenameEntry(source, name); });
+  return PlaceWithCollisionNames(target, placed,
+                                 [&](const std::string& name) { return RenameEntry(source, name); });
 }
 
 // ---- Operations -------------------------------------------------------------------------------------
@@ -399,7 +403,8 @@ void Act(ShellOpResult& result, EntryAction action, const std::string& source, c
   result.items.push_back(std::move(item));
 }
 
-ShellOpResult MaskOperation(EntryAction action, const std::string& from, const std::string& to, unsigned flags) {
+ShellOpResult MaskOperation(EntryAction action, const std::string& from, const std::string& to,
+                            unsigned flags) {
   ShellOpResult result;
   PathParts parts = SplitPath(from);
   std::vector<std::string> names;
@@ -440,9 +445,12 @@ ShellOpResult SingleOperation(unsigned func, const std::string& from, const std:
 
 }  // namespace
 
-bool HasMask(const std::string& path) { return SplitPath(path).name.find_first_of("*?") != std::string::npos; }
+bool HasMask(const std::string& path) {
+  return SplitPath(path).name.find_first_of("*?") != std::string::npos;
+}
 
-ShellOpResult ShellFileOperation(unsigned func, const std::string& from, const std::string& to, unsigned flags) {
+ShellOpResult ShellFileOperation(unsigned func, const std::string& from, const std::string& to,
+                                 unsigned flags) {
   ShellOpResult result;
   if ((func != FO_COPY && func != FO_RENAME) || from.empty() || to.empty() || HasMask(to) ||
       FolderOf(from).find_first_of("*?") != std::string::npos) {

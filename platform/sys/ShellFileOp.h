@@ -62,7 +62,8 @@ struct ShellOpResult {
 // without FOF_RENAMEONCOLLISION that entry fails with EEXIST.
 //
 // A mask in `to` fails with EINVAL; a missing target folder fails with ENOENT unless FOF_NOCONFIRMMKDIR.
-ShellOpResult ShellFileOperation(unsigned func, const std::string& from, const std::string& to, unsigned flags);
+ShellOpResult ShellFileOperation(unsigned func, const std::string& from, const std::string& to,
+                                 unsigned flags);
 
 // The files a name or mask picks: matching entries that are neither folders nor hidden (names beginning
 // with "."), as "folder/name" in name order; a mask without a folder gives names in the current folder.

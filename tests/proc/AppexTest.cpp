@@ -86,3 +86,19 @@ TEST_F(AppexTest, ALogThatCannotBeWrittenIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppexPropertiesTest, AreReachedByNameAndShowExcepDefaultsToTrue) {
+  TAppException appex(nullptr);
+  EXPECT_EQ(GetPropValue(appex, "ShowExcep"), "True");
+  EXPECT_FALSE(IsStoredProp(appex, *GetPropInfo(TAppException::StaticClass(), "ShowExcep")));
+  SetPropValue(appex, "ErrorLog", "errors.log");
+  SetPropValue(appex, "UserName", "alice");
+  SetPropValue(appex, "ShowExcep", "False");
+  EXPECT_EQ(appex.ErrorLog(), "errors.log");
+  EXPECT_EQ(appex.UserName(), "alice");
+  EXPECT_FALSE(appex.ShowExcep());
+}
+
+}  // namespace

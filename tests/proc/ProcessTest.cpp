@@ -16,7 +16,7 @@
 namespace {
 
 struct Report {
-  void* sender = nullptr;
+  TObject* sender = nullptr;
   int exitCode = -1;
   std::thread::id thread;
 };
@@ -24,7 +24,7 @@ struct Report {
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    process->OnFinished = [this](void* sender, int exitCode) {
+    process->OnFinished = [this](TObject* sender, int exitCode) {
       reports.push_back({sender, exitCode, std::this_thread::get_id()});
     };
   }
@@ -169,9 +169,15 @@ TEST(ProcessDirectoryTest, TrimsAndDropsUpToTwoTrailingSlashesButKeepsTheRoot) {
     const char* given;
     const char* expect;
   };
-  const Case cases[] = {{"", ""},           {"   ", ""},          {"/data/in/", "/data/in"},
-                        {"/data/in//", "/data/in"}, {"/data/in///", "/data/in/"}, {" /data/in ", "/data/in"},
-                        {"rel/", "rel"},    {"/", "/"},           {"//", "/"},
+  const Case cases[] = {{"", ""},
+                        {"   ", ""},
+                        {"/data/in/", "/data/in"},
+                        {"/data/in//", "/data/in"},
+                        {"/data/in///", "/data/in/"},
+                        {" /data/in ", "/data/in"},
+                        {"rel/", "rel"},
+                        {"/", "/"},
+                        {"//", "/"},
                         {"in\\", "in\\"}};
   for (const auto& c : cases) {
     EXPECT_EQ(CleanProcessDirectory(c.given), c.expect) << "[" << c.given << "]";
@@ -222,7 +228,7 @@ TEST_F(ProcessTest, AProgramOutlivingItsLauncherIsStillReaped) {
   pid_t pid = PidWrittenTo(pidFile);
   ASSERT_GT(pid, 0);
   bool called = false;
-  process->OnFinished = [&](void*, int) { called = true; };
+  process->OnFinished = [&](TObject*, int) { called = true; };
   process.reset();
   PumpUntilReaped(pid);
   loop.ProcessMessages();
@@ -232,7 +238,7 @@ TEST_F(ProcessTest, AProgramOutlivingItsLauncherIsStillReaped) {
 TEST_F(ProcessTest, AHandlerMayStartTheNextLaunch) {
   process->SetWait(true);
   process->SetCommand("sh -c \"exit 1\"");
-  process->OnFinished = [this](void* sender, int exitCode) {
+  process->OnFinished = [this](TObject* sender, int exitCode) {
     reports.push_back({sender, exitCode, std::this_thread::get_id()});
     if (reports.size() == 1) {
       process->SetCommand("sh -c \"exit 2\"");
@@ -243,6 +249,29 @@ TEST_F(ProcessTest, AHandlerMayStartTheNextLaunch) {
   PumpUntilReported(2);
   EXPECT_EQ(reports[0].exitCode, 1);
   EXPECT_EQ(reports[1].exitCode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessPropertiesTest, AreReachedByNameWithTheirDefaults) {
+  plat::EventLoop loop;
+  TProcess process(nullptr, loop);
+  EXPECT_EQ(GetPropValue(process, "ShowWindow"), "swHide");
+  EXPECT_EQ(GetPropValue(process, "Wait"), "False");
+  for (const char* name : {"ShowWindow", "Wait"}) {
+    EXPECT_FALSE(IsStoredProp(process, *GetPropInfo(TProcess::StaticClass(), name))) << name;
+  }
+  SetPropValue(process, "Command", "\"/opt/my tools/run\" -x");
+  SetPropValue(process, "Directory", "/srv/in");
+  SetPropValue(process, "ShowWindow", "swShowMinNoActive");
+  SetPropValue(process, "Wait", "True");
+  EXPECT_EQ(process.Command(), "\"/opt/my tools/run\" -x");
+  EXPECT_EQ(process.Directory(), "/srv/in");
+  EXPECT_EQ(process.ShowWindow(), swShowMinNoActive);
+  EXPECT_TRUE(process.Wait());
+  EXPECT_EQ(GetPropInfo(TProcess::StaticClass(), "OnFinished")->Kind(), tkMethod);
 }
 
 }  // namespace

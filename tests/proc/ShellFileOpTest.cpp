@@ -17,8 +17,8 @@ namespace {
 using testsupport::ReadFile;
 using Names = std::vector<std::string>;
 
-constexpr unsigned kCopyFlags = 0x2D4;                    // silent, no confirmation, undo, files only, mkdir
-constexpr unsigned kCopyRenaming = kCopyFlags | 0x8;      // ... and rename on collision
+constexpr unsigned kCopyFlags = 0x2D4;                // silent, no confirmation, undo, files only, mkdir
+constexpr unsigned kCopyRenaming = kCopyFlags | 0x8;  // ... and rename on collision
 constexpr unsigned kRenameFlags = 0x294;
 constexpr unsigned kRenameRenaming = kRenameFlags | 0x8;
 
@@ -63,7 +63,8 @@ TEST_F(ShellFileOpTest, CopiesWhatAMaskPicksIntoAFolderItMakes) {
 
   auto result = plat::ShellFileOperation(plat::FO_COPY, Path("src/*.txt"), Path("out/new"), kCopyFlags);
   EXPECT_TRUE(result.Ok());
-  EXPECT_EQ(Targets(result), (Names{Path("out/new/.hidden.txt"), Path("out/new/a.txt"), Path("out/new/b.txt")}));
+  EXPECT_EQ(Targets(result),
+            (Names{Path("out/new/.hidden.txt"), Path("out/new/a.txt"), Path("out/new/b.txt")}));
   EXPECT_EQ(List("out/new"), (Names{".hidden.txt", "a.txt", "b.txt"}));
   EXPECT_EQ(ReadFile(Path("out/new/b.txt")), "B");
   EXPECT_EQ(List("src").size(), 5u);  // a copy leaves its sources
@@ -142,11 +143,8 @@ TEST_F(ShellFileOpTest, CollisionsGetTheFirstFreeNameAndLeaveTheTargetAlone) {
     const char* expect;
   };
   const Case cases[] = {
-      {"a.txt", {}, "a (2).txt"},
-      {"b.txt", {"b (2).txt"}, "b (3).txt"},
-      {"README", {}, "README (2)"},
-      {".profile", {}, ".profile (2)"},
-      {"arc.tar.gz", {}, "arc.tar (2).gz"},
+      {"a.txt", {}, "a (2).txt"},       {"b.txt", {"b (2).txt"}, "b (3).txt"}, {"README", {}, "README (2)"},
+      {".profile", {}, ".profile (2)"}, {"arc.tar.gz", {}, "arc.tar (2).gz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
