@@ -337,7 +337,13 @@ int CopyTree(const std::string& source, const struct stat& st, const std::string
     }
     return errno == EEXIST && IsFolder(name) && !(flags & FOF_RENAMEONCOLLISION) ? 0 : errno;
   };
-  int error = PlaceWithCollisionNames(target, placed, makeFolder);
+  int error = 0;
+  if (flags & FOF_RENAMEONCOLLISION) {
+    error = PlaceWithCollisionNames(target, placed, makeFolder);
+  } else {
+    placed = target;
+    error = makeFolder(target);
+  }
   if (error != 0) {
     return error;
   }
@@ -434,7 +440,11 @@ ShellOpResult SingleOperation(unsigned func, const std::string& from, const std:
     return result;
   }
   std::string target = to;
-  if (func == FO_COPY && IsFolder(to)) {
+  if (func == FO_COPY && (IsFolder(to) || to.back() == '/')) {
+    // Into a folder: one that exists, or one named with a trailing "/".
+    if ((result.error = EnsureFolder(to, flags)) != 0) {
+      return result;
+    }
     target = Join(to, BaseName(from));
   } else if (!FolderOf(to).empty() && (result.error = EnsureFolder(FolderOf(to), flags)) != 0) {
     return result;

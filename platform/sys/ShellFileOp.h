@@ -51,7 +51,7 @@ struct ShellOpResult {
 // Copies or renames `from` (a name or a mask) to `to`.
 //
 // FO_COPY: a mask copies every matching entry into the folder `to`; a single name is copied into `to`
-// when that is an existing folder, otherwise to the name `to`. An existing target file is replaced (the
+// when that is an existing folder or ends with "/", otherwise to the name `to`. An existing target file is replaced (the
 // new copy is written beside it and renamed over it, so a failed copy leaves the old file whole). Copies
 // keep the bytes, the permission bits and the modification time of their source. A folder is copied with
 // everything in it; symbolic links are copied as links. Copying a file onto itself fails (EEXIST) unless

@@ -134,6 +134,12 @@ TEST_F(ShellFileOpTest, ACopyIntoAnExistingFolderKeepsItsName) {
   ASSERT_TRUE(result.Ok());
   EXPECT_EQ(Targets(result), Names{Path("out/report.txt")});
   EXPECT_EQ(ReadFile(Path("out/report.txt")), "R");
+
+  // A folder named with a trailing "/" is made when the flags allow it.
+  auto made = plat::ShellFileOperation(plat::FO_COPY, source, Path("made/"), kCopyFlags);
+  ASSERT_TRUE(made.Ok());
+  EXPECT_EQ(Targets(made), Names{Path("made/report.txt")});
+  EXPECT_EQ(plat::ShellFileOperation(plat::FO_COPY, source, Path("not-made/"), 0x54).error, ENOENT);
 }
 
 TEST_F(ShellFileOpTest, CollisionsGetTheFirstFreeNameAndLeaveTheTargetAlone) {
@@ -241,6 +247,14 @@ TEST_F(ShellFileOpTest, AFolderIsCopiedWithItsContentsAndLinks) {
   char target[16] = {};
   EXPECT_EQ(readlink(Path("copy/link").c_str(), target, sizeof target - 1), 7);
   EXPECT_STREQ(target, "top.txt");
+
+  Write("plain", "P");
+  auto ontoAFile = plat::ShellFileOperation(plat::FO_COPY, Path("tree"), Path("plain"), kCopyFlags);
+  EXPECT_EQ(ontoAFile.error, EEXIST);
+  auto beside = plat::ShellFileOperation(plat::FO_COPY, Path("tree"), Path("plain"), kCopyRenaming);
+  ASSERT_TRUE(beside.Ok());
+  EXPECT_EQ(Targets(beside), Names{Path("plain (2)")});
+  EXPECT_EQ(List(""), (Names{"copy", "plain", "plain (2)", "tree"}));
 
   auto intoItself = plat::ShellFileOperation(plat::FO_COPY, Path("tree"), Path("tree/deeper"), kCopyFlags);
   EXPECT_EQ(intoItself.error, EINVAL);
