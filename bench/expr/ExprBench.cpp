@@ -40,7 +40,8 @@ double CompileSeconds(TParser& parser, const std::string& text) {
 // A mixed expression of `count` operators that stays within the nesting limit: sums of products and
 // quotients with the occasional power, call and bracket.
 std::string Mixed(int count) {
-  static const char* const kTerms[] = {"A", "B*C", "SIN(X)", "(D-E)", "X^2", "Y/T", "MAX(A,B)", "7DIV2", "C-1"};
+  static const char* const kTerms[] = {"A",   "B*C",      "SIN(X)", "(D-E)", "X^2",
+                                       "Y/T", "MAX(A,B)", "7DIV2",  "C-1"};
   static const int kTermOperators[] = {0, 1, 1, 1, 1, 1, 1, 1, 1};
   std::string text = "A";
   int used = 0;
@@ -69,7 +70,9 @@ std::string LeftChain(int count) {
 }
 
 // A text that almost parses: every operator is tried and fails late.
-std::string NearMiss(int count) { return LeftChain(count) + "*"; }
+std::string NearMiss(int count) {
+  return LeftChain(count) + "*";
+}
 
 void CompileTable(TParser& parser) {
   std::printf("Compile time by number of operators (microseconds; ratio to 1 operator)\n");
@@ -91,15 +94,18 @@ void LongTexts(TParser& parser) {
   std::printf("\nLong and hostile texts (microseconds per compile)\n");
   const std::string twoHundred =
       "(A+B)*(C-D)/(E+X)-SIN(Y)*COS(T)+MAX(A,B)^2-7DIV2+B*C-LN(A+1)*EXP(B/10)+SQRT(ABS(D))-(A-B)*(C+D)"
-      "+ARCTAN(X)/(1+Y^2)-HEAV(A-B)*SIGN(C)+MIN(D,E)*PI-5MOD3+TAN(A/10)*(B+C)-ZERO(D)+ABS(E-X)*2.5E-1+COSH(T/9)";
+      "+ARCTAN(X)/(1+Y^2)-HEAV(A-B)*SIGN(C)+MIN(D,E)*PI-5MOD3+TAN(A/10)*(B+C)-ZERO(D)+ABS(E-X)*2.5E-1+COSH(T/"
+      "9)";
   const struct {
     const char* name;
     std::string text;
   } cases[] = {
       {"200-character expression", twoHundred.substr(0, 200)},
-      {"sum of 21 terms", [] {
+      {"sum of 21 terms",
+       [] {
          std::string s = "A";
-         for (int i = 0; i < 20; ++i) s += "+A";
+         for (int i = 0; i < 20; ++i)
+           s += "+A";
          return s;
        }()},
       {"300 nested brackets", std::string(300, '(') + "A" + std::string(300, ')')},
@@ -119,7 +125,8 @@ void Evaluations(TParser& parser) {
   parser.SetExpression("A+B*C-D/E+X^2-SIN(Y)*MAX(A,B)");
   std::printf("\nEvaluation of \"%s\" (%d operations)\n", parser.Expression().c_str(), [&] {
     int n = 0;
-    for (TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation) ++n;
+    for (TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation)
+      ++n;
     return n;
   }());
   volatile double sink = 0;

@@ -16,7 +16,9 @@ constexpr int kMaxDepth = 1000;
 constexpr long kStepBudget = 5'000'000;
 constexpr std::size_t kMaxTextLength = std::size_t{1} << 28;
 
-constexpr std::uint16_t Bit(Form form) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(form)); }
+constexpr std::uint16_t Bit(Form form) {
+  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(form));
+}
 
 // The operand forms each operator accepts on its left and on its right.
 constexpr std::uint16_t kCalls = Bit(Form::CallOne) | Bit(Form::CallTwo);
@@ -53,9 +55,12 @@ constexpr SplitOperator kSplitOperators[] = {
 };
 
 // The split forms in the order the builder tries them.
-constexpr Form kSplitOrder[] = {Form::Plus, Form::Minus, Form::Times, Form::Div, Form::Mod, Form::Slash, Form::Power};
+constexpr Form kSplitOrder[] = {Form::Plus, Form::Minus, Form::Times, Form::Div,
+                                Form::Mod,  Form::Slash, Form::Power};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t i) {
   while (i < text.size() && IsDigit(text[i])) {
@@ -167,15 +172,30 @@ ExpressionRecogniser::ExpressionRecogniser(const std::string& text, const TVaria
   for (int i = 0; i < n; ++i) {
     const char c = text[static_cast<std::size_t>(i)];
     fBracketDepth[static_cast<std::size_t>(i) + 1] =
-        fBracketDepth[static_cast<std::size_t>(i)] + (c == '(' ? 1 : c == ')' ? -1 : 0);
+        fBracketDepth[static_cast<std::size_t>(i)] + (c == '('   ? 1
+                                                      : c == ')' ? -1
+                                                                 : 0);
     switch (c) {
-      case '+': fOccurrences[static_cast<int>(Form::Plus)].push_back(i); break;
-      case '-': fOccurrences[static_cast<int>(Form::Minus)].push_back(i); break;
-      case '*': fOccurrences[static_cast<int>(Form::Times)].push_back(i); break;
-      case '/': fOccurrences[static_cast<int>(Form::Slash)].push_back(i); break;
-      case '^': fOccurrences[static_cast<int>(Form::Power)].push_back(i); break;
-      case ',': fCommas.push_back(i); break;
-      default: break;
+      case '+':
+        fOccurrences[static_cast<int>(Form::Plus)].push_back(i);
+        break;
+      case '-':
+        fOccurrences[static_cast<int>(Form::Minus)].push_back(i);
+        break;
+      case '*':
+        fOccurrences[static_cast<int>(Form::Times)].push_back(i);
+        break;
+      case '/':
+        fOccurrences[static_cast<int>(Form::Slash)].push_back(i);
+        break;
+      case '^':
+        fOccurrences[static_cast<int>(Form::Power)].push_back(i);
+        break;
+      case ',':
+        fCommas.push_back(i);
+        break;
+      default:
+        break;
     }
     if (text.compare(static_cast<std::size_t>(i), 3, "DIV") == 0) {
       fOccurrences[static_cast<int>(Form::Div)].push_back(i);
@@ -190,7 +210,8 @@ ExpressionRecogniser::ExpressionRecogniser(const std::string& text, const TVaria
   fMemoKeys.assign(1024, 0);
   fMemoValues.assign(1024, 0);
   const bool plainSeparator =
-      pascalNumberformat || std::string_view("+-*/^(),").find(FormatSettings.DecimalSeparator) == std::string_view::npos;
+      pascalNumberformat ||
+      std::string_view("+-*/^(),").find(FormatSettings.DecimalSeparator) == std::string_view::npos;
   fPruned = examination == Examination::Pruned && plainSeparator && variables.AllIdentifiers() &&
             functionOne.AllIdentifiers() && functionTwo.AllIdentifiers();
   if (fPruned) {
@@ -259,7 +280,9 @@ void ExpressionRecogniser::IndexByDepth() {
   }
 }
 
-void ExpressionRecogniser::DepthIndex::Seal() { std::sort(fItems.begin(), fItems.end()); }
+void ExpressionRecogniser::DepthIndex::Seal() {
+  std::sort(fItems.begin(), fItems.end());
+}
 
 int ExpressionRecogniser::DepthIndex::First(int depth, int low, int high) const {
   auto it = std::lower_bound(fItems.begin(), fItems.end(), std::make_pair(depth, low));
@@ -276,11 +299,13 @@ int ExpressionRecogniser::DepthIndex::Last(int depth, int low, int high) const {
 }
 
 std::string_view ExpressionRecogniser::View(TextSpan span) const {
-  return std::string_view(fText).substr(static_cast<std::size_t>(span.Begin), static_cast<std::size_t>(span.Length()));
+  return std::string_view(fText).substr(static_cast<std::size_t>(span.Begin),
+                                        static_cast<std::size_t>(span.Length()));
 }
 
 bool ExpressionRecogniser::Balanced(TextSpan span) const {
-  return fBracketDepth[static_cast<std::size_t>(span.End)] == fBracketDepth[static_cast<std::size_t>(span.Begin)];
+  return fBracketDepth[static_cast<std::size_t>(span.End)] ==
+         fBracketDepth[static_cast<std::size_t>(span.Begin)];
 }
 
 int ExpressionRecogniser::FirstOpen(TextSpan span) const {
@@ -288,7 +313,9 @@ int ExpressionRecogniser::FirstOpen(TextSpan span) const {
   return open < span.End ? open : -1;
 }
 
-int ExpressionRecogniser::OperatorWidth(Form split) { return kSplitOperators[static_cast<int>(split)].width; }
+int ExpressionRecogniser::OperatorWidth(Form split) {
+  return kSplitOperators[static_cast<int>(split)].width;
+}
 
 void ExpressionRecogniser::Step() {
   if (++fSteps > kStepBudget) {
@@ -336,16 +363,6 @@ void ExpressionRecogniser::MemoStore(std::uint64_t key, int value) {
 
 // ---- The recognisers -----------------------------------------------------------------------------------
 
-const ExpressionRecogniser::Evaluator ExpressionRecogniser::kEvaluators[] = {
-    &ExpressionRecogniser::EvalNumber,     &ExpressionRecogniser::EvalVariable,
-    &ExpressionRecogniser::EvalBracketed,  &ExpressionRecogniser::EvalUnaryMinus,
-    &ExpressionRecogniser::EvalSplit,      &ExpressionRecogniser::EvalSplit,
-    &ExpressionRecogniser::EvalSplit,      &ExpressionRecogniser::EvalSplit,
-    &ExpressionRecogniser::EvalSplit,      &ExpressionRecogniser::EvalSplit,
-    &ExpressionRecogniser::EvalSplit,      &ExpressionRecogniser::EvalCallOne,
-    &ExpressionRecogniser::EvalCallTwo,    &ExpressionRecogniser::EvalValid,
-};
-
 int ExpressionRecogniser::Position(Form form, TextSpan span) {
   if (span.Length() <= 0) {
     return -1;
@@ -353,7 +370,8 @@ int ExpressionRecogniser::Position(Form form, TextSpan span) {
   const std::uint64_t n = fText.size() + 1;
   const std::uint64_t key =
       ((static_cast<std::uint64_t>(span.Begin) * n + static_cast<std::uint64_t>(span.End)) * 16 +
-       static_cast<std::uint64_t>(form)) + 1;
+       static_cast<std::uint64_t>(form)) +
+      1;
   int stored = 0;
   if (MemoFind(key, stored)) {
     return stored;
@@ -368,9 +386,30 @@ int ExpressionRecogniser::Evaluate(Form form, TextSpan span) {
     throw EExpressionTooComplex(kSExpressionTooComplex);
   }
   Step();
-  const int result = (this->*kEvaluators[static_cast<int>(form)])(form, span);
+  const int result = Dispatch(form, span);
   --fDepth;
   return result;
+}
+
+int ExpressionRecogniser::Dispatch(Form form, TextSpan span) {
+  switch (form) {
+    case Form::Number:
+      return EvalNumber(span);
+    case Form::Variable:
+      return EvalVariable(span);
+    case Form::Bracketed:
+      return EvalBracketed(span);
+    case Form::UnaryMinus:
+      return EvalUnaryMinus(span);
+    case Form::CallOne:
+      return EvalCallOne(span);
+    case Form::CallTwo:
+      return EvalCallTwo(span);
+    case Form::Valid:
+      return EvalValid(span);
+    default:
+      return EvalSplit(form, span);
+  }
 }
 
 bool ExpressionRecogniser::HasAnyForm(std::uint16_t forms, TextSpan span) {
@@ -382,7 +421,7 @@ bool ExpressionRecogniser::HasAnyForm(std::uint16_t forms, TextSpan span) {
   return false;
 }
 
-int ExpressionRecogniser::EvalNumber(Form, TextSpan span) {
+int ExpressionRecogniser::EvalNumber(TextSpan span) {
   double value = 0;
   const std::string_view text = View(span);
   if (text == "PI" || text == "-PI") {
@@ -392,7 +431,8 @@ int ExpressionRecogniser::EvalNumber(Form, TextSpan span) {
     return TryPascalNumber(text, value) ? 0 : -1;
   }
   // The user's conversion; blanks and control characters around a number are not part of an expression.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
   return plain && TryStrToFloat(std::string(text), value, FormatSettings) ? 0 : -1;
 }
 
@@ -410,14 +450,16 @@ double ExpressionRecogniser::NumberValue(TextSpan span) const {
   return value;
 }
 
-int ExpressionRecogniser::EvalVariable(Form, TextSpan span) {
+int ExpressionRecogniser::EvalVariable(TextSpan span) {
   int index = 0;
   return fVariables.Find(View(span), index) ? 0 : -1;
 }
 
-double* ExpressionRecogniser::VariableStorage(TextSpan span) const { return fVariables.Lookup(View(span), nullptr); }
+double* ExpressionRecogniser::VariableStorage(TextSpan span) const {
+  return fVariables.Lookup(View(span), nullptr);
+}
 
-int ExpressionRecogniser::EvalBracketed(Form, TextSpan span) {
+int ExpressionRecogniser::EvalBracketed(TextSpan span) {
   const bool enclosed = span.Length() >= 2 && fText[static_cast<std::size_t>(span.Begin)] == '(' &&
                         fText[static_cast<std::size_t>(span.End) - 1] == ')' &&
                         (!fPruned || fMatch[static_cast<std::size_t>(span.Begin)] == span.End - 1);
@@ -433,7 +475,7 @@ TextSpan ExpressionRecogniser::Unwrap(TextSpan span) {
 
 // A minus followed by a bracketed expression, a variable, a power or a call. A number after the minus is a
 // negative number, not a unary minus.
-int ExpressionRecogniser::EvalUnaryMinus(Form, TextSpan span) {
+int ExpressionRecogniser::EvalUnaryMinus(TextSpan span) {
   if (fText[static_cast<std::size_t>(span.Begin)] != '-') {
     return -1;
   }
@@ -540,12 +582,12 @@ bool ExpressionRecogniser::CallPrefix(TextSpan span, const TFunctionList& functi
   return open > span.Begin && functions.Find(View({span.Begin, open}), index);
 }
 
-int ExpressionRecogniser::EvalCallOne(Form, TextSpan span) {
+int ExpressionRecogniser::EvalCallOne(TextSpan span) {
   int open = 0;
   return CallPrefix(span, fFunctionOne, open) && Is(Form::Bracketed, {open, span.End}) ? open : -1;
 }
 
-int ExpressionRecogniser::EvalCallTwo(Form, TextSpan span) {
+int ExpressionRecogniser::EvalCallTwo(TextSpan span) {
   int open = 0;
   if (fText[static_cast<std::size_t>(span.End) - 1] != ')' || !CallPrefix(span, fFunctionTwo, open)) {
     return -1;
@@ -595,7 +637,9 @@ TMathProcedure ExpressionRecogniser::FunctionRoutine(Form call, TextSpan span) c
   return open < 0 ? nullptr : functions.Lookup(View({span.Begin, open}), nullptr);
 }
 
-int ExpressionRecogniser::EvalValid(Form, TextSpan span) { return HasAnyForm(kAnyForm, span) ? 0 : -1; }
+int ExpressionRecogniser::EvalValid(TextSpan span) {
+  return HasAnyForm(kAnyForm, span) ? 0 : -1;
+}
 
 bool ExpressionRecogniser::LastSplitTried(TextSpan span, TextSpan& left, TextSpan& right) {
   Trace trace;

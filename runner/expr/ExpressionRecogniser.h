@@ -57,13 +57,14 @@ class ExpressionRecogniser {
  public:
   // `text` is the prepared expression (upper case, no blanks); it and the lists must outlive the
   // recogniser.
-  ExpressionRecogniser(const std::string& text, const TVariableList& variables, const TFunctionList& functionOne,
-                       const TFunctionList& functionTwo, bool pascalNumberformat,
-                       Examination examination = Examination::Pruned);
+  ExpressionRecogniser(const std::string& text, const TVariableList& variables,
+                       const TFunctionList& functionOne, const TFunctionList& functionTwo,
+                       bool pascalNumberformat, Examination examination = Examination::Pruned);
 
   const std::string& Text() const { return fText; }
-  std::string Piece(TextSpan span) const { return fText.substr(static_cast<std::size_t>(span.Begin),
-                                                               static_cast<std::size_t>(span.Length())); }
+  std::string Piece(TextSpan span) const {
+    return fText.substr(static_cast<std::size_t>(span.Begin), static_cast<std::size_t>(span.Length()));
+  }
 
   // Whether `span` has `form`.
   bool Is(Form form, TextSpan span) { return Position(form, span) >= 0; }
@@ -102,10 +103,9 @@ class ExpressionRecogniser {
    private:
     std::vector<std::pair<int, int>> fItems;
   };
-  using Evaluator = int (ExpressionRecogniser::*)(Form form, TextSpan span);
-  static const Evaluator kEvaluators[];
 
   int Evaluate(Form form, TextSpan span);
+  int Dispatch(Form form, TextSpan span);
   bool HasAnyForm(std::uint16_t forms, TextSpan span);
   bool Balanced(TextSpan span) const;
   int SplitAt(Form form, TextSpan span, Trace* trace);
@@ -119,14 +119,14 @@ class ExpressionRecogniser {
   bool CallPrefix(TextSpan span, const TFunctionList& functions, int& open) const;
   void Step();
 
-  int EvalNumber(Form form, TextSpan span);
-  int EvalVariable(Form form, TextSpan span);
-  int EvalBracketed(Form form, TextSpan span);
-  int EvalUnaryMinus(Form form, TextSpan span);
+  int EvalNumber(TextSpan span);
+  int EvalVariable(TextSpan span);
+  int EvalBracketed(TextSpan span);
+  int EvalUnaryMinus(TextSpan span);
   int EvalSplit(Form form, TextSpan span);
-  int EvalCallOne(Form form, TextSpan span);
-  int EvalCallTwo(Form form, TextSpan span);
-  int EvalValid(Form form, TextSpan span);
+  int EvalCallOne(TextSpan span);
+  int EvalCallTwo(TextSpan span);
+  int EvalValid(TextSpan span);
 
   std::string_view View(TextSpan span) const;
 

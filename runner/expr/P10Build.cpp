@@ -10,7 +10,9 @@ namespace {
 constexpr int kMaxLevel = 20;
 constexpr int kSlotsPerLevel = 50;
 
-bool HasTwoOperands(std::uint8_t kind) { return (kind >= kOpAdd && kind <= kOpRealPower) || kind == kOpFunction2; }
+bool HasTwoOperands(std::uint8_t kind) {
+  return (kind >= kOpAdd && kind <= kOpRealPower) || kind == kOpFunction2;
+}
 
 // The kinds tried on a piece of text, in order; the first that fits decides. The splits are given with the
 // kind of operation they make (power's kind then depends on its exponent).
@@ -228,7 +230,8 @@ std::string PrepareText(const std::string& text) {
   if (prepared.find(' ') != std::string::npos) {
     throw EExpressionHasBlanks(kSExpressionHasBlanks);
   }
-  if (std::count(prepared.begin(), prepared.end(), '(') != std::count(prepared.begin(), prepared.end(), ')')) {
+  if (std::count(prepared.begin(), prepared.end(), '(') !=
+      std::count(prepared.begin(), prepared.end(), ')')) {
     throw EMissMatchingBracket(kSMissingBrackets);
   }
   return prepared;

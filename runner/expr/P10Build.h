@@ -53,7 +53,7 @@ enum : std::uint8_t {
   kOpDivide = 6,
   kOpMod = 7,
   kOpDiv = 8,
-  kOpIntPower = 9,   // integer constant exponent other than 2, 3 and 4
+  kOpIntPower = 9,    // integer constant exponent other than 2, 3 and 4
   kOpRealPower = 10,  // any other exponent
   kOpSquare = 11,
   kOpCube = 12,

@@ -51,7 +51,8 @@ long double TCustomParser::Value() {
   if (!fOperations) {
     return 0;
   }
-  for (TOperation* operation = fOperations->First(); operation != nullptr; operation = operation->NextOperation) {
+  for (TOperation* operation = fOperations->First(); operation != nullptr;
+       operation = operation->NextOperation) {
     operation->Routine(*operation);
   }
   return *fOperations->Last()->Dest;
@@ -62,15 +63,24 @@ double* TCustomParser::BuiltInStorage(const std::string& upperName) {
     return nullptr;
   }
   switch (upperName[0]) {
-    case 'A': return &fA;
-    case 'B': return &fB;
-    case 'C': return &fC;
-    case 'D': return &fD;
-    case 'E': return &fE;
-    case 'X': return &fX;
-    case 'Y': return &fY;
-    case 'T': return &fT;
-    default: return nullptr;
+    case 'A':
+      return &fA;
+    case 'B':
+      return &fB;
+    case 'C':
+      return &fC;
+    case 'D':
+      return &fD;
+    case 'E':
+      return &fE;
+    case 'X':
+      return &fX;
+    case 'Y':
+      return &fY;
+    case 'T':
+      return &fT;
+    default:
+      return nullptr;
   }
 }
 

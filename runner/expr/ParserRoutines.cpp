@@ -18,7 +18,9 @@ constexpr Extended kTwoPow63 = 9223372036854775808.0L;
 constexpr Extended kHalfPi = 1.5707963267948966;
 constexpr Extended kTwoPi = 6.283185307179586;
 
-[[noreturn]] void RaiseInvalidOp() { throw EInvalidOp(kSInvalidOp); }
+[[noreturn]] void RaiseInvalidOp() {
+  throw EInvalidOp(kSInvalidOp);
+}
 
 // The double that holds an extended result computed from operands a and b.
 double Checked(Extended result, Extended a, Extended b = 0) {
@@ -33,10 +35,16 @@ double Checked(Extended result, Extended a, Extended b = 0) {
   return stored;
 }
 
-Extended Arg1(const TOperation& op) { return *op.Arg1; }
-Extended Arg2(const TOperation& op) { return *op.Arg2; }
+Extended Arg1(const TOperation& op) {
+  return *op.Arg1;
+}
+Extended Arg2(const TOperation& op) {
+  return *op.Arg2;
+}
 
-void Put(TOperation& op, Extended result, Extended a, Extended b = 0) { *op.Dest = Checked(result, a, b); }
+void Put(TOperation& op, Extended result, Extended a, Extended b = 0) {
+  *op.Dest = Checked(result, a, b);
+}
 
 // A value truncated toward zero to a 32-bit integer; EInvalidOp outside that range.
 std::int32_t TruncInt(double value) {
@@ -59,7 +67,8 @@ Extended Divide(Extended a, Extended b) {
 
 // base^exponent by repeated squaring; a negative exponent gives the reciprocal.
 Extended IntPower(Extended base, std::int32_t exponent) {
-  std::uint32_t n = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent) : static_cast<std::uint32_t>(exponent);
+  std::uint32_t n =
+      exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent) : static_cast<std::uint32_t>(exponent);
   Extended result = 1;
   Extended factor = base;
   while (n != 0) {
@@ -103,11 +112,21 @@ Extended RealPower(Extended base, Extended exponent) {
 // ---- Routines by kind ----------------------------------------------------------------------------------
 
 void DoNothing(TOperation&) {}
-void Negate(TOperation& op) { *op.Dest = -*op.Arg1; }
-void Add(TOperation& op) { Put(op, Arg1(op) + Arg2(op), Arg1(op), Arg2(op)); }
-void Subtract(TOperation& op) { Put(op, Arg1(op) - Arg2(op), Arg1(op), Arg2(op)); }
-void Multiply(TOperation& op) { Put(op, Arg1(op) * Arg2(op), Arg1(op), Arg2(op)); }
-void DivideOp(TOperation& op) { Put(op, Divide(Arg1(op), Arg2(op)), Arg1(op), Arg2(op)); }
+void Negate(TOperation& op) {
+  *op.Dest = -*op.Arg1;
+}
+void Add(TOperation& op) {
+  Put(op, Arg1(op) + Arg2(op), Arg1(op), Arg2(op));
+}
+void Subtract(TOperation& op) {
+  Put(op, Arg1(op) - Arg2(op), Arg1(op), Arg2(op));
+}
+void Multiply(TOperation& op) {
+  Put(op, Arg1(op) * Arg2(op), Arg1(op), Arg2(op));
+}
+void DivideOp(TOperation& op) {
+  Put(op, Divide(Arg1(op), Arg2(op)), Arg1(op), Arg2(op));
+}
 
 // MOD and DIV work on the operands truncated to 32-bit integers; the quotient of the lowest integer by -1
 // does not fit 32 bits, so both are computed in 64 bits.
@@ -127,24 +146,42 @@ void Div(TOperation& op) {
   *op.Dest = static_cast<double>(a / b);
 }
 
-void IntPowerOp(TOperation& op) { Put(op, IntPower(Arg1(op), TruncInt(*op.Arg2)), Arg1(op), Arg2(op)); }
-void RealPowerOp(TOperation& op) { Put(op, RealPower(Arg1(op), Arg2(op)), Arg1(op), Arg2(op)); }
-void Square(TOperation& op) { Put(op, Arg1(op) * Arg1(op), Arg1(op)); }
-void Cube(TOperation& op) { Put(op, Arg1(op) * (Arg1(op) * Arg1(op)), Arg1(op)); }
-void Fourth(TOperation& op) { Put(op, (Arg1(op) * Arg1(op)) * (Arg1(op) * Arg1(op)), Arg1(op)); }
+void IntPowerOp(TOperation& op) {
+  Put(op, IntPower(Arg1(op), TruncInt(*op.Arg2)), Arg1(op), Arg2(op));
+}
+void RealPowerOp(TOperation& op) {
+  Put(op, RealPower(Arg1(op), Arg2(op)), Arg1(op), Arg2(op));
+}
+void Square(TOperation& op) {
+  Put(op, Arg1(op) * Arg1(op), Arg1(op));
+}
+void Cube(TOperation& op) {
+  Put(op, Arg1(op) * (Arg1(op) * Arg1(op)), Arg1(op));
+}
+void Fourth(TOperation& op) {
+  Put(op, (Arg1(op) * Arg1(op)) * (Arg1(op) * Arg1(op)), Arg1(op));
+}
 
 constexpr TMathProcedure kRoutines[kOpKindCount] = {
-    DoNothing, DoNothing, Negate,     Add,         Subtract, Multiply, DivideOp, Mod,
-    Div,       IntPowerOp, RealPowerOp, Square,    Cube,     Fourth,   nullptr,  nullptr,
+    DoNothing, DoNothing,  Negate,      Add,    Subtract, Multiply, DivideOp, Mod,
+    Div,       IntPowerOp, RealPowerOp, Square, Cube,     Fourth,   nullptr,  nullptr,
 };
 
 // ---- Functions -----------------------------------------------------------------------------------------
 
 // Sine and cosine are 0 for arguments of 2^63 and above, where the coprocessor gives up.
-void Sin(TOperation& op) { Put(op, std::fabs(Arg1(op)) >= kTwoPow63 ? 0 : std::sin(Arg1(op)), Arg1(op)); }
-void Cos(TOperation& op) { Put(op, std::fabs(Arg1(op)) >= kTwoPow63 ? 0 : std::cos(Arg1(op)), Arg1(op)); }
-void Tan(TOperation& op) { Put(op, std::tan(Arg1(op)), Arg1(op)); }
-void ArcTan(TOperation& op) { Put(op, std::atan(Arg1(op)), Arg1(op)); }
+void Sin(TOperation& op) {
+  Put(op, std::fabs(Arg1(op)) >= kTwoPow63 ? 0 : std::sin(Arg1(op)), Arg1(op));
+}
+void Cos(TOperation& op) {
+  Put(op, std::fabs(Arg1(op)) >= kTwoPow63 ? 0 : std::cos(Arg1(op)), Arg1(op));
+}
+void Tan(TOperation& op) {
+  Put(op, std::tan(Arg1(op)), Arg1(op));
+}
+void ArcTan(TOperation& op) {
+  Put(op, std::atan(Arg1(op)), Arg1(op));
+}
 
 Extended ExpChecked(Extended x) {
   const Extended result = std::exp(x);
@@ -154,10 +191,18 @@ Extended ExpChecked(Extended x) {
   return result;
 }
 
-void Sinh(TOperation& op) { Put(op, (ExpChecked(Arg1(op)) - ExpChecked(-Arg1(op))) / 2, Arg1(op)); }
-void Cosh(TOperation& op) { Put(op, (ExpChecked(Arg1(op)) + ExpChecked(-Arg1(op))) / 2, Arg1(op)); }
-void Exp(TOperation& op) { Put(op, ExpChecked(Arg1(op)), Arg1(op)); }
-void LnOp(TOperation& op) { Put(op, Ln(Arg1(op)), Arg1(op)); }
+void Sinh(TOperation& op) {
+  Put(op, (ExpChecked(Arg1(op)) - ExpChecked(-Arg1(op))) / 2, Arg1(op));
+}
+void Cosh(TOperation& op) {
+  Put(op, (ExpChecked(Arg1(op)) + ExpChecked(-Arg1(op))) / 2, Arg1(op));
+}
+void Exp(TOperation& op) {
+  Put(op, ExpChecked(Arg1(op)), Arg1(op));
+}
+void LnOp(TOperation& op) {
+  Put(op, Ln(Arg1(op)), Arg1(op));
+}
 
 void Sqrt(TOperation& op) {
   if (Arg1(op) < 0) {
@@ -166,10 +211,18 @@ void Sqrt(TOperation& op) {
   Put(op, std::sqrt(Arg1(op)), Arg1(op));
 }
 
-void Abs(TOperation& op) { *op.Dest = std::fabs(*op.Arg1); }
-void Heav(TOperation& op) { *op.Dest = *op.Arg1 >= 0 ? 1 : 0; }
-void Sign(TOperation& op) { *op.Dest = *op.Arg1 > 0 ? 1 : *op.Arg1 < 0 ? -1 : 0; }
-void Zero(TOperation& op) { *op.Dest = *op.Arg1 == 0 ? 0 : 1; }
+void Abs(TOperation& op) {
+  *op.Dest = std::fabs(*op.Arg1);
+}
+void Heav(TOperation& op) {
+  *op.Dest = *op.Arg1 >= 0 ? 1 : 0;
+}
+void Sign(TOperation& op) {
+  *op.Dest = *op.Arg1 > 0 ? 1 : *op.Arg1 < 0 ? -1 : 0;
+}
+void Zero(TOperation& op) {
+  *op.Dest = *op.Arg1 == 0 ? 0 : 1;
+}
 
 // The phase of x quarter turns: y0 = x * pi/2 as a double, then (y0 - round(y0)) * 2 pi with halves
 // rounded to even.
@@ -182,22 +235,30 @@ void Ph(TOperation& op) {
   Put(op, (y0 - rounded) * kTwoPi, Arg1(op));
 }
 
-void Rnd(TOperation& op) { Put(op, std::trunc(Arg1(op)) * Random(), Arg1(op)); }
+void Rnd(TOperation& op) {
+  Put(op, std::trunc(Arg1(op)) * Random(), Arg1(op));
+}
 
-void Max(TOperation& op) { *op.Dest = *op.Arg1 >= *op.Arg2 ? *op.Arg1 : *op.Arg2; }
-void Min(TOperation& op) { *op.Dest = *op.Arg1 < *op.Arg2 ? *op.Arg1 : *op.Arg2; }
+void Max(TOperation& op) {
+  *op.Dest = *op.Arg1 >= *op.Arg2 ? *op.Arg1 : *op.Arg2;
+}
+void Min(TOperation& op) {
+  *op.Dest = *op.Arg1 < *op.Arg2 ? *op.Arg1 : *op.Arg2;
+}
 
 }  // namespace
 
-TMathProcedure OperationRoutine(std::uint8_t kind) { return kind < kOpKindCount ? kRoutines[kind] : nullptr; }
+TMathProcedure OperationRoutine(std::uint8_t kind) {
+  return kind < kOpKindCount ? kRoutines[kind] : nullptr;
+}
 
 void RegisterStandardFunctions(TFunctionList& functionOne, TFunctionList& functionTwo) {
   const struct {
     const char* name;
     TMathProcedure routine;
-  } one[] = {{"TAN", Tan},     {"SIN", Sin},   {"COS", Cos},   {"SINH", Sinh}, {"COSH", Cosh},
-             {"ARCTAN", ArcTan}, {"EXP", Exp}, {"LN", LnOp},   {"SQRT", Sqrt}, {"ABS", Abs},
-             {"HEAV", Heav},   {"SIGN", Sign}, {"ZERO", Zero}, {"PH", Ph},     {"RND", Rnd}};
+  } one[] = {{"TAN", Tan},       {"SIN", Sin},   {"COS", Cos},   {"SINH", Sinh}, {"COSH", Cosh},
+             {"ARCTAN", ArcTan}, {"EXP", Exp},   {"LN", LnOp},   {"SQRT", Sqrt}, {"ABS", Abs},
+             {"HEAV", Heav},     {"SIGN", Sign}, {"ZERO", Zero}, {"PH", Ph},     {"RND", Rnd}};
   for (const auto& f : one) {
     functionOne.Add(f.name, f.routine);
   }

@@ -61,7 +61,9 @@ struct Case {
   std::string message;
 };
 
-Case V(std::string text, double value) { return {std::move(text), value, nullptr, ""}; }
+Case V(std::string text, double value) {
+  return {std::move(text), value, nullptr, ""};
+}
 Case Fails(std::string text, const char* errorClass, std::string message) {
   return {std::move(text), 0, errorClass, std::move(message)};
 }
@@ -84,7 +86,9 @@ std::string BalancedSum(int depth, int& deep) {
   return "(" + left + "+" + BalancedSum(depth + 1, deep) + ")";
 }
 
-std::string BalancedSum(int deep) { return BalancedSum(0, deep); }
+std::string BalancedSum(int deep) {
+  return BalancedSum(0, deep);
+}
 
 const char* const kSyntax = "ESyntaxError";
 const std::string kParsing = "Error parsing expression:\r";
@@ -438,13 +442,33 @@ TEST(CompilerTest, OperationKinds) {
     const char* text;
     std::vector<int> kinds;
   } cases[] = {
-      {"A", {0}},         {"(A)", {0}},       {"((A))", {0}},          {"7", {0}},
-      {"2^3", {12}},      {"A^2", {11}},      {"A^4", {13}},           {"2^2.5", {10}},
-      {"2^5", {9}},       {"2^-1", {9}},      {"2^X", {10}},           {"2^(3)", {10}},
-      {"-A", {2}},        {"A+B", {3}},       {"A-B", {4}},            {"A*B", {5}},
-      {"A/B", {6}},       {"AMODB", {7}},     {"ADIVB", {8}},          {"SIN(A)", {14}},
-      {"MAX(A,B)", {15}}, {"-A^2", {11, 2}},  {"A*B+C", {5, 3}},       {"A-B-C", {4, 4}},
-      {"(A+B)*(C-D)", {3, 4, 5}},             {"SIN(A)^2", {14, 11}},  {"MAX(A*B,C)", {5, 15}},
+      {"A", {0}},
+      {"(A)", {0}},
+      {"((A))", {0}},
+      {"7", {0}},
+      {"2^3", {12}},
+      {"A^2", {11}},
+      {"A^4", {13}},
+      {"2^2.5", {10}},
+      {"2^5", {9}},
+      {"2^-1", {9}},
+      {"2^X", {10}},
+      {"2^(3)", {10}},
+      {"-A", {2}},
+      {"A+B", {3}},
+      {"A-B", {4}},
+      {"A*B", {5}},
+      {"A/B", {6}},
+      {"AMODB", {7}},
+      {"ADIVB", {8}},
+      {"SIN(A)", {14}},
+      {"MAX(A,B)", {15}},
+      {"-A^2", {11, 2}},
+      {"A*B+C", {5, 3}},
+      {"A-B-C", {4, 4}},
+      {"(A+B)*(C-D)", {3, 4, 5}},
+      {"SIN(A)^2", {14, 11}},
+      {"MAX(A*B,C)", {5, 15}},
   };
   TParser parser;
   for (const auto& c : cases) {

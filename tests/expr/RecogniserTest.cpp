@@ -26,9 +26,9 @@ struct Lists {
 
 // Random texts from pieces that exercise every operator, sign context and bracket.
 std::string RandomText(std::mt19937& random) {
-  static const char* const kPieces[] = {"A", "B", "E", "X", "1", "2", ".5", "E", "+", "-", "-", "*", "/", "^",
-                                        "DIV", "MOD", "(", ")", "(", ")", ",", "SIN(", "MAX(", "PI",
-                                        "INDIV", "MODE", "X1E", "1E", "3"};
+  static const char* const kPieces[] = {"A", "B",    "E",    "X",  "1",     "2",    ".5",  "E",  "+", "-",
+                                        "-", "*",    "/",    "^",  "DIV",   "MOD",  "(",   ")",  "(", ")",
+                                        ",", "SIN(", "MAX(", "PI", "INDIV", "MODE", "X1E", "1E", "3"};
   std::uniform_int_distribution<int> count(1, 9);
   std::uniform_int_distribution<int> piece(0, static_cast<int>(std::size(kPieces)) - 1);
   std::string text;
@@ -75,12 +75,12 @@ TEST(RecogniserTest, PascalNumbers) {
     bool accepted;
     double value;
   } cases[] = {
-      {"0", true, 0},           {"-3", true, -3},         {"+3", true, 3},        {"1.25", true, 1.25},
-      {"1E3", true, 1000},      {"1E+3", true, 1000},     {"2.5E-1", true, 0.25}, {"1e3", true, 1000},
-      {"1E-400", true, 0},      {"0.0001E-320", true, 0}, {"1E308", true, 1e308}, {"1E309", false, 0},
-      {"1.", false, 0},         {".5", false, 0},         {"1E", false, 0},       {"1E+", false, 0},
-      {"-", false, 0},          {"", false, 0},           {"1,5", false, 0},      {"0x10", false, 0},
-      {"INF", false, 0},        {"NAN", false, 0},        {"1 ", false, 0},       {"--1", false, 0},
+      {"0", true, 0},      {"-3", true, -3},         {"+3", true, 3},        {"1.25", true, 1.25},
+      {"1E3", true, 1000}, {"1E+3", true, 1000},     {"2.5E-1", true, 0.25}, {"1e3", true, 1000},
+      {"1E-400", true, 0}, {"0.0001E-320", true, 0}, {"1E308", true, 1e308}, {"1E309", false, 0},
+      {"1.", false, 0},    {".5", false, 0},         {"1E", false, 0},       {"1E+", false, 0},
+      {"-", false, 0},     {"", false, 0},           {"1,5", false, 0},      {"0x10", false, 0},
+      {"INF", false, 0},   {"NAN", false, 0},        {"1 ", false, 0},       {"--1", false, 0},
   };
   for (const auto& c : cases) {
     double value = -99;
