@@ -56,6 +56,7 @@ class TReader::Filer : public TFiler {
 TReader::TReader(TComponent* root, const formtext::Object& tree) : fRoot(root), fTree(tree) {}
 
 void TReader::Error(const std::string& what, int line) const {
+  fRaised = true;
   throw EReadError(what + " on line " + std::to_string(line));
 }
 
@@ -79,11 +80,11 @@ void TReader::ReadRootComponent() {
     fRoot->ReadState(*this);
     fRoot->fState.Exclude(csReading);
     ResolveFixups();
-  } catch (const EStreamError&) {
-    Cleanup();
-    throw;
   } catch (const Exception& e) {
     Cleanup();
+    if (fRaised) {
+      throw;
+    }
     Error("Error reading " + fTree.className + ": " + e.Message(), fTree.line);
   } catch (...) {
     Cleanup();
@@ -174,9 +175,10 @@ void TReader::ReadComponent(const formtext::Object& node, TComponent* parent) {
     fOwner = savedOwner;
     fParent = savedParent;
     c->fState.Exclude(csReading);
-  } catch (const EStreamError&) {
-    throw;
   } catch (const Exception& e) {
+    if (fRaised) {
+      throw;
+    }
     Error("Error reading " + (node.name.empty() ? node.className : node.name) + ": " + e.Message(),
           node.line);
   }
@@ -205,9 +207,10 @@ void TReader::ReadProperty(TObject* instance, const formtext::Property& prop) {
     } else if (!ReadDefined(obj, last, prop.value)) {
       Error("Property " + prop.name + " does not exist", prop.line);
     }
-  } catch (const EStreamError&) {
-    throw;
   } catch (const Exception& e) {
+    if (fRaised) {
+      throw;
+    }
     Error("Error reading " + prop.name + ": " + e.Message(), prop.line);
   }
 }

@@ -95,6 +95,7 @@ class TReader {
   std::vector<TComponent*> fLoaded;
   std::vector<Fixup> fFixups;
   std::vector<Frame> fFrames;
+  mutable bool fRaised = false;  // the failure in flight is the reader's own, with its line
 };
 
 class TWriter {

@@ -1,5 +1,6 @@
 #include "framework/classes/Properties.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/classes/Collection.h"
@@ -61,7 +62,14 @@ std::vector<const PropInfo*> GetPropList(const ClassInfo& cls) {
   std::vector<const PropInfo*> list;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const auto& p : (*it)->OwnProperties()) {
-      list.push_back(p.get());
+      // A descendant that publishes a name again (with another default, say) replaces the entry in place.
+      auto same = std::find_if(list.begin(), list.end(),
+                               [&p](const PropInfo* q) { return SameText(q->Name(), p->Name()); });
+      if (same != list.end()) {
+        *same = p.get();
+      } else {
+        list.push_back(p.get());
+      }
     }
   }
   return list;

@@ -324,7 +324,8 @@ void ostwick_detail::Publish(ClassInfo& info) {
 
 // ---- Reading and writing properties by name -------------------------------------------------------------
 
-// The published properties of a class and its ancestors, ancestors' first.
+// The published properties of a class and its ancestors, ancestors' first; a property published again by
+// a descendant keeps its place and takes the descendant's entry.
 std::vector<const PropInfo*> GetPropList(const ClassInfo& cls);
 // The property of that name (ASCII case ignored), the most derived class first; null when none.
 const PropInfo* GetPropInfo(const ClassInfo& cls, std::string_view name);

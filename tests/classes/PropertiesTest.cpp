@@ -7,6 +7,17 @@
 
 namespace {
 
+// Publishes Left again with another default, as descendants do.
+class TWidePanel : public TTestPanel {
+  OSTWICK_CLASS(TWidePanel, TTestPanel)
+
+ public:
+  explicit TWidePanel(TComponent* owner) : TTestPanel(owner) { left = 10; }
+  static void Publish(Publisher<TWidePanel>& p) {
+    p.Property("Left", &TWidePanel::left, &TWidePanel::left).Default(10);
+  }
+};
+
 struct ValueCase {
   const char* path;
   const char* input;
@@ -137,6 +148,23 @@ TEST(Properties, ListedInClassOrderAncestorsFirst) {
   EXPECT_EQ(GetPropInfo(TTestButton::StaticClass(), "Kind")->PropType().Names(),
             (std::vector<std::string>{"bkPlain", "bkRaised", "bkSunken"}));
   EXPECT_EQ(GetPropInfo(TTestButton::StaticClass(), "Scale")->PropType().FloatType(), ftSingle);
+}
+
+TEST(Properties, RepublishedPropertyKeepsItsPlaceWithTheNewDefault) {
+  std::vector<std::string> names;
+  for (const PropInfo* p : GetPropList(TWidePanel::StaticClass())) {
+    names.push_back(p->Name());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "Tag", "Left", "Top", "Caption", "Color"}));
+  TTestForm form(nullptr);
+  auto* panel = new TWidePanel(&form);
+  panel->SetName("P");
+  panel->SetParentPanel(nullptr);
+  form.caption = "x";
+  EXPECT_EQ(WriteComponentResource(&form),
+            "object TTestForm\n  Caption = 'x'\n  object P: TWidePanel\n  end\nend\n");
+  panel->left = 0;
+  EXPECT_NE(WriteComponentResource(&form).find("    Left = 0\n"), std::string::npos);
 }
 
 TEST(Persistent, AssignCopiesKnownClassesAndRefusesOthers) {
