@@ -74,6 +74,16 @@ std::string NearMiss(int count) {
   return LeftChain(count) + "*";
 }
 
+// Whether every text of the growth table compiles.
+const char* Outcome(TParser& parser, const std::string& text) {
+  try {
+    parser.SetExpression(text);
+    return "compiles";
+  } catch (const EMathParserError& e) {
+    return e.ClassName();
+  }
+}
+
 void CompileTable(TParser& parser) {
   std::printf("Compile time by number of operators (microseconds; ratio to 1 operator)\n");
   std::printf("%9s %12s %8s %12s %8s %12s %8s\n", "operators", "mixed", "ratio", "left chain", "ratio",
@@ -85,8 +95,8 @@ void CompileTable(TParser& parser) {
     const double mixed = CompileSeconds(parser, Mixed(n));
     const double chain = CompileSeconds(parser, LeftChain(n));
     const double miss = CompileSeconds(parser, NearMiss(n));
-    std::printf("%9d %12.2f %8.1f %12.2f %8.1f %12.2f %8.1f\n", n, mixed * 1e6, mixed / mixed1, chain * 1e6,
-                chain / chain1, miss * 1e6, miss / miss1);
+    std::printf("%9d %12.2f %8.1f %12.2f %8.1f %12.2f %8.1f  %s\n", n, mixed * 1e6, mixed / mixed1,
+                chain * 1e6, chain / chain1, miss * 1e6, miss / miss1, Outcome(parser, Mixed(n)));
   }
 }
 
@@ -95,12 +105,12 @@ void LongTexts(TParser& parser) {
   const std::string twoHundred =
       "(A+B)*(C-D)/(E+X)-SIN(Y)*COS(T)+MAX(A,B)^2-7DIV2+B*C-LN(A+1)*EXP(B/10)+SQRT(ABS(D))-(A-B)*(C+D)"
       "+ARCTAN(X)/(1+Y^2)-HEAV(A-B)*SIGN(C)+MIN(D,E)*PI-5MOD3+TAN(A/10)*(B+C)-ZERO(D)+ABS(E-X)*2.5E-1+COSH(T/"
-      "9)";
+      "90)";
   const struct {
     const char* name;
     std::string text;
   } cases[] = {
-      {"200-character expression", twoHundred.substr(0, 200)},
+      {"200-character expression", twoHundred},
       {"sum of 21 terms",
        [] {
          std::string s = "A";
@@ -116,7 +126,14 @@ void LongTexts(TParser& parser) {
       {"5000 nested brackets", std::string(5000, '(') + "A" + std::string(5000, ')')},
   };
   for (const auto& c : cases) {
-    std::printf("%-30s %6zu chars %12.2f\n", c.name, c.text.size(), CompileSeconds(parser, c.text) * 1e6);
+    const double seconds = CompileSeconds(parser, c.text);
+    std::string outcome = "compiles";
+    try {
+      parser.SetExpression(c.text);
+    } catch (const EMathParserError& e) {
+      outcome = e.ClassName();
+    }
+    std::printf("%-30s %6zu chars %12.2f  %s\n", c.name, c.text.size(), seconds * 1e6, outcome.c_str());
   }
 }
 
