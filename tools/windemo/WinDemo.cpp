@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
   RegisterClasses();
 
   gDemo.second = plat::CreateWindowEx(WS_EX_TOOLWINDOW, "DemoTool", "Second window",
-                                      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, 500, 60, 260, 160,
+                                      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 500, 60, 260, 160,
                                       nullptr);
   gDemo.main = plat::CreateWindowEx(0, "DemoFrame", "Window demo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
                                     420, 320, nullptr);
@@ -258,28 +258,40 @@ int main(int argc, char** argv) {
   gDemo.status = plat::CreateWindowEx(0, "DemoStatus", "Ticks: 0", WS_CHILD | WS_VISIBLE, 12, 66, 200, 20,
                                       gDemo.main);
   plat::ShowWindow(gDemo.main, SW_SHOW);
+  plat::ShowWindow(gDemo.second, SW_SHOWNA);  // shown behind, inactive
   if (!gDemo.options.still) {
     plat::SetTimer(gDemo.main, 1, 1000);
   }
   plat::UpdateAllWindows();
-  std::printf("ready (%s)\n", display.Name());
-  std::fflush(stdout);
 
   if (!gDemo.options.pngDir.empty()) {
+    std::printf("ready (%s)\n", display.Name());
+    std::fflush(stdout);
     int rc = WritePngs();
     plat::DestroyWindow(gDemo.main);
     plat::DestroyWindow(gDemo.second);
     plat::ShutdownDisplay();
     return rc;
   }
+  // Half a second after start the main window is made active once more: on an X server without a
+  // window manager, the server's own focus changes while the windows are mapped arrive late and would
+  // otherwise decide which window looks active. Then "ready".
+  const char* backend = display.Name();
+  HWND helper = plat::AllocateHWnd([backend](HWND h, UINT msg, WPARAM id, LPARAM) -> LRESULT {
+    if (msg == WM_TIMER && id == 1) {
+      plat::KillTimer(h, 1);
+      plat::SetActiveWindow(gDemo.main);
+      plat::UpdateAllWindows();
+      std::printf("ready (%s)\n", backend);
+      std::fflush(stdout);
+    } else if (msg == WM_TIMER && id == 2) {
+      plat::PostQuitMessage(0);
+    }
+    return 0;
+  });
+  plat::SetTimer(helper, 1, 500);
   if (gDemo.options.seconds >= 0) {
-    HWND quit = plat::AllocateHWnd([](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
-      if (msg == WM_TIMER) {
-        plat::PostQuitMessage(0);
-      }
-      return 0;
-    });
-    plat::SetTimer(quit, 1, static_cast<UINT>(gDemo.options.seconds) * 1000u);
+    plat::SetTimer(helper, 2, static_cast<UINT>(gDemo.options.seconds) * 1000u);
   }
   int rc = plat::MainLoop().Run();
   if (plat::IsWindow(gDemo.main)) {

@@ -218,6 +218,7 @@ void SdlDisplay::Drain() {
   while (SDL_PollEvent(&event)) {
     Handle(event);
   }
+
   if (fLostFocus && !fGainedFocus) {
     InputActivate(fLostFocus, false);
   }
@@ -298,7 +299,9 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       fGainedFocus = true;
+      fFollowingFocus = true;
       InputActivate(hwnd, true);
+      fFollowingFocus = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       fLostFocus = hwnd;
@@ -386,8 +389,11 @@ void SdlDisplay::WindowShown(HWND hwnd, bool visible) {
 
 void SdlDisplay::WindowRaised(HWND hwnd) {
   auto it = fWindows.find(hwnd);
-  if (it != fWindows.end() && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
+  // The layer activated the window on its own (not following the window manager's focus): the window
+  // also takes the keyboard, as the active window does.
+  if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
     SDL_RaiseWindow(it->second);
+    SDL_SetWindowInputFocus(it->second);
     ScheduleDrain();
   }
 }

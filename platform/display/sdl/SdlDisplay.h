@@ -65,6 +65,7 @@ class SdlDisplay : public Display {
   bool fDrainPosted = false;
   HWND fLostFocus = nullptr;
   bool fGainedFocus = false;
+  bool fFollowingFocus = false;
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
 };
