@@ -245,18 +245,22 @@ class Lexer {
 
   void ReadCharCode(std::string& out) {
     ++fPos;
+    const bool hex = fPos < fText.size() && fText[fPos] == '$';
+    if (hex) {
+      ++fPos;
+    }
     int code = 0;
     std::size_t digits = 0;
-    if (fPos < fText.size() && fText[fPos] == '$') {
-      ++fPos;
-      while (fPos < fText.size() && HexValue(fText[fPos]) >= 0 && digits < 8) {
-        code = code * 16 + HexValue(fText[fPos++]);
-        ++digits;
+    while (fPos < fText.size()) {
+      const int d = hex ? HexValue(fText[fPos]) : (IsDigit(fText[fPos]) ? fText[fPos] - '0' : -1);
+      if (d < 0) {
+        break;
       }
-    } else {
-      while (fPos < fText.size() && IsDigit(fText[fPos]) && digits < 8) {
-        code = code * 10 + (fText[fPos++] - '0');
-        ++digits;
+      code = code * (hex ? 16 : 10) + d;
+      ++digits;
+      ++fPos;
+      if (code > 255) {
+        break;  // refused below; stops before the number could overflow
       }
     }
     if (digits == 0 || code > 255) {

@@ -178,6 +178,7 @@ TEST(FormResource, BadResourcesFailWithTheLineAndLeaveNothingBehind) {
       {"object F: TTestForm\n  ClientWidth = )\nend\n", "Value expected on line 2"},
       {"object F: TTestForm\nend\nend\n", "End of text expected on line 3"},
       {"object F: TTestForm\n  Caption = #300\nend\n", "Invalid character code on line 2"},
+      {"object F: TTestForm\n  Caption = #$FFFFFFFFFFFF\nend\n", "Invalid character code on line 2"},
       {"object F: TTestForm\n  ClientWidth = 12abc\nend\n", "Invalid number on line 2"},
       {"object F: TTestForm\n  ClientWidth = 99999999999999999999\nend\n", "Invalid number on line 2"},
       {"object F: TTestForm\n  Caption = 'a'\n  caption = 'b'\nend\n",

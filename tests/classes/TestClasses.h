@@ -156,6 +156,8 @@ class TTestContainer : public TComponent {
 
  public:
   using TComponent::TComponent;
+  // The items reach back into this list while they go, so they go while the list is whole.
+  ~TTestContainer() override { DestroyComponents(); }
   TComponent* GetChildOwner() override { return this; }
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
