@@ -3,7 +3,6 @@
 // arithmetic exceptions, as the coprocessor does with its exceptions unmasked: a result that is not a
 // number from operands that are (EInvalidOp), a finite nonzero value divided by zero (EZeroDivide), a
 // result too large for a double from finite operands (EOverflow). Underflow reads as zero.
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
