@@ -1,5 +1,14 @@
 // Components: objects with an owner that frees them, a name unique among their siblings, removal
 // notifications, and a life cycle that form resources drive (csLoading, csReading, Loaded).
+//
+// C++ differs from the system's language in two places that component classes must mind:
+// - Destruction runs the most derived destructor first, and the owned components are freed by
+//   ~TComponent, after the derived members are gone. A class whose owned components (or children)
+//   reach back into its own members while they go calls DestroyComponents() first in its destructor.
+//   Components are freed with Free() (or by their owner), which marks them csDestroying beforehand.
+// - A component passed an owner announces itself (opInsert) from the TComponent constructor, before its
+//   own class is constructed: receivers see it as a plain TComponent then. Likewise a form reads its
+//   resource once it is fully constructed (its fields and ClassType are its own only then).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,9 @@
 // GetChildOwner), gives it the enclosing object as parent (SetParentComponent, reader.Parent()), sets
 // its properties and the values of its DefineProperties readers, and reads its children. Afterwards
 // component references are resolved by name, and Loaded is called on the root and then on every component
-// read, in the order read. Events are bound to the root's handler methods by name. Any failure frees the
+// read, in the order read. Events are bound to the root's handler methods by name. String-list properties
+// are filled through their getter (Clear, then Add), collections through theirs (Clear, then Add and the
+// items' properties). Any failure frees the
 // components made so far and raises EReadError or EParserError naming the line.
 //
 // Writing writes the root, its published properties that are stored and not at their default, sub-object

@@ -268,7 +268,13 @@ class Publisher {
       if constexpr (kWritable)
         p.setObj = [setter](TObject& o, TObject* v) { Write<T, V>(setter, o, static_cast<V>(v)); };
     } else {
-      p.getOrd = [getter](TObject& o) { return static_cast<std::int64_t>(Read<T>(getter, o)); };
+      p.getOrd = [getter](TObject& o) {
+        if constexpr (std::is_same_v<V, char>) {
+          return static_cast<std::int64_t>(static_cast<unsigned char>(Read<T>(getter, o)));  // 0..255
+        } else {
+          return static_cast<std::int64_t>(Read<T>(getter, o));
+        }
+      };
       if constexpr (kWritable)
         p.setOrd = [setter](TObject& o, std::int64_t v) { Write<T, V>(setter, o, static_cast<V>(v)); };
     }

@@ -39,6 +39,7 @@ TEST(Properties, ReadAndWrittenByNameAndDottedPath) {
       {"Ratio", "3", "3.0"},
       {"Scale", "0.1", "0.1"},
       {"Accel", "z", "z"},
+      {"Accel", "\xE9", "\xE9"},
       {"Level", "255", "255"},
       {"Big", "-9223372036854775808", "-9223372036854775808"},
       {"Font.Name", "Courier New", "Courier New"},
@@ -58,6 +59,7 @@ TEST(Properties, ReadAndWrittenByNameAndDottedPath) {
   }
   EXPECT_EQ(b->Font()->color, 0x800000);
   EXPECT_EQ(b->Font()->style, (TTestFontStyles{}));
+  EXPECT_EQ(GetOrdProp(*b, *GetPropInfo(b->ClassType(), "Accel")), 0xE9);  // chars are 0..255
 }
 
 TEST(Properties, BadNamesAndValuesRaiseAndChangeNothing) {
