@@ -137,6 +137,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Finished pixels go straight to the X server; a GL framebuffer would only add threads and copies.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only a real display counts; SDL's off-screen and console drivers would show nothing.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -316,7 +318,7 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT_EXPOSED:
       if (const Bitmap* pixels = GetWindowPixels(hwnd)) {
-        Blit(hwnd, it->second, *pixels);
+        Blit(hwnd, it->second, *pixels, nullptr);
       }
       break;
     case SDL_WINDOWEVENT_LEAVE:
@@ -440,38 +442,46 @@ void SdlDisplay::WindowIconic(HWND hwnd, bool iconic) {
   ScheduleDrain();
 }
 
-void SdlDisplay::Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels) {
+void SdlDisplay::Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels, const RECT* dirty) {
   (void)hwnd;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface || SDL_LockSurface(surface) != 0) {
     return;
   }
-  int width = std::min(surface->w, pixels.Width());
-  int height = std::min(surface->h, pixels.Height());
+  RECT area{0, 0, std::min(surface->w, pixels.Width()), std::min(surface->h, pixels.Height())};
+  if (dirty) {
+    area.left = std::max(area.left, dirty->left);
+    area.top = std::max(area.top, dirty->top);
+    area.right = std::min(area.right, dirty->right);
+    area.bottom = std::min(area.bottom, dirty->bottom);
+  }
   const SDL_PixelFormat* format = surface->format;
-  for (int y = 0; y < height; ++y) {
+  bool direct = format->format == SDL_PIXELFORMAT_RGB888 || format->format == SDL_PIXELFORMAT_ARGB8888;
+  for (int y = area.top; y < area.bottom; ++y) {
     const Pixel* src = pixels.ScanLine(y);
     auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-    if (format->format == SDL_PIXELFORMAT_RGB888 || format->format == SDL_PIXELFORMAT_ARGB8888) {
-      std::memcpy(dst, src, static_cast<std::size_t>(width) * sizeof(Uint32));
-    } else {
-      for (int x = 0; x < width; ++x) {
-        Pixel p = src[x];
-        dst[x] = SDL_MapRGB(format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p));
-      }
+    if (direct) {
+      std::memcpy(dst + area.left, src + area.left, static_cast<std::size_t>(area.right - area.left) * sizeof(Uint32));
+      continue;
+    }
+    for (int x = area.left; x < area.right; ++x) {
+      Pixel p = src[x];
+      dst[x] = SDL_MapRGB(format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p));
     }
   }
   SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window);
+  if (area.right > area.left && area.bottom > area.top) {
+    SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+  }
 }
 
 void SdlDisplay::Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) {
-  (void)dirty;
   auto it = fWindows.find(hwnd);
   if (it == fWindows.end()) {
     return;
   }
-  Blit(hwnd, it->second, pixels);
+  Blit(hwnd, it->second, pixels, &dirty);
   ScheduleDrain();
 }
 

@@ -53,7 +53,7 @@ class SdlDisplay : public Display {
   void HandleWindowEvent(const SDL_Event& event);
   HWND FromId(unsigned id) const;
   POINT ScreenPoint(unsigned windowId, int x, int y) const;
-  void Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels);
+  void Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels, const RECT* dirty);
 
   SIZE fScreen{1024, 768};
   std::map<HWND, SDL_Window*> fWindows;
