@@ -1,8 +1,9 @@
 // The test binary's environment: fonts only from the set-up's packages (through the configuration made
-// for the build), and fontconfig's own process-lifetime allocations left out of leak reports.
+// for the build), and the process-lifetime allocations of fontconfig, and of the bus connection SDL makes
+// while it tries a display, left out of leak reports.
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus-1\n"; }
 
 namespace {
 
