@@ -66,6 +66,8 @@ class TCollection : public TPersistent {
   // From another collection: the same number of items, each assigned from its counterpart.
   void Assign(const TPersistent* source) override;
   std::string GetNamePath() const override;
+  // The object the collection belongs to (TOwnedCollection), else null.
+  TPersistent* Owner() const { return GetOwner(); }
   // The name of the property that holds this collection, for GetNamePath ("Items").
   void SetPropName(std::string name) { fPropName = std::move(name); }
 

@@ -105,6 +105,7 @@ TEST(FormResource, LoadedRunsOnceAfterEverythingWasRead) {
   EXPECT_EQ(form.Button1->loadedCalls, 1);
   EXPECT_TRUE(form.Button1->loadingInLoaded);
   EXPECT_FALSE(form.Button1->readingInLoaded);
+  EXPECT_EQ(form.Button1->linkInLoaded, form.Timer1);  // references are resolved before Loaded
   for (int i = 0; i < form.ComponentCount(); ++i) {
     EXPECT_TRUE(form.Components(i)->ComponentState().Empty()) << form.Components(i)->Name();
   }

@@ -158,6 +158,7 @@ void TTestButton::Loaded() {
   ++loadedCalls;
   loadingInLoaded = ComponentState().Contains(csLoading);
   readingInLoaded = ComponentState().Contains(csReading);
+  linkInLoaded = fLink;
   TTestControl::Loaded();
 }
 

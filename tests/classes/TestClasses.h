@@ -126,6 +126,7 @@ class TTestButton : public TTestControl {
   int loadedCalls = 0;
   bool loadingInLoaded = false;
   bool readingInLoaded = false;
+  TComponent* linkInLoaded = nullptr;
 
  private:
   std::unique_ptr<TTestFont> fFont;
