@@ -48,27 +48,24 @@ void StopBlink() { KillTimer(ServiceWindow(), kCaretTimerId); }
 
 }  // namespace
 
-void CaretSuspend(HWND root) {
+bool CaretSuspend(HWND root) {
   auto& c = S().caret;
   if (!SameRoot(root)) {
-    return;
+    return false;
   }
   if (gSuspendDepth++ == 0 && c.drawn) {
     Toggle();
-    c.suspended = true;
   }
+  return true;
 }
 
-void CaretResume(HWND root) {
+void CaretResume(bool counted) {
   auto& c = S().caret;
-  if (!SameRoot(root) || gSuspendDepth == 0) {
+  if (!counted || gSuspendDepth == 0) {
     return;
   }
-  if (--gSuspendDepth == 0 && c.suspended) {
-    c.suspended = false;
-    if (c.hideCount == 0 && !c.drawn) {
-      Toggle();
-    }
+  if (--gSuspendDepth == 0 && c.owner && c.hideCount == 0 && !c.drawn) {
+    Toggle();
   }
 }
 
@@ -102,7 +99,6 @@ bool CreateCaret(HWND hwnd, const Bitmap* shape, int width, int height) {
   c.pos = POINT{0, 0};
   c.hideCount = 1;
   c.drawn = false;
-  c.suspended = false;
   return true;
 }
 
@@ -111,11 +107,11 @@ bool DestroyCaret() {
   if (!c.owner) {
     return false;
   }
-  if (c.drawn && !c.suspended) {
+  if (c.drawn) {
     Toggle();
   }
   StopBlink();
-  c = CaretState{0, 0, 0, {}, 1, false, false, c.blinkMs};
+  c = CaretState{nullptr, 0, 0, {}, 1, false, c.blinkMs};
   return true;
 }
 
@@ -139,10 +135,9 @@ bool HideCaret(HWND hwnd) {
     return false;
   }
   if (c.hideCount++ == 0) {
-    if (c.drawn && !c.suspended) {
+    if (c.drawn) {
       Toggle();
     }
-    c.suspended = false;
     StopBlink();
   }
   return true;
@@ -153,8 +148,7 @@ bool SetCaretPos(int x, int y) {
   if (!c.owner) {
     return false;
   }
-  bool redraw = c.drawn && !c.suspended;
-  if (redraw) {
+  if (c.drawn) {
     Toggle();
   }
   c.pos = POINT{x, y};

@@ -17,6 +17,7 @@ struct DcInfo {
   std::unique_ptr<Canvas> canvas;
   HWND root = nullptr;
   RECT bounds;  // root pixel coordinates
+  bool caretCounted = false;
 };
 
 std::map<Canvas*, DcInfo>& Dcs() {
@@ -90,8 +91,8 @@ HDC MakeDc(const WindowPtr& w, bool windowDc, bool clipChildren, const Region* e
   canvas->SetDeviceOrigin(origin.x, origin.y);
   canvas->SetSystemClip(&clip);
   HDC dc = canvas.get();
-  CaretSuspend(root->hwnd);
-  Dcs()[dc] = DcInfo{std::move(canvas), root->hwnd, clip.Box()};
+  bool caretCounted = CaretSuspend(root->hwnd);
+  Dcs()[dc] = DcInfo{std::move(canvas), root->hwnd, clip.Box(), caretCounted};
   return dc;
 }
 
@@ -369,11 +370,12 @@ int ReleaseDC(HWND hwnd, HDC dc) {
   }
   HWND root = it->second.root;
   RECT bounds = it->second.bounds;
+  bool caretCounted = it->second.caretCounted;
   dcs.erase(it);
   if (WindowPtr r = Find(root)) {
     MarkPresent(*r, bounds);
   }
-  CaretResume(root);
+  CaretResume(caretCounted);
   return 1;
 }
 

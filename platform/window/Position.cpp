@@ -363,9 +363,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     InvalidateParentArea(*w, old);
   }
   WindowPtr root = Root(w);
-  if (root) {
-    CaretSuspend(root->hwnd);
-  }
+  CaretHold caret(root ? root->hwnd : nullptr);
   w->rect = next;
   if (!w->iconic && !w->zoomed) {
     w->normalRect = next;

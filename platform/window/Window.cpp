@@ -535,9 +535,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     InvalidateParentArea(*w, w->rect);
   }
   WindowPtr root = Root(w);
-  if (root) {
-    CaretSuspend(root->hwnd);
-  }
+  CaretHold caret(root ? root->hwnd : nullptr);
   Unlink(w);
   w->parent = newParent;
   LinkTop(w);

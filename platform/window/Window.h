@@ -155,10 +155,15 @@ struct PAINTSTRUCT {
   bool fErase = false;  // the background still needs erasing (WM_ERASEBKGND answered 0)
   RECT rcPaint;
 };
+// Takes the update region (it is validated), erases first when asked (WM_ERASEBKGND with the device
+// context in wParam) and returns a device context clipped to the update region.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT& ps);
 bool EndPaint(HWND hwnd, const PAINTSTRUCT& ps);
 // A device context on the client area (GetDC) or the whole window (GetWindowDC), clipped to what of
-// the window is visible; children are clipped out when the window has WS_CLIPCHILDREN.
+// the window is visible (inside its ancestors' client areas, below no sibling above it); its visible
+// children are clipped out. GetDCEx clips children only with DCX_CLIPCHILDREN or when the window has
+// WS_CLIPCHILDREN, so a parent can ask to draw over its children; a clip region given with
+// DCX_INTERSECTRGN or DCX_EXCLUDERGN is in screen coordinates (as WM_NCPAINT's region).
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, const Region* clip, DWORD flags);

@@ -84,7 +84,6 @@ struct CaretState {
   POINT pos;
   int hideCount = 1;  // shown when 0
   bool drawn = false;
-  bool suspended = false;
   UINT blinkMs = 530;
 };
 
@@ -186,8 +185,21 @@ void InvalidateParentArea(const WindowData& w, const RECT& rectInParent);
 void ResizePixels(WindowData& w);
 
 // Caret (Caret.cpp).
-void CaretSuspend(HWND root);
-void CaretResume(HWND root);
+// Takes the caret out of the pixels of `root` while something draws there; true when it counted (the
+// caret lives in that window), to be handed back to CaretResume.
+bool CaretSuspend(HWND root);
+void CaretResume(bool counted);
+// Suspends the caret for a scope.
+class CaretHold {
+ public:
+  explicit CaretHold(HWND root) : fCounted(CaretSuspend(root)) {}
+  ~CaretHold() { CaretResume(fCounted); }
+  CaretHold(const CaretHold&) = delete;
+  CaretHold& operator=(const CaretHold&) = delete;
+
+ private:
+  bool fCounted;
+};
 void CaretWindowGone(HWND hwnd);
 void CaretTimer();
 

@@ -94,6 +94,27 @@ TEST_F(WindowTest, KeyboardFocusMovesAndTheCaretFollowsIt) {
   EXPECT_FALSE(plat::CaretDrawn());
 }
 
+TEST_F(WindowTest, CaretBlinksWhileShownAndStopsWhenHidden) {
+  HWND top = Frame("Blink", 100, 100, 300, 200);
+  HWND edit = Child(top, 10, 10, 100, 20);
+  Show(top);
+  plat::SetFocus(edit);
+  plat::CreateCaret(edit, nullptr, kCaretW, kCaretH);
+  plat::SetCaretPos(kCaretX, kCaretY);
+  plat::SetCaretBlinkTime(20);
+  plat::ShowCaret(edit);
+  EXPECT_TRUE(plat::CaretDrawn());
+  auto& loop = plat::MainLoop();
+  EXPECT_EQ(loop.PumpUntil([] { return !plat::CaretDrawn(); }, loop.Deadline(10000)), plat::PumpResult::Condition);
+  EXPECT_FALSE(CaretShownIn(edit));
+  EXPECT_EQ(loop.PumpUntil([] { return plat::CaretDrawn(); }, loop.Deadline(10000)), plat::PumpResult::Condition);
+  EXPECT_TRUE(CaretShownIn(edit));
+  plat::HideCaret(edit);
+  EXPECT_FALSE(CaretShownIn(edit));
+  plat::DestroyCaret();
+  plat::SetCaretBlinkTime(530);
+}
+
 TEST_F(WindowTest, KeysAndCharactersGoToTheFocusWindow) {
   HWND top = Frame("Keys");
   HWND edit = Child(top, 10, 10, 100, 20);

@@ -111,6 +111,50 @@ TEST_F(WindowTest, ProcedureCanPaintTheCaptionAfterDefaultProcessing) {
   EXPECT_EQ(WindowPixel(h, 240, 8), Px(plat::GetSysColor(COLOR_ACTIVECAPTION)));
 }
 
+TEST_F(WindowTest, NonClientPaintRegionLeavesOutWhatAProcedurePaintsItself) {
+  HWND h = Frame("Region", 50, 50, 300, 200);
+  Show(h);
+  const COLORREF green = RGB(0, 160, 0);
+  plat::HDC dc = plat::GetWindowDC(h);
+  dc->FillRect(RECT{0, 0, 300, 30}, plat::CreateSolidBrush(green));
+  plat::ReleaseDC(h, dc);
+  // The caption strip (screen coordinates) is removed from the region before default processing.
+  plat::AddWindowProc(h, [](HWND hwnd, Message& m, ProcId self) {
+    if (m.msg == WM_NCPAINT && m.wParam == 1) {
+      RECT wr;
+      plat::GetWindowRect(hwnd, wr);
+      plat::Region region(wr);
+      region.Subtract(RECT{wr.left + 4, wr.top + 4, wr.right - 4, wr.top + 21});
+      m.wParam = reinterpret_cast<WPARAM>(&region);
+      plat::CallPreviousProc(hwnd, self, m);
+      m.wParam = 1;
+      return;
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  plat::SendMessage(h, WM_NCPAINT, 1, 0);
+  Pump();
+  EXPECT_EQ(WindowPixel(h, 150, 10), Px(green));                                     // caption left alone
+  EXPECT_EQ(WindowPixel(h, 0, 0), Px(plat::GetSysColor(COLOR_3DLIGHT)));             // frame repainted
+  EXPECT_EQ(WindowPixel(h, 150, 21), Px(plat::GetSysColor(COLOR_BTNFACE)));          // line below caption
+  EXPECT_EQ(WindowPixel(h, 150, 25), Px(green));                                     // client untouched
+}
+
+TEST_F(WindowTest, PositionChangingCanCancelAMove) {
+  HWND h = Frame("Stay", 100, 100, 300, 200);
+  Show(h);
+  plat::AddWindowProc(h, [](HWND hwnd, Message& m, ProcId self) {
+    if (m.msg == WM_WINDOWPOSCHANGING) {
+      reinterpret_cast<WINDOWPOS*>(m.lParam)->flags |= SWP_NOMOVE;
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  plat::MoveWindow(h, 10, 10, 250, 150);
+  RECT r;
+  plat::GetWindowRect(h, r);
+  EXPECT_EQ(r, (RECT{100, 100, 350, 250}));
+}
+
 TEST_F(WindowTest, MinMaxInfoLimitsResizing) {
   HWND h = Frame("Limits", 100, 100, 300, 200);
   plat::AddWindowProc(h, [](HWND hwnd, Message& m, ProcId self) {
