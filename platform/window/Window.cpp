@@ -227,6 +227,8 @@ HWND Create(const CreateRequest& req) {
     w->pixels = std::make_unique<Bitmap>();
     if ((w->style & WS_THICKFRAME) || (w->style & WS_CAPTION) == WS_CAPTION) {
       MINMAXINFO mmi = QueryMinMaxInfo(w->hwnd);
+      w->minTrack = SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y};
+      w->maxTrack = SIZE{mmi.ptMaxTrackSize.x, mmi.ptMaxTrackSize.y};
       LONG cx = std::clamp<LONG>(w->rect.right - w->rect.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
       LONG cy = std::clamp<LONG>(w->rect.bottom - w->rect.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
       w->rect.right = w->rect.left + cx;
@@ -264,6 +266,9 @@ HWND Create(const CreateRequest& req) {
   SendSizeAndMove(w);
   if (IsTopLevel(*w) && s.display) {
     s.display->WindowCreated(hwnd);
+    if (w->style & WS_THICKFRAME) {
+      s.display->WindowLimits(hwnd, w->minTrack, w->maxTrack);  // as the window answered at creation
+    }
   }
   if ((req.style & WS_VISIBLE) && Find(hwnd)) {
     ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);

@@ -65,6 +65,8 @@ struct WindowData {
   RECT normalRect;
   POINT minPos{-1, -1};
   POINT maxPos{-1, -1};
+  SIZE minTrack;  // the tracking limits the window answered at creation
+  SIZE maxTrack;
 
   // Top-level windows: the pixels of the window, frame included, and what changed since presented.
   std::unique_ptr<Bitmap> pixels;

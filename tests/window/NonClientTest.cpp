@@ -259,6 +259,31 @@ TEST_F(WindowTest, CaptionButtonsSendSystemCommandsWhenReleasedOverThem) {
   EXPECT_FALSE(plat::IsWindow(h));
 }
 
+TEST_F(WindowTest, WindowPlacementKeepsTheNormalRectangleAcrossStates) {
+  HWND h = Frame("Placement", 100, 100, 300, 200);
+  Show(h);
+  WINDOWPLACEMENT wp;
+  wp.showCmd = SW_SHOWMAXIMIZED;
+  wp.rcNormalPosition = RECT{50, 60, 450, 360};
+  ASSERT_TRUE(plat::SetWindowPlacement(h, wp));
+  EXPECT_TRUE(plat::IsZoomed(h));
+  WINDOWPLACEMENT got;
+  plat::GetWindowPlacement(h, got);
+  EXPECT_EQ(got.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(got.rcNormalPosition, (RECT{50, 60, 450, 360}));
+  EXPECT_EQ(got.ptMaxPosition.x, -4);
+  // Maximised windows have no sizing zones.
+  POINT corner = plat::HeadlessDisplay::WindowPoint(h, 0, 0);
+  EXPECT_EQ(plat::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(corner.x), static_cast<WORD>(corner.y))),
+            HTBORDER);
+  plat::ShowWindow(h, SW_RESTORE);
+  RECT r;
+  plat::GetWindowRect(h, r);
+  EXPECT_EQ(r, (RECT{50, 60, 450, 360}));
+  plat::GetWindowPlacement(h, got);
+  EXPECT_EQ(got.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+}
+
 TEST_F(WindowTest, SystemMenuIsPreparedWithInitMenuPopupAndGrayedCommandsAreRefused) {
   HWND h = Frame("Menu", 100, 100, 300, 200);
   Show(h);
