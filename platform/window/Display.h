@@ -24,6 +24,8 @@ class Display {
   virtual void WindowMoved(HWND hwnd, const RECT& screenRect) {}
   virtual void WindowShown(HWND hwnd, bool visible) {}
   virtual void WindowRaised(HWND hwnd) {}
+  // The layer made the window the active one (it takes the keyboard).
+  virtual void WindowActivated(HWND hwnd) {}
   virtual void WindowDestroying(HWND hwnd) {}
   virtual void WindowTextChanged(HWND hwnd, const std::string& text) {}
   // The window's tracking limits changed (from WM_GETMINMAXINFO); 0 means no limit.

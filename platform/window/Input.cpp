@@ -90,6 +90,9 @@ void ActivateWindow(HWND hwnd, WORD how) {
     Send(f, WM_KILLFOCUS, 0, 0);
   }
   SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (s.display && Find(next)) {
+    s.display->WindowActivated(next);
+  }
   Send(next, WM_NCACTIVATE, 1, 0);
   Send(next, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(next) ? 1 : 0), reinterpret_cast<LPARAM>(old));
 }
@@ -318,11 +321,9 @@ bool HandleInputDefault(HWND hwnd, Message& m) {
       }
       return true;
     case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top-level window.
       if (m.wParam == VK_F4 && (m.lParam & (1 << 29))) {
-        WindowPtr root = Root(w);
-        Send(root->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-      } else if (m.wParam == VK_F10 || m.wParam == VK_MENU) {
-        return true;
+        Send(Root(w)->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return true;
     case WM_SYSCHAR:

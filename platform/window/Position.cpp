@@ -188,7 +188,7 @@ void Restack(const WindowPtr& w, HWND after) {
     auto it = std::find(list->begin(), list->end(), after);
     list->insert(it == list->end() ? list->end() : it + 1, w->hwnd);
   }
-  if (topLevelOrder && s.display && (w->style & WS_VISIBLE)) {
+  if (topLevelOrder && s.display && (w->style & WS_VISIBLE) && after == HWND_TOP) {
     s.display->WindowRaised(w->hwnd);
   }
 }

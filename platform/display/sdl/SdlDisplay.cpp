@@ -391,10 +391,17 @@ void SdlDisplay::WindowShown(HWND hwnd, bool visible) {
 
 void SdlDisplay::WindowRaised(HWND hwnd) {
   auto it = fWindows.find(hwnd);
-  // The layer activated the window on its own (not following the window manager's focus): the window
-  // also takes the keyboard, as the active window does.
-  if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
+  if (it != fWindows.end() && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
     SDL_RaiseWindow(it->second);
+    ScheduleDrain();
+  }
+}
+
+void SdlDisplay::WindowActivated(HWND hwnd) {
+  // The layer activated the window on its own (not following the window manager's focus): it takes the
+  // keyboard, as the active window does.
+  auto it = fWindows.find(hwnd);
+  if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
     SDL_SetWindowInputFocus(it->second);
     ScheduleDrain();
   }

@@ -30,6 +30,7 @@ class SdlDisplay : public Display {
   void WindowMoved(HWND hwnd, const RECT& screenRect) override;
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowRaised(HWND hwnd) override;
+  void WindowActivated(HWND hwnd) override;
   void WindowDestroying(HWND hwnd) override;
   void WindowTextChanged(HWND hwnd, const std::string& text) override;
   void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
