@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstring>
@@ -131,6 +132,25 @@ int ButtonIndex(Uint8 button) {
   }
 }
 
+// Whether a window manager announces itself on the root window.
+bool WindowManagerRunning(::Display* display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                  &format, &items, &after, &data) == Success &&
+               type == XA_WINDOW && items == 1;
+  if (data) {
+    XFree(data);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
@@ -201,6 +221,7 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   }
   fXDisplay = info.info.x11.display;
   fFd = ConnectionNumber(info.info.x11.display);
+  fWindowManager = WindowManagerRunning(info.info.x11.display);
   MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
 }
 
@@ -354,8 +375,12 @@ void SdlDisplay::WindowCreated(HWND hwnd) {
   }
   fWindows[hwnd] = window;
   fById[SDL_GetWindowID(window)] = hwnd;
-  SDL_SetWindowHitTest(window, HitTestCallback, this);
   WatchConnection(window);
+  // With a window manager, dragging the frame is the manager's move or size; without one the layer
+  // moves and sizes the window itself from the mouse messages.
+  if (fWindowManager) {
+    SDL_SetWindowHitTest(window, HitTestCallback, this);
+  }
   ScheduleDrain();
 }
 

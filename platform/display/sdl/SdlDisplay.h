@@ -67,6 +67,7 @@ class SdlDisplay : public Display {
   HWND fLostFocus = nullptr;
   bool fGainedFocus = false;
   bool fFollowingFocus = false;
+  bool fWindowManager = false;
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
 };
