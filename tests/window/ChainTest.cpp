@@ -1,5 +1,6 @@
 // Procedure chains, message order of creation and destruction, re-creation and message-only windows.
 #include <algorithm>
+#include <stdexcept>
 
 #include "tests/window/WindowFixture.h"
 
@@ -258,6 +259,45 @@ TEST_F(WindowTest, DestroyingAWindowFromItsOwnProcedureIsSafe) {
   EXPECT_TRUE(after);
   EXPECT_FALSE(plat::IsWindow(h));
   EXPECT_EQ(plat::SendMessage(h, kProbe, 0, 0), 0);
+}
+
+TEST_F(WindowTest, ExceptionLeavingAProcedureReachesTheHandlerAndTheChainStaysUsable) {
+  HWND h = Frame("throws");
+  Log log;
+  ClassLogger(h, log);
+  Recorder(h, log, "below", kProbe);
+  bool armed = true;
+  ProcId thrower = plat::AddWindowProc(h, [&](HWND hwnd, Message& m, ProcId self) {
+    if (m.msg == kProbe) {
+      log.push_back("thrower");
+    }
+    if (m.msg == kProbe && armed) {
+      armed = false;
+      plat::CallPreviousProc(hwnd, self, m);
+      throw std::runtime_error("from a window procedure");
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  std::string caught;
+  plat::MainLoop().SetExceptionHandler([&](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      caught = e.what();
+    }
+  });
+  EXPECT_EQ(plat::SendMessage(h, kProbe, 0, 0), 0);
+  plat::MainLoop().SetExceptionHandler(nullptr);
+  EXPECT_EQ(caught, "from a window procedure");
+  EXPECT_EQ(log, (Log{"thrower", "below", "class"}));
+  log.clear();
+  plat::SendMessage(h, kProbe, 0, 0);
+  EXPECT_EQ(log, (Log{"thrower", "below", "class"}));
+  // The procedure is no longer counted as running: it is removed at once.
+  EXPECT_TRUE(plat::RemoveWindowProc(h, thrower));
+  log.clear();
+  plat::SendMessage(h, kProbe, 0, 0);
+  EXPECT_EQ(log, (Log{"below", "class"}));
 }
 
 TEST_F(WindowTest, TimersAndWindowLongsServeLayerWindows) {
