@@ -96,6 +96,22 @@ HDC MakeDc(const WindowPtr& w, bool windowDc, bool clipChildren, const Region* e
   return dc;
 }
 
+// The screen's device context draws on a picture of the desktop of its own: top-level windows are
+// separate surfaces of the display, so what is drawn there is never shown (effects that draw on the
+// screen and erase again leave nothing behind, as they should).
+HDC DesktopDc() {
+  static Bitmap desktop;
+  SIZE screen = ScreenSize();
+  if (desktop.Width() != screen.cx || desktop.Height() != screen.cy) {
+    desktop.SetSize(screen.cx, screen.cy);
+    desktop.Fill(GetSysColor(COLOR_DESKTOP));
+  }
+  auto canvas = std::make_unique<Canvas>(desktop);
+  HDC dc = canvas.get();
+  Dcs()[dc] = DcInfo{std::move(canvas), nullptr, RECT{}, false};
+  return dc;
+}
+
 }  // namespace
 
 void RequestPaint() {
@@ -328,11 +344,17 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT& ps) {
 }
 
 HDC GetDC(HWND hwnd) {
+  if (!hwnd) {
+    return DesktopDc();
+  }
   WindowPtr w = Find(hwnd);
   return w ? MakeDc(w, false, true, nullptr) : nullptr;
 }
 
 HDC GetWindowDC(HWND hwnd) {
+  if (!hwnd) {
+    return DesktopDc();
+  }
   WindowPtr w = Find(hwnd);
   return w ? MakeDc(w, true, true, nullptr) : nullptr;
 }

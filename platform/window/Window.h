@@ -164,6 +164,7 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT& ps);
 // children are clipped out. GetDCEx clips children only with DCX_CLIPCHILDREN or when the window has
 // WS_CLIPCHILDREN, so a parent can ask to draw over its children; a clip region given with
 // DCX_INTERSECTRGN or DCX_EXCLUDERGN is in screen coordinates (as WM_NCPAINT's region).
+// GetDC(nullptr) is the screen's device context: it draws on a desktop picture that is never shown.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, const Region* clip, DWORD flags);

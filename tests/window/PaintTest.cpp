@@ -138,3 +138,22 @@ TEST_F(WindowTest, ClassBackgroundErasesAndFramePaintsOnlyOutsideTheClient) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(WindowTest, ScreenDeviceContextDrawsWhereNoWindowIsTouched) {
+  HWND top = Frame("Screen", 100, 100, 300, 200);
+  Show(top);
+  plat::Pixel before = WindowPixel(top, 150, 100);
+  plat::HDC screen = plat::GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetDeviceCaps(HORZRES), 1024);
+  screen->FillRect(RECT{0, 0, 1024, 768}, plat::CreateSolidBrush(RGB(255, 0, 255)));
+  EXPECT_EQ(plat::ReleaseDC(nullptr, screen), 1);
+  Pump();
+  EXPECT_EQ(WindowPixel(top, 150, 100), before);
+}
+
+}  // namespace
+}  // namespace wintest
