@@ -38,6 +38,11 @@ TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, 
       fArguments(std::move(setup.arguments)),
       fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fArguments) : setup.programFolder),
       fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
+  // The script path is made absolute now, so that the history file lands beside the script whatever
+  // folder the script changes to.
+  const std::string script = Argument(1);
+  fScriptPath = script.empty() ? script : ExpandFileName(script);
+  fHistoryFile = HistoryFileName(fScriptPath);
   FlxLabelFill1.Caption = "Executing";
   Starta.OnTimer = [this](void* sender) { StartaTimer(sender); };
   Halta.OnTimer = [this](void* sender) { HaltaTimer(sender); };
@@ -138,8 +143,6 @@ void TScriptVantorel::RunScript() {
   fDisconnecting = false;
   fRunFailed = false;
   const std::string argument = Argument(1);
-  fScriptPath = argument.empty() ? argument : ExpandFileName(argument);
-  fHistoryFile = HistoryFileName(fScriptPath);
   Memo2.Lines.Clear();
   AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(argument) + " ****");
   AddLogLine("");

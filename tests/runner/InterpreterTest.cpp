@@ -1,0 +1,320 @@
+// The interpreter's parts: argument parsing, the keyword table, day numbers, conditions, settings,
+// character variables, protected passwords, Cancel and the timers of the run cycle.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "editor/shared/ProtectedFields.h"
+#include "editor/shared/StdUnit.h"
+#include "framework/rtl/SysUtils.h"
+#include "runner/DayNumbers.h"
+#include "runner/Keywords.h"
+#include "runner/ScriptArguments.h"
+#include "tests/runner/RunnerHarness.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace runnertest;
+
+TEST(ArgumentsTest, OneTwoAndUnquoted) {
+  struct One {
+    std::string in, one, unquoted;
+  };
+  for (const One& c : std::vector<One>{{"  \"a b\"  ", "a b", "a b"},
+                                       {"\"", "", ""},
+                                       {"\"abc", "\"abc", "abc"},
+                                       {"abc\"", "abc\"", "abc"},
+                                       {"it's", "it\"s", "it\"s"},
+                                       {"\"'x'\"", "\"x\"", "\"x\""},
+                                       {"", "", ""}}) {
+    EXPECT_EQ(GetOneArgument(c.in), c.one) << c.in;
+    EXPECT_EQ(UnquoteValue(c.in), c.unquoted) << c.in;
+  }
+  struct Two {
+    std::string in, first, second;
+  };
+  for (const Two& c : std::vector<Two>{{"\"remote file.txt\" \"local file.txt\"", "remote file.txt", "local file.txt"},
+                                       {"  a.txt   b.txt  ", "a.txt", "b.txt"},
+                                       {"only", "only", ""},
+                                       {"", "", ""},
+                                       {"\"unclosed value", "unclosed value", ""},
+                                       {"it's \"a 'b'\"", "it\"s", "a \"b\""},
+                                       {"a b c", "a", "b"}}) {
+    std::string first = "x";
+    std::string second = "y";
+    GetTwoArguments(c.in, first, second);
+    EXPECT_EQ(first, c.first) << c.in;
+    EXPECT_EQ(second, c.second) << c.in;
+  }
+}
+
+TEST(KeywordsTest, FirstPrefixInTableOrderWins) {
+  struct Case {
+    std::string line;
+    int code;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"GET a b", kCmdGet},           {"get a b", kCmdGet},
+           {"GETIFNEWER a b", kCmdGetIfNewer}, {"GETIFNEW a b", kCmdGetIfNew},
+           {"GETT a", kCmdNone},            {"GET", kCmdNone},
+           {"PROXYPASSWORD=x", kCmdProxyPassword}, {"PASSWORD=x", kCmdPassword},
+           {"PROXYPORT=1", kCmdProxyPort}, {"PORT=1", kCmdPort},
+           {"DIALENTRY=x", kCmdDialEntry},  {"DIALLOGINPASSWORD=x", kCmdDialLoginPassword},
+           {"DIALx", kCmdDial},             {"LOCAL-CDfolder", kCmdLocalCd},
+           {"LOCAL-COPY a b", kCmdLocalCopy}, {"LOCAL-EXEC x", kCmdLocalExec},
+           {"DISCONNECT", kCmdDisconnect},  {"CONNECTx", kCmdConnect},
+           {"ENDIF", kCmdNone},             {";GET a", kCmdNone},
+           {":GET", kCmdNone},              {"IF success", kCmdIf},
+           {"REMOTE-EXISTS(x)", kCmdRemoteExists}, {"FORCEUPPEROFF", kCmdForceUpperOff},
+           {"SENDEMAIL", kCmdSendEmail},    {"ADDCCRECIPIENT x", kCmdAddCcRecipient},
+       }) {
+    std::size_t length = 0;
+    EXPECT_EQ(RecognizeCommand(c.line, length), c.code) << c.line;
+  }
+  // "LOCAL-EXEC " comes before "LOCAL-EXECANDWAIT ", so the longer command is reached only as the shorter
+  // prefix fails: with its blank, "LOCAL-EXECANDWAIT x" does not begin with "LOCAL-EXEC ".
+  std::size_t length = 0;
+  EXPECT_EQ(RecognizeCommand("LOCAL-EXECANDWAIT x", length), kCmdLocalExecAndWait);
+  EXPECT_EQ(ScriptKeywords().size(), 76u);
+  EXPECT_EQ(ScriptKeywords().front().text, "HOST=");
+  EXPECT_EQ(ScriptKeywords().back().code, kCmdForceUpperOff);
+}
+
+TEST(DayNumbersTest, RoundTripsAndKnownValues) {
+  EXPECT_EQ(DateToJulian(EncodeDate(2024, 3, 15)), 738975);
+  EXPECT_EQ(JulianToDate(738975), EncodeDate(2024, 3, 15));
+  EXPECT_EQ(DateToJulian(EncodeDate(2023, 1, 1)), 738536);
+  EXPECT_EQ(DateToJulian(EncodeDate(2023, 12, 31)), 738900);
+  EXPECT_EQ(JulianToDate(738901), EncodeDate(2024, 1, 1));
+  // Every day of a few years maps to consecutive numbers and back.
+  TDateTime day = EncodeDate(1999, 1, 1);
+  std::int32_t previous = DateToJulian(day) - 1;
+  for (int i = 0; i < 4 * 366 + 400; ++i, day += 1) {
+    const std::int32_t n = DateToJulian(day);
+    ASSERT_EQ(n, previous + 1) << DateToStr(day);
+    ASSERT_EQ(JulianToDate(n), day) << n;
+    previous = n;
+  }
+  EXPECT_THROW(JulianToDate(-5), EConvertError);
+
+  struct Week {
+    TDateTime today;
+    std::int32_t week;
+  };
+  for (const Week& c : std::vector<Week>{{EncodeDate(2024, 6, 5), 23},
+                                         {EncodeDate(2024, 1, 1), 1},
+                                         {EncodeDate(2023, 1, 1), 1},  // a Sunday: week 0 becomes 1
+                                         {EncodeDate(2021, 1, 4), 1},
+                                         {EncodeDate(2020, 12, 31), 1}}) {  // week 53 becomes 1
+    EXPECT_EQ(CurrentWeekNumber(c.today), c.week) << DateToStr(c.today);
+  }
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { runner.window->FormCreate(nullptr); }
+  TScriptVantorel& Window() { return *runner.window; }
+
+  testsupport::TempDir dir;
+  RunnerUnderTest runner{{dir.File("script.ftp")}, dir.Path() + "/"};
+};
+
+TEST_F(WindowTest, ConditionsCompareByTypeAndOperator) {
+  struct Case {
+    std::string condition;
+    bool success;
+    bool holds;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"5 > 3", true, true},        {"abc < abd", true, true},        {"10 > 9", true, true},
+           {"abc = abc then", true, true},   {"Abc = abc", true, false},
+           {"3 >= 3", true, true},       {"3 <= 2", true, false},          {"a != b", true, true},
+           {"success", true, true},      {"success", false, false},        {"success then", false, false},
+           {"success = True", true, true}, {"success = False", false, true}, {"success = false", false, true},
+           {"success != True", true, false}, {"success != True", false, true}, {"", true, true},
+           {"abc", true, false},         {"\"\"", true, true},             {"\"5\" = 5", true, true},
+       }) {
+    Window().SetSuccess(c.success);
+    EXPECT_EQ(Window().EvaluateCondition(c.condition), c.holds) << c.condition << " success " << c.success;
+  }
+  for (const std::string& bad : {"5 = abc", "success < True", "success > False", "success = abc", "5"}) {
+    EXPECT_THROW(Window().EvaluateCondition(bad), Exception) << bad;
+  }
+  try {
+    Window().EvaluateCondition("5 = abc");
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Error in \"IF\" expression evaluation: Value types mismatch...");
+  }
+}
+
+TEST_F(WindowTest, OperandsOfFilesAndSuccess) {
+  const std::string file = dir.Write("seven.txt", "1234567");
+  Window().SetCurrentLocalDir(dir.Path());
+  EXPECT_EQ(Window().EvaluateOperand("local-filesize(seven.txt)").value, "7");
+  EXPECT_EQ(Window().EvaluateOperand("LOCAL-FILESIZE(\"" + file + "\")").value, "7");
+  EXPECT_EQ(Window().EvaluateOperand("local-filesize(none.txt)").value, "-1");
+  EXPECT_EQ(Window().EvaluateOperand("local-exists(seven.txt)").value, "True");
+  EXPECT_EQ(Window().EvaluateOperand("local-exists(none.txt)").value, "False");
+  EXPECT_TRUE(Window().EvaluateCondition("local-filesize(seven.txt) > 6"));
+}
+
+TEST_F(WindowTest, SettingsAndTheirFallBacks) {
+  struct Case {
+    std::string line;
+    std::function<bool(const TScriptVantorel&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"HOST=\"ftp.example.com\"", [](auto& w) { return w.FTP.Host == "ftp.example.com"; }},
+      {"USER=anonymous", [](auto& w) { return w.FTP.UserID == "anonymous"; }},
+      {"PASSWORD=\"it's\"", [](auto& w) { return w.FTP.Password == "it\"s"; }},
+      {"PORT=2121", [](auto& w) { return w.FTP.Port == 2121; }},
+      {"PORT=abc", [](auto& w) { return w.FTP.Port == 21; }},
+      {"PROXY=proxy", [](auto& w) { return w.FTP.Proxy == "proxy"; }},
+      {"PROXYPORT=8021", [](auto& w) { return w.FTP.ProxyPort == 8021; }},
+      {"PROXYPORT=x", [](auto& w) { return w.FTP.ProxyPort == 21; }},
+      {"TIMEOUT=90", [](auto& w) { return w.FTP.Timeout == 90000; }},
+      {"TIMEOUT=abc", [](auto& w) { return w.FTP.Timeout == 60000; }},
+      {"TIMEOUT=0", [](auto& w) { return w.FTP.Timeout == 60000; }},
+      {"TIMEOUT=-5", [](auto& w) { return w.FTP.Timeout == 60000; }},
+      {"TIMEOUT=2147484", [](auto& w) { return w.FTP.Timeout == 60000; }},
+      {"TIMEOUT=2147483", [](auto& w) { return w.FTP.Timeout == 2147483000; }},
+      {"TRANSTIMEOUT=30", [](auto& w) { return w.TransferTimeout() == 30000; }},
+      {"TRANSTIMEOUT=x", [](auto& w) { return w.TransferTimeout() == 60000; }},
+      {"TRANSTIMEOUT=99999999", [](auto& w) { return w.TransferTimeout() == 60000; }},
+      {"SERVERTYPE=UNIX", [](auto& w) { return w.FTP.ListingType == 2 && w.WildcardChar() == '*'; }},
+      {"SERVERTYPE=unix", [](auto& w) { return w.FTP.ListingType == 1; }},
+      {"SERVERTYPE=\"NT/Dos\" x", [](auto& w) { return w.FTP.ListingType == 16; }},
+      {"SERVERTYPE=", [](auto& w) { return w.FTP.ListingType == 1; }},
+      {"SERVERTYPE=HP3000", [](auto& w) { return w.FTP.ListingType == 17 && w.WildcardChar() == '@'; }},
+      {"NODIALOGS", [](auto& w) { return !w.ErrorDialogs(); }},
+      {"SHOWDIALOGS", [](auto& w) { return w.ErrorDialogs(); }},
+  };
+  for (const Case& c : cases) {
+    TStringList script;
+    script.Add(c.line);
+    Window().ExecuteScriptLines(script);
+    EXPECT_TRUE(c.check(Window())) << c.line;
+  }
+  // Each walk starts with the defaults again.
+  TStringList empty;
+  Window().ExecuteScriptLines(empty);
+  EXPECT_EQ(Window().TransferTimeout(), 120000);
+  EXPECT_EQ(Window().FTP.Timeout, 60000);
+  EXPECT_EQ(Window().FTP.ListingType, 1);
+  EXPECT_EQ(Window().WildcardChar(), '*');
+  EXPECT_EQ(Window().TransferMode(), 2);
+}
+
+TEST_F(WindowTest, CharacterVariables) {
+  const std::string dot(1, kVariableSeparator);
+  Window().SetCharVariable("Name", "  first  ");
+  EXPECT_EQ(Window().GetCharVariable("NAME"), "first");
+  EXPECT_EQ(Window().GetCharVariable(" name "), "first");
+  Window().SetCharVariable("LET name", "second");
+  EXPECT_EQ(Window().GetCharVariable("Name"), "second");
+  EXPECT_EQ(Window().CharVariables().Count(), 1);
+  EXPECT_EQ(Window().CharVariables()[0], "Name" + dot + "second");
+  // A value holding the separator byte (as UTF-8 text does: U+00B7 is C2 B7) is kept whole.
+  Window().SetCharVariable("Text", "a\xC2\xB7" "b" + dot + "c");
+  EXPECT_EQ(Window().GetCharVariable("text"), "a\xC2\xB7" "b" + dot + "c");
+  Window().SetCharVariable("Text", "plain");
+  EXPECT_EQ(Window().GetCharVariable("text"), "plain");
+  EXPECT_EQ(Window().GetCharVariable("unknown"), "");
+  EXPECT_EQ(Window().ExpandVariables("[%%name%%]/%%NAME%%/%%text%%/%%unknown%%"), "second/second/plain/");
+}
+
+TEST_F(WindowTest, ProtectedPasswordsAreClearForTheClientAndHiddenInTheLog) {
+  const std::string clear = "s\xE9" "cret pass";
+  std::vector<std::string> lines = {"HOST=h", "Password=\"" + clear + "\"", "  DialLoginPassword=dial'pw",
+                                    "ProxyPassword=\"proxypw\""};
+  ScrambleScriptFields(lines);
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line + "\r\n";
+  }
+  dir.Write("script.ftp", bytes);
+  Window().StartaTimer(nullptr);
+  EXPECT_EQ(Window().FTP.Password, clear);
+  const std::string history = testsupport::ReadFile(dir.File("script.History.txt"));
+  EXPECT_NE(history.find(" Password <hidden>\r\n DialLoginPassword <hidden>\r\n ProxyPassword <hidden>\r\n"),
+            std::string::npos);
+  for (const std::string& secret : {clear, std::string("dial"), std::string("proxypw"), ScrambleField(clear)}) {
+    EXPECT_EQ(history.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(WindowTest, CancelStopsTheWalkBeforeTheNextLineAndTheLogIsSaved) {
+  dir.Write("script.ftp", ":top\r\nMESSAGE \"tick\"\r\nGOTO top\r\n");
+  runner.desktop.onMessage = [this] {
+    if (runner.desktop.messages.size() == 3) {
+      Window().Button1Click(nullptr);
+    }
+  };
+  Window().StartaTimer(nullptr);
+  EXPECT_EQ(runner.desktop.messages.size(), 3u);
+  EXPECT_TRUE(Window().Aborted());
+  EXPECT_FALSE(Window().RunFailed());
+  const std::vector<std::string> log = MaskLog(runner.Log());
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script script.ftp ****");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("script.History.txt")), Join(runner.Log(), "\r\n") + "\r\n");
+}
+
+TEST_F(WindowTest, MissingScriptEndsWithTheFileSystemsMessage) {
+  Window().StartaTimer(nullptr);
+  const std::vector<std::string> log = runner.Log();
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[2], "Error: Cannot open file \"" + dir.File("script.ftp") + "\". No such file or directory");
+  EXPECT_TRUE(Window().RunFailed());
+  EXPECT_EQ(Window().HistoryFile(), dir.File("script.History.txt"));
+}
+
+TEST_F(WindowTest, HistoryLandsBesideTheScriptAfterTheCurrentFolderChanges) {
+  testsupport::TempDir elsewhere;
+  dir.Write("script.ftp", "MESSAGE \"move\"\r\nCHARVARIABLE after\r\n");
+  const std::string saved = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(dir.Path()));
+  RunnerUnderTest relative({"script.ftp"}, dir.Path() + "/");
+  relative.desktop.onMessage = [&] { SetCurrentDir(elsewhere.Path()); };
+  relative.Run();
+  SetCurrentDir(saved);
+  EXPECT_EQ(relative.window->HistoryFile(), dir.File("script.History.txt"));
+  EXPECT_NE(testsupport::ReadFile(dir.File("script.History.txt")).find(" CHARVARIABLE after\r\n"), std::string::npos);
+}
+
+TEST_F(WindowTest, TimersDriveTheRunAndCloseTheWindowTwoSecondsLater) {
+  dir.Write("script.ftp", "CHARVARIABLE x\r\n");
+  int closedWith = -1;
+  Window().OnClose = [&](int status) { closedWith = status; };
+  Window().FormShow(nullptr);
+  runner.loop.ProcessMessages();
+  EXPECT_EQ(Window().Memo2.Lines.Count(), 0);
+  runner.clock.Advance(std::chrono::milliseconds(100));
+  runner.loop.ProcessMessages();
+  EXPECT_FALSE(Window().Starta.Enabled());
+  EXPECT_EQ(Window().Memo2.Lines.Count(), 6);
+  runner.clock.Advance(std::chrono::milliseconds(1000));
+  runner.loop.ProcessMessages();
+  EXPECT_FALSE(Window().Closed());
+  runner.clock.Advance(std::chrono::milliseconds(1000));
+  runner.loop.ProcessMessages();
+  EXPECT_TRUE(Window().Closed());
+  EXPECT_EQ(closedWith, 0);
+}
+
+TEST_F(WindowTest, HoldupSavesTheLogBeforeEndingTheProcess) {
+  int endedWith = -1;
+  Window().OnEndProcess = [&](int status) { endedWith = status; };
+  Window().AddLogLine("before");
+  Window().Holdup.SetEnabled(true);
+  runner.clock.Advance(std::chrono::milliseconds(30000));
+  runner.loop.ProcessMessages();
+  EXPECT_EQ(endedWith, 1);
+  const std::vector<std::string> log = MaskLog(runner.Log());
+  EXPECT_EQ(testsupport::ReadFile(dir.File("script.History.txt")), Join(runner.Log(), "\r\n") + "\r\n");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[1], "Error: The disconnect did not finish within 30 seconds");
+  EXPECT_EQ(log[3], "**** <date time>: End script script.ftp ****");
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "tests/runner/RunnerHarness.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/TempDir.h"
+
+namespace runnertest {
+
+namespace fs = std::filesystem;
+
+void ScriptedDesktop::ShowMessage(const std::string& text) {
+  messages.push_back(text);
+  if (onMessage) {
+    onMessage();
+  }
+}
+
+bool ScriptedDesktop::InputQuery(const std::string& caption, const std::string&, std::string& value) {
+  captions.push_back(caption);
+  if (answers.empty()) {
+    return false;
+  }
+  value = answers.front();
+  answers.pop_front();
+  return true;
+}
+
+TDateTime FixedNow() { return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0); }
+
+RunnerUnderTest::RunnerUnderTest(const std::vector<std::string>& arguments, const std::string& programFolder) {
+  std::vector<std::string> all = {programFolder + "ostwick"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  window = std::make_unique<TScriptVantorel>(loop, desktop,
+                                             TScriptVantorel::Setup{all, programFolder, [] { return FixedNow(); }});
+  window->OnEndProcess = [](int) {};
+}
+
+RunnerUnderTest::~RunnerUnderTest() { window->FormDestroy(nullptr); }
+
+void RunnerUnderTest::Run() {
+  window->FormCreate(nullptr);
+  window->StartaTimer(nullptr);
+}
+
+std::vector<std::string> RunnerUnderTest::Log() const {
+  std::vector<std::string> lines;
+  for (int i = 0; i < window->Memo2.Lines.Count(); ++i) {
+    lines.push_back(window->Memo2.Lines[i]);
+  }
+  return lines;
+}
+
+std::string MaskLogLine(const std::string& line) {
+  if (line.rfind("**** ", 0) != 0) {
+    return line;
+  }
+  const std::size_t colon = line.find(": ", 5);
+  if (colon == std::string::npos) {
+    return line;
+  }
+  const std::string rest = line.substr(colon);
+  if (rest.rfind(": Start script ", 0) != 0 && rest.rfind(": End script ", 0) != 0) {
+    return line;
+  }
+  return "**** <date time>" + rest;
+}
+
+std::vector<std::string> MaskLog(const std::vector<std::string>& lines) {
+  std::vector<std::string> masked;
+  for (const std::string& line : lines) {
+    masked.push_back(MaskLogLine(line));
+  }
+  return masked;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& separator) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i];
+    if (i + 1 < lines.size()) {
+      text += separator;
+    }
+  }
+  return text;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+void CopyFixture(const std::string& source, const std::string& target) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+    if (!entry.is_regular_file()) {
+      continue;
+    }
+    const std::string relative = fs::relative(entry.path(), source).string();
+    const std::string bytes = testsupport::ReadFile(entry.path().string());
+    const fs::path to = fs::path(target) / relative;
+    fs::create_directories(to.parent_path());
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    const std::string replaced = ReplaceAll(bytes, "<dir>", target);
+    out.write(replaced.data(), static_cast<std::streamsize>(replaced.size()));
+  }
+}
+
+}  // namespace runnertest

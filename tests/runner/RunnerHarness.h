@@ -1,0 +1,66 @@
+// Runs scripts through the runner library without a display, with a fixed clock and scripted dialogs.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/DateTime.h"
+#include "platform/core/EventLoop.h"
+#include "runner/RunnerDesktop.h"
+#include "runner/ScriptVantorelF.h"
+
+namespace runnertest {
+
+// Answers input boxes from a queue (cancelled when it is empty) and records message boxes.
+class ScriptedDesktop : public RunnerDesktop {
+ public:
+  void ShowMessage(const std::string& text) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+
+  std::deque<std::string> answers;
+  std::vector<std::string> messages;
+  std::vector<std::string> captions;
+  // Called after each message box is recorded.
+  std::function<void()> onMessage;
+};
+
+// 2024-06-05 14:07:09, a Wednesday.
+TDateTime FixedNow();
+
+// A runner window on its own event loop and a manual clock, in the C locale's formats.
+class RunnerUnderTest {
+ public:
+  // arguments: the script path, then its parameters; the program is programFolder + "ostwick".
+  RunnerUnderTest(const std::vector<std::string>& arguments, const std::string& programFolder);
+  ~RunnerUnderTest();
+
+  // FormCreate, then the run as the start timer does it.
+  void Run();
+
+  plat::ManualClock clock;
+  plat::EventLoop loop{&clock};
+  ScriptedDesktop desktop;
+  std::unique_ptr<TScriptVantorel> window;
+
+  std::vector<std::string> Log() const;
+
+ private:
+  ScopedFormatSettings fSettings{TFormatSettings::Invariant()};
+};
+
+// The masking rule of tests/data/runner/README.md.
+std::string MaskLogLine(const std::string& line);
+std::vector<std::string> MaskLog(const std::vector<std::string>& lines);
+
+// Lines of a text (LF, CR LF), without an empty last line.
+std::vector<std::string> SplitLines(const std::string& text);
+std::string Join(const std::vector<std::string>& lines, const std::string& separator);
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+
+// Copies a fixture folder into `target`, replacing "<dir>" in every file with target.
+void CopyFixture(const std::string& source, const std::string& target);
+
+}  // namespace runnertest
