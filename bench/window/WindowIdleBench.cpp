@@ -17,7 +17,9 @@ namespace {
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -38,8 +40,8 @@ Figures Idle(int seconds) {
 }
 
 void Print(const char* what, const Figures& f, int ticks, int blinks) {
-  std::printf("%-44s wall %.2f s  cpu %.1f ms  %.3f %% of a core  timer ticks %d  pictures presented %d\n", what, f.wall,
-              f.cpu * 1000.0, 100.0 * f.cpu / f.wall, ticks, blinks);
+  std::printf("%-44s wall %.2f s  cpu %.1f ms  %.3f %% of a core  timer ticks %d  pictures presented %d\n",
+              what, f.wall, f.cpu * 1000.0, 100.0 * f.cpu / f.wall, ticks, blinks);
 }
 
 int gTicks = 0;
@@ -71,9 +73,10 @@ int main(int argc, char** argv) {
   cls.lpszClassName = "BenchEdit";
   cls.hbrBackground = static_cast<TColor>(0x80000000 | COLOR_WINDOW);
   plat::RegisterClass(cls);
-  HWND top = plat::CreateWindowEx(0, "BenchFrame", "Idle window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
-                                  nullptr);
-  HWND edit = plat::CreateWindowEx(WS_EX_CLIENTEDGE, "BenchEdit", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, top);
+  HWND top = plat::CreateWindowEx(0, "BenchFrame", "Idle window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+                                  400, 300, nullptr);
+  HWND edit =
+      plat::CreateWindowEx(WS_EX_CLIENTEDGE, "BenchEdit", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, top);
   int blinks = 0;
   gTicks = 0;
   plat::AddWindowProc(top, [&](HWND h, plat::Message& m, plat::ProcId self) {

@@ -44,7 +44,9 @@ void StartBlink() {
   SetTimer(ServiceWindow(), kCaretTimerId, c.blinkMs);
 }
 
-void StopBlink() { KillTimer(ServiceWindow(), kCaretTimerId); }
+void StopBlink() {
+  KillTimer(ServiceWindow(), kCaretTimerId);
+}
 
 }  // namespace
 
@@ -170,7 +172,9 @@ bool GetCaretPos(POINT& point) {
   return true;
 }
 
-UINT GetCaretBlinkTime() { return S().caret.blinkMs; }
+UINT GetCaretBlinkTime() {
+  return S().caret.blinkMs;
+}
 
 bool SetCaretBlinkTime(UINT ms) {
   if (ms == 0) {
@@ -183,6 +187,8 @@ bool SetCaretBlinkTime(UINT ms) {
   return true;
 }
 
-bool CaretDrawn() { return S().caret.drawn; }
+bool CaretDrawn() {
+  return S().caret.drawn;
+}
 
 }  // namespace plat

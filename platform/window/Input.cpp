@@ -10,9 +10,13 @@ namespace wl {
 
 namespace {
 
-LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+LPARAM PointParam(POINT p) {
+  return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
 
-bool KeyDown(int vk) { return (S().keys[vk & 0xFF] & 0x80) != 0; }
+bool KeyDown(int vk) {
+  return (S().keys[vk & 0xFF] & 0x80) != 0;
+}
 
 WPARAM MouseKeys() {
   WPARAM k = 0;
@@ -207,7 +211,8 @@ bool IsDoubleClick(HWND hwnd, int button, POINT screen, DWORD time, bool nonClie
   WindowPtr w = Find(hwnd);
   bool classWants = w && (w->cls->cls.style & CS_DBLCLKS);
   ClickState& last = s.lastClick;
-  bool dbl = last.valid && last.hwnd == hwnd && last.button == button && time - last.time <= GetDoubleClickTime() &&
+  bool dbl = last.valid && last.hwnd == hwnd && last.button == button &&
+             time - last.time <= GetDoubleClickTime() &&
              std::abs(screen.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
              std::abs(screen.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   if (dbl) {
@@ -377,7 +382,9 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus() { return S().focus; }
+HWND GetFocus() {
+  return S().focus;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
   HWND old = S().active;
@@ -388,7 +395,9 @@ HWND SetActiveWindow(HWND hwnd) {
   return old;
 }
 
-HWND GetActiveWindow() { return S().active; }
+HWND GetActiveWindow() {
+  return S().active;
+}
 
 bool SetForegroundWindow(HWND hwnd) {
   if (!Find(hwnd)) {
@@ -398,7 +407,9 @@ bool SetForegroundWindow(HWND hwnd) {
   return true;
 }
 
-HWND GetForegroundWindow() { return S().active; }
+HWND GetForegroundWindow() {
+  return S().active;
+}
 
 HWND SetCapture(HWND hwnd) {
   auto& s = S();
@@ -430,7 +441,9 @@ bool ReleaseCapture() {
   return true;
 }
 
-HWND GetCapture() { return S().capture; }
+HWND GetCapture() {
+  return S().capture;
+}
 
 bool TrackMouseEvent(TRACKMOUSEEVENT& track) {
   auto& s = S();
@@ -483,16 +496,22 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return old;
 }
 
-HCURSOR GetCursor() { return S().cursor; }
+HCURSOR GetCursor() {
+  return S().cursor;
+}
 
 short GetKeyState(int vk) {
   unsigned char k = S().keys[vk & 0xFF];
   return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
-short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+short GetAsyncKeyState(int vk) {
+  return GetKeyState(vk);
+}
 
-UINT GetDoubleClickTime() { return 500; }
+UINT GetDoubleClickTime() {
+  return 500;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Input from the backend
@@ -561,7 +580,8 @@ void InputMouseWheel(POINT screen, int delta, DWORD time) {
     return;
   }
   WPARAM wParam = MouseKeys() | (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta))) << 16);
-  PostMessage(target, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+  PostMessage(target, WM_MOUSEWHEEL, wParam,
+              MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
 
 namespace {
@@ -843,6 +863,8 @@ bool DragQueryPoint(HDROP drop, POINT& point) {
   return true;
 }
 
-void DragFinish(HDROP drop) { S().drops.erase(drop); }
+void DragFinish(HDROP drop) {
+  S().drops.erase(drop);
+}
 
 }  // namespace plat

@@ -226,10 +226,12 @@ bool HandlePositionDefault(HWND hwnd, Message& m) {
     auto* pos = reinterpret_cast<WINDOWPOS*>(m.lParam);
     if (pos && !(pos->flags & SWP_NOSIZE) && LimitedBySize(*w)) {
       MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
-      pos->cx = std::clamp(pos->cx, static_cast<int>(mmi.ptMinTrackSize.x),
-                           std::max(static_cast<int>(mmi.ptMinTrackSize.x), static_cast<int>(mmi.ptMaxTrackSize.x)));
-      pos->cy = std::clamp(pos->cy, static_cast<int>(mmi.ptMinTrackSize.y),
-                           std::max(static_cast<int>(mmi.ptMinTrackSize.y), static_cast<int>(mmi.ptMaxTrackSize.y)));
+      pos->cx = std::clamp(
+          pos->cx, static_cast<int>(mmi.ptMinTrackSize.x),
+          std::max(static_cast<int>(mmi.ptMinTrackSize.x), static_cast<int>(mmi.ptMaxTrackSize.x)));
+      pos->cy = std::clamp(
+          pos->cy, static_cast<int>(mmi.ptMinTrackSize.y),
+          std::max(static_cast<int>(mmi.ptMinTrackSize.y), static_cast<int>(mmi.ptMaxTrackSize.y)));
     }
     return true;
   }
@@ -356,7 +358,8 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     next.bottom = next.top + std::max(0, pos.cy);
   }
   bool moved = next.left != old.left || next.top != old.top;
-  bool sized = (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
+  bool sized = (next.right - next.left) != (old.right - old.left) ||
+               (next.bottom - next.top) != (old.bottom - old.top);
   bool frame = (pos.flags & SWP_FRAMECHANGED) != 0;
   bool visible = (w->style & WS_VISIBLE) != 0;
   if ((moved || sized) && visible && w->parent) {
@@ -437,7 +440,8 @@ void ActivateNext(HWND leaving) {
 void Hide(const WindowPtr& w) {
   HWND hwnd = w->hwnd;
   Send(hwnd, WM_SHOWWINDOW, 0, 0);
-  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   auto& s = S();
   if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
     SetFocus(w->parent ? w->parent : nullptr);
@@ -563,12 +567,13 @@ bool ShowWindow(HWND hwnd, int showCmd) {
       }
       [[fallthrough]];
     default: {
-      bool activate = topLevel && showCmd != SW_SHOWNA && showCmd != SW_SHOWNOACTIVATE &&
-                      showCmd != SW_SHOWMINNOACTIVE;
+      bool activate =
+          topLevel && showCmd != SW_SHOWNA && showCmd != SW_SHOWNOACTIVATE && showCmd != SW_SHOWMINNOACTIVE;
       if (!wasVisible) {
         Send(hwnd, WM_SHOWWINDOW, 1, 0);
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | (activate ? 0u : SWP_NOZORDER | SWP_NOACTIVATE));
+        SetWindowPos(
+            hwnd, nullptr, 0, 0, 0, 0,
+            SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | (activate ? 0u : SWP_NOZORDER | SWP_NOACTIVATE));
       }
       if (activate && Find(hwnd)) {
         SetActiveWindow(hwnd);
@@ -612,7 +617,8 @@ bool SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT& placement) {
   RECT r = placement.rcNormalPosition;
   w->normalRect = r;
   if (!w->iconic && !w->zoomed) {
-    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!(w = Find(hwnd))) {
     return false;

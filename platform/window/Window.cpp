@@ -30,7 +30,9 @@ std::string FoldName(const std::string& name) {
   return out;
 }
 
-bool IsTopLevel(const WindowData& w) { return !w.messageOnly && w.parent == nullptr; }
+bool IsTopLevel(const WindowData& w) {
+  return !w.messageOnly && w.parent == nullptr;
+}
 
 WindowPtr Root(const WindowPtr& w) {
   WindowPtr cur = w;
@@ -329,7 +331,9 @@ ATOM RegisterClass(const WNDCLASS& wndClass) {
   return static_cast<ATOM>(0xC000 + classes.size());
 }
 
-bool UnregisterClass(const std::string& className) { return S().classes.erase(FoldName(className)) > 0; }
+bool UnregisterClass(const std::string& className) {
+  return S().classes.erase(FoldName(className)) > 0;
+}
 
 bool GetClassInfo(const std::string& className, WNDCLASS& out) {
   auto& classes = S().classes;
@@ -435,7 +439,9 @@ HWND RecreateWindow(HWND hwnd) {
   return RecreateWindow(hwnd, w->style, w->exStyle);
 }
 
-bool IsWindowOfLayer(HWND hwnd) { return Find(hwnd) != nullptr; }
+bool IsWindowOfLayer(HWND hwnd) {
+  return Find(hwnd) != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The chain
@@ -621,7 +627,9 @@ std::vector<HWND> GetChildWindows(HWND hwnd) {
   return w ? w->children : std::vector<HWND>{};
 }
 
-std::vector<HWND> GetTopLevelWindows() { return S().topLevels; }
+std::vector<HWND> GetTopLevelWindows() {
+  return S().topLevels;
+}
 
 bool IsChild(HWND parent, HWND hwnd) {
   WindowPtr w = Find(hwnd);
@@ -794,7 +802,11 @@ std::string GetWindowText(HWND hwnd) {
 // ---------------------------------------------------------------------------------------------------
 // Display
 
-void SetDisplay(Display* display) { S().display = display; }
-Display* CurrentDisplay() { return S().display; }
+void SetDisplay(Display* display) {
+  S().display = display;
+}
+Display* CurrentDisplay() {
+  return S().display;
+}
 
 }  // namespace plat

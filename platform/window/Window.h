@@ -101,7 +101,7 @@ HWND GetAncestor(HWND hwnd, UINT flags);
 HWND GetWindow(HWND hwnd, UINT relation);
 HWND GetTopWindow(HWND hwnd);  // the child at the top of the z-order (null: the top-level at the top)
 std::vector<HWND> GetChildWindows(HWND hwnd);  // direct children, top of the z-order first
-std::vector<HWND> GetTopLevelWindows();         // top of the z-order first
+std::vector<HWND> GetTopLevelWindows();        // top of the z-order first
 bool IsChild(HWND parent, HWND hwnd);
 HWND FindWindow(const std::string& className, const std::string& windowName);
 

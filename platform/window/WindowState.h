@@ -36,8 +36,8 @@ struct WindowData {
   std::uintptr_t id = 0;
   LONG_PTR userData = 0;
   std::vector<LONG_PTR> extra;
-  HWND parent = nullptr;  // child windows
-  HWND owner = nullptr;   // top-level windows
+  HWND parent = nullptr;       // child windows
+  HWND owner = nullptr;        // top-level windows
   std::vector<HWND> children;  // top of the z-order first
   bool messageOnly = false;
   bool destroying = false;
@@ -163,9 +163,9 @@ SIZE ScreenSize();
 
 // Non-client frame (NonClient.cpp).
 struct FrameInfo {
-  int border = 0;        // outer frame thickness
-  int edge = 0;          // client edge inside the frame
-  int caption = 0;       // caption height including its bottom line, 0 without caption
+  int border = 0;   // outer frame thickness
+  int edge = 0;     // client edge inside the frame
+  int caption = 0;  // caption height including its bottom line, 0 without caption
   bool tool = false;
   bool sizing = false;
 };

@@ -54,7 +54,8 @@ TEST_F(DisplayTest, SnapshotFolderGetsEachWindowWhenFirstShownAndWhenDestroyed) 
   plat::ShutdownDisplay();
   plat::HeadlessDisplay& display = plat::InitHeadlessDisplay();
   RegisterFrameClass();
-  HWND h = plat::CreateWindowEx(0, "SnapFrame", "Main: window", WS_OVERLAPPEDWINDOW, 10, 10, 240, 160, nullptr);
+  HWND h =
+      plat::CreateWindowEx(0, "SnapFrame", "Main: window", WS_OVERLAPPEDWINDOW, 10, 10, 240, 160, nullptr);
   plat::ShowWindow(h, SW_SHOW);
   plat::MainLoop().ProcessMessages();
   plat::ShowWindow(h, SW_HIDE);
@@ -75,7 +76,8 @@ TEST_F(DisplayTest, PngOfAWindowHasItsPixelsAndChildWindowsHaveNone) {
   ScopedEnv headless("VANTOREL_DISPLAY", "headless");
   plat::HeadlessDisplay& display = plat::InitHeadlessDisplay();
   RegisterFrameClass();
-  HWND h = plat::CreateWindowEx(0, "SnapFrame", "Png", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120, nullptr);
+  HWND h = plat::CreateWindowEx(0, "SnapFrame", "Png", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
+                                nullptr);
   HWND child = plat::CreateWindowEx(0, "SnapFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, h);
   plat::MainLoop().ProcessMessages();
   EXPECT_TRUE(display.WritePng(h, dir.File("w.png")));

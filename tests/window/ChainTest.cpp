@@ -163,8 +163,8 @@ TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder) {
   cls.lpszClassName = "TestOrder";
   cls.lpfnWndProc = [](HWND h, Message& m, ProcId) {
     static const std::map<UINT, const char*> names = {
-        {WM_GETMINMAXINFO, "minmax"}, {WM_NCCREATE, "nccreate"}, {WM_NCCALCSIZE, "nccalcsize"},
-        {WM_CREATE, "create"},        {WM_SIZE, "size"},         {WM_MOVE, "move"},
+        {WM_GETMINMAXINFO, "minmax"}, {WM_NCCREATE, "nccreate"},  {WM_NCCALCSIZE, "nccalcsize"},
+        {WM_CREATE, "create"},        {WM_SIZE, "size"},          {WM_MOVE, "move"},
         {WM_DESTROY, "destroy"},      {WM_NCDESTROY, "ncdestroy"}};
     auto it = names.find(m.msg);
     if (it != names.end() && sLog) {
@@ -217,7 +217,8 @@ TEST_F(WindowTest, RecreationKeepsTheChainOfProcedures) {
       log.push_back("B");
     }
     if (m.msg == WM_DESTROY || m.msg == WM_CREATE) {
-      lifecycle.push_back((m.msg == WM_DESTROY ? "destroy " : "create ") + std::string(hwnd == old ? "old" : "new"));
+      lifecycle.push_back((m.msg == WM_DESTROY ? "destroy " : "create ") +
+                          std::string(hwnd == old ? "old" : "new"));
     }
     plat::CallPreviousProc(hwnd, self, m);
   });

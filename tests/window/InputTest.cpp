@@ -105,9 +105,11 @@ TEST_F(WindowTest, CaretBlinksWhileShownAndStopsWhenHidden) {
   plat::ShowCaret(edit);
   EXPECT_TRUE(plat::CaretDrawn());
   auto& loop = plat::MainLoop();
-  EXPECT_EQ(loop.PumpUntil([] { return !plat::CaretDrawn(); }, loop.Deadline(10000)), plat::PumpResult::Condition);
+  EXPECT_EQ(loop.PumpUntil([] { return !plat::CaretDrawn(); }, loop.Deadline(10000)),
+            plat::PumpResult::Condition);
   EXPECT_FALSE(CaretShownIn(edit));
-  EXPECT_EQ(loop.PumpUntil([] { return plat::CaretDrawn(); }, loop.Deadline(10000)), plat::PumpResult::Condition);
+  EXPECT_EQ(loop.PumpUntil([] { return plat::CaretDrawn(); }, loop.Deadline(10000)),
+            plat::PumpResult::Condition);
   EXPECT_TRUE(CaretShownIn(edit));
   plat::HideCaret(edit);
   EXPECT_FALSE(CaretShownIn(edit));
@@ -129,8 +131,10 @@ TEST_F(WindowTest, KeysAndCharactersGoToTheFocusWindow) {
   });
   fDisplay->KeyPress(VK_RETURN);
   fDisplay->TypeText("aé");
-  EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{
-                      {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'}, {WM_KEYUP, VK_RETURN}, {WM_CHAR, 'a'}, {WM_CHAR, 0xE9}}));
+  EXPECT_EQ(
+      seen,
+      (std::vector<std::pair<UINT, WPARAM>>{
+          {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'}, {WM_KEYUP, VK_RETURN}, {WM_CHAR, 'a'}, {WM_CHAR, 0xE9}}));
   fDisplay->KeyDown(VK_SHIFT);
   EXPECT_LT(plat::GetKeyState(VK_SHIFT), 0);
   fDisplay->KeyUp(VK_SHIFT);
@@ -183,7 +187,7 @@ TEST_F(WindowTest, MouseMessagesCarryClientCoordinatesAndFollowCapture) {
 
 TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem) {
   HWND top = Frame("Double", 100, 100, 300, 200);  // its class has CS_DBLCLKS
-  HWND plain = Child(top, 150, 10, 100, 50);        // its class has not
+  HWND plain = Child(top, 150, 10, 100, 50);       // its class has not
   Show(top);
   std::vector<UINT> topSeen, plainSeen;
   auto record = [](HWND hwnd, std::vector<UINT>& out) {
@@ -260,8 +264,8 @@ TEST_F(WindowTest, DroppedFilesReachWindowsThatAcceptThem) {
 TEST_F(WindowTest, ModalLoopDisablesTheOwnerUntilItEnds) {
   HWND owner = Frame("Owner", 100, 100, 300, 200);
   Show(owner);
-  HWND dialog = plat::CreateWindowEx(0, kFrameClass, "Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150,
-                                     150, 200, 100, owner);
+  HWND dialog = plat::CreateWindowEx(
+      0, kFrameClass, "Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 150, 200, 100, owner);
   bool ownerEnabledInside = true;
   bool done = false;
   plat::AddWindowProc(dialog, [&](HWND h, Message& m, ProcId self) {

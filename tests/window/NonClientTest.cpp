@@ -19,20 +19,21 @@ TEST_F(WindowTest, HitTestCodesOfEveryFrameZoneAndCaptionButton) {
   HWND h = Frame("Hit tests");
   Show(h);
   const HitCase cases[] = {
-      {0, 0, HTTOPLEFT},       {3, 21, HTTOPLEFT},        {21, 2, HTTOPLEFT},     {22, 2, HTTOP},
-      {150, 0, HTTOP},         {299, 0, HTTOPRIGHT},      {278, 3, HTTOPRIGHT},   {298, 21, HTTOPRIGHT},
-      {0, 100, HTLEFT},        {299, 100, HTRIGHT},       {296, 100, HTRIGHT},    {0, 199, HTBOTTOMLEFT},
-      {21, 197, HTBOTTOMLEFT}, {150, 199, HTBOTTOM},      {150, 196, HTBOTTOM},   {299, 199, HTBOTTOMRIGHT},
-      {280, 198, HTBOTTOMRIGHT}, {299, 178, HTBOTTOMRIGHT}, {299, 177, HTRIGHT},
-      {10, 10, HTSYSMENU},     {150, 10, HTCAPTION},      {150, 21, HTCAPTION},   {285, 12, HTCLOSE},
-      {278, 6, HTCLOSE},       {293, 19, HTCLOSE},        {277, 12, HTCAPTION},   {268, 12, HTMAXBUTTON},
-      {252, 12, HTMINBUTTON},  {243, 12, HTCAPTION},      {285, 5, HTCAPTION},    {150, 100, HTCLIENT},
-      {4, 22, HTCLIENT},       {295, 195, HTCLIENT},      {-1, 50, HTNOWHERE},    {300, 50, HTNOWHERE},
+      {0, 0, HTTOPLEFT},         {3, 21, HTTOPLEFT},        {21, 2, HTTOPLEFT},     {22, 2, HTTOP},
+      {150, 0, HTTOP},           {299, 0, HTTOPRIGHT},      {278, 3, HTTOPRIGHT},   {298, 21, HTTOPRIGHT},
+      {0, 100, HTLEFT},          {299, 100, HTRIGHT},       {296, 100, HTRIGHT},    {0, 199, HTBOTTOMLEFT},
+      {21, 197, HTBOTTOMLEFT},   {150, 199, HTBOTTOM},      {150, 196, HTBOTTOM},   {299, 199, HTBOTTOMRIGHT},
+      {280, 198, HTBOTTOMRIGHT}, {299, 178, HTBOTTOMRIGHT}, {299, 177, HTRIGHT},    {10, 10, HTSYSMENU},
+      {150, 10, HTCAPTION},      {150, 21, HTCAPTION},      {285, 12, HTCLOSE},     {278, 6, HTCLOSE},
+      {293, 19, HTCLOSE},        {277, 12, HTCAPTION},      {268, 12, HTMAXBUTTON}, {252, 12, HTMINBUTTON},
+      {243, 12, HTCAPTION},      {285, 5, HTCAPTION},       {150, 100, HTCLIENT},   {4, 22, HTCLIENT},
+      {295, 195, HTCLIENT},      {-1, 50, HTNOWHERE},       {300, 50, HTNOWHERE},
   };
   for (const auto& c : cases) {
     POINT p = plat::HeadlessDisplay::WindowPoint(h, c.x, c.y);
-    EXPECT_EQ(plat::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))),
-              c.code)
+    EXPECT_EQ(
+        plat::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))),
+        c.code)
         << "at (" << c.x << ", " << c.y << ")";
   }
 }
@@ -46,10 +47,17 @@ TEST_F(WindowTest, HitTestsOfOtherFrameKinds) {
   const Kind kinds[] = {
       {"dialog frame has no sizing zones", WS_CAPTION | WS_SYSMENU, 0, {0, 0, HTBORDER}},
       {"dialog frame close button", WS_CAPTION | WS_SYSMENU, 0, {286, 11, HTCLOSE}},
-      {"help button without minimise and maximise", WS_CAPTION | WS_SYSMENU, WS_EX_CONTEXTHELP, {268, 11, HTHELP}},
-      {"tool window: small caption, close only", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW,
+      {"help button without minimise and maximise",
+       WS_CAPTION | WS_SYSMENU,
+       WS_EX_CONTEXTHELP,
+       {268, 11, HTHELP}},
+      {"tool window: small caption, close only",
+       WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+       WS_EX_TOOLWINDOW,
        {287, 10, HTCLOSE}},
-      {"tool window has no system-menu icon", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW,
+      {"tool window has no system-menu icon",
+       WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+       WS_EX_TOOLWINDOW,
        {10, 10, HTCAPTION}},
       {"popup with a thin border", WS_POPUP | WS_BORDER, 0, {0, 50, HTBORDER}},
   };
@@ -58,8 +66,9 @@ TEST_F(WindowTest, HitTestsOfOtherFrameKinds) {
     HWND h = Frame("kind", 100, 100, 300, 200, k.style, k.exStyle);
     Show(h);
     POINT p = plat::HeadlessDisplay::WindowPoint(h, k.probe.x, k.probe.y);
-    EXPECT_EQ(plat::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))),
-              k.probe.code);
+    EXPECT_EQ(
+        plat::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))),
+        k.probe.code);
     plat::DestroyWindow(h);
   }
 }
@@ -134,10 +143,10 @@ TEST_F(WindowTest, NonClientPaintRegionLeavesOutWhatAProcedurePaintsItself) {
   });
   plat::SendMessage(h, WM_NCPAINT, 1, 0);
   Pump();
-  EXPECT_EQ(WindowPixel(h, 150, 10), Px(green));                                     // caption left alone
-  EXPECT_EQ(WindowPixel(h, 0, 0), Px(plat::GetSysColor(COLOR_3DLIGHT)));             // frame repainted
-  EXPECT_EQ(WindowPixel(h, 150, 21), Px(plat::GetSysColor(COLOR_BTNFACE)));          // line below caption
-  EXPECT_EQ(WindowPixel(h, 150, 25), Px(green));                                     // client untouched
+  EXPECT_EQ(WindowPixel(h, 150, 10), Px(green));                             // caption left alone
+  EXPECT_EQ(WindowPixel(h, 0, 0), Px(plat::GetSysColor(COLOR_3DLIGHT)));     // frame repainted
+  EXPECT_EQ(WindowPixel(h, 150, 21), Px(plat::GetSysColor(COLOR_BTNFACE)));  // line below caption
+  EXPECT_EQ(WindowPixel(h, 150, 25), Px(green));                             // client untouched
 }
 
 TEST_F(WindowTest, PositionChangingCanCancelAMove) {
@@ -274,7 +283,8 @@ TEST_F(WindowTest, WindowPlacementKeepsTheNormalRectangleAcrossStates) {
   EXPECT_EQ(got.ptMaxPosition.x, -4);
   // Maximised windows have no sizing zones.
   POINT corner = plat::HeadlessDisplay::WindowPoint(h, 0, 0);
-  EXPECT_EQ(plat::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(corner.x), static_cast<WORD>(corner.y))),
+  EXPECT_EQ(plat::SendMessage(h, WM_NCHITTEST, 0,
+                              MAKELPARAM(static_cast<WORD>(corner.x), static_cast<WORD>(corner.y))),
             HTBORDER);
   plat::ShowWindow(h, SW_RESTORE);
   RECT r;

@@ -3,7 +3,9 @@
 // while it tries a display, left out of leak reports.
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus-1\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libdbus-1\n";
+}
 
 namespace {
 

@@ -19,7 +19,9 @@ namespace wintest {
 inline constexpr const char* kFrameClass = "TestFrame";
 inline constexpr const char* kWhiteClass = "TestWhite";
 
-inline plat::Pixel Px(COLORREF color) { return plat::ToPixel(color); }
+inline plat::Pixel Px(COLORREF color) {
+  return plat::ToPixel(color);
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -92,7 +94,6 @@ class WindowTest : public ::testing::Test {
   static void Pump() { plat::MainLoop().ProcessMessages(); }
 
  public:
-
   // The pixel at window coordinates of a top-level window.
   static plat::Pixel WindowPixel(HWND top, int x, int y) {
     const plat::Bitmap* pixels = plat::GetWindowPixels(top);
@@ -119,7 +120,8 @@ class WindowTest : public ::testing::Test {
 
 // Adds a procedure that appends `name` to `log` for the given message (or every message when msg is 0)
 // and passes the message on.
-inline plat::ProcId Recorder(HWND hwnd, std::vector<std::string>& log, const std::string& name, UINT msg = 0) {
+inline plat::ProcId Recorder(HWND hwnd, std::vector<std::string>& log, const std::string& name,
+                             UINT msg = 0) {
   return plat::AddWindowProc(hwnd, [&log, name, msg](HWND h, plat::Message& m, plat::ProcId self) {
     if (msg == 0 || m.msg == msg) {
       log.push_back(name);

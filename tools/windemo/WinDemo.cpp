@@ -64,8 +64,8 @@ void PaintMain(HWND hwnd, plat::HDC dc) {
   dc->FillRect(sunken, plat::CreateSolidBrush(RGB(255, 255, 255)));
   dc->SelectBrush(plat::CreateSolidBrush(RGB(0, 128, 128)));
   dc->Ellipse(sunken.left + 10, sunken.top + 8, sunken.left + 70, sunken.top + 48);
-  Text(dc, "A sunken well with an ellipse", RECT{sunken.left + 80, sunken.top + 8, sunken.right, sunken.bottom},
-       DT_LEFT | DT_WORDBREAK);
+  Text(dc, "A sunken well with an ellipse",
+       RECT{sunken.left + 80, sunken.top + 8, sunken.right, sunken.bottom}, DT_LEFT | DT_WORDBREAK);
 }
 
 void PaintEdit(HWND hwnd, plat::HDC dc) {
@@ -249,14 +249,13 @@ int main(int argc, char** argv) {
   RegisterClasses();
 
   gDemo.second = plat::CreateWindowEx(WS_EX_TOOLWINDOW, "DemoTool", "Second window",
-                                      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 500, 60, 260, 160,
-                                      nullptr);
-  gDemo.main = plat::CreateWindowEx(0, "DemoFrame", "Window demo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
-                                    420, 320, nullptr);
+                                      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 500, 60, 260, 160, nullptr);
+  gDemo.main = plat::CreateWindowEx(0, "DemoFrame", "Window demo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40,
+                                    40, 420, 320, nullptr);
   gDemo.edit = plat::CreateWindowEx(WS_EX_CLIENTEDGE, "DemoEdit", "", WS_CHILD | WS_VISIBLE, 12, 36, 260, 24,
                                     gDemo.main);
-  gDemo.status = plat::CreateWindowEx(0, "DemoStatus", "Ticks: 0", WS_CHILD | WS_VISIBLE, 12, 66, 200, 20,
-                                      gDemo.main);
+  gDemo.status =
+      plat::CreateWindowEx(0, "DemoStatus", "Ticks: 0", WS_CHILD | WS_VISIBLE, 12, 66, 200, 20, gDemo.main);
   plat::ShowWindow(gDemo.main, SW_SHOW);
   plat::ShowWindow(gDemo.second, SW_SHOWNA);  // shown behind, inactive
   if (!gDemo.options.still) {

@@ -13,8 +13,8 @@ namespace {
 std::string SafeName(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-              c == '_';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '.' || c == '_';
     out += ok ? static_cast<char>(c) : '_';
   }
   if (out.size() > 80) {
@@ -95,7 +95,9 @@ DWORD HeadlessDisplay::Tick(DWORD step) {
   return fTime;
 }
 
-void HeadlessDisplay::Pump() { MainLoop().ProcessMessages(); }
+void HeadlessDisplay::Pump() {
+  MainLoop().ProcessMessages();
+}
 
 void HeadlessDisplay::MouseMove(POINT screen) {
   InputMouseMove(screen, Tick(1000));

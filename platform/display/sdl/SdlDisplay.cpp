@@ -66,21 +66,50 @@ UINT VirtualKey(SDL_Keycode key) {
     UINT vk;
   };
   static const Pair kKeys[] = {
-      {SDLK_RETURN, VK_RETURN},     {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
-      {SDLK_BACKSPACE, VK_BACK},    {SDLK_TAB, VK_TAB},         {SDLK_SPACE, VK_SPACE},
-      {SDLK_LEFT, VK_LEFT},         {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
-      {SDLK_DOWN, VK_DOWN},         {SDLK_HOME, VK_HOME},       {SDLK_END, VK_END},
-      {SDLK_PAGEUP, VK_PRIOR},      {SDLK_PAGEDOWN, VK_NEXT},   {SDLK_INSERT, VK_INSERT},
-      {SDLK_DELETE, VK_DELETE},     {SDLK_LSHIFT, VK_LSHIFT},   {SDLK_RSHIFT, VK_RSHIFT},
-      {SDLK_LCTRL, VK_LCONTROL},    {SDLK_RCTRL, VK_RCONTROL},  {SDLK_LALT, VK_LMENU},
-      {SDLK_RALT, VK_RMENU},        {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
-      {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_PAUSE, VK_PAUSE},     {SDLK_KP_0, VK_NUMPAD0},
-      {SDLK_KP_PLUS, VK_ADD},       {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_MULTIPLY, VK_MULTIPLY},
-      {SDLK_KP_DIVIDE, VK_DIVIDE},  {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_MINUS, VK_OEM_MINUS},
-      {SDLK_EQUALS, VK_OEM_PLUS},   {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_PERIOD, VK_OEM_PERIOD},
-      {SDLK_SLASH, VK_OEM_2},       {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_QUOTE, VK_OEM_7},
-      {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_BACKSLASH, VK_OEM_5},
-      {SDLK_BACKQUOTE, VK_OEM_3},   {SDLK_APPLICATION, VK_APPS},
+      {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_BACKSPACE, VK_BACK},
+      {SDLK_TAB, VK_TAB},
+      {SDLK_SPACE, VK_SPACE},
+      {SDLK_LEFT, VK_LEFT},
+      {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_UP, VK_UP},
+      {SDLK_DOWN, VK_DOWN},
+      {SDLK_HOME, VK_HOME},
+      {SDLK_END, VK_END},
+      {SDLK_PAGEUP, VK_PRIOR},
+      {SDLK_PAGEDOWN, VK_NEXT},
+      {SDLK_INSERT, VK_INSERT},
+      {SDLK_DELETE, VK_DELETE},
+      {SDLK_LSHIFT, VK_LSHIFT},
+      {SDLK_RSHIFT, VK_RSHIFT},
+      {SDLK_LCTRL, VK_LCONTROL},
+      {SDLK_RCTRL, VK_RCONTROL},
+      {SDLK_LALT, VK_LMENU},
+      {SDLK_RALT, VK_RMENU},
+      {SDLK_CAPSLOCK, VK_CAPITAL},
+      {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+      {SDLK_SCROLLLOCK, VK_SCROLL},
+      {SDLK_PAUSE, VK_PAUSE},
+      {SDLK_KP_0, VK_NUMPAD0},
+      {SDLK_KP_PLUS, VK_ADD},
+      {SDLK_KP_MINUS, VK_SUBTRACT},
+      {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+      {SDLK_KP_DIVIDE, VK_DIVIDE},
+      {SDLK_KP_PERIOD, VK_DECIMAL},
+      {SDLK_MINUS, VK_OEM_MINUS},
+      {SDLK_EQUALS, VK_OEM_PLUS},
+      {SDLK_COMMA, VK_OEM_COMMA},
+      {SDLK_PERIOD, VK_OEM_PERIOD},
+      {SDLK_SLASH, VK_OEM_2},
+      {SDLK_SEMICOLON, VK_OEM_1},
+      {SDLK_QUOTE, VK_OEM_7},
+      {SDLK_LEFTBRACKET, VK_OEM_4},
+      {SDLK_RIGHTBRACKET, VK_OEM_6},
+      {SDLK_BACKSLASH, VK_OEM_5},
+      {SDLK_BACKQUOTE, VK_OEM_3},
+      {SDLK_APPLICATION, VK_APPS},
   };
   for (const auto& p : kKeys) {
     if (p.key == key) {
@@ -368,8 +397,9 @@ void SdlDisplay::WindowCreated(HWND hwnd) {
   if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetParent(hwnd)) {
     flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
   }
-  SDL_Window* window = SDL_CreateWindow(GetWindowText(hwnd).c_str(), r.left, r.top, std::max(1L, long(r.right - r.left)),
-                                        std::max(1L, long(r.bottom - r.top)), flags);
+  SDL_Window* window =
+      SDL_CreateWindow(GetWindowText(hwnd).c_str(), r.left, r.top, std::max(1L, long(r.right - r.left)),
+                       std::max(1L, long(r.bottom - r.top)), flags);
   if (!window) {
     return;
   }
@@ -493,12 +523,14 @@ void SdlDisplay::Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels, const
     const Pixel* src = pixels.ScanLine(y);
     auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
     if (direct) {
-      std::memcpy(dst + area.left, src + area.left, static_cast<std::size_t>(area.right - area.left) * sizeof(Uint32));
+      std::memcpy(dst + area.left, src + area.left,
+                  static_cast<std::size_t>(area.right - area.left) * sizeof(Uint32));
       continue;
     }
     for (int x = area.left; x < area.right; ++x) {
       Pixel p = src[x];
-      dst[x] = SDL_MapRGB(format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p));
+      dst[x] =
+          SDL_MapRGB(format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p));
     }
   }
   SDL_UnlockSurface(surface);
@@ -528,7 +560,9 @@ void SdlDisplay::SetCursorShape(HCURSOR cursor) {
   }
 }
 
-void SdlDisplay::SetPointerCapture(bool captured) { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
+void SdlDisplay::SetPointerCapture(bool captured) {
+  SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
 
 void SdlDisplay::Beep() {
   if (fXDisplay) {
@@ -537,7 +571,9 @@ void SdlDisplay::Beep() {
   }
 }
 
-bool SdlDisplay::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlDisplay::SetClipboardText(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 std::optional<std::string> SdlDisplay::GetClipboardText() {
   if (!SDL_HasClipboardText()) {
