@@ -1,0 +1,444 @@
+// Controls: TControl (position, alignment, visibility, font, colour, text, mouse and click events, the
+// framework's notification messages), TGraphicControl (no window of its own; painted by its parent in
+// z-order and given mouse messages by hit test), TWinControl (a window of the window layer, created
+// lazily from CreateParams, with focus, tab order, keyboard events and the painting of its graphic
+// children) and TCustomControl (a windowed control that paints itself on a canvas).
+//
+// Messages keep the window layer's record (plat::Message as TMessage). A control's messages go through
+// its replaceable WindowProc, which starts out as WndProc; unhandled messages reach DefaultHandler, the
+// window class's own procedure.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/classes/Component.h"
+#include "framework/controls/Graphics.h"
+#include "platform/window/Window.h"
+
+using TMessage = plat::Message;
+using TWndMethod = std::function<void(TMessage& message)>;
+
+// The framework's notification messages.
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_ACTIVATE = CM_BASE + 0;
+constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
+constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 3;
+constexpr UINT CM_COLORCHANGED = CM_BASE + 4;
+constexpr UINT CM_FONTCHANGED = CM_BASE + 5;
+constexpr UINT CM_CURSORCHANGED = CM_BASE + 6;
+constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;
+constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;
+constexpr UINT CM_HITTEST = CM_BASE + 10;
+constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
+constexpr UINT CM_ENTER = CM_BASE + 12;
+constexpr UINT CM_EXIT = CM_BASE + 13;
+constexpr UINT CM_MENUCHANGED = CM_BASE + 14;
+constexpr UINT CM_APPKEYDOWN = CM_BASE + 15;
+constexpr UINT CM_BUTTONPRESSED = CM_BASE + 16;
+constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 17;
+constexpr UINT CM_ENTER_MODAL = CM_BASE + 18;
+constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
+constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+constexpr UINT CM_TEXTCHANGED = CM_BASE + 21;
+constexpr UINT CM_DIALOGKEY = CM_BASE + 22;
+constexpr UINT CM_DIALOGCHAR = CM_BASE + 23;
+constexpr UINT CM_FOCUSCHANGED = CM_BASE + 24;
+constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 25;
+constexpr UINT CM_CANCELMODE = CM_BASE + 26;
+constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 27;
+constexpr UINT CM_WANTSPECIALKEY = CM_BASE + 28;
+constexpr UINT CM_RELEASE = CM_BASE + 33;
+constexpr UINT CM_CONTROLLISTCHANGE = CM_BASE + 34;
+constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 35;
+// Messages a parent reflects back to the child control they concern (CN_BASE + the window message).
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN;
+constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
+constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
+constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
+constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+
+OSTWICK_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
+OSTWICK_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+OSTWICK_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
+OSTWICK_ENUM(TShiftStateFlag, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+using TShiftState = TSet<TShiftStateFlag>;
+OSTWICK_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+using TBorderStyle = TFormBorderStyle;  // bsNone or bsSingle for controls
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+enum TControlStyleFlag {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
+  csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents,
+  csDisplayDragImage, csReflector, csActionClient, csMenuEvents
+};
+using TControlStyle = TSet<TControlStyleFlag>;
+enum TControlStateFlag { csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing,
+                         csCreating, csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking };
+using TControlState = TSet<TControlStateFlag>;
+
+class TWinControl;
+class TCustomForm;
+
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
+
+// The shift state of a mouse message's key flags / of the keyboard now.
+TShiftState MouseShiftState(WPARAM keys);
+TShiftState KeyboardShiftState();
+
+class TControl : public TComponent {
+  OSTWICK_CLASS(TControl, TComponent)
+
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+  static void Publish(Publisher<TControl>& p);
+
+  // ---- Parent and place ----
+  TWinControl* Parent() const { return fParent; }
+  virtual void SetParent(TWinControl* parent);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* parent) override;
+
+  int Left() const { return fLeft; }
+  int Top() const { return fTop; }
+  int Width() const { return fWidth; }
+  int Height() const { return fHeight; }
+  void SetLeft(int v) { SetBounds(v, fTop, fWidth, fHeight); }
+  void SetTop(int v) { SetBounds(fLeft, v, fWidth, fHeight); }
+  void SetWidth(int v) { SetBounds(fLeft, fTop, v, fHeight); }
+  void SetHeight(int v) { SetBounds(fLeft, fTop, fWidth, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  RECT BoundsRect() const { return RECT{fLeft, fTop, fLeft + fWidth, fTop + fHeight}; }
+  TAlign Align() const { return fAlign; }
+  void SetAlign(TAlign align);
+  // The client area in client coordinates.
+  virtual RECT ClientRect() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  virtual void SetClientWidth(int width);
+  virtual void SetClientHeight(int height);
+  virtual POINT ClientOrigin() const;
+  POINT ClientToScreen(POINT p) const;
+  POINT ScreenToClient(POINT p) const;
+
+  // ---- State ----
+  bool Visible() const { return fVisible; }
+  virtual void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return fEnabled; }
+  virtual void SetEnabled(bool enabled);
+  // Visible itself and through all its parents (and the top parent has a shown window).
+  virtual bool Showing() const;
+  TControlStyle ControlStyle() const { return fControlStyle; }
+  void SetControlStyle(TControlStyle style) { fControlStyle = style; }
+  TControlState ControlState() const { return fControlState; }
+  void SetControlState(TControlState state) { fControlState = state; }
+
+  TFont* Font() const { return fFont.get(); }
+  void SetFont(TFont* font) { fFont->Assign(font); }
+  bool ParentFont() const { return fParentFont; }
+  void SetParentFont(bool parentFont);
+  TColor Color() const { return fColor; }
+  void SetColor(TColor color);
+  bool ParentColor() const { return fParentColor; }
+  void SetParentColor(bool parentColor);
+
+  std::string Caption() const { return GetText(); }
+  void SetCaption(const std::string& caption) { SetText(caption); }
+  std::string Text() const { return GetText(); }
+  void SetText(const std::string& text);
+  const std::string& Hint() const { return fHint; }
+  void SetHint(const std::string& hint) { fHint = hint; }
+  bool ShowHint() const { return fShowHint; }
+  void SetShowHint(bool showHint);
+  bool ParentShowHint() const { return fParentShowHint; }
+  void SetParentShowHint(bool parentShowHint);
+  TComponent* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TComponent* menu);
+  TCursor Cursor() const { return fCursor; }
+  void SetCursor(TCursor cursor);
+
+  // ---- Painting and order ----
+  virtual void Invalidate();
+  void Refresh() { Repaint(); }
+  virtual void Repaint();
+  virtual void Update();
+  void BringToFront() { SetZOrder(true); }
+  void SendToBack() { SetZOrder(false); }
+  virtual void SetZOrder(bool topMost);
+
+  // ---- Messages ----
+  LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  // The procedure messages go through; replace it to watch or change them (call the saved one on).
+  TWndMethod WindowProc;
+  virtual void WndProc(TMessage& message);
+  virtual void DefaultHandler(TMessage& message);
+  virtual void Click();
+  virtual void DblClick();
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnResize;
+
+  // The form this control is on (null when none).
+  TCustomForm* GetParentForm() const;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ protected:
+  friend class TWinControl;
+  void SetVisibleSilently(bool visible) { fVisible = visible; }
+  bool IsCaptionStored() const;
+  bool IsColorStored() const;
+  bool IsFontStored() const;
+  virtual std::string GetText() const { return fText; }
+  virtual void SetTextValue(const std::string& text) { fText = text; }
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void Resize();
+  // Alignment changed, or the size or visibility of an aligned control: the parent lays out again.
+  void RequestAlign();
+  // Tells the control that its parent's font or colour changed.
+  virtual void ParentFontChanged();
+  void ParentColorChanged();
+  virtual void FontChanged();
+  // Handles the framework messages every control knows.
+  bool ControlMessage(TMessage& message);
+  void MouseMessage(TMessage& message);
+
+  TWinControl* fParent = nullptr;
+  int fLeft = 0;
+  int fTop = 0;
+  int fWidth = 0;
+  int fHeight = 0;
+  std::string fText;
+  TColor fColor = clWindow;
+  TControlStyle fControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState fControlState;
+
+ private:
+  TAlign fAlign = alNone;
+  bool fVisible = true;
+  bool fEnabled = true;
+  std::unique_ptr<TFont> fFont;
+  bool fParentFont = true;
+  bool fParentColor = false;
+  std::string fHint;
+  bool fShowHint = false;
+  bool fParentShowHint = true;
+  TComponent* fPopupMenu = nullptr;
+  TCursor fCursor = crDefault;
+  bool fFontChanging = false;
+};
+
+// A control without a window: its parent paints it (in z-order, after the parent's own painting) and
+// hands it the mouse messages over its bounds.
+class TGraphicControl : public TControl {
+  OSTWICK_CLASS(TGraphicControl, TControl)
+
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  TCanvas* Canvas() const { return fCanvas.get(); }
+  void WndProc(TMessage& message) override;
+
+ protected:
+  virtual void Paint() {}
+
+ private:
+  std::unique_ptr<TCanvas> fCanvas;
+};
+
+// What CreateWnd makes the window from.
+struct TCreateParams {
+  std::string Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  HWND WndParent = nullptr;
+  plat::WNDCLASS WindowClass;
+  // The window class registered for the control (its class name); the standard class it extends, if any.
+  std::string WinClassName;
+  std::string BaseClassName;
+};
+
+class TWinControl : public TControl {
+  OSTWICK_CLASS(TWinControl, TControl)
+
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+  static void Publish(Publisher<TWinControl>& p);
+
+  // ---- The window ----
+  // The window, made on first use (raises EInvalidOperation for a control without a parent window).
+  HWND Handle();
+  HWND WindowHandle() const { return fHandle; }
+  bool HandleAllocated() const { return fHandle != nullptr; }
+  void HandleNeeded() { Handle(); }
+  void RecreateWnd();
+  void DestroyHandle();
+  // The control that owns a window of the framework, or null.
+  static TWinControl* FindControl(HWND hwnd);
+  // A window handle for a control that is not a child of another control (forms), or null.
+  HWND ParentWindow() const { return fParentWindow; }
+  void SetParentWindow(HWND parent) { fParentWindow = parent; }
+
+  // ---- Children ----
+  int ControlCount() const { return static_cast<int>(fControls.size()); }
+  TControl* Controls(int index) const { return fControls.at(static_cast<std::size_t>(index)); }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  bool ContainsControl(const TControl* control) const;
+  // The visible, enabled child (windowed children included when allowed) under a client point.
+  TControl* ControlAtPos(POINT p, bool allowDisabled = false, bool allowWinControls = false) const;
+  // Lays the aligned children out in the client area.
+  void Realign();
+  void DisableAlign() { ++fAlignLevel; }
+  void EnableAlign();
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+
+  // ---- Focus ----
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  bool TabStop() const { return fTabStop; }
+  void SetTabStop(bool tabStop);
+  // The next (or previous) control of the tab order after current, among this control's descendants.
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
+  void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+
+  // ---- Overrides ----
+  void SetBounds(int left, int top, int width, int height) override;
+  RECT ClientRect() const override;
+  POINT ClientOrigin() const override;
+  bool Showing() const override;
+  void Invalidate() override;
+  void Repaint() override;
+  void Update() override;
+  void SetZOrder(bool topMost) override;
+  void WndProc(TMessage& message) override;
+  void DefaultHandler(TMessage& message) override;
+  void Loaded() override;
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+  // Paints the graphic children that intersect the device context's clip, in z-order.
+  void PaintControls(plat::Canvas& dc, TControl* first);
+
+ protected:
+  virtual void CreateParams(TCreateParams& params);
+  virtual void CreateWnd();
+  virtual void CreateWindowHandle(const TCreateParams& params);
+  virtual void DestroyWnd();
+  // After the window exists: font, text, children.
+  virtual void CreateHandle();
+  // The area aligned children share; the client rectangle less any borders of this control.
+  virtual void AdjustClientRect(RECT& rect) const;
+  virtual void AlignControls(TControl* control, RECT& rect);
+  // Paints the control itself (WM_PAINT); the base does nothing.
+  virtual void PaintWindow(plat::Canvas& dc);
+  // Key handling; true when the key was swallowed.
+  virtual bool DoKeyDown(TMessage& message);
+  virtual bool DoKeyPress(TMessage& message);
+  virtual bool DoKeyUp(TMessage& message);
+  virtual void KeyDown(WORD& key, TShiftState shift);
+  virtual void KeyUp(WORD& key, TShiftState shift);
+  virtual void KeyPress(char& key);
+  // Tab, Enter, Escape and arrows the focused control does not want: CM_DIALOGKEY to the form.
+  bool DialogKey(TMessage& message);
+  void DoEnter();
+  void DoExit();
+  void UpdateShowing();
+  void FontChanged() override;
+  std::string GetText() const override;
+  void SetTextValue(const std::string& text) override;
+  // Children whose visibility, size or alignment changed tell the parent through this.
+  friend class TControl;
+  void AlignControl(TControl* control);
+  void PaintHandler(TMessage& message);
+  void RouteMouse(TMessage& message);
+  void UpdateBounds();
+  // Sends the message to every child until one answers with a result other than 0.
+  void Broadcast(TMessage& message);
+  bool NotificationMessage(TMessage& message);
+  bool ReflectMessage(TMessage& message);
+  bool KeyMessage(TMessage& message);
+  bool WindowMessage(TMessage& message);
+  void CollectTabOrder(std::vector<TWinControl*>& out);
+
+  HWND fHandle = nullptr;
+  HWND fParentWindow = nullptr;
+  std::vector<TControl*> fControls;  // bottom of the z-order first
+  std::vector<TWinControl*> fTabList;
+  plat::WindowProcedure fDefWndProc;
+  bool fTabStop = false;
+  int fAlignLevel = 0;
+  bool fAligning = false;
+  TControl* fMouseControl = nullptr;    // the graphic child under the mouse
+  TControl* fCaptureControl = nullptr;  // the graphic child that holds the mouse
+  bool fMouseInside = false;
+
+ private:
+  static void ClassProcedure(HWND hwnd, plat::Message& message, plat::ProcId self);
+  void RegisterWindowClass(TCreateParams& params);
+  int fTabOrder = -1;
+};
+
+// A windowed control that paints itself on its canvas in Paint.
+class TCustomControl : public TWinControl {
+  OSTWICK_CLASS(TCustomControl, TWinControl)
+
+ public:
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() const { return fCanvas.get(); }
+
+ protected:
+  virtual void Paint() {}
+  void PaintWindow(plat::Canvas& dc) override;
+
+ private:
+  std::unique_ptr<TCanvas> fCanvas;
+};
+
+// Draws the classic 3-D frame of width `width` just inside rect and shrinks rect by it.
+void Frame3D(TCanvas* canvas, RECT& rect, TColor topColor, TColor bottomColor, int width);

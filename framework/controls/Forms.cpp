@@ -1,0 +1,634 @@
+// TCustomForm, TApplication and TScreen.
+#include "framework/controls/Forms.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "framework/classes/FormResource.h"
+#include "platform/controls/StdControls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/display/Displays.h"
+
+namespace {
+
+TApplication* gApplication = nullptr;
+TScreen* gScreen = nullptr;
+
+}  // namespace
+
+TApplication* GetApplication() {
+  if (gApplication == nullptr) {
+    gApplication = new TApplication(nullptr);
+  }
+  return gApplication;
+}
+
+TScreen* GetScreen() {
+  if (gScreen == nullptr) {
+    gScreen = new TScreen(nullptr);
+  }
+  return gScreen;
+}
+
+void FreeApplication() {
+  TApplication* app = gApplication;
+  gApplication = nullptr;
+  if (app != nullptr) {
+    app->Free();
+  }
+  TScreen* screen = gScreen;
+  gScreen = nullptr;
+  if (screen != nullptr) {
+    screen->Free();
+  }
+}
+
+void HandleControlException(TObject* sender) { Application->HandleException(sender); }
+
+// ---- TCustomForm ----------------------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
+  fControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetVisibleSilently(false);
+  fColor = clBtnFace;
+  fLeft = 0;
+  fTop = 0;
+  fWidth = 320;
+  fHeight = 240;
+  Screen->fForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  auto& forms = Screen->fForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  if (gApplication != nullptr && gApplication->MainForm() == this) {
+    gApplication->SetMainForm(nullptr);
+  }
+  DestroyComponents();
+}
+
+void TCustomForm::BeforeDestruction() {
+  TCustomControl::BeforeDestruction();
+  if (!fDestroyFired) {
+    fDestroyFired = true;
+    if (OnDestroy) {
+      try {
+        OnDestroy(this);
+      } catch (...) {
+        Application->HandleException(this);
+      }
+    }
+  }
+}
+
+void TCustomForm::Publish(Publisher<TCustomForm>& p) {
+  p.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+  p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  p.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+  p.Property("ClientHeight", &TCustomForm::ClientHeightValue, &TCustomForm::SetClientHeight);
+  p.Property("ClientWidth", &TCustomForm::ClientWidthValue, &TCustomForm::SetClientWidth);
+  p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+  p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
+  p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+  p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+  p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
+  p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+  p.Event("OnActivate", &TCustomForm::OnActivate);
+  p.Event("OnClose", &TCustomForm::OnClose);
+  p.Event("OnCloseQuery", &TCustomForm::OnCloseQuery);
+  p.Event("OnCreate", &TCustomForm::OnCreate);
+  p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
+  p.Event("OnDestroy", &TCustomForm::OnDestroy);
+  p.Event("OnHide", &TCustomForm::OnHide);
+  p.Event("OnShow", &TCustomForm::OnShow);
+}
+
+void TCustomForm::InitFromResource(std::string_view resource) {
+  ReadComponentResource(this, resource);
+  DoCreate();
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) {
+    try {
+      OnCreate(this);
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+}
+
+void TCustomForm::Loaded() {
+  TCustomControl::Loaded();
+  if (fActiveControl != nullptr && !ContainsControl(fActiveControl)) {
+    fActiveControl = nullptr;
+  }
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style &= ~(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS);
+  params.Style |= WS_CLIPCHILDREN;
+  params.WndParent = ParentWindow() != nullptr ? ParentWindow() : (gApplication != nullptr ? gApplication->Handle() : nullptr);
+  const bool sysMenu = fBorderIcons.Contains(biSystemMenu);
+  switch (fBorderStyle) {
+    case bsNone:
+      params.Style |= WS_POPUP;
+      break;
+    case bsSingle:
+    case bsSizeable:
+      params.Style |= WS_CAPTION | (fBorderStyle == bsSizeable ? WS_THICKFRAME : WS_BORDER);
+      if (sysMenu) {
+        params.Style |= WS_SYSMENU | (fBorderIcons.Contains(biMinimize) ? WS_MINIMIZEBOX : 0) |
+                        (fBorderIcons.Contains(biMaximize) ? WS_MAXIMIZEBOX : 0);
+      }
+      break;
+    case bsDialog:
+      params.Style |= WS_POPUP | WS_CAPTION | (sysMenu ? WS_SYSMENU : 0);
+      params.ExStyle |= WS_EX_DLGMODALFRAME;
+      break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+      params.Style |= WS_CAPTION | (fBorderStyle == bsSizeToolWin ? WS_THICKFRAME : WS_BORDER) |
+                      (sysMenu ? WS_SYSMENU : 0);
+      params.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+  }
+  if (fFormStyle == fsStayOnTop) {
+    params.ExStyle |= WS_EX_TOPMOST;
+  }
+  params.WindowClass.style = CS_DBLCLKS;
+}
+
+void TCustomForm::CreateHandle() {
+  TCustomControl::CreateHandle();
+  plat::SetWindowText(fHandle, fText);
+}
+
+void TCustomForm::FrameChanged() {
+  RECT client = ClientRect();
+  if (fHandle != nullptr) {
+    TCreateParams params;
+    CreateParams(params);
+    plat::SetWindowLongPtr(fHandle, GWL_STYLE, static_cast<LONG_PTR>(params.Style | (Visible() ? WS_VISIBLE : 0)));
+    plat::SetWindowLongPtr(fHandle, GWL_EXSTYLE, static_cast<LONG_PTR>(params.ExStyle));
+    plat::SetWindowPos(fHandle, nullptr, 0, 0, 0, 0,
+                       SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateBounds();
+  }
+  SetClientWidth(client.right);
+  SetClientHeight(client.bottom);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle style) {
+  if (fBorderStyle != style) {
+    RECT client = ClientRect();
+    fBorderStyle = style;
+    FrameChanged();
+    SetClientWidth(client.right);
+    SetClientHeight(client.bottom);
+  }
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons icons) {
+  if (fBorderIcons != icons) {
+    fBorderIcons = icons;
+    FrameChanged();
+  }
+}
+
+void TCustomForm::SetFormStyle(TFormStyle style) {
+  if (fFormStyle != style) {
+    fFormStyle = style;
+    if (fHandle != nullptr) {
+      plat::SetWindowPos(fHandle, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void TCustomForm::SetWindowState(TWindowState state) {
+  fWindowState = state;
+  if (fHandle != nullptr && Visible()) {
+    static constexpr int kShow[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+    plat::ShowWindow(fHandle, kShow[state]);
+  }
+}
+
+void TCustomForm::SetClientWidth(int width) {
+  RECT client = ClientRect();
+  SetBounds(fLeft, fTop, fWidth - client.right + width, fHeight);
+}
+
+void TCustomForm::SetClientHeight(int height) {
+  RECT client = ClientRect();
+  SetBounds(fLeft, fTop, fWidth, fHeight - client.bottom + height);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == fActiveControl) {
+    return;
+  }
+  if (control != nullptr && !ComponentState().Contains(csLoading) &&
+      (control == this || control->GetParentForm() != this)) {
+    throw EInvalidOperation("Invalid active control");
+  }
+  fActiveControl = control;
+  if (control != nullptr && Showing() && control->CanFocus() && !control->Focused()) {
+    control->SetFocus();
+  }
+}
+
+void TCustomForm::FocusControlChanged(TWinControl* control) {
+  if (fFocusedControl == control) {
+    return;
+  }
+  TWinControl* old = fFocusedControl;
+  fFocusedControl = control;
+  fActiveControl = control;
+  if (old != nullptr) {
+    old->Perform(CM_EXIT);
+  }
+  if (control != nullptr) {
+    control->Perform(CM_ENTER);
+  }
+  Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
+}
+
+void TCustomForm::SetFocus() {
+  if (!Visible() || !Enabled()) {
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  }
+  plat::SetActiveWindow(Handle());
+}
+
+bool TCustomForm::Showing() const { return fHandle != nullptr && plat::IsWindowVisible(fHandle); }
+
+void TCustomForm::PlaceOnScreen() {
+  if (fPlaced) {
+    return;
+  }
+  fPlaced = true;
+  if (fPosition == poScreenCenter || fPosition == poDesktopCenter ||
+      (fPosition == poMainFormCenter && (gApplication == nullptr || gApplication->MainForm() == nullptr ||
+                                         gApplication->MainForm() == this))) {
+    SetBounds((Screen->Width() - fWidth) / 2, (Screen->Height() - fHeight) / 2, fWidth, fHeight);
+  } else if (fPosition == poMainFormCenter || fPosition == poOwnerFormCenter) {
+    TCustomForm* center = gApplication->MainForm();
+    if (fPosition == poOwnerFormCenter && Owner() != nullptr && Owner()->Is<TCustomForm>()) {
+      center = static_cast<TCustomForm*>(Owner());
+    }
+    SetBounds(center->Left() + (center->Width() - fWidth) / 2, center->Top() + (center->Height() - fHeight) / 2,
+              fWidth, fHeight);
+  }
+}
+
+void TCustomForm::SetVisible(bool visible) {
+  if (visible == Visible()) {
+    return;
+  }
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDesigning)) {
+    SetVisibleSilently(visible);
+    return;
+  }
+  if (visible) {
+    HandleNeeded();
+    PlaceOnScreen();
+    if (OnShow) {
+      OnShow(this);
+    }
+    SetVisibleSilently(true);
+    static constexpr int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    plat::ShowWindow(fHandle, kShow[fWindowState]);
+    plat::SetForegroundWindow(fHandle);
+    TWinControl* focus = fActiveControl;
+    if (focus == nullptr || !focus->CanFocus()) {
+      focus = FindNextControl(nullptr, true, true, false);
+    }
+    if (focus != nullptr && focus->CanFocus()) {
+      focus->SetFocus();
+    }
+  } else {
+    if (OnHide) {
+      OnHide(this);
+    }
+    SetVisibleSilently(false);
+    if (fHandle != nullptr) {
+      plat::ShowWindow(fHandle, SW_HIDE);
+    }
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  if (fHandle != nullptr) {
+    plat::BringWindowToTop(fHandle);
+  }
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+TModalResult TCustomForm::ShowModal() {
+  if (Visible() || fModal || !Enabled()) {
+    throw EInvalidOperation("Cannot make a visible window modal");
+  }
+  fModal = true;
+  fModalResult = mrNone;
+  try {
+    Show();
+    while (true) {
+      plat::RunModalLoop(fHandle, [this] {
+        return fModalResult != mrNone || Application->Terminated() || fHandle == nullptr;
+      });
+      if (Application->Terminated() || fHandle == nullptr) {
+        break;
+      }
+      if (CloseQuery()) {
+        TCloseAction action = caHide;
+        DoClose(action);
+        if (action != caNone) {
+          break;
+        }
+      }
+      fModalResult = mrNone;
+    }
+  } catch (...) {
+    fModal = false;
+    Hide();
+    throw;
+  }
+  fModal = false;
+  Hide();
+  return fModalResult;
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) {
+    OnCloseQuery(this, canClose);
+  }
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) {
+    OnClose(this, action);
+  }
+}
+
+void TCustomForm::Close() {
+  if (fModal) {
+    fModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) {
+    return;
+  }
+  const bool isMain = gApplication != nullptr && gApplication->MainForm() == this;
+  TCloseAction action = isMain ? caFree : caHide;
+  DoClose(action);
+  if (action == caNone) {
+    return;
+  }
+  if (isMain) {
+    Hide();
+    Application->Terminate();
+    return;
+  }
+  switch (action) {
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomForm::Release() {
+  if (fHandle != nullptr) {
+    plat::PostMessage(fHandle, CM_RELEASE, 0, 0);
+  } else {
+    Free();
+  }
+}
+
+void TCustomForm::Paint() {}
+
+bool TCustomForm::DialogKeyMessage(TMessage& m) {
+  if (m.wParam == VK_TAB) {
+    if (KeyboardShiftState().Contains(ssCtrl)) {
+      return false;
+    }
+    SelectNext(fActiveControl, !KeyboardShiftState().Contains(ssShift), true);
+    m.result = 1;
+    return true;
+  }
+  Broadcast(m);
+  return true;
+}
+
+bool TCustomForm::FormMessage(TMessage& m) {
+  switch (m.msg) {
+    case WM_CLOSE:
+      Close();
+      return true;
+    case CM_RELEASE:
+      Free();
+      return true;
+    case CM_DIALOGKEY:
+      return DialogKeyMessage(m);
+    case WM_ACTIVATE: {
+      bool active = LOWORD(m.wParam) != WA_INACTIVE;
+      DefaultHandler(m);
+      if (active != fActive) {
+        fActive = active;
+        if (active && OnActivate) {
+          OnActivate(this);
+        } else if (!active && OnDeactivate) {
+          OnDeactivate(this);
+        }
+      }
+      if (active && fActiveControl != nullptr && fActiveControl->CanFocus() && !fActiveControl->Focused()) {
+        plat::SetFocus(fActiveControl->Handle());
+      }
+      return true;
+    }
+    case WM_SYSCOMMAND:
+      if ((m.wParam & 0xFFF0) == SC_MINIMIZE && gApplication != nullptr && gApplication->MainForm() == this) {
+        DefaultHandler(m);
+        return true;
+      }
+      return false;
+    case WM_NCDESTROY:
+      fFocusedControl = nullptr;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TCustomForm::WndProc(TMessage& m) {
+  if (FormMessage(m)) {
+    return;
+  }
+  TCustomControl::WndProc(m);
+}
+
+// ---- TApplication ---------------------------------------------------------------------------------------
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (fHandle != nullptr) {
+    plat::DestroyWindow(fHandle);
+  }
+  plat::MainLoop().SetExceptionHandler(nullptr);
+}
+
+void TApplication::Initialize() {
+  plat::InitDisplay();
+  plat::RegisterStandardControls();
+  plat::MainLoop().SetExceptionHandler([this](std::exception_ptr error) { HandleException(this, error); });
+  if (fHandle == nullptr) {
+    plat::WNDCLASS existing;
+    if (!plat::GetClassInfo("TApplication", existing)) {
+      plat::WNDCLASS cls;
+      cls.lpszClassName = "TApplication";
+      plat::RegisterClass(cls);
+    }
+    fHandle = plat::CreateWindowEx(0, "TApplication", fTitle, WS_POPUP, 0, 0, 0, 0, nullptr);
+  }
+}
+
+std::string TApplication::ExeName() const {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+void TApplication::Run() {
+  if (fMainForm != nullptr && fShowMainForm) {
+    fMainForm->Show();
+  }
+  plat::MainLoop().PumpUntil([this] { return fTerminated; }, plat::kNoDeadline);
+}
+
+void TApplication::ProcessMessages() { plat::MainLoop().ProcessMessages(); }
+
+void TApplication::HandleMessage() {
+  bool woke = false;
+  plat::MainLoop().PumpUntil([&woke] { return std::exchange(woke, true); }, plat::kNoDeadline);
+}
+
+void TApplication::Terminate() {
+  fTerminated = true;
+  plat::MainLoop().Wake();
+}
+
+void TApplication::Minimize() {
+  if (fMainForm != nullptr && fMainForm->HandleAllocated()) {
+    plat::ShowWindow(fMainForm->Handle(), SW_MINIMIZE);
+  }
+}
+
+void TApplication::Restore() {
+  if (fMainForm != nullptr && fMainForm->HandleAllocated()) {
+    plat::ShowWindow(fMainForm->Handle(), SW_RESTORE);
+  }
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == fMainForm) {
+    fMainForm = nullptr;
+  }
+}
+
+void TApplication::HandleException(TObject* sender) { HandleException(sender, std::current_exception()); }
+
+void TApplication::HandleException(TObject* sender, std::exception_ptr error) {
+  if (!error) {
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (EAbort&) {
+  } catch (Exception& e) {
+    if (OnException) {
+      OnException(sender, e);
+    } else {
+      ShowException(e);
+    }
+  } catch (std::exception& e) {
+    Exception wrapped(e.what());
+    if (OnException) {
+      OnException(sender, wrapped);
+    } else {
+      ShowException(wrapped);
+    }
+  } catch (...) {
+    Exception wrapped("Unknown exception");
+    if (OnException) {
+      OnException(sender, wrapped);
+    } else {
+      ShowException(wrapped);
+    }
+  }
+}
+
+void TApplication::ShowException(const Exception& e) {
+  std::string message = e.Message();
+  if (!message.empty() && message.back() != '.') {
+    message += '.';
+  }
+  plat::MessageBox(fMainForm != nullptr ? fMainForm->WindowHandle() : nullptr, message,
+                   fTitle.empty() ? "Error" : fTitle, MB_OK | plat::MB_ICONSTOP);
+}
+
+// ---- TScreen --------------------------------------------------------------------------------------------
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+
+int TScreen::Width() const { return plat::GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return plat::GetSystemMetrics(SM_CYSCREEN); }
+
+HCURSOR TScreen::Cursors(TCursor cursor) const {
+  auto it = fCursors.find(cursor);
+  if (it != fCursors.end()) {
+    return it->second;
+  }
+  static const std::map<TCursor, HCURSOR> kShapes = {
+      {crDefault, IDC_ARROW},   {crArrow, IDC_ARROW},       {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},
+      {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},   {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},
+      {crUpArrow, IDC_UPARROW}, {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},             {crAppStart, IDC_APPSTARTING},
+      {crHandPoint, IDC_HAND},  {crSizeAll, IDC_SIZEALL}};
+  auto shape = kShapes.find(cursor);
+  return shape != kShapes.end() ? shape->second : IDC_ARROW;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  fCursor = cursor;
+  plat::SetCursor(Cursors(cursor));
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+  HWND active = plat::GetActiveWindow();
+  for (TCustomForm* f : fForms) {
+    if (f->HandleAllocated() && f->WindowHandle() == active) {
+      return f;
+    }
+  }
+  return nullptr;
+}

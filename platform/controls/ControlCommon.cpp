@@ -1,0 +1,73 @@
+// What the standard window classes share: their fonts and their registration.
+#include <map>
+
+#include "platform/controls/ControlCommon.h"
+#include "platform/controls/StdControls.h"
+
+namespace plat {
+namespace {
+
+std::map<HWND, HFONT>& Fonts() {
+  static std::map<HWND, HFONT> fonts;
+  return fonts;
+}
+
+}  // namespace
+
+HFONT ControlFont(HWND hwnd) {
+  auto it = Fonts().find(hwnd);
+  return it != Fonts().end() && it->second ? it->second : GetDefaultFont();
+}
+
+namespace ctl {
+
+bool HandleFontMessage(HWND hwnd, Message& m) {
+  switch (m.msg) {
+    case WM_SETFONT: {
+      const auto* font = reinterpret_cast<const Font*>(m.wParam);
+      Fonts()[hwnd] = font != nullptr ? CreateFontIndirect(font->LogFont()) : HFONT{};
+      if (LOWORD(static_cast<std::uintptr_t>(m.lParam)) != 0) {
+        InvalidateRect(hwnd, nullptr, true);
+      }
+      return true;
+    }
+    case WM_GETFONT:
+      m.result = reinterpret_cast<LRESULT>(ControlFont(hwnd).get());
+      return true;
+    case WM_NCDESTROY:
+      Fonts().erase(hwnd);
+      return false;
+    default:
+      return false;
+  }
+}
+
+COLORREF AskColors(HWND hwnd, UINT msg, HDC dc, COLORREF background) {
+  HWND parent = GetParent(hwnd);
+  if (parent == nullptr) {
+    return background;
+  }
+  LRESULT answer = SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+  return answer != 0 ? static_cast<COLORREF>(answer - 1) : background;
+}
+
+void NotifyParent(HWND hwnd, WORD code) {
+  HWND parent = GetParent(hwnd);
+  if (parent != nullptr) {
+    auto id = static_cast<WORD>(GetWindowLongPtr(hwnd, GWL_ID));
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd));
+  }
+}
+
+}  // namespace ctl
+
+void RegisterStandardControls() {
+  static const bool registered = [] {
+    ctl::RegisterButtonClass();
+    ctl::RegisterEditClass();
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace plat

@@ -1,0 +1,799 @@
+// The "EDIT" class: single-line and multi-line text editing. The text is bytes (UTF-8); a multi-line
+// edit separates lines with CR LF. Positions in EM_ messages are byte offsets. A multi-line edit without
+// ES_AUTOHSCROLL and WS_HSCROLL wraps its lines at word boundaries to the client width. Every change
+// made by the user or by EM_REPLACESEL / WM_SETTEXT tells the parent EN_CHANGE.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/controls/ControlCommon.h"
+#include "platform/controls/StdControls.h"
+
+namespace plat::ctl {
+namespace {
+
+constexpr int kMargin = 1;
+constexpr std::size_t kDefaultLimit = 0x7FFFFFFE;
+
+struct Line {
+  std::size_t start = 0;
+  std::size_t length = 0;  // without the line end
+};
+
+struct EditState {
+  std::string text;
+  std::size_t anchor = 0;  // the fixed end of the selection
+  std::size_t caret = 0;   // the moving end, where the caret is
+  std::size_t limit = kDefaultLimit;
+  char password = 0;
+  bool modified = false;
+  bool focused = false;
+  bool tracking = false;
+  int topLine = 0;
+  int scrollX = 0;
+};
+
+std::map<HWND, EditState>& States() {
+  static std::map<HWND, EditState> states;
+  return states;
+}
+
+DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+bool Multi(HWND hwnd) { return (Style(hwnd) & ES_MULTILINE) != 0; }
+bool Wraps(HWND hwnd) { return Multi(hwnd) && (Style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0; }
+bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
+
+std::string Shown(const EditState& s, std::string_view part) {
+  if (s.password == 0) {
+    return std::string(part);
+  }
+  return std::string(DecodeText(part).size(), s.password);
+}
+
+int Width(HWND hwnd, const EditState& s, std::string_view part) {
+  const HFONT font = ControlFont(hwnd);
+  int w = 0;
+  for (char32_t ch : DecodeText(Shown(s, part))) {
+    w += font->Advance(ch);
+  }
+  return w;
+}
+
+int LineHeight(HWND hwnd) { return std::max<int>(1, ControlFont(hwnd)->Metrics().tmHeight); }
+
+RECT TextArea(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, r);
+  InflateRect(r, -kMargin, 0);
+  if (!Multi(hwnd)) {
+    r.top += kMargin;
+  }
+  return r;
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Breaks one paragraph (no line ends) into visual lines no wider than width.
+void WrapParagraph(HWND hwnd, const EditState& s, std::size_t start, std::size_t end, int width,
+                   std::vector<Line>& out) {
+  while (true) {
+    std::size_t lineEnd = end;
+    if (Width(hwnd, s, std::string_view(s.text).substr(start, end - start)) > width) {
+      std::size_t fit = start;
+      std::size_t lastBreak = std::string::npos;
+      for (std::size_t i = start; i < end; ++i) {
+        if (IsContinuation(s.text[i])) {
+          continue;
+        }
+        if (i > start && Width(hwnd, s, std::string_view(s.text).substr(start, i - start)) > width) {
+          break;
+        }
+        fit = i;
+        if (s.text[i] == ' ') {
+          lastBreak = i + 1;
+        }
+      }
+      lineEnd = lastBreak != std::string::npos && lastBreak > start ? lastBreak : std::max(fit, start + 1);
+      while (lineEnd < end && IsContinuation(s.text[lineEnd])) {
+        ++lineEnd;
+      }
+    }
+    out.push_back(Line{start, lineEnd - start});
+    if (lineEnd >= end) {
+      return;
+    }
+    start = lineEnd;
+  }
+}
+
+std::vector<Line> Layout(HWND hwnd, const EditState& s) {
+  std::vector<Line> lines;
+  if (!Multi(hwnd)) {
+    lines.push_back(Line{0, s.text.size()});
+    return lines;
+  }
+  const bool wrap = Wraps(hwnd);
+  RECT area = TextArea(hwnd);
+  const int width = std::max<int>(1, area.right - area.left);
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = s.text.find("\r\n", start);
+    std::size_t end = nl == std::string::npos ? s.text.size() : nl;
+    if (wrap && end > start) {
+      WrapParagraph(hwnd, s, start, end, width, lines);
+    } else {
+      lines.push_back(Line{start, end - start});
+    }
+    if (nl == std::string::npos) {
+      return lines;
+    }
+    start = nl + 2;
+  }
+}
+
+int LineOf(const std::vector<Line>& lines, std::size_t pos) {
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].start <= pos) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
+}
+
+int VisibleLines(HWND hwnd) {
+  RECT area = TextArea(hwnd);
+  return std::max<int>(1, (area.bottom - area.top) / LineHeight(hwnd));
+}
+
+void ScrollCaret(HWND hwnd, EditState& s) {
+  auto lines = Layout(hwnd, s);
+  int line = LineOf(lines, s.caret);
+  if (Multi(hwnd)) {
+    int visible = VisibleLines(hwnd);
+    if (line < s.topLine) {
+      s.topLine = line;
+    } else if (line >= s.topLine + visible) {
+      s.topLine = line - visible + 1;
+    }
+  }
+  RECT area = TextArea(hwnd);
+  const Line& l = lines[static_cast<std::size_t>(line)];
+  int x = Width(hwnd, s, std::string_view(s.text).substr(l.start, s.caret - l.start));
+  int width = area.right - area.left;
+  if (x < s.scrollX) {
+    s.scrollX = std::max(0, x - width / 3);
+  } else if (x >= s.scrollX + width) {
+    s.scrollX = x - width + width / 3;
+  }
+  if (Wraps(hwnd)) {
+    s.scrollX = 0;
+  }
+}
+
+void PlaceCaret(HWND hwnd, EditState& s) {
+  if (!s.focused) {
+    return;
+  }
+  auto lines = Layout(hwnd, s);
+  int line = LineOf(lines, s.caret);
+  const Line& l = lines[static_cast<std::size_t>(line)];
+  RECT area = TextArea(hwnd);
+  int x = area.left + Width(hwnd, s, std::string_view(s.text).substr(l.start, s.caret - l.start)) - s.scrollX;
+  int y = area.top + (line - s.topLine) * LineHeight(hwnd);
+  SetCaretPos(x, y);
+}
+
+void Changed(HWND hwnd, EditState& s, bool notify) {
+  ScrollCaret(hwnd, s);
+  InvalidateRect(hwnd, nullptr, true);
+  PlaceCaret(hwnd, s);
+  if (notify) {
+    NotifyParent(hwnd, EN_CHANGE);
+  }
+}
+
+std::string Filter(HWND hwnd, std::string text) {
+  DWORD style = Style(hwnd);
+  if (!(style & ES_MULTILINE)) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+  }
+  for (char& c : text) {
+    if ((style & ES_UPPERCASE) && c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 32);
+    } else if ((style & ES_LOWERCASE) && c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+    }
+  }
+  return text;
+}
+
+// Replaces the selection with text (cut to the limit), caret after it.
+void ReplaceSel(HWND hwnd, EditState& s, const std::string& input) {
+  std::size_t from = std::min(s.anchor, s.caret);
+  std::size_t to = std::max(s.anchor, s.caret);
+  std::string text = Filter(hwnd, input);
+  std::size_t room = s.limit - std::min(s.limit, s.text.size() - (to - from));
+  if (text.size() > room) {
+    text.resize(room);
+    while (!text.empty() && IsContinuation(text.back())) {
+      text.pop_back();
+    }
+    NotifyParent(hwnd, EN_MAXTEXT);
+  }
+  s.text.replace(from, to - from, text);
+  s.anchor = s.caret = from + text.size();
+  s.modified = true;
+  Changed(hwnd, s, true);
+}
+
+std::size_t Clamp(const EditState& s, LONG_PTR pos) {
+  if (pos < 0) {
+    return s.text.size();
+  }
+  return std::min(static_cast<std::size_t>(pos), s.text.size());
+}
+
+std::size_t StepLeft(const EditState& s, std::size_t pos) {
+  if (pos == 0) {
+    return 0;
+  }
+  if (pos >= 2 && s.text.compare(pos - 2, 2, "\r\n") == 0) {
+    return pos - 2;
+  }
+  --pos;
+  while (pos > 0 && IsContinuation(s.text[pos])) {
+    --pos;
+  }
+  return pos;
+}
+
+std::size_t StepRight(const EditState& s, std::size_t pos) {
+  if (pos >= s.text.size()) {
+    return s.text.size();
+  }
+  if (s.text.compare(pos, 2, "\r\n") == 0) {
+    return pos + 2;
+  }
+  ++pos;
+  while (pos < s.text.size() && IsContinuation(s.text[pos])) {
+    ++pos;
+  }
+  return pos;
+}
+
+// The text position nearest to x (client coordinates) on a visual line.
+std::size_t PosInLine(HWND hwnd, const EditState& s, const Line& l, int x) {
+  RECT area = TextArea(hwnd);
+  int target = x - area.left + s.scrollX;
+  std::size_t best = l.start;
+  for (std::size_t i = l.start; i <= l.start + l.length; ++i) {
+    if (i < l.start + l.length && IsContinuation(s.text[i])) {
+      continue;
+    }
+    int w = Width(hwnd, s, std::string_view(s.text).substr(l.start, i - l.start));
+    if (w > target) {
+      int prev = Width(hwnd, s, std::string_view(s.text).substr(l.start, best - l.start));
+      return target - prev < w - target ? best : i;
+    }
+    best = i;
+  }
+  return best;
+}
+
+std::size_t PosAtPoint(HWND hwnd, const EditState& s, int x, int y) {
+  auto lines = Layout(hwnd, s);
+  RECT area = TextArea(hwnd);
+  int line = s.topLine + (y - area.top) / LineHeight(hwnd);
+  line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
+  return PosInLine(hwnd, s, lines[static_cast<std::size_t>(line)], x);
+}
+
+void MoveCaret(HWND hwnd, EditState& s, std::size_t pos, bool extend) {
+  s.caret = pos;
+  if (!extend) {
+    s.anchor = pos;
+  }
+  ScrollCaret(hwnd, s);
+  InvalidateRect(hwnd, nullptr, true);
+  PlaceCaret(hwnd, s);
+}
+
+std::size_t VerticalMove(HWND hwnd, const EditState& s, int delta) {
+  auto lines = Layout(hwnd, s);
+  int line = LineOf(lines, s.caret);
+  int target = std::clamp(line + delta, 0, static_cast<int>(lines.size()) - 1);
+  if (target == line) {
+    return s.caret;
+  }
+  RECT area = TextArea(hwnd);
+  const Line& l = lines[static_cast<std::size_t>(line)];
+  int x = area.left - s.scrollX + Width(hwnd, s, std::string_view(s.text).substr(l.start, s.caret - l.start));
+  return PosInLine(hwnd, s, lines[static_cast<std::size_t>(target)], x);
+}
+
+void DeleteKey(HWND hwnd, EditState& s, bool back) {
+  if (ReadOnly(hwnd)) {
+    return;
+  }
+  if (s.anchor == s.caret) {
+    s.anchor = back ? StepLeft(s, s.caret) : StepRight(s, s.caret);
+  }
+  if (s.anchor != s.caret) {
+    ReplaceSel(hwnd, s, "");
+  }
+}
+
+void KeyDown(HWND hwnd, EditState& s, UINT vk) {
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  auto lines = Layout(hwnd, s);
+  const Line& cur = lines[static_cast<std::size_t>(LineOf(lines, s.caret))];
+  switch (vk) {
+    case VK_LEFT:
+      MoveCaret(hwnd, s, StepLeft(s, s.caret), shift);
+      break;
+    case VK_RIGHT:
+      MoveCaret(hwnd, s, StepRight(s, s.caret), shift);
+      break;
+    case VK_UP:
+      MoveCaret(hwnd, s, VerticalMove(hwnd, s, -1), shift);
+      break;
+    case VK_DOWN:
+      MoveCaret(hwnd, s, VerticalMove(hwnd, s, 1), shift);
+      break;
+    case VK_PRIOR:
+      MoveCaret(hwnd, s, VerticalMove(hwnd, s, -VisibleLines(hwnd)), shift);
+      break;
+    case VK_NEXT:
+      MoveCaret(hwnd, s, VerticalMove(hwnd, s, VisibleLines(hwnd)), shift);
+      break;
+    case VK_HOME:
+      MoveCaret(hwnd, s, ctrl ? 0 : cur.start, shift);
+      break;
+    case VK_END:
+      MoveCaret(hwnd, s, ctrl ? s.text.size() : cur.start + cur.length, shift);
+      break;
+    case VK_DELETE:
+      DeleteKey(hwnd, s, false);
+      break;
+    default:
+      break;
+  }
+}
+
+std::string Selected(const EditState& s) {
+  std::size_t from = std::min(s.anchor, s.caret);
+  return s.text.substr(from, std::max(s.anchor, s.caret) - from);
+}
+
+void Copy(const EditState& s) {
+  if (s.password == 0 && s.anchor != s.caret) {
+    SetClipboardText(Selected(s));
+  }
+}
+
+void Paste(HWND hwnd, EditState& s) {
+  if (auto text = GetClipboardText(); text && !ReadOnly(hwnd)) {
+    ReplaceSel(hwnd, s, *text);
+  }
+}
+
+std::string Utf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+void Char(HWND hwnd, EditState& s, char32_t ch) {
+  switch (ch) {
+    case 1:  // Ctrl+A
+      s.anchor = 0;
+      MoveCaret(hwnd, s, s.text.size(), true);
+      return;
+    case 3:  // Ctrl+C
+      Copy(s);
+      return;
+    case 22:  // Ctrl+V
+      Paste(hwnd, s);
+      return;
+    case 24:  // Ctrl+X
+      if (!ReadOnly(hwnd) && s.password == 0) {
+        Copy(s);
+        ReplaceSel(hwnd, s, "");
+      }
+      return;
+    case '\b':
+      DeleteKey(hwnd, s, true);
+      return;
+    default:
+      break;
+  }
+  if (ReadOnly(hwnd)) {
+    return;
+  }
+  if (ch == '\r') {
+    if (Multi(hwnd)) {
+      ReplaceSel(hwnd, s, "\r\n");
+    }
+    return;
+  }
+  if (ch == '\t' ? !Multi(hwnd) : ch < 32) {
+    return;
+  }
+  ReplaceSel(hwnd, s, Utf8(ch));
+}
+
+void PaintLine(HWND hwnd, HDC dc, const EditState& s, const Line& l, int y, COLORREF text, COLORREF back) {
+  RECT area = TextArea(hwnd);
+  std::size_t selFrom = std::min(s.anchor, s.caret);
+  std::size_t selTo = std::max(s.anchor, s.caret);
+  bool showSel = s.focused || (Style(hwnd) & ES_NOHIDESEL);
+  int x = area.left - s.scrollX;
+  auto draw = [&](std::size_t from, std::size_t to, bool selected) {
+    if (to <= from) {
+      return;
+    }
+    std::string part = Shown(s, std::string_view(s.text).substr(from, to - from));
+    dc->SetBkMode(selected ? OPAQUE : TRANSPARENT);
+    dc->SetBkColor(selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
+    dc->SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+    dc->TextOut(x, y, part);
+    x += dc->TextWidth(part);
+  };
+  std::size_t end = l.start + l.length;
+  if (!showSel || selTo <= l.start || selFrom >= end) {
+    draw(l.start, end, false);
+    return;
+  }
+  std::size_t a = std::max(selFrom, l.start);
+  std::size_t b = std::min(selTo, end);
+  draw(l.start, a, false);
+  draw(a, b, true);
+  draw(b, end, false);
+}
+
+void Paint(HWND hwnd, HDC dc, const EditState& s) {
+  RECT client;
+  GetClientRect(hwnd, client);
+  bool plain = ReadOnly(hwnd) || !IsWindowEnabled(hwnd);
+  dc->SetTextColor(GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  COLORREF back = AskColors(hwnd, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc,
+                            GetSysColor(plain && !Multi(hwnd) ? COLOR_BTNFACE : COLOR_WINDOW));
+  COLORREF text = dc->GetTextColor();
+  dc->FillRect(client, CreateSolidBrush(back));
+  dc->SelectFont(ControlFont(hwnd));
+  RECT area = TextArea(hwnd);
+  dc->IntersectClipRect(area.left, client.top, area.right, client.bottom);
+  auto lines = Layout(hwnd, s);
+  const int height = LineHeight(hwnd);
+  DWORD align = Style(hwnd) & (ES_CENTER | ES_RIGHT);
+  for (int i = s.topLine; i < static_cast<int>(lines.size()); ++i) {
+    int y = area.top + (i - s.topLine) * height;
+    if (y >= client.bottom) {
+      break;
+    }
+    const Line& l = lines[static_cast<std::size_t>(i)];
+    int shift = 0;
+    if (align != 0) {
+      int free = (area.right - area.left) - Width(hwnd, s, std::string_view(s.text).substr(l.start, l.length));
+      shift = (align & ES_RIGHT) ? free : free / 2;
+    }
+    dc->OffsetWindowOrgEx(-shift, 0);
+    PaintLine(hwnd, dc, s, l, y, text, back);
+    dc->OffsetWindowOrgEx(shift, 0);
+  }
+}
+
+void Focus(HWND hwnd, EditState& s, bool focused) {
+  s.focused = focused;
+  if (focused) {
+    CreateCaret(hwnd, nullptr, 1, LineHeight(hwnd));
+    PlaceCaret(hwnd, s);
+    ShowCaret(hwnd);
+  } else {
+    DestroyCaret();
+  }
+  InvalidateRect(hwnd, nullptr, true);
+  NotifyParent(hwnd, focused ? EN_SETFOCUS : EN_KILLFOCUS);
+}
+
+POINT MousePoint(LPARAM lParam) {
+  return POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+               static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+}
+
+bool Mouse(HWND hwnd, Message& m, EditState& s) {
+  POINT p = MousePoint(m.lParam);
+  switch (m.msg) {
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+      }
+      s.tracking = true;
+      SetCapture(hwnd);
+      MoveCaret(hwnd, s, PosAtPoint(hwnd, s, p.x, p.y), (m.wParam & MK_SHIFT) != 0);
+      return true;
+    case WM_MOUSEMOVE:
+      if (s.tracking) {
+        MoveCaret(hwnd, s, PosAtPoint(hwnd, s, p.x, p.y), true);
+      }
+      return true;
+    case WM_LBUTTONUP:
+      if (s.tracking) {
+        s.tracking = false;
+        ReleaseCapture();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void LineQuery(HWND hwnd, Message& m, const EditState& s) {
+  auto lines = Layout(hwnd, s);
+  switch (m.msg) {
+    case EM_GETLINECOUNT:
+      m.result = static_cast<LRESULT>(lines.size());
+      break;
+    case EM_LINEINDEX: {
+      auto index = static_cast<LONG_PTR>(m.wParam);
+      if (index < 0) {
+        index = LineOf(lines, s.caret);
+      }
+      m.result = index < static_cast<LONG_PTR>(lines.size())
+                     ? static_cast<LRESULT>(lines[static_cast<std::size_t>(index)].start)
+                     : -1;
+      break;
+    }
+    case EM_LINELENGTH: {
+      auto pos = static_cast<LONG_PTR>(m.wParam);
+      m.result = static_cast<LRESULT>(
+          lines[static_cast<std::size_t>(LineOf(lines, pos < 0 ? s.caret : Clamp(s, pos)))].length);
+      break;
+    }
+    case EM_LINEFROMCHAR: {
+      auto pos = static_cast<LONG_PTR>(m.wParam);
+      m.result = LineOf(lines, pos < 0 ? s.caret : Clamp(s, pos));
+      break;
+    }
+    case EM_GETLINE: {
+      auto index = static_cast<std::size_t>(m.wParam);
+      auto* out = reinterpret_cast<std::string*>(m.lParam);
+      m.result = 0;
+      if (index < lines.size() && out != nullptr) {
+        *out = s.text.substr(lines[index].start, lines[index].length);
+        m.result = static_cast<LRESULT>(out->size());
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool EditMessage(HWND hwnd, Message& m, EditState& s) {
+  switch (m.msg) {
+    case EM_GETSEL: {
+      auto from = static_cast<DWORD>(std::min(s.anchor, s.caret));
+      auto to = static_cast<DWORD>(std::max(s.anchor, s.caret));
+      if (m.wParam != 0) {
+        *reinterpret_cast<DWORD*>(m.wParam) = from;
+      }
+      if (m.lParam != 0) {
+        *reinterpret_cast<DWORD*>(m.lParam) = to;
+      }
+      m.result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(from, 0xFFFF)),
+                                               static_cast<WORD>(std::min<DWORD>(to, 0xFFFF))));
+      return true;
+    }
+    case EM_SETSEL: {
+      auto from = static_cast<LONG_PTR>(m.wParam);
+      auto to = m.lParam;
+      if (from < 0) {
+        s.anchor = s.caret;
+      } else {
+        s.anchor = Clamp(s, from);
+        s.caret = Clamp(s, to);
+      }
+      MoveCaret(hwnd, s, s.caret, true);
+      return true;
+    }
+    case EM_REPLACESEL:
+      ReplaceSel(hwnd, s, reinterpret_cast<const char*>(m.lParam) ? reinterpret_cast<const char*>(m.lParam) : "");
+      return true;
+    case EM_SCROLLCARET:
+      ScrollCaret(hwnd, s);
+      InvalidateRect(hwnd, nullptr, true);
+      PlaceCaret(hwnd, s);
+      return true;
+    case EM_LINESCROLL: {
+      auto lines = Layout(hwnd, s);
+      s.topLine = std::clamp(s.topLine + static_cast<int>(m.lParam), 0, static_cast<int>(lines.size()) - 1);
+      InvalidateRect(hwnd, nullptr, true);
+      PlaceCaret(hwnd, s);
+      m.result = 1;
+      return true;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      m.result = s.topLine;
+      return true;
+    case EM_GETMODIFY:
+      m.result = s.modified ? 1 : 0;
+      return true;
+    case EM_SETMODIFY:
+      s.modified = m.wParam != 0;
+      return true;
+    case EM_LIMITTEXT:
+      s.limit = m.wParam == 0 ? kDefaultLimit : static_cast<std::size_t>(m.wParam);
+      return true;
+    case EM_GETLIMITTEXT:
+      m.result = static_cast<LRESULT>(s.limit);
+      return true;
+    case EM_SETPASSWORDCHAR:
+      s.password = static_cast<char>(m.wParam);
+      InvalidateRect(hwnd, nullptr, true);
+      return true;
+    case EM_GETPASSWORDCHAR:
+      m.result = static_cast<unsigned char>(s.password);
+      return true;
+    case EM_SETREADONLY: {
+      DWORD style = Style(hwnd);
+      SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(m.wParam ? style | ES_READONLY : style & ~ES_READONLY));
+      InvalidateRect(hwnd, nullptr, true);
+      m.result = 1;
+      return true;
+    }
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_GETLINE:
+      LineQuery(hwnd, m, s);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TextMessage(HWND hwnd, Message& m, EditState& s) {
+  switch (m.msg) {
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(m.lParam);
+      s.text = Filter(hwnd, text != nullptr ? text : "");
+      s.anchor = s.caret = 0;
+      s.topLine = 0;
+      s.scrollX = 0;
+      s.modified = false;
+      Changed(hwnd, s, true);
+      m.result = 1;
+      return true;
+    }
+    case WM_GETTEXTLENGTH:
+      m.result = static_cast<LRESULT>(s.text.size());
+      return true;
+    case WM_GETTEXT: {
+      auto size = static_cast<std::size_t>(m.wParam);
+      char* out = reinterpret_cast<char*>(m.lParam);
+      if (size == 0 || out == nullptr) {
+        m.result = 0;
+        return true;
+      }
+      std::size_t n = std::min(size - 1, s.text.size());
+      s.text.copy(out, n);
+      out[n] = '\0';
+      m.result = static_cast<LRESULT>(n);
+      return true;
+    }
+    case WM_COPY:
+      Copy(s);
+      return true;
+    case WM_CUT:
+      if (!ReadOnly(hwnd) && s.password == 0) {
+        Copy(s);
+        ReplaceSel(hwnd, s, "");
+      }
+      return true;
+    case WM_PASTE:
+      Paste(hwnd, s);
+      return true;
+    case WM_CLEAR:
+      if (!ReadOnly(hwnd)) {
+        ReplaceSel(hwnd, s, "");
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void EditProc(HWND hwnd, Message& m, ProcId) {
+  if (HandleFontMessage(hwnd, m)) {
+    return;
+  }
+  if (m.msg == WM_NCDESTROY) {
+    States().erase(hwnd);
+    DefWindowProc(hwnd, m);
+    return;
+  }
+  if (m.msg == WM_NCCREATE) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(m.lParam);
+    EditState& s = States()[hwnd];
+    s.text = Filter(hwnd, cs != nullptr && cs->lpszName != nullptr ? cs->lpszName : "");
+    if (Style(hwnd) & ES_PASSWORD) {
+      s.password = '*';
+    }
+    m.result = 1;
+    return;
+  }
+  EditState& s = States()[hwnd];
+  if (EditMessage(hwnd, m, s) || TextMessage(hwnd, m, s) || Mouse(hwnd, m, s)) {
+    return;
+  }
+  switch (m.msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(hwnd, ps)) {
+        Paint(hwnd, dc, s);
+      }
+      EndPaint(hwnd, ps);
+      return;
+    }
+    case WM_ERASEBKGND:
+      m.result = 1;
+      return;
+    case WM_SIZE:
+      ScrollCaret(hwnd, s);
+      InvalidateRect(hwnd, nullptr, true);
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Focus(hwnd, s, m.msg == WM_SETFOCUS);
+      return;
+    case WM_KEYDOWN:
+      KeyDown(hwnd, s, static_cast<UINT>(m.wParam));
+      return;
+    case WM_CHAR:
+      Char(hwnd, s, static_cast<char32_t>(m.wParam));
+      return;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, true);
+      return;
+    case WM_SETCURSOR:
+      SetCursor(IDC_IBEAM);
+      m.result = 1;
+      return;
+    case WM_GETDLGCODE:
+      m.result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+                 (Multi(hwnd) ? DLGC_WANTALLKEYS : 0);
+      return;
+    default:
+      DefWindowProc(hwnd, m);
+  }
+}
+
+}  // namespace
+
+void RegisterEditClass() {
+  WNDCLASS cls;
+  cls.lpszClassName = "EDIT";
+  cls.style = CS_DBLCLKS | CS_PARENTDC;
+  cls.hCursor = IDC_IBEAM;
+  cls.lpfnWndProc = &EditProc;
+  RegisterClass(cls);
+}
+
+}  // namespace plat::ctl
