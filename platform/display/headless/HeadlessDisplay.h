@@ -41,6 +41,9 @@ class HeadlessDisplay : public Display {
   // Presses at `from`, moves to `to` and releases there.
   void Drag(POINT from, POINT to);
   void Wheel(POINT screen, int delta);
+  // Keys give WM_KEYDOWN / WM_KEYUP (WM_SYSKEY... with Alt); WM_CHAR follows only for the keys that
+  // make a character on their own (Enter, Backspace, Escape, Tab, Ctrl+letter): printable text comes
+  // from TypeText, as typed text comes separately from a real keyboard.
   void KeyDown(UINT vk);
   void KeyUp(UINT vk);
   void KeyPress(UINT vk);
