@@ -1,22 +1,20 @@
-// Numeric variables: declared by NUMVARIABLE, assigned by LET with an arithmetic expression, expanded as
-// numbers.
+// Numeric variables: declared by NUMVARIABLE, assigned by LET with an arithmetic expression and expanded
+// as numbers. Their values live in the expression evaluator Numbers.
 #include "framework/rtl/SysUtils.h"
 #include "runner/ScriptVantorelF.h"
 
 void TScriptVantorel::DeclareNumericVariable(const std::string& name) {
-  fNumericValues[name] = 0;
+  Numbers.SetVariable(name, 0);  // EBadName for a name that is no identifier ends the walk
   fNumericNames.Add(name);
 }
 
 void TScriptVantorel::AssignNumericVariable(const std::string& name, const std::string& expression) {
-  double value = 0;
-  if (!TryStrToFloat(expression, value, TFormatSettings::Invariant())) {
-    value = 0;
-  }
-  fNumericValues[name] = value;
+  // A faulty expression is reported by NumbersParserError and gives 0; an arithmetic fault ends the walk.
+  Numbers.SetExpression(TCustomParser::RemoveBlanks(expression));
+  const double value = static_cast<double>(Numbers.Value());
+  Numbers.SetVariable(name, value);
 }
 
 double TScriptVantorel::NumericVariableValue(const std::string& name) const {
-  const auto found = fNumericValues.find(UpperCase(Trim(name)));
-  return found == fNumericValues.end() ? 0 : found->second;
+  return Numbers.GetVariable(UpperCase(Trim(name)));
 }

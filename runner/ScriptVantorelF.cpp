@@ -48,6 +48,9 @@ TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, 
   Halta.OnTimer = [this](void* sender) { HaltaTimer(sender); };
   Holdup.OnTimer = [this](void* sender) { HoldupTimer(sender); };
   TTimeOut.OnTimer = [this](void* sender) { TTimeOutTimer(sender); };
+  Numbers.OnParserError = [this](TCustomParser* sender, const Exception& error) {
+    NumbersParserError(sender, error);
+  };
   OnEndProcess = [](int exitStatus) { std::exit(exitStatus); };
 }
 

@@ -23,6 +23,7 @@
 #include "runner/Keywords.h"
 #include "runner/LoopTimer.h"
 #include "runner/RunnerDesktop.h"
+#include "runner/expr/Parser10.h"
 
 // Stand-ins for the window's components until it becomes a form.
 struct MemoStandIn {
@@ -83,6 +84,7 @@ class TScriptVantorel {
   LoopTimer Holdup;
   LoopTimer TTimeOut;
   FtpStandIn FTP;
+  TParser Numbers;
 
   // ---- Event handlers ----
   void FormCreate(void* sender);
@@ -261,10 +263,10 @@ class TScriptVantorel {
   bool fClosed = false;
   int fHaltTicks = 0;
 
-  // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case.
+  // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case (their values
+  // live in Numbers).
   TStringList fCharVariables;
   TStringList fNumericNames;
-  std::map<std::string, double> fNumericValues;
 
   // The walk.
   std::vector<std::string> fLines;

@@ -223,6 +223,22 @@ TEST_F(WindowTest, CharacterVariables) {
   EXPECT_EQ(Window().ExpandVariables("[%%name%%]/%%NAME%%/%%text%%/%%unknown%%"), "second/second/plain/");
 }
 
+TEST_F(WindowTest, NumericVariablesExpandWithAPointInEveryLocale) {
+  TFormatSettings comma = TFormatSettings::Invariant();
+  comma.DecimalSeparator = ',';
+  ScopedFormatSettings settings(comma);
+  TStringList script;
+  script.Add("NUMVARIABLE q");
+  script.Add("LET q = 3 / 4");
+  Window().ExecuteScriptLines(script);
+  EXPECT_TRUE(Window().IsNumericVariable("Q"));
+  EXPECT_EQ(Window().ExpandVariables("%%q%%"), "0.75");
+  script.Clear();
+  script.Add("LET q = %%q%% * 2");
+  Window().ExecuteScriptLines(script);
+  EXPECT_EQ(Window().ExpandVariables("%%q%%"), "1.5");
+}
+
 TEST_F(WindowTest, ProtectedPasswordsAreClearForTheClientAndHiddenInTheLog) {
   const std::string clear = "s\xE9" "cret pass";
   std::vector<std::string> lines = {"HOST=h", "Password=\"" + clear + "\"", "  DialLoginPassword=dial'pw",
