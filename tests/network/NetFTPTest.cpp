@@ -1,1 +1,568 @@
+// TNetFTP against the scriptable test server: login forms, commands and their reply checks, transfers,
+// listings, and the faults a server can commit.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "framework/rtl/SysUtils.h"
+#include "network/NetFTP.h"
+#include "platform/core/EventLoop.h"
+#include "tests/support/FtpServers.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::FtpTestServer;
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    c = static_cast<char>(generator());
+  }
+  return bytes;
+}
+
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) {
+    return ::testing::AssertionSuccess();
+  }
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+    ++at;
+  }
+  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at " << at;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class NetFtpTest : public ::testing::Test {
+ protected:
+  void Start(FtpTestServer::Options options = {}) {
+    if (!testsupport::HavePyftpdlib()) {
+      GTEST_SKIP() << "python3-pyftpdlib is not installed (tools/setup installs it)";
+    }
+    fServer = std::make_unique<FtpTestServer>(options);
+    ASSERT_TRUE(fServer->Started()) << fServer->Error();
+    fFtp = std::make_unique<TNetFTP>();
+    fFtp->SetHost("127.0.0.1");
+    fFtp->SetPort(fServer->Port());
+    fFtp->SetUserID("user");
+    fFtp->SetPassword("secret");
+    fFtp->SetTimeout(20000);
+    fFtp->SetReportLevel(1);
+    fFtp->OnStatus = [this](TNetSock*, const std::string& s) { fStatus.push_back(s); };
+    fFtp->OnFailure = [this](TNetSock*, bool&, TCmdType kind) { fFailures.push_back(kind); };
+    fFtp->OnSuccess = [this](TNetSock*, TCmdType kind) { fSuccesses.push_back(kind); };
+    fFtp->OnUnSupportedFunction = [this](TNetSock*, TCmdType kind) { fUnsupported.push_back(kind); };
+    fFtp->OnDisconnect = [this](TNetSock*) { ++fDisconnects; };
+  }
+
+  void Login() {
+    ASSERT_NO_THROW(fFtp->Connect());
+    ASSERT_TRUE(fFtp->IsConnected());
+  }
+
+  std::string Remote(const std::string& name) const { return fServer->Root() + "/" + name; }
+  std::string Local(const std::string& name) const { return fLocal.File(name); }
+
+  // Fires `action` from a timer once the loop is inside a wait; counts the timer's calls.
+  void FireSoon(std::function<void()> action) {
+    fTimer = std::make_unique<TThreadTimer>();
+    fTimer->SetInterval(50);
+    fTimer->SetOnTimer([this, action](TThreadTimer* timer) {
+      ++fTimerCalls;
+      timer->SetEnabled(false);
+      action();
+    });
+  }
+
+  // Declared in the order that lets the client (destroyed first) still reach its handlers' state and
+  // send QUIT to a running server.
+  testsupport::TempHome fHome;
+  testsupport::TempDir fLocal;
+  std::vector<std::string> fStatus;
+  std::vector<TCmdType> fFailures;
+  std::vector<TCmdType> fSuccesses;
+  std::vector<TCmdType> fUnsupported;
+  int fDisconnects = 0;
+  int fTimerCalls = 0;
+  std::unique_ptr<FtpTestServer> fServer;
+  std::unique_ptr<TNetFTP> fFtp;
+  std::unique_ptr<TThreadTimer> fTimer;
+};
+
+// ---- Login ---------------------------------------------------------------------------------------------
+
+TEST_F(NetFtpTest, LoginWithMultiLineGreetingAndQuit) {
+  Start({{"greeting-multi"}});
+  int connects = 0;
+  fFtp->OnConnect = [&connects](TNetSock*) { ++connects; };
+  Login();
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(fFtp->CurrentDir(), "/");
+  fFtp->Disconnect();
+  EXPECT_FALSE(fFtp->IsConnected());
+  EXPECT_EQ(fDisconnects, 1);
+  EXPECT_EQ(fServer->CommandLog(), "USER user\nPASS secret\nPWD\nQUIT\n");
+  // Disconnecting again sends nothing and fires nothing.
+  fFtp->Disconnect();
+  EXPECT_EQ(fDisconnects, 1);
+}
+
+TEST_F(NetFtpTest, LoginForms) {
+  struct Case {
+    std::vector<std::string> faults;
+    std::string proxy;
+    TMFtpProxyType type;
+    std::string serverUser;
+    std::string log;
+  } cases[] = {
+      {{"user-230"}, "", proxyUserAfterLogin, "user:x", "USER user\nQUIT\n"},
+      {{}, "127.0.0.1", proxyUserAfterLogin, "user@ftp.example.test:secret",
+       "USER user@ftp.example.test\nPASS secret\nQUIT\n"},
+      {{}, "127.0.0.1", proxyProxyUserLoginUser, "user@puser@ftp.example.test:secret@ppass",
+       "USER user@puser@ftp.example.test\nPASS secret@ppass\nQUIT\n"},
+  };
+  for (const auto& c : cases) {
+    FtpTestServer::Options options;
+    options.faults = c.faults;
+    options.users = {c.serverUser};
+    Start(options);
+    if (!c.proxy.empty()) {
+      fFtp->SetHost("ftp.example.test");  // never looked up: the proxy is
+      fFtp->SetProxy(c.proxy);
+      fFtp->SetProxyPort(fServer->Port());
+      fFtp->SetPort(1);
+      fFtp->SetProxyType(c.type);
+      fFtp->SetProxyUser("puser");
+      fFtp->SetProxyPassword("ppass");
+    }
+    Login();
+    fFtp->Disconnect();
+    EXPECT_EQ(fServer->CommandLog(), c.log) << c.serverUser;
+  }
+}
+
+TEST_F(NetFtpTest, FailedLoginsLeaveTheClientDisconnected) {
+  struct Case {
+    std::vector<std::string> faults;
+    std::string password;
+    std::string reply;
+  } cases[] = {
+      {{}, "wrong", "530"},
+      {{"greeting-421"}, "secret", "421"},
+  };
+  for (const auto& c : cases) {
+    Start({c.faults});
+    fFtp->SetPassword(c.password);
+    try {
+      fFtp->Connect();
+      ADD_FAILURE() << "login succeeded";
+    } catch (const FTPException& e) {
+      EXPECT_EQ(e.Message().substr(0, 3), c.reply);
+    }
+    EXPECT_FALSE(fFtp->IsConnected());
+  }
+}
+
+TEST_F(NetFtpTest, QuitAnswered421ClosesThenRaises) {
+  Start({{"quit-421"}});
+  Login();
+  EXPECT_THROW(fFtp->Disconnect(), FTPException);
+  EXPECT_FALSE(fFtp->IsConnected());
+  EXPECT_EQ(fDisconnects, 1);
+}
+
+TEST_F(NetFtpTest, ConnectionRefusedAndUnknownHost) {
+  Start();
+  int failed = 0;
+  fFtp->OnConnectionFailed = [&failed](TNetSock*) { ++failed; };
+  fFtp->SetPort(testsupport::FreeLoopbackPort());
+  try {
+    fFtp->Connect();
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Connection Failed");
+  }
+  EXPECT_EQ(failed, 1);
+  // The same client connects once the port is right.
+  fFtp->SetPort(fServer->Port());
+  Login();
+  fFtp->Disconnect();
+  fFtp->SetHost("no-such-host.invalid");
+  int asked = 0;
+  fFtp->OnInvalidHost = [&asked](TNetSock*, bool& handled) {
+    ++asked;
+    handled = false;
+  };
+  try {
+    fFtp->Connect();
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Null Remote Address");
+  }
+  EXPECT_EQ(asked, 1);
+}
+
+// ---- Commands ------------------------------------------------------------------------------------------
+
+TEST_F(NetFtpTest, CommandsAndTheirKinds) {
+  Start();
+  Login();
+  fFtp->MakeDirectory("sub");
+  fFtp->ChangeDir("sub");
+  EXPECT_EQ(fFtp->CurrentDir(), "/sub");
+  fFtp->SendCommand("cwd /");  // lower case: sent unchanged, reported as another command
+  WriteFile(Remote("a.txt"), "12345");
+  fFtp->SetTransferType(2);
+  EXPECT_EQ(fFtp->RemoteFileSize("a.txt"), 5);
+  fFtp->Rename("a.txt", "b.txt");
+  EXPECT_TRUE(FileExists(Remote("b.txt")));
+  fFtp->Delete("b.txt");
+  fFtp->SendCommand("RMD sub");
+  EXPECT_FALSE(DirectoryExists(Remote("sub")));
+  std::vector<TCmdType> expected{cmdMakeDir, cmdChangeDir, cmdCurrentDir, cmdOther, cmdOther, cmdOther,
+                                 cmdRename, cmdDelete, cmdRemoveDir};
+  EXPECT_EQ(fSuccesses, expected);
+  EXPECT_TRUE(fFailures.empty());
+}
+
+TEST_F(NetFtpTest, FailingRepliesFireFailureAndRaise) {
+  Start();
+  Login();
+  EXPECT_THROW(fFtp->ChangeDir("missing"), FTPException);
+  EXPECT_THROW(fFtp->SendCommand("XYZZY"), FTPException);
+  EXPECT_THROW(fFtp->Rename("missing", "other"), FTPException);
+  std::vector<TCmdType> failures{cmdChangeDir, cmdOther, cmdRename};
+  EXPECT_EQ(fFailures, failures);
+  EXPECT_EQ(fUnsupported, std::vector<TCmdType>{cmdOther});
+  // A handler that sets Handled lets the operation go on as if the reply had been good.
+  fFtp->OnFailure = [](TNetSock*, bool& handled, TCmdType) { handled = true; };
+  EXPECT_NO_THROW(fFtp->ChangeDir("missing"));
+  // The failure of PWD gives "/", the connection stays usable.
+  EXPECT_TRUE(fFtp->IsConnected());
+}
+
+TEST_F(NetFtpTest, ServerQuirksInReplies) {
+  struct Case {
+    const char* fault;
+    std::function<void(TNetFTP&)> check;
+  } cases[] = {
+      {"size-500", [](TNetFTP& ftp) { EXPECT_THROW(ftp.RemoteFileSize("x"), FTPException); }},
+      {"pwd-noquote", [](TNetFTP& ftp) { EXPECT_EQ(ftp.CurrentDir(), ""); }},
+      {"rnfr-352", [](TNetFTP& ftp) { EXPECT_THROW(ftp.Rename("a", "b"), FTPException); }},
+      {"multiline",
+       [](TNetFTP& ftp) {
+         ftp.ChangeDir("/");  // the whole reply is read, so the next command gets its own reply
+         EXPECT_EQ(ftp.CurrentDir(), "/");
+       }},
+      {"long-reply",
+       [](TNetFTP& ftp) {
+         try {
+           ftp.SendCommand("NOOP");
+           ADD_FAILURE();
+         } catch (const ESockError& e) {
+           EXPECT_EQ(e.Message(), "Line Too Long");
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    Start({{c.fault}});
+    Login();
+    c.check(*fFtp);
+  }
+}
+
+// ---- Transfers -----------------------------------------------------------------------------------------
+
+TEST_F(NetFtpTest, DownloadAndUploadAreByteExact) {
+  Start();
+  Login();
+  std::string bytes = RandomBytes(3 * 1024 * 1024 + 17, 1);
+  WriteFile(Remote("data.bin"), bytes);
+  std::int64_t packets = 0;
+  std::int64_t lastCount = 0;
+  fFtp->OnPacketRecvd = [&](TNetSock*) {
+    ++packets;
+    lastCount = fFtp->DataBytesReceived();
+  };
+  fFtp->SetTransferType(2);
+  fFtp->Download("data.bin", Local("copy.bin"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("copy.bin")), bytes));
+  EXPECT_EQ(fFtp->BytesTotal(), static_cast<std::int64_t>(bytes.size()));
+  EXPECT_GT(packets, 0);
+  EXPECT_EQ(lastCount, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(fFtp->DataLink(), nullptr);
+
+  std::int64_t sent = 0;
+  fFtp->OnPacketSent = [&](TNetSock*) { sent = fFtp->DataBytesSent(); };
+  fFtp->Upload(Local("copy.bin"), "");  // an empty remote name stores the file under its own name
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Remote("copy.bin")), bytes));
+  EXPECT_EQ(sent, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(fSuccesses.back(), cmdUpload);
+}
+
+TEST_F(NetFtpTest, DownloadWithoutLocalNameUsesTheRemoteName) {
+  Start();
+  Login();
+  WriteFile(Remote("plain.txt"), "hello\n");
+  fFtp->SetTransferType(2);
+  std::string saved = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(fLocal.Path()));
+  fFtp->Download("plain.txt", "");
+  SetCurrentDir(saved);
+  EXPECT_EQ(testsupport::ReadFile(Local("plain.txt")), "hello\n");
+}
+
+TEST_F(NetFtpTest, AppendAndResumeBothWays) {
+  Start();
+  Login();
+  fFtp->SetTransferType(2);
+  std::string bytes = RandomBytes(200000, 2);
+  WriteFile(Remote("whole.bin"), bytes);
+  WriteFile(Local("part.bin"), bytes.substr(0, 1000));
+  fFtp->DownloadRestart("whole.bin", Local("part.bin"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("part.bin")), bytes));
+  EXPECT_NE(fServer->CommandLog().find("REST 1000\nRETR whole.bin\n"), std::string::npos);
+
+  WriteFile(Local("head.bin"), "head-");
+  fFtp->DownloadAppend("whole.bin", Local("head.bin"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("head.bin")), "head-" + bytes));
+
+  WriteFile(Remote("up.bin"), bytes.substr(0, 500));
+  WriteFile(Local("full.bin"), bytes);
+  std::int64_t firstCount = -1;
+  fFtp->OnPacketSent = [&](TNetSock*) {
+    if (firstCount < 0) {
+      firstCount = fFtp->DataBytesSent();
+    }
+  };
+  fFtp->UploadRestart(Local("full.bin"), "up.bin", 500);
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Remote("up.bin")), bytes));
+  EXPECT_GT(firstCount, 500);  // counts from the offset
+  EXPECT_EQ(fSuccesses.back(), cmdUploadRestart);
+
+  fFtp->UploadAppend(Local("full.bin"), "up.bin");
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Remote("up.bin")), bytes + bytes));
+}
+
+TEST_F(NetFtpTest, MissingFilesFailBeforeAnyCommand) {
+  Start();
+  Login();
+  EXPECT_THROW(fFtp->Upload(Local("absent"), "x"), EFOpenError);
+  EXPECT_THROW(fFtp->DownloadAppend("x", Local("absent")), EFOpenError);
+  EXPECT_THROW(fFtp->DownloadRestart("x", Local("absent")), EFOpenError);
+  EXPECT_THROW(fFtp->UploadRestart(Local("absent"), "x", 1), EFOpenError);
+  EXPECT_EQ(fServer->CommandLog(), "USER user\nPASS secret\n");
+  // A RETR refused with 550 fails before any data connection is accepted.
+  EXPECT_THROW(fFtp->Download("absent", Local("absent")), FTPException);
+  EXPECT_EQ(fFailures, std::vector<TCmdType>{cmdDownload});
+  EXPECT_EQ(fFtp->DataLink(), nullptr);
+  EXPECT_TRUE(fFtp->IsConnected());
+}
+
+TEST_F(NetFtpTest, AnnouncedByteCount) {
+  struct Case {
+    std::vector<std::string> faults;
+    std::int64_t announced;
+  } cases[] = {{{}, 1234}, {{"no-bytes"}, 0}};
+  for (const auto& c : cases) {
+    Start({c.faults});
+    Login();
+    WriteFile(Remote("f"), std::string(1234, 'x'));
+    std::int64_t seen = -1;
+    fFtp->OnTransactionStart = [&](TNetSock*) { seen = fFtp->BytesTotal(); };
+    fFtp->Download("f", Local("f"));
+    EXPECT_EQ(seen, c.announced);
+  }
+  EXPECT_EQ(TNetFTP::ReplyByteCount("150 Opening (1234 bytes)"), 1234);
+  EXPECT_EQ(TNetFTP::ReplyByteCount("150 Opening data connection"), 0);
+  EXPECT_EQ(TNetFTP::ReplyByteCount("150 file 9 of (5000000000 Bytes)"), 5000000000);
+}
+
+// ---- Faults after the data phase -----------------------------------------------------------------------
+
+TEST_F(NetFtpTest, FinalReplyFailuresFailTheTransfer) {
+  for (const char* fault : {"final-426", "final-451", "final-552"}) {
+    Start({{fault}});
+    Login();
+    WriteFile(Remote("f"), "data");
+    WriteFile(Local("up"), "data");
+    try {
+      fFtp->Download("f", Local("f"));
+      ADD_FAILURE() << fault;
+    } catch (const FTPException& e) {
+      EXPECT_EQ(e.Message().substr(0, 3), std::string(fault + 6));
+    }
+    EXPECT_THROW(fFtp->Upload(Local("up"), "up"), FTPException) << fault;
+    EXPECT_EQ(fFailures, (std::vector<TCmdType>{cmdDownload, cmdUpload}));
+    EXPECT_TRUE(fFtp->IsConnected());
+    fFailures.clear();
+  }
+}
+
+TEST_F(NetFtpTest, DataConnectionClosedBeforeTheAnnouncedSize) {
+  Start({{"close-early"}});
+  Login();
+  fFtp->SetTransferType(2);
+  WriteFile(Remote("f"), std::string(100000, 'y'));
+  EXPECT_THROW(fFtp->Download("f", Local("f")), FTPException);
+  EXPECT_EQ(testsupport::ReadFile(Local("f")).size(), 50000u);
+}
+
+// ---- Waits: bounds, timers and Cancel ------------------------------------------------------------------
+
+TEST_F(NetFtpTest, AcceptIsBoundedByTimeout) {
+  Start({{"never-connect"}});
+  Login();
+  WriteFile(Remote("f"), "data");
+  fFtp->SetTimeout(300);
+  try {
+    fFtp->Download("f", Local("f"));
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Accepting Timed Out");
+  }
+  EXPECT_EQ(fFtp->DataLink(), nullptr);
+}
+
+TEST_F(NetFtpTest, TimerAndAbortInsideAccept) {
+  Start({{"never-connect"}});
+  Login();
+  WriteFile(Remote("f"), "data");
+  fFtp->SetTimeout(0);
+  FireSoon([this] { fFtp->Abort(); });
+  try {
+    fFtp->Download("f", Local("f"));
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Accepting Canceled");
+  }
+  EXPECT_EQ(fTimerCalls, 1);
+  EXPECT_EQ(fFtp->DataLink(), nullptr);
+}
+
+TEST_F(NetFtpTest, TimerAndAbortInsideAStalledTransfer) {
+  Start({{"stall"}});
+  Login();
+  WriteFile(Remote("f"), std::string(200000, 'z'));
+  int stops = 0;
+  fFtp->OnTransactionStop = [&stops](TNetSock*) { ++stops; };
+  // Abort once the first bytes have arrived.
+  fFtp->OnPacketRecvd = [this](TNetSock*) {
+    if (!fTimer) {
+      FireSoon([this] { fFtp->Abort(); });
+    }
+  };
+  try {
+    fFtp->Download("f", Local("f"));
+    ADD_FAILURE();
+  } catch (const EAbortError& e) {
+    EXPECT_EQ(e.Message(), "Socket send aborted");
+  }
+  EXPECT_EQ(fTimerCalls, 1);
+  EXPECT_GE(stops, 1);
+  EXPECT_EQ(fFtp->DataLink(), nullptr);
+  EXPECT_EQ(testsupport::ReadFile(Local("f")).size(), 100000u);  // the partial file stays
+  EXPECT_TRUE(fFtp->IsConnected());
+}
+
+TEST_F(NetFtpTest, AbortEndsAWaitForAControlReply) {
+  Start({{"never-connect"}});
+  Login();
+  // The listing waits for the accept, which never comes; Abort ends it, and the control connection
+  // stays usable afterwards.
+  fFtp->SetTimeout(0);
+  FireSoon([this] { fFtp->Abort(); });
+  EXPECT_THROW(fFtp->List("", true), ESockError);
+  EXPECT_EQ(fFtp->CurrentDir(), "/");
+}
+
+// ---- Listings ------------------------------------------------------------------------------------------
+
+TEST_F(NetFtpTest, ListingFillsTheListsAndWritesRemoteDir) {
+  Start();
+  Login();
+  WriteFile(Remote("one.txt"), "1");
+  WriteFile(Remote("name with  blanks.txt"), "22");
+  WriteFile(Remote("-dash"), "333");
+  WriteFile(Remote("arrow -> not a link"), "4444");
+  WriteFile(Remote("skip.bin"), "55555");
+  ASSERT_TRUE(CreateDir(Remote("folder")));
+  fFtp->SetListingType(kListingAutomatic);
+  std::vector<std::string> items;
+  fFtp->OnListItem = [&items](TNetSock*, const std::string& line) { items.push_back(line); };
+  fFtp->List("", true);
+  EXPECT_EQ(fFtp->ListingType(), kListingUnix);
+  TStringList& names = fFtp->FileNames();
+  std::vector<std::string> files;
+  for (int i = 0; i < names.Count(); ++i) {
+    files.push_back(names[i]);
+  }
+  std::vector<std::string> expected{"-dash", "arrow", "name with  blanks.txt", "one.txt", "skip.bin"};
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(fFtp->FileSizes()[3], "1");
+  EXPECT_EQ(fFtp->DirNames().Count(), 1);
+  EXPECT_EQ(fFtp->DirNames()[0], "folder");
+  EXPECT_EQ(fFtp->FileDates().Count(), 5);
+  EXPECT_EQ(items.size(), 6u);
+  EXPECT_EQ(fSuccesses.back(), cmdList);
+  std::string saved = testsupport::ReadFile(fFtp->RemoteDirFile());
+  EXPECT_NE(saved.find("one.txt\r\n"), std::string::npos);
+
+  fFtp->List("*.txt", true);  // server-side mask
+  EXPECT_EQ(fFtp->FileNames().Count(), 2);
+}
+
+TEST_F(NetFtpTest, ListingStylesFromTheServer) {
+  struct Case {
+    const char* fixture;
+    std::uint8_t detected;
+    int files;
+    int dirs;
+  } cases[] = {{"ntdos.txt", kListingNtDos, 4, 1}, {"mvs.txt", kListingMvs, 3, 0}, {"unix.txt", kListingUnix, 7, 3}};
+  for (const auto& c : cases) {
+    Start({{std::string("listing=") + testsupport::SourceDir() + "/tests/data/network/listings/" + c.fixture}});
+    Login();
+    fFtp->SetListingType(kListingAutomatic);
+    fFtp->List("", true);
+    EXPECT_EQ(fFtp->ListingType(), c.detected) << c.fixture;
+    EXPECT_EQ(fFtp->FileNames().Count(), c.files) << c.fixture;
+    EXPECT_EQ(fFtp->DirNames().Count(), c.dirs) << c.fixture;
+  }
+}
+
+TEST_F(NetFtpTest, EmptyListingKeepsDetectionAndTypeNineGivesNoEntries) {
+  Start();
+  Login();
+  fFtp->SetListingType(kListingAutomatic);
+  fFtp->List("", true);
+  EXPECT_EQ(fFtp->ListingType(), kListingAutomatic);
+  WriteFile(Remote("a"), "1");
+  fFtp->SetListingType(kListingMac);
+  fFtp->List("", true);
+  EXPECT_EQ(fFtp->FileNames().Count(), 0);
+  EXPECT_EQ(fFtp->ListingLines().Count(), 1);
+}
+
+TEST_F(NetFtpTest, VeryLongListingLineIsAnError) {
+  testsupport::TempDir dir;
+  std::string fixture = dir.Write("long.txt", "-rw-r--r-- 1 a b 1 Jan 1 12:00 " + std::string(400000, 'n') + "\r\n");
+  Start({{"listing=" + fixture}});
+  Login();
+  try {
+    fFtp->List("", true);
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Line Too Long");
+  }
+  EXPECT_TRUE(fFtp->IsConnected());
+}
+
+}  // namespace

@@ -1,1 +1,341 @@
+// TNetSock against plain loopback peers: connecting, lines and replies, bounds of the waits, timers and
+// Cancel inside them, and handlers that raise inside socket handling.
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "framework/rtl/SysUtils.h"
+#include "network/NetSock.h"
+#include "platform/core/EventLoop.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// A listening socket on loopback that a test thread serves with blocking calls.
+class Peer {
+ public:
+  explicit Peer(int backlog = 4) {
+    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fListener, backlog);
+    socklen_t length = sizeof address;
+    ::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length);
+    fPort = ntohs(address.sin_port);
+  }
+  ~Peer() {
+    if (fThread.joinable()) {
+      fThread.join();
+    }
+    ::close(fListener);
+  }
+  int Port() const { return fPort; }
+  int Listener() const { return fListener; }
+  // Accepts one connection and runs `serve` with it on a thread; the connection is closed afterwards.
+  void Serve(std::function<void(int)> serve) {
+    fThread = std::thread([this, serve] {
+      int fd = ::accept(fListener, nullptr, nullptr);
+      if (fd >= 0) {
+        serve(fd);
+        ::close(fd);
+      }
+    });
+  }
+
+ private:
+  int fListener = -1;
+  int fPort = 0;
+  std::thread fThread;
+};
+
+// Byte-for-byte equality without printing megabytes.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) {
+    return ::testing::AssertionSuccess();
+  }
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+    ++at;
+  }
+  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at " << at;
+}
+
+void SendAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) {
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Reads until the peer closes (or `until` is seen).
+std::string ReceiveUntil(int fd, const std::string& until = "") {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    if (!until.empty() && text.find(until) != std::string::npos) {
+      return text;
+    }
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+TEST(ExtractFieldTest, Fields) {
+  struct Case {
+    const char* text;
+    char separator;
+    int n;
+    const char* field;
+  } cases[] = {
+      {"CWD /x", ' ', 1, "CWD"}, {"213 1234\r\n", ' ', 2, "1234\r\n"}, {"a  b", ' ', 2, ""},
+      {"a  b", ' ', 3, "b"},     {"257 \"/d\" ok", '"', 2, "/d"},      {"none", '"', 2, ""},
+      {"x", ' ', 0, ""},         {"", ' ', 1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractField(c.text, c.separator, c.n), c.field) << c.text << " / " << c.n;
+  }
+}
+
+class NetSockTest : public ::testing::Test {
+ protected:
+  void Connect(TNetSock& sock, int port) {
+    sock.SetHost("127.0.0.1");
+    sock.SetPort(port);
+    sock.Connect();
+  }
+  // Cancels `sock` from a timer after it has fired `ticks` times.
+  void CancelAfterTicks(TNetSock& sock, int ticks) {
+    fTimer.SetInterval(20);
+    fTimer.SetOnTimer([this, &sock, ticks](TThreadTimer*) {
+      if (++fTicks == ticks) {
+        sock.Cancel();
+      }
+    });
+  }
+  TThreadTimer fTimer;
+  int fTicks = 0;
+};
+
+TEST_F(NetSockTest, DottedAddressConnectsWithoutLookupAndNameIsResolved) {
+  Peer peer;
+  peer.Serve([](int fd) { ReceiveUntil(fd); });
+  TNetSock sock;
+  int resolved = 0;
+  int connected = 0;
+  sock.OnHostResolved = [&resolved](TNetSock*) { ++resolved; };
+  sock.OnConnect = [&connected](TNetSock*) { ++connected; };
+  Connect(sock, peer.Port());
+  EXPECT_TRUE(sock.Connected());
+  EXPECT_EQ(resolved, 0);
+  EXPECT_EQ(connected, 1);
+  EXPECT_THROW(sock.Connect(), ESockError);  // already connected
+  sock.Disconnect();
+
+  Peer second;
+  second.Serve([](int fd) { ReceiveUntil(fd); });
+  sock.SetHost("localhost");
+  sock.SetPort(second.Port());
+  sock.Connect();
+  EXPECT_EQ(resolved, 1);
+  sock.Disconnect();
+}
+
+TEST_F(NetSockTest, LinesRepliesAndReads) {
+  Peer peer;
+  peer.Serve([](int fd) {
+    ReceiveUntil(fd, "HELLO\r\n");
+    SendAll(fd, "250-first\r\nno digits\r\npartial");
+    ReceiveUntil(fd);
+  });
+  TNetSock sock;
+  Connect(sock, peer.Port());
+  EXPECT_EQ(sock.Read(0), "");  // nothing buffered: at once
+  EXPECT_EQ(sock.Transaction("HELLO"), "250-first\r\n");
+  EXPECT_EQ(sock.ReplyNumber(), 250);
+  EXPECT_EQ(sock.ReadLn(), "no digits\r\n");
+  EXPECT_EQ(sock.Read(3), "par");
+  EXPECT_EQ(sock.Read(0), "tial");
+  sock.Disconnect();
+}
+
+TEST_F(NetSockTest, ReadLnEndsWhenThePeerClosesOrTheTimeoutRunsOut) {
+  Peer peer;
+  peer.Serve([](int fd) { SendAll(fd, "cut off"); });
+  TNetSock sock;
+  int disconnects = 0;
+  sock.OnDisconnect = [&disconnects](TNetSock*) { ++disconnects; };
+  Connect(sock, peer.Port());
+  EXPECT_EQ(sock.ReadLn(), "cut off");  // what came before the close, without a line feed
+  EXPECT_FALSE(sock.Connected());
+  EXPECT_EQ(disconnects, 1);
+
+  Peer silent;
+  silent.Serve([](int fd) { ReceiveUntil(fd); });
+  TNetSock quiet;
+  quiet.SetTimeout(100);
+  Connect(quiet, silent.Port());
+  EXPECT_THROW(quiet.ReadLn(), ESockError);
+  quiet.Disconnect();
+}
+
+TEST_F(NetSockTest, TimerFiresAndCancelWorksInsideReadLn) {
+  Peer peer;
+  peer.Serve([](int fd) { ReceiveUntil(fd); });
+  TNetSock sock;
+  Connect(sock, peer.Port());
+  CancelAfterTicks(sock, 3);
+  EXPECT_EQ(sock.ReadLn(), "");
+  EXPECT_EQ(fTicks, 3);
+  EXPECT_TRUE(sock.Canceled());
+  sock.Disconnect();
+}
+
+TEST_F(NetSockTest, TimeoutAndCancelOfAConnectThatHangs) {
+  // A listener whose queue is full leaves further connects unanswered.
+  Peer full(0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 8; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(full.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(fd);
+  }
+  TNetSock sock;
+  int failed = 0;
+  sock.OnConnectionFailed = [&failed](TNetSock*) { ++failed; };
+  sock.SetTimeout(200);
+  try {
+    Connect(sock, full.Port());
+    ADD_FAILURE() << "connected to a full queue";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Connection Timed Out");
+  }
+  sock.SetTimeout(0);  // no time-out: only Cancel ends the wait
+  CancelAfterTicks(sock, 2);
+  try {
+    Connect(sock, full.Port());
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Connection Canceled");
+  }
+  EXPECT_EQ(failed, 2);
+  for (int fd : fillers) {
+    ::close(fd);
+  }
+}
+
+TEST_F(NetSockTest, ListenAcceptWithTimerAndCancel) {
+  TNetSock listener;
+  listener.SetPort(0);
+  listener.Listen(true);
+  CancelAfterTicks(listener, 2);
+  EXPECT_THROW(listener.Accept(), ESockError);
+  EXPECT_EQ(fTicks, 2);
+
+  TNetSock server;
+  server.SetPort(0);
+  server.Listen(true);
+  std::string port = server.GetLocalPort();
+  int number = StrToInt(ExtractField(port, ',', 2)) * 256 + StrToInt(ExtractField(port, ',', 3));
+  TNetSock client;
+  Connect(client, number);
+  plat::SOCKET accepted = server.Accept();
+  server.AdoptSocket(accepted);
+  client.WriteLn("over the accepted socket");
+  EXPECT_EQ(server.ReadLn(), "over the accepted socket\r\n");
+  EXPECT_EQ(server.GetLocalAddress(), "127,0,0,1");
+}
+
+TEST_F(NetSockTest, HandlerThatRaisesInsideSocketHandlingIsSwallowed) {
+  Peer peer;
+  peer.Serve([](int fd) { SendAll(fd, "bye\r\n"); });
+  TNetSock sock;
+  int calls = 0;
+  sock.OnDisconnect = [&calls](TNetSock*) {
+    ++calls;
+    throw Exception("Disconnected by peer!");
+  };
+  Connect(sock, peer.Port());
+  EXPECT_EQ(sock.ReadLn(), "bye\r\n");
+  plat::MainLoop().PumpUntil([&sock] { return !sock.Connected(); }, plat::kNoDeadline);
+  EXPECT_EQ(calls, 1);
+  // The component has a fresh socket and connects again.
+  Peer again;
+  again.Serve([](int fd) { SendAll(fd, "hello again\r\n"); });
+  sock.OnDisconnect = nullptr;
+  Connect(sock, again.Port());
+  EXPECT_EQ(sock.ReadLn(), "hello again\r\n");
+}
+
+TEST_F(NetSockTest, SendAndCaptureFiles) {
+  testsupport::TempDir dir;
+  std::string bytes(5 * 1024 * 1024 + 3, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(i * 7 + i / 1000);
+  }
+  std::string source = dir.Write("source.bin", bytes);
+  std::string empty = dir.Write("empty.bin", "");
+
+  std::string received;
+  {
+    Peer sink;
+    sink.Serve([&received](int fd) { received = ReceiveUntil(fd); });
+    TNetSock sender;
+    Connect(sender, sink.Port());
+    sender.SendFile(empty);  // nothing to send: returns at once
+    sender.SendFile(source);
+    EXPECT_EQ(sender.BytesSent(), static_cast<std::int64_t>(bytes.size()));
+    sender.SetLinger(false, 0);  // the first socket resets its connection on close otherwise
+    sender.Disconnect();
+  }
+  EXPECT_TRUE(SameBytes(received, bytes));
+
+  Peer source2;
+  source2.Serve([&bytes](int fd) { SendAll(fd, bytes); });
+  TNetSock receiver;
+  Connect(receiver, source2.Port());
+  receiver.CaptureFile(dir.File("captured.bin"));
+  EXPECT_EQ(receiver.BytesReceived(), static_cast<std::int64_t>(bytes.size()));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(dir.File("captured.bin")), bytes));
+}
+
+TEST_F(NetSockTest, RequireConnectionAsksOnce) {
+  TNetSock sock;
+  int asked = 0;
+  sock.OnConnectionRequired = [&asked](TNetSock*, bool&) { ++asked; };
+  EXPECT_THROW(sock.RequireConnection(), Exception);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(NetSockTest, StatusFilter) {
+  TNetSock sock;
+  std::vector<std::string> seen;
+  sock.OnStatus = [&seen](TNetSock*, const std::string& s) { seen.push_back(s); };
+  sock.ReportStatus(1, "one");
+  sock.SetReportLevel(4);
+  sock.ReportStatus(4, "four");
+  sock.ReportStatus(8, "eight");
+  EXPECT_EQ(seen, std::vector<std::string>{"four"});
+  EXPECT_EQ(sock.StatusText(), "four");
+}
+
+}  // namespace

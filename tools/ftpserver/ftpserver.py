@@ -24,6 +24,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
 Prints "READY <port>" on standard output once it listens.
 """
 import argparse
+import ctypes
 import fnmatch
 import logging
 import os
@@ -174,6 +175,8 @@ class FaultyHandler(FTPHandler):
 
 
 def main():
+    # End with the test that started us, even when it could not stop us itself.
+    ctypes.CDLL("libc.so.6").prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--root", required=True)
@@ -206,6 +209,7 @@ def main():
             faults.add(fault)
     handler.faults = faults
     handler.banner = "Test server ready."
+    handler.auth_failed_timeout = 0
     logging.basicConfig(level=logging.CRITICAL)
 
     server = FTPServer(("127.0.0.1", args.port), handler)
