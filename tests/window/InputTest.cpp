@@ -252,11 +252,11 @@ TEST_F(WindowTest, DroppedFilesReachWindowsThatAcceptThem) {
     plat::CallPreviousProc(h, self, m);
   });
   POINT p = plat::HeadlessDisplay::ClientPoint(top, 30, 40);
-  fDisplay->DropFiles(top, {"/tmp/a.txt"}, p);
+  fDisplay->DropFiles(top, {"notes/a.txt"}, p);
   EXPECT_TRUE(names.empty());  // not accepting yet
   plat::DragAcceptFiles(top, true);
-  fDisplay->DropFiles(top, {"/tmp/a.txt", "/tmp/b c.txt"}, p);
-  EXPECT_EQ(names, (std::vector<std::string>{"/tmp/a.txt", "/tmp/b c.txt"}));
+  fDisplay->DropFiles(top, {"notes/a.txt", "notes/b c.txt"}, p);
+  EXPECT_EQ(names, (std::vector<std::string>{"notes/a.txt", "notes/b c.txt"}));
   EXPECT_EQ(at.x, 30);
   EXPECT_EQ(at.y, 40);
 }
