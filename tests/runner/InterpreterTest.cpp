@@ -137,7 +137,7 @@ TEST_F(WindowTest, ConditionsCompareByTypeAndOperator) {
     Window().SetSuccess(c.success);
     EXPECT_EQ(Window().EvaluateCondition(c.condition), c.holds) << c.condition << " success " << c.success;
   }
-  for (const std::string& bad : {"5 = abc", "success < True", "success > False", "success = abc", "5"}) {
+  for (const char* bad : {"5 = abc", "success < True", "success > False", "success = abc", "5"}) {
     EXPECT_THROW(Window().EvaluateCondition(bad), Exception) << bad;
   }
   try {

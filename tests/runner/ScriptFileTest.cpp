@@ -20,7 +20,7 @@ std::vector<std::string> Lines(const TStrings& list) {
 TEST(ScriptFileTest, LineEndsReadAlike) {
   testsupport::TempDir dir;
   const std::vector<std::string> expected = {"HOST=a", "", "  get x y", "; end"};
-  for (const std::string& eol : {"\r\n", "\n", "\r"}) {
+  for (const std::string eol : {"\r\n", "\n", "\r"}) {
     const std::string text = "HOST=a" + eol + eol + "  get x y" + eol + "; end";
     for (const std::string& tail : {std::string(), eol}) {
       TStringList lines;
