@@ -1,5 +1,7 @@
 #include "runner/ScriptFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -83,12 +85,23 @@ std::string OpenInclude(std::vector<Source>& open, const std::string& trimmed, c
 }  // namespace
 
 void LoadScriptFile(const std::string& fileName, TStrings& lines) {
-  TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
-  if (stream.Size() > kMaxScriptFileSize) {
-    throw EReadError("Cannot read file \"" + fileName + "\". It is larger than " +
-                     IntToStr(kMaxScriptFileSize >> 20) + " MB");
+  // Only regular files: a pipe would block the open and a device could deliver bytes without end.
+  struct stat info {};
+  if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file");
   }
-  lines.LoadFromStream(stream);
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+  std::string bytes;
+  char buffer[1 << 16];
+  std::int64_t got = 0;
+  while ((got = stream.Read(buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxScriptFileSize) {
+      throw EReadError("Cannot read file \"" + fileName + "\". It is larger than " +
+                       IntToStr(kMaxScriptFileSize >> 20) + " MB");
+    }
+  }
+  lines.SetText(bytes);
 }
 
 void ExpandIncludes(TStrings& script, const std::string& scriptPath, const std::string& programFolder) {

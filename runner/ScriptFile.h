@@ -12,7 +12,8 @@ inline constexpr int kMaxScriptLines = 8'000'000;
 inline constexpr int kMaxIncludeDepth = 64;
 
 // Loads the file's lines (CR LF, lone LF and lone CR end a line). Raises EFOpenError with the file
-// system's reason when the file cannot be read, EReadError when it is larger than kMaxScriptFileSize.
+// system's reason when the file cannot be opened or is no regular file, EReadError when it is larger than
+// kMaxScriptFileSize.
 void LoadScriptFile(const std::string& fileName, TStrings& lines);
 
 // Expands "#INCLUDE name" lines in place, also inside included files. A file is looked for as named,

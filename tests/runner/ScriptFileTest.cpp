@@ -1,5 +1,6 @@
 // Script files: line ends, size bound, #INCLUDE expansion and the history file's name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "framework/rtl/SysUtils.h"
@@ -36,6 +37,11 @@ TEST(ScriptFileTest, OversizedFileIsRefused) {
   ASSERT_EQ(truncate(path.c_str(), kMaxScriptFileSize + 1), 0);
   TStringList lines;
   EXPECT_THROW(LoadScriptFile(path, lines), EReadError);
+  // Folders, pipes and devices are no scripts: refused without blocking or reading without end.
+  ASSERT_EQ(mkfifo(dir.File("pipe.ftp").c_str(), 0600), 0);
+  for (const std::string& other : {dir.Path(), dir.File("pipe.ftp"), std::string("/dev/zero")}) {
+    EXPECT_THROW(LoadScriptFile(other, lines), EFOpenError) << other;
+  }
 }
 
 TEST(ScriptFileTest, IncludedLinesReplaceTheIncludeInOrder) {

@@ -1,0 +1,66 @@
+// The runner's line rewriter and argument parsers on arbitrary lines: variables (character and numeric),
+// ALLPARAMS-style markers, case, date, text and date-time functions, keyword recognition, the argument
+// parsers and condition evaluation. Failures must be the system's exceptions, never faults.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/rtl/SysUtils.h"
+#include "runner/Keywords.h"
+#include "runner/ScriptArguments.h"
+#include "runner/ScriptVantorelF.h"
+
+namespace {
+
+class SilentDesktop : public RunnerDesktop {
+ public:
+  void ShowMessage(const std::string&) override {}
+  bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+};
+
+struct Runner {
+  Runner() {
+    FormatSettings = TFormatSettings::Invariant();
+    window = std::make_unique<TScriptVantorel>(
+        loop, desktop, TScriptVantorel::Setup{{"/nowhere/ostwick", "/nowhere/script.ftp", "a%%Param1%%"},
+                                              "/nowhere/", [] { return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0); }});
+    window->FormCreate(nullptr);
+    window->SetCharVariable("Name", "World");
+    window->SetCharVariable("Marker", "%%Name%%");
+    TStringList script;
+    script.Add("NUMVARIABLE n");
+    script.Add("LET n = 1.5");
+    window->ExecuteScriptLines(script);
+  }
+  plat::EventLoop loop;
+  SilentDesktop desktop;
+  std::unique_ptr<TScriptVantorel> window;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Runner runner;
+  const std::string line(reinterpret_cast<const char*>(data), size);
+  std::string first;
+  std::string second;
+  GetTwoArguments(line, first, second);
+  (void)GetOneArgument(line);
+  (void)UnquoteValue(line);
+  try {
+    const std::string rewritten = runner.window->RewriteLine(Trim(line));
+    std::size_t keywordLength = 0;
+    const CommandCode code = RecognizeCommand(rewritten, keywordLength);
+    if (keywordLength > rewritten.size()) {
+      __builtin_trap();
+    }
+    if (code == kCmdIf) {
+      (void)runner.window->EvaluateCondition(rewritten.substr(keywordLength));
+    }
+  } catch (const Exception&) {
+    // Conversion errors, type mismatches and endless expansions end a walk with "Error: ".
+  }
+  runner.window->Memo2.Lines.Clear();
+  return 0;
+}
