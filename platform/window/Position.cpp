@@ -151,6 +151,8 @@ bool LimitedBySize(const WindowData& w) {
          ((w.style & WS_THICKFRAME) || (w.style & WS_CAPTION) == WS_CAPTION);
 }
 
+void RaiseOwned(HWND owner);
+
 void Restack(const WindowPtr& w, HWND after) {
   auto& s = S();
   std::vector<HWND>* list = nullptr;
@@ -190,6 +192,26 @@ void Restack(const WindowPtr& w, HWND after) {
   }
   if (topLevelOrder && s.display && (w->style & WS_VISIBLE) && after == HWND_TOP) {
     s.display->WindowRaised(w->hwnd);
+  }
+  if (topLevelOrder && after == HWND_TOP) {
+    RaiseOwned(w->hwnd);
+  }
+}
+
+// Owned windows stay above their owner: raising a window raises them too, keeping their order.
+void RaiseOwned(HWND owner) {
+  auto& tops = S().topLevels;
+  std::vector<HWND> owned;
+  for (HWND h : tops) {
+    WindowPtr o = Find(h);
+    if (o && o->owner == owner) {
+      owned.push_back(h);
+    }
+  }
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    if (WindowPtr o = Find(*it)) {
+      Restack(o, HWND_TOP);
+    }
   }
 }
 

@@ -70,9 +70,10 @@ HWND CreateWindowEx(DWORD exStyle, const std::string& className, const std::stri
 // Destroys the window, its owned windows and its children: hides it, WM_DESTROY (parent first),
 // WM_NCDESTROY (children first), then the handle is gone with its timers and posted messages.
 bool DestroyWindow(HWND hwnd);
-// Destroys the window and makes a new one of the same class, text, position, parent and owner with the
-// given styles; the new window starts with the old window's chain of procedures (the same ProcIds), so
-// every procedure added to the old window sees the new window's creation messages. Null on failure.
+// Destroys the window (its children and owned windows go with it) and makes a new one of the same
+// class, text, position, parent and owner with the given styles; the new window starts with the old
+// window's chain of procedures (the same ProcIds), so every procedure added to the old window sees the
+// new window's creation messages. Null on failure.
 HWND RecreateWindow(HWND hwnd, DWORD style, DWORD exStyle);
 HWND RecreateWindow(HWND hwnd);
 bool IsWindowOfLayer(HWND hwnd);

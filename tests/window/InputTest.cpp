@@ -1,4 +1,6 @@
 // Focus and caret, mouse routing, capture, double clicks, keys, dropped files and modal loops.
+#include <algorithm>
+
 #include "tests/window/WindowFixture.h"
 
 namespace wintest {
@@ -285,6 +287,9 @@ TEST_F(WindowTest, ModalLoopDisablesTheOwnerUntilItEnds) {
   EXPECT_EQ(fDisplay->Beeps(), beeps + 1);
   EXPECT_EQ(plat::GetActiveWindow(), owner);
   EXPECT_TRUE(plat::IsWindowEnabled(owner));
+  // The owned dialog stays above its owner, which is active again.
+  std::vector<HWND> order = plat::GetTopLevelWindows();
+  EXPECT_LT(std::find(order.begin(), order.end(), dialog), std::find(order.begin(), order.end(), owner));
 }
 
 }  // namespace
