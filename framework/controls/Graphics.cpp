@@ -16,8 +16,20 @@ void TGraphicsObject::Changed() {
 
 // ---- TFont ----------------------------------------------------------------------------------------------
 
+const TypeInfo& TypeFontCharset() {
+  static const TypeInfo info = TypeInfo::IntegerWithIdents(
+      "TFontCharset", {{"ANSI_CHARSET", 0},        {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
+                       {"MAC_CHARSET", 77},        {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
+                       {"JOHAB_CHARSET", 130},     {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
+                       {"GREEK_CHARSET", 161},     {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
+                       {"HEBREW_CHARSET", 177},    {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
+                       {"RUSSIAN_CHARSET", 204},   {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
+                       {"OEM_CHARSET", 255}});
+  return info;
+}
+
 void TFont::Publish(Publisher<TFont>& p) {
-  p.Property("Charset", &TFont::Charset, &TFont::SetCharset).Default(std::uint8_t{DEFAULT_CHARSET});
+  p.Property("Charset", &TFont::CharsetValue, &TFont::SetCharsetValue, TypeFontCharset()).Default(int{DEFAULT_CHARSET});
   p.Property("Color", &TFont::Color, &TFont::SetColor, TypeColor());
   p.Property("Height", &TFont::Height, &TFont::SetHeight);
   p.Property("Name", &TFont::Name, &TFont::SetName);
@@ -82,7 +94,7 @@ void TFont::SetColor(TColor color) {
   }
 }
 
-int TFont::Size() const { return -(fHeight * 72 - (fHeight < 0 ? -48 : 48)) / 96; }
+int TFont::Size() const { return fHeight < 0 ? (-fHeight * 72 + 48) / 96 : -(fHeight * 72 + 48) / 96; }
 
 void TFont::SetSize(int points) { SetHeight(-(points * 96 + 36) / 72); }
 

@@ -66,6 +66,9 @@ OSTWICK_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagona
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // A persistent drawing tool whose changes are announced through OnChange.
+// Font character sets by name (DEFAULT_CHARSET ...).
+const TypeInfo& TypeFontCharset();
+
 class TGraphicsObject : public TPersistent {
   OSTWICK_CLASS(TGraphicsObject, TPersistent)
 
@@ -102,6 +105,8 @@ class TFont : public TGraphicsObject {
   void SetColor(TColor color);
   std::uint8_t Charset() const { return fCharset; }
   void SetCharset(std::uint8_t charset);
+  int CharsetValue() const { return fCharset; }
+  void SetCharsetValue(int charset) { SetCharset(static_cast<std::uint8_t>(charset)); }
   TFontPitch Pitch() const { return fPitch; }
   void SetPitch(TFontPitch pitch);
   int PixelsPerInch() const { return 96; }

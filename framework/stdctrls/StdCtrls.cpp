@@ -1,0 +1,597 @@
+// TLabel, TButton, TCustomEdit, TEdit, TMemo.
+#include "framework/stdctrls/StdCtrls.h"
+
+#include <algorithm>
+
+#include "framework/controls/Timer.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "platform/controls/StdControls.h"
+
+// ---- TLabel ---------------------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  fControlStyle.Include(csOpaque).Include(csReplicatable);
+  fWidth = 65;
+  fHeight = 17;
+  SetParentColor(true);
+}
+
+void TLabel::Publish(Publisher<TLabel>& p) {
+  p.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
+  p.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+  p.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+  p.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
+  p.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
+  p.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
+  p.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  fAlignment = alignment;
+  Invalidate();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  fAutoSize = autoSize;
+  AdjustBounds();
+}
+
+void TLabel::SetLayout(TTextLayout layout) {
+  fLayout = layout;
+  Invalidate();
+}
+
+void TLabel::SetTransparent(bool transparent) {
+  fTransparent = transparent;
+  if (transparent) {
+    fControlStyle.Exclude(csOpaque);
+  } else {
+    fControlStyle.Include(csOpaque);
+  }
+  Invalidate();
+}
+
+void TLabel::SetWordWrap(bool wordWrap) {
+  fWordWrap = wordWrap;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TLabel::SetShowAccelChar(bool show) {
+  fShowAccelChar = show;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TLabel::SetFocusControl(TWinControl* control) {
+  if (fFocusControl != nullptr) {
+    fFocusControl->RemoveFreeNotification(this);
+  }
+  fFocusControl = control;
+  if (control != nullptr) {
+    control->FreeNotification(this);
+  }
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == fFocusControl) {
+    fFocusControl = nullptr;
+  }
+}
+
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+UINT TLabel::TextFormat() const {
+  static constexpr UINT kAlign[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  UINT format = DT_EXPANDTABS | kAlign[fAlignment];
+  format |= fWordWrap ? DT_WORDBREAK : 0u;
+  format |= fShowAccelChar ? 0u : DT_NOPREFIX;
+  return format;
+}
+
+void TLabel::AdjustBounds() {
+  if (!fAutoSize || ComponentState().Contains(csLoading)) {
+    return;
+  }
+  plat::Bitmap scratch(1, 1);
+  plat::Canvas dc(scratch);
+  dc.SelectFont(Font()->Handle());
+  std::string text = Caption();
+  RECT r{0, 0, fWordWrap ? fWidth : 0, 0};
+  dc.DrawText(text.empty() ? " " : text, r, TextFormat() | DT_CALCRECT);
+  int left = fLeft;
+  if (fAlignment == taRightJustify) {
+    left += fWidth - r.right;
+  } else if (fAlignment == taCenter) {
+    left += (fWidth - r.right) / 2;
+  }
+  SetBounds(left, fTop, r.right, r.bottom);
+}
+
+void TLabel::Paint() {
+  TCanvas* canvas = Canvas();
+  plat::Canvas& dc = *canvas->Handle();
+  RECT r = ClientRect();
+  if (!fTransparent) {
+    dc.FillRect(r, plat::CreateSolidBrush(ColorToRGB(Color())));
+  }
+  dc.SelectFont(Font()->Handle());
+  dc.SetBkMode(TRANSPARENT);
+  std::string text = Caption();
+  UINT format = TextFormat();
+  if (fLayout != tlTop) {
+    RECT calc = r;
+    dc.DrawText(text, calc, format | DT_CALCRECT);
+    int offset = (r.bottom - r.top) - (calc.bottom - calc.top);
+    r.top += fLayout == tlBottom ? offset : offset / 2;
+  }
+  if (!Enabled()) {
+    OffsetRect(r, 1, 1);
+    dc.SetTextColor(ColorToRGB(clBtnHighlight));
+    dc.DrawText(text, r, format);
+    OffsetRect(r, -1, -1);
+    dc.SetTextColor(ColorToRGB(clBtnShadow));
+  } else {
+    dc.SetTextColor(ColorToRGB(Font()->Color()));
+  }
+  dc.DrawText(text, r, format);
+}
+
+void TLabel::WndProc(TMessage& m) {
+  TGraphicControl::WndProc(m);
+  if (m.msg == CM_TEXTCHANGED || m.msg == CM_FONTCHANGED) {
+    AdjustBounds();
+    Invalidate();
+  }
+}
+
+// ---- TButton --------------------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  fControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
+  fWidth = 75;
+  fHeight = 25;
+  SetTabStop(true);
+  fColor = clBtnFace;
+}
+
+void TButton::Publish(Publisher<TButton>& p) {
+  p.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+  p.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
+  p.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+}
+
+void TButton::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.BaseClassName = "BUTTON";
+  params.Style |= fDefault ? plat::BS_DEFPUSHBUTTON : plat::BS_PUSHBUTTON;
+}
+
+void TButton::SetDefault(bool value) {
+  fDefault = value;
+  if (HandleAllocated()) {
+    plat::SendMessage(WindowHandle(), plat::BM_SETSTYLE, value ? plat::BS_DEFPUSHBUTTON : plat::BS_PUSHBUTTON, 1);
+  }
+}
+
+void TButton::Click() {
+  if (fModalResult != mrNone) {
+    if (TCustomForm* form = GetParentForm()) {
+      form->SetModalResult(fModalResult);
+    }
+  }
+  TWinControl::Click();
+}
+
+void TButton::WndProc(TMessage& m) {
+  switch (m.msg) {
+    case CN_COMMAND:
+      if (HIWORD(m.wParam) == plat::BN_CLICKED) {
+        Click();
+      }
+      return;
+    case CM_DIALOGKEY:
+      if (((m.wParam == VK_RETURN && (fDefault || Focused())) || (m.wParam == VK_ESCAPE && fCancel)) &&
+          CanFocus()) {
+        Click();
+        m.result = 1;
+        return;
+      }
+      m.result = 0;
+      return;
+    case CN_CTLCOLORBTN:
+      m.result = static_cast<LRESULT>(ColorToRGB(Color())) + 1;
+      return;
+    default:
+      TWinControl::WndProc(m);
+  }
+}
+
+// ---- TCustomEdit ----------------------------------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  fControlStyle = TControlStyle{csClickEvents, csSetCaption, csDoubleClicks};
+  fControlStyle.Exclude(csSetCaption);
+  fWidth = 121;
+  fHeight = 21;
+  SetTabStop(true);
+  fColor = clWindow;
+}
+
+void TCustomEdit::Publish(Publisher<TCustomEdit>& p) {
+  p.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
+  p.Property("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
+  p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
+  p.Property("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
+  p.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+  p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
+  p.Event("OnChange", &TCustomEdit::OnChange);
+}
+
+void TCustomEdit::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.BaseClassName = "EDIT";
+  params.Style |= plat::ES_AUTOHSCROLL;
+  if (fReadOnly) {
+    params.Style |= plat::ES_READONLY;
+  }
+  if (!fHideSelection) {
+    params.Style |= plat::ES_NOHIDESEL;
+  }
+  if (fCharCase == ecUpperCase) {
+    params.Style |= plat::ES_UPPERCASE;
+  } else if (fCharCase == ecLowerCase) {
+    params.Style |= plat::ES_LOWERCASE;
+  }
+  if (fBorderStyle == bsSingle) {
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+}
+
+void TCustomEdit::CreateHandle() {
+  TWinControl::CreateHandle();
+  HWND h = WindowHandle();
+  plat::SendMessage(h, plat::EM_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
+  plat::SendMessage(h, plat::EM_SETPASSWORDCHAR, static_cast<unsigned char>(fPasswordChar), 0);
+  plat::SendMessage(h, plat::EM_SETSEL, static_cast<WPARAM>(fSelStart), fSelStart + fSelLength);
+  plat::SendMessage(h, plat::EM_SETMODIFY, fModified ? 1 : 0, 0);
+}
+
+void TCustomEdit::SetBorderStyle(TFormBorderStyle style) {
+  if (fBorderStyle != style) {
+    fBorderStyle = style;
+    RecreateWnd();
+  }
+}
+
+void TCustomEdit::SetMaxLength(int length) {
+  fMaxLength = std::max(0, length);
+  if (HandleAllocated()) {
+    plat::SendMessage(WindowHandle(), plat::EM_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
+  }
+}
+
+void TCustomEdit::SetReadOnly(bool readOnly) {
+  fReadOnly = readOnly;
+  if (HandleAllocated()) {
+    plat::SendMessage(WindowHandle(), plat::EM_SETREADONLY, readOnly ? 1 : 0, 0);
+  }
+}
+
+void TCustomEdit::SetPasswordChar(char c) {
+  fPasswordChar = c;
+  if (HandleAllocated()) {
+    plat::SendMessage(WindowHandle(), plat::EM_SETPASSWORDCHAR, static_cast<unsigned char>(c), 0);
+  }
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase charCase) {
+  if (fCharCase != charCase) {
+    fCharCase = charCase;
+    RecreateWnd();
+  }
+}
+
+void TCustomEdit::SetHideSelection(bool hide) {
+  if (fHideSelection != hide) {
+    fHideSelection = hide;
+    RecreateWnd();
+  }
+}
+
+bool TCustomEdit::Modified() const {
+  return fHandle != nullptr ? plat::SendMessage(fHandle, plat::EM_GETMODIFY, 0, 0) != 0 : fModified;
+}
+
+void TCustomEdit::SetModified(bool modified) {
+  fModified = modified;
+  if (fHandle != nullptr) {
+    plat::SendMessage(fHandle, plat::EM_SETMODIFY, modified ? 1 : 0, 0);
+  }
+}
+
+int TCustomEdit::SelStart() {
+  DWORD from = 0;
+  plat::SendMessage(Handle(), plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from), 0);
+  return static_cast<int>(from);
+}
+
+void TCustomEdit::SetSelStart(int start) {
+  plat::SendMessage(Handle(), plat::EM_SETSEL, static_cast<WPARAM>(std::max(0, start)), std::max(0, start));
+}
+
+int TCustomEdit::SelLength() {
+  DWORD from = 0;
+  DWORD to = 0;
+  plat::SendMessage(Handle(), plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  return static_cast<int>(to - from);
+}
+
+void TCustomEdit::SetSelLength(int length) {
+  int start = SelStart();
+  plat::SendMessage(Handle(), plat::EM_SETSEL, static_cast<WPARAM>(start), start + std::max(0, length));
+}
+
+std::string TCustomEdit::SelText() {
+  int start = SelStart();
+  return Text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength()));
+}
+
+void TCustomEdit::SetSelText(const std::string& text) {
+  plat::SendMessage(Handle(), plat::EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TCustomEdit::SelectAll() { plat::SendMessage(Handle(), plat::EM_SETSEL, 0, -1); }
+void TCustomEdit::ClearSelection() { plat::SendMessage(Handle(), WM_CLEAR, 0, 0); }
+void TCustomEdit::CopyToClipboard() { plat::SendMessage(Handle(), WM_COPY, 0, 0); }
+void TCustomEdit::CutToClipboard() { plat::SendMessage(Handle(), WM_CUT, 0, 0); }
+void TCustomEdit::PasteFromClipboard() { plat::SendMessage(Handle(), WM_PASTE, 0, 0); }
+
+void TCustomEdit::Change() {
+  if (OnChange) {
+    OnChange(this);
+  }
+}
+
+void TCustomEdit::WndProc(TMessage& m) {
+  switch (m.msg) {
+    case CN_COMMAND:
+      if (HIWORD(m.wParam) == plat::EN_CHANGE && !ComponentState().Contains(csLoading)) {
+        Change();
+      }
+      return;
+    case WM_SETFOCUS:
+      TWinControl::WndProc(m);
+      if (fAutoSelect && !(plat::GetKeyState(VK_LBUTTON) & 0x8000) && !Is<TMemo>()) {
+        plat::SendMessage(fHandle, plat::EM_SETSEL, 0, -1);
+      }
+      return;
+    case WM_NCDESTROY:
+      if (fHandle != nullptr) {
+        DWORD from = 0;
+        DWORD to = 0;
+        plat::SendMessage(fHandle, plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        fSelStart = static_cast<int>(from);
+        fSelLength = static_cast<int>(to - from);
+        fModified = plat::SendMessage(fHandle, plat::EM_GETMODIFY, 0, 0) != 0;
+      }
+      TWinControl::WndProc(m);
+      return;
+    default:
+      TWinControl::WndProc(m);
+  }
+}
+
+TEdit::TEdit(TComponent* owner) : TCustomEdit(owner) {}
+
+void TEdit::Publish(Publisher<TEdit>& p) {
+  p.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default('\0');
+  p.Property("Text", &TEdit::Text, &TEdit::SetText);
+}
+
+// ---- TMemo ----------------------------------------------------------------------------------------------
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), fLines(std::make_unique<TMemoStrings>(this)) {
+  fWidth = 185;
+  fHeight = 89;
+  SetAutoSelect(false);
+}
+
+TMemo::~TMemo() = default;
+
+void TMemo::Publish(Publisher<TMemo>& p) {
+  p.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
+  p.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
+  p.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
+  p.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
+  p.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
+  p.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
+}
+
+void TMemo::CreateParams(TCreateParams& params) {
+  TCustomEdit::CreateParams(params);
+  params.Style &= ~plat::ES_AUTOHSCROLL;
+  params.Style |= plat::ES_MULTILINE | plat::ES_AUTOVSCROLL;
+  static constexpr DWORD kAlign[] = {plat::ES_LEFT, plat::ES_RIGHT, plat::ES_CENTER};
+  params.Style |= kAlign[fAlignment];
+  if (fScrollBars == ssVertical || fScrollBars == ssBoth) {
+    params.Style |= WS_VSCROLL;
+  }
+  if (fScrollBars == ssHorizontal || fScrollBars == ssBoth) {
+    params.Style |= WS_HSCROLL;
+  }
+  if (!fWordWrap) {
+    params.Style |= plat::ES_AUTOHSCROLL;
+  }
+  if (fWantReturns) {
+    params.Style |= plat::ES_WANTRETURN;
+  }
+}
+
+void TMemo::SetAlignment(TAlignment alignment) {
+  if (fAlignment != alignment) {
+    fAlignment = alignment;
+    RecreateWnd();
+  }
+}
+
+void TMemo::SetScrollBars(TScrollStyle scrollBars) {
+  if (fScrollBars != scrollBars) {
+    fScrollBars = scrollBars;
+    RecreateWnd();
+  }
+}
+
+void TMemo::SetWordWrap(bool wordWrap) {
+  if (fWordWrap != wordWrap) {
+    fWordWrap = wordWrap;
+    RecreateWnd();
+  }
+}
+
+void TMemo::ScrollCaret() {
+  if (HandleAllocated()) {
+    plat::SendMessage(WindowHandle(), plat::EM_SCROLLCARET, 0, 0);
+  }
+}
+
+void TMemo::ReplaceRange(std::size_t from, std::size_t to, const std::string& text) {
+  if (fHandle == nullptr) {
+    std::string value = fText;
+    value.replace(from, to - from, text);
+    fText = value;
+    Perform(CM_TEXTCHANGED);
+    return;
+  }
+  plat::SendMessage(fHandle, plat::EM_SETSEL, from, static_cast<LPARAM>(to));
+  plat::SendMessage(fHandle, plat::EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TMemo::WndProc(TMessage& m) {
+  if (m.msg == WM_GETDLGCODE) {
+    TCustomEdit::WndProc(m);
+    if (!fWantTabs) {
+      m.result &= ~plat::DLGC_WANTTAB;
+    }
+    if (!fWantReturns) {
+      m.result &= ~plat::DLGC_WANTALLKEYS;
+    } else {
+      m.result |= plat::DLGC_WANTALLKEYS;
+    }
+    if (fWantTabs) {
+      m.result |= plat::DLGC_WANTTAB;
+    }
+    return;
+  }
+  if (m.msg == WM_KEYDOWN && m.wParam == VK_TAB && !fWantTabs) {
+    // Tab moves the focus even though the multi-line edit would take it with all other keys.
+    if (!DoKeyDown(m)) {
+      if (TCustomForm* form = GetParentForm()) {
+        form->Perform(CM_DIALOGKEY, VK_TAB, 0);
+      }
+    }
+    return;
+  }
+  if (m.msg == WM_CHAR && m.wParam == '\t' && !fWantTabs) {
+    return;
+  }
+  TCustomEdit::WndProc(m);
+}
+
+std::vector<TMemoStrings::Range> TMemoStrings::Ranges(const std::string& text) const {
+  std::vector<Range> ranges;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find("\r\n", start);
+    if (nl == std::string::npos) {
+      ranges.push_back(Range{start, text.size() - start});
+      break;
+    }
+    ranges.push_back(Range{start, nl - start});
+    start = nl + 2;
+  }
+  return ranges;
+}
+
+int TMemoStrings::Count() const { return static_cast<int>(Ranges(fMemo->Text()).size()); }
+
+const std::string& TMemoStrings::Get(int index) const {
+  std::string text = fMemo->Text();
+  auto ranges = Ranges(text);
+  if (index < 0 || index >= static_cast<int>(ranges.size())) {
+    Error("List index out of bounds (%d)", index);
+  }
+  const Range& r = ranges[static_cast<std::size_t>(index)];
+  fLine = text.substr(r.start, r.length);
+  return fLine;
+}
+
+void TMemoStrings::Put(int index, const std::string& s) {
+  std::string text = fMemo->Text();
+  auto ranges = Ranges(text);
+  if (index < 0 || index >= static_cast<int>(ranges.size())) {
+    Error("List index out of bounds (%d)", index);
+  }
+  const Range& r = ranges[static_cast<std::size_t>(index)];
+  fMemo->ReplaceRange(r.start, r.start + r.length, s);
+}
+
+void TMemoStrings::Insert(int index, const std::string& s) {
+  std::string text = fMemo->Text();
+  auto ranges = Ranges(text);
+  if (index < 0 || index > static_cast<int>(ranges.size())) {
+    Error("List index out of bounds (%d)", index);
+  }
+  if (index < static_cast<int>(ranges.size())) {
+    std::size_t at = ranges[static_cast<std::size_t>(index)].start;
+    fMemo->ReplaceRange(at, at, s + "\r\n");
+    return;
+  }
+  // At the end: the new line follows the last one; the text then ends with the new line's end.
+  const bool endsWithBreak = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+  fMemo->ReplaceRange(text.size(), text.size(), (text.empty() || endsWithBreak ? "" : "\r\n") + s + "\r\n");
+}
+
+void TMemoStrings::Delete(int index) {
+  std::string text = fMemo->Text();
+  auto ranges = Ranges(text);
+  if (index < 0 || index >= static_cast<int>(ranges.size())) {
+    Error("List index out of bounds (%d)", index);
+  }
+  const Range& r = ranges[static_cast<std::size_t>(index)];
+  std::size_t end = std::min(text.size(), r.start + r.length + 2);
+  fMemo->ReplaceRange(r.start, end, "");
+}
+
+void TMemoStrings::Clear() { fMemo->SetText(""); }
+
+std::string TMemoStrings::Text() const {
+  std::string text = fMemo->Text();
+  if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) {
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TMemoStrings::SetText(const std::string& text) {
+  TStringList list;
+  list.SetText(text);
+  fMemo->SetText(list.Text());
+}
+
+// ---- Registration ---------------------------------------------------------------------------------------
+
+void RegisterStdControls() {
+  RegisterClass<TForm>();
+  RegisterClass<TTimer>();
+  RegisterClass<TLabel>();
+  RegisterClass<TButton>();
+  RegisterClass<TEdit>();
+  RegisterClass<TMemo>();
+  RegisterClass<TPanel>();
+  RegisterClass<TBevel>();
+}

@@ -1,0 +1,222 @@
+// The first standard controls: TLabel (a caption painted by its parent), TButton (a push button with
+// default, cancel and modal-result behaviour), TEdit (single-line edit) and TMemo (multi-line edit whose
+// Lines edit the window's text in place).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/controls/Forms.h"
+#include "framework/rtl/Classes.h"
+
+OSTWICK_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
+OSTWICK_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
+OSTWICK_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
+
+class TLabel : public TGraphicControl {
+  OSTWICK_CLASS(TLabel, TGraphicControl)
+
+ public:
+  explicit TLabel(TComponent* owner);
+  static void Publish(Publisher<TLabel>& p);
+
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment alignment);
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool autoSize);
+  TTextLayout Layout() const { return fLayout; }
+  void SetLayout(TTextLayout layout);
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool transparent);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool wordWrap);
+  bool ShowAccelChar() const { return fShowAccelChar; }
+  void SetShowAccelChar(bool show);
+  TWinControl* FocusControl() const { return fFocusControl; }
+  void SetFocusControl(TWinControl* control);
+  void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Paint() override;
+
+ private:
+  UINT TextFormat() const;
+  void AdjustBounds();
+
+  TAlignment fAlignment = taLeftJustify;
+  bool fAutoSize = true;
+  TTextLayout fLayout = tlTop;
+  bool fTransparent = false;
+  bool fWordWrap = false;
+  bool fShowAccelChar = true;
+  TWinControl* fFocusControl = nullptr;
+};
+
+class TButton : public TWinControl {
+  OSTWICK_CLASS(TButton, TWinControl)
+
+ public:
+  explicit TButton(TComponent* owner);
+  static void Publish(Publisher<TButton>& p);
+
+  // A default button is clicked by Enter, a cancel button by Escape, anywhere on the form.
+  bool Default() const { return fDefault; }
+  void SetDefault(bool value);
+  bool Cancel() const { return fCancel; }
+  void SetCancel(bool value) { fCancel = value; }
+  // Clicking sets the form's ModalResult to this value (when not mrNone).
+  TModalResult ModalResult() const { return fModalResult; }
+  void SetModalResult(TModalResult result) { fModalResult = result; }
+  void Click() override;
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+
+ private:
+  bool fDefault = false;
+  bool fCancel = false;
+  TModalResult fModalResult = mrNone;
+  bool fActive = false;  // drawn as the default button now
+};
+
+// What TEdit and TMemo share.
+class TCustomEdit : public TWinControl {
+  OSTWICK_CLASS(TCustomEdit, TWinControl)
+
+ public:
+  explicit TCustomEdit(TComponent* owner);
+  static void Publish(Publisher<TCustomEdit>& p);
+
+  TFormBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle style);
+  int MaxLength() const { return fMaxLength; }
+  void SetMaxLength(int length);
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool readOnly);
+  char PasswordChar() const { return fPasswordChar; }
+  void SetPasswordChar(char c);
+  TEditCharCase CharCase() const { return fCharCase; }
+  void SetCharCase(TEditCharCase charCase);
+  bool AutoSelect() const { return fAutoSelect; }
+  void SetAutoSelect(bool autoSelect) { fAutoSelect = autoSelect; }
+  bool HideSelection() const { return fHideSelection; }
+  void SetHideSelection(bool hide);
+  bool Modified() const;
+  void SetModified(bool modified);
+
+  int SelStart();
+  void SetSelStart(int start);
+  int SelLength();
+  void SetSelLength(int length);
+  std::string SelText();
+  void SetSelText(const std::string& text);
+  void SelectAll();
+  void ClearSelection();
+  void Clear() { SetText(""); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  TNotifyEvent OnChange;
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateHandle() override;
+  virtual void Change();
+
+ private:
+  TFormBorderStyle fBorderStyle = bsSingle;
+  int fMaxLength = 0;
+  bool fReadOnly = false;
+  char fPasswordChar = 0;
+  TEditCharCase fCharCase = ecNormal;
+  bool fAutoSelect = true;
+  bool fHideSelection = true;
+  bool fModified = false;
+  int fSelStart = 0;
+  int fSelLength = 0;
+};
+
+class TEdit : public TCustomEdit {
+  OSTWICK_CLASS(TEdit, TCustomEdit)
+
+ public:
+  explicit TEdit(TComponent* owner);
+  static void Publish(Publisher<TEdit>& p);
+};
+
+class TMemo;
+
+// The lines of a memo: read from and written into the memo's text in place (appending a line does not
+// set the whole text again).
+class TMemoStrings : public TStrings {
+ public:
+  explicit TMemoStrings(TMemo* memo) : fMemo(memo) {}
+  int Count() const override;
+  const std::string& Get(int index) const override;
+  void Put(int index, const std::string& s) override;
+  void* GetObject(int) const override { return nullptr; }
+  void PutObject(int, void*) override {}
+  void Insert(int index, const std::string& s) override;
+  void Delete(int index) override;
+  void Clear() override;
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+
+ private:
+  // The byte ranges of the lines of the memo's text.
+  struct Range {
+    std::size_t start;
+    std::size_t length;
+  };
+  std::vector<Range> Ranges(const std::string& text) const;
+  TMemo* fMemo;
+  mutable std::string fLine;
+};
+
+class TMemo : public TCustomEdit {
+  OSTWICK_CLASS(TMemo, TCustomEdit)
+
+ public:
+  explicit TMemo(TComponent* owner);
+  ~TMemo() override;
+  static void Publish(Publisher<TMemo>& p);
+
+  TStrings* Lines() const { return fLines.get(); }
+  void SetLines(TStrings* lines) { fLines->Assign(*lines); }
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment alignment);
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle scrollBars);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool wordWrap);
+  bool WantReturns() const { return fWantReturns; }
+  void SetWantReturns(bool want) { fWantReturns = want; }
+  bool WantTabs() const { return fWantTabs; }
+  void SetWantTabs(bool want) { fWantTabs = want; }
+  // Scrolls so that the caret is visible.
+  void ScrollCaret();
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+
+ private:
+  friend class TMemoStrings;
+  // Replaces bytes [from, to) of the text, in the window when it exists.
+  void ReplaceRange(std::size_t from, std::size_t to, const std::string& text);
+
+  std::unique_ptr<TMemoStrings> fLines;
+  TAlignment fAlignment = taLeftJustify;
+  TScrollStyle fScrollBars = ssNone;
+  bool fWordWrap = true;
+  bool fWantReturns = true;
+  bool fWantTabs = false;
+};
+
+// Registers the classes of this library and of the control framework for form resources.
+void RegisterStdControls();

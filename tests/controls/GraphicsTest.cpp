@@ -1,0 +1,136 @@
+// Canvas objects: font sizes, change notification, bitmaps through streams and form resources, transparent
+// drawing.
+#include <gtest/gtest.h>
+
+#include "framework/classes/FormResource.h"
+#include "framework/controls/Graphics.h"
+
+namespace {
+
+TEST(FontTest, SizeAndHeightConvertAt96PixelsPerInch) {
+  struct Case {
+    int points;
+    int height;
+  };
+  for (const Case& c : {Case{8, -11}, Case{10, -13}, Case{12, -16}, Case{9, -12}}) {
+    TFont font;
+    font.SetSize(c.points);
+    EXPECT_EQ(font.Height(), c.height) << c.points;
+    font.SetHeight(c.height);
+    EXPECT_EQ(font.Size(), c.points) << c.height;
+  }
+}
+
+TEST(FontTest, OnChangeFiresOncePerRealChangeAndAssignCopiesEverything) {
+  TFont font;
+  int changes = 0;
+  font.OnChange = [&changes](TObject*) { ++changes; };
+  font.SetName("Times New Roman");
+  font.SetName("Times New Roman");
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clRed);
+  EXPECT_EQ(changes, 3);
+
+  TFont copy;
+  copy.Assign(&font);
+  EXPECT_EQ(copy.Name(), "Times New Roman");
+  EXPECT_TRUE(copy.Style().Contains(fsBold));
+  EXPECT_EQ(copy.Color(), clRed);
+  EXPECT_EQ(copy.Handle()->LogFont().lfWeight, FW_BOLD);
+  EXPECT_EQ(copy.Handle()->LogFont().lfFaceName, "Times New Roman");
+}
+
+TEST(BitmapTest, CanvasDrawingSurvivesAStreamRoundTrip) {
+  TBitmap bitmap;
+  bitmap.SetSize(5, 4);
+  bitmap.Canvas()->Brush()->SetColor(clBlue);
+  bitmap.Canvas()->FillRect(RECT{0, 0, 5, 4});
+  bitmap.Canvas()->SetPixels(2, 1, clRed);
+  TMemoryStream stream;
+  bitmap.SaveToStream(stream);
+  stream.SetPosition(0);
+  TBitmap loaded;
+  loaded.LoadFromStream(stream);
+  ASSERT_EQ(loaded.Width(), 5);
+  ASSERT_EQ(loaded.Height(), 4);
+  EXPECT_EQ(loaded.Canvas()->Pixels(2, 1), clRed);
+  EXPECT_EQ(loaded.Canvas()->Pixels(0, 0), clBlue);
+  EXPECT_EQ(loaded.Canvas()->Pixels(4, 3), clBlue);
+}
+
+TEST(BitmapTest, BrokenStreamRaisesAndKeepsTheImage) {
+  TBitmap bitmap;
+  bitmap.SetSize(2, 2);
+  TStringStream stream("BM not a bitmap");
+  EXPECT_THROW(bitmap.LoadFromStream(stream), EInvalidGraphic);
+  EXPECT_EQ(bitmap.Width(), 2);
+}
+
+TEST(BitmapTest, TransparentDrawingLeavesTheTransparentColourOut) {
+  TBitmap sprite;
+  sprite.SetSize(3, 3);
+  sprite.Canvas()->Brush()->SetColor(clLime);  // bottom-left pixel: the transparent colour
+  sprite.Canvas()->FillRect(RECT{0, 0, 3, 3});
+  sprite.Canvas()->SetPixels(1, 1, clRed);
+  sprite.SetTransparent(true);
+  EXPECT_EQ(sprite.TransparentColor(), clLime);
+
+  TBitmap target;
+  target.SetSize(6, 6);
+  target.Canvas()->Brush()->SetColor(clWhite);
+  target.Canvas()->FillRect(RECT{0, 0, 6, 6});
+  target.Canvas()->Draw(2, 2, &sprite);
+  EXPECT_EQ(target.Canvas()->Pixels(3, 3), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(2, 2), clWhite);
+  EXPECT_EQ(target.Canvas()->Pixels(4, 4), clWhite);
+
+  sprite.SetTransparent(false);
+  target.Canvas()->Draw(2, 2, &sprite);
+  EXPECT_EQ(target.Canvas()->Pixels(2, 2), clLime);
+}
+
+// A component with a picture, to store the picture in a form resource.
+class TPictureHolder : public TComponent {
+  OSTWICK_CLASS(TPictureHolder, TComponent)
+
+ public:
+  explicit TPictureHolder(TComponent* owner) : TComponent(owner) {}
+  static void Publish(Publisher<TPictureHolder>& p) { p.Property("Picture", &TPictureHolder::Picture); }
+  TPicture* Picture() const { return fPicture.get(); }
+
+ private:
+  std::unique_ptr<TPicture> fPicture = std::make_unique<TPicture>();
+};
+
+TEST(PictureTest, BitmapIsStoredInFormResourcesAsData) {
+  RegisterClass<TPictureHolder>();
+  TPictureHolder holder(nullptr);
+  holder.SetName("Holder1");
+  TBitmap* bitmap = holder.Picture()->Bitmap();
+  bitmap->SetSize(2, 2);
+  bitmap->Canvas()->Brush()->SetColor(clYellow);
+  bitmap->Canvas()->FillRect(RECT{0, 0, 2, 2});
+  bitmap->Canvas()->SetPixels(1, 0, clNavy);
+
+  std::string text = WriteComponentResource(&holder);
+  EXPECT_NE(text.find("Picture.Data = {"), std::string::npos) << text;
+
+  std::unique_ptr<TComponent, void (*)(TComponent*)> read(CreateComponentFromResource(text, nullptr),
+                                                          [](TComponent* c) { c->Free(); });
+  auto* copy = ClassCast<TPictureHolder>(read.get());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->Picture()->Graphic(), nullptr);
+  EXPECT_EQ(copy->Picture()->Width(), 2);
+  EXPECT_EQ(copy->Picture()->Bitmap()->Canvas()->Pixels(1, 0), clNavy);
+  EXPECT_EQ(copy->Picture()->Bitmap()->Canvas()->Pixels(0, 1), clYellow);
+  EXPECT_EQ(WriteComponentResource(copy), text);
+}
+
+TEST(PictureTest, EmptyPictureWritesNoData) {
+  RegisterClass<TPictureHolder>();
+  TPictureHolder holder(nullptr);
+  holder.SetName("Holder1");
+  EXPECT_EQ(WriteComponentResource(&holder), "object Holder1: TPictureHolder\nend\n");
+}
+
+}  // namespace

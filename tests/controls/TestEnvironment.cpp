@@ -1,0 +1,15 @@
+// The test binary's environment: fonts only from the set-up's packages (through the configuration made
+// for the build), and fontconfig's own process-lifetime allocations left out of leak reports.
+#include <cstdlib>
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+namespace {
+
+struct FontEnvironment {
+  FontEnvironment() { setenv("FONTCONFIG_FILE", CONTROLS_TEST_FONTS_CONF, 1); }
+};
+
+const FontEnvironment kFontEnvironment;
+
+}  // namespace
