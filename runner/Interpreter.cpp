@@ -67,6 +67,7 @@ void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
     if (fLineIndex >= count) {
       return;
     }
+    ++fLinesWalked;
     RunLine(fLines[static_cast<std::size_t>(fLineIndex)]);
     if (fLineIndex >= count - 1) {
       return;

@@ -17,15 +17,6 @@ std::string FolderOfProgram(const std::vector<std::string>& arguments) {
   return arguments.empty() ? std::string() : ExtractFilePath(arguments[0]);
 }
 
-std::vector<std::string> LinesOf(const TStrings& list) {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) {
-    lines.push_back(list[i]);
-  }
-  return lines;
-}
-
 }  // namespace
 
 TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, Setup setup)
@@ -166,12 +157,7 @@ void TScriptVantorel::RunScript() {
 void TScriptVantorel::LoadAndRun(TStringList& script) {
   LoadScriptFile(fScriptPath.empty() ? Argument(1) : fScriptPath, script);
   ExpandIncludes(script, fScriptPath, fProgramFolder);
-  std::vector<std::string> lines = LinesOf(script);
-  UnscrambleScriptFields(lines);
-  script.Clear();
-  for (const std::string& line : lines) {
-    script.Add(line);
-  }
+  UnscrambleScriptFields(script);
   ExecuteScriptLines(script);
 }
 

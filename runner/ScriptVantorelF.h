@@ -109,6 +109,8 @@ class TScriptVantorel {
   // The history file of this run (set at the start of the run).
   const std::string& HistoryFile() const { return fHistoryFile; }
   bool RunFailed() const { return fRunFailed; }
+  // Lines the walks of this window have taken (ALLPARAMS counts once), for diagnostics and measurements.
+  std::uint64_t LinesWalked() const { return fLinesWalked; }
   bool Closed() const { return fClosed; }
 
   // ---- The interpreter ----
@@ -272,4 +274,5 @@ class TScriptVantorel {
   std::vector<std::string> fLines;
   std::vector<std::pair<int, std::string>> fLabels;  // label lines: index, upper-cased trimmed text
   int fLineIndex = -1;
+  std::uint64_t fLinesWalked = 0;
 };

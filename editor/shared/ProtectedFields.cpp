@@ -145,3 +145,37 @@ void UnscrambleScriptFields(std::vector<std::string>& lines) {
     UnscrambleScriptLine(line);
   }
 }
+
+namespace {
+
+std::vector<std::string> LinesOf(const TStrings& list) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    lines.push_back(list[i]);
+  }
+  return lines;
+}
+
+// Writes back only the lines that changed, so that the list's objects stay with their lines.
+void PutChanged(TStrings& list, const std::vector<std::string>& lines) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list[i] != lines[static_cast<std::size_t>(i)]) {
+      list.Put(i, lines[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
+}  // namespace
+
+void ScrambleScriptFields(TStrings& lines) {
+  std::vector<std::string> copy = LinesOf(lines);
+  ScrambleScriptFields(copy);
+  PutChanged(lines, copy);
+}
+
+void UnscrambleScriptFields(TStrings& lines) {
+  std::vector<std::string> copy = LinesOf(lines);
+  UnscrambleScriptFields(copy);
+  PutChanged(lines, copy);
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/Classes.h"
 #include "framework/rtl/Exception.h"
 
 // Raised by ScrambleScriptFields for a clear value holding the byte 0xFF, which would break the framing of
@@ -26,6 +27,10 @@ std::string UnscrambleField(const std::string& value);
 void ScrambleScriptFields(std::vector<std::string>& lines);
 // Clears the first protected field of every line holding two bytes 0xFF, whatever its keyword.
 void UnscrambleScriptFields(std::vector<std::string>& lines);
+
+// The same on a string list (a script's lines as loaded or as the workbench holds them).
+void ScrambleScriptFields(TStrings& lines);
+void UnscrambleScriptFields(TStrings& lines);
 
 // The same for a single line; false when the line is no password line (Scramble) or holds no field
 // (Unscramble), leaving it unchanged.

@@ -334,3 +334,30 @@ TEST_F(WindowTest, HoldupSavesTheLogBeforeEndingTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessDesktopTest, MessagesGoToStandardErrorAndInputNeedsATerminal) {
+  char errors[256] = {};
+  char input[] = "Alice\r\nBob\n";
+  std::FILE* errorStream = fmemopen(errors, sizeof errors, "w");
+  std::FILE* inputStream = fmemopen(input, sizeof input - 1, "r");
+  std::string value = "unchanged";
+  {
+    HeadlessDesktop notATerminal(inputStream, errorStream, false);
+    notATerminal.ShowMessage("File x not found!!");
+    EXPECT_FALSE(notATerminal.InputQuery("Please provide...", "Name?", value));
+    EXPECT_EQ(value, "unchanged");
+    HeadlessDesktop terminal(inputStream, errorStream, true);
+    EXPECT_TRUE(terminal.InputQuery("Please provide...", "Name?", value));
+    EXPECT_EQ(value, "Alice");
+    EXPECT_TRUE(terminal.InputQuery("Please provide...", "Name?", value));
+    EXPECT_EQ(value, "Bob");
+    EXPECT_FALSE(terminal.InputQuery("Please provide...", "Name?", value));
+  }
+  std::fclose(inputStream);
+  std::fclose(errorStream);
+  EXPECT_EQ(std::string(errors).rfind("File x not found!!\n", 0), 0u);
+}
+
+}  // namespace

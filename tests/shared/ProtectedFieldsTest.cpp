@@ -74,6 +74,18 @@ TEST(ProtectedFieldsTest, ScriptLinesRoundTripByteForByte) {
   EXPECT_EQ(again, stored);
 }
 
+TEST(ProtectedFieldsTest, StringListsAreRewrittenInPlace) {
+  TStringList lines;
+  lines.Add("HOST=h");
+  lines.AddObject("  PASSWORD = \"p w\"", &lines);
+  ScrambleScriptFields(lines);
+  EXPECT_EQ(lines[0], "HOST=h");
+  EXPECT_EQ(lines[1], "Password=\"" + kFF + ScrambleField("p w") + kFF + "\"");
+  EXPECT_EQ(lines.Objects(1), &lines);
+  UnscrambleScriptFields(lines);
+  EXPECT_EQ(lines[1], "Password=\"p w\"");
+}
+
 TEST(ProtectedFieldsTest, UnscrambleTakesTheFirstPairOfAnyLine) {
   std::vector<std::string> lines = {"x" + kFF + ScrambleField("ab") + kFF + "y" + kFF + "z" + kFF, "one" + kFF + "only",
                                     "none"};
