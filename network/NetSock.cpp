@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int kLookupBufferSize = 1024;
-constexpr std::size_t kChunkSize = 256 * 1024;        // one receive
-constexpr std::int64_t kFileSendChunk = 8 << 20;      // one sendfile call
+constexpr std::size_t kChunkSize = 1024 * 1024;       // one receive
+constexpr std::int64_t kFileSendChunk = 1 << 20;      // one read of the file being sent
 constexpr std::size_t kMaxWriteText = 16384;
 constexpr int kTimerId = 1;
 
@@ -467,8 +467,7 @@ void TNetSock::SendChunk() {
   }
   std::int64_t sent = 0;
   if (fFileMode) {
-    std::int64_t offset = fBytesSent;
-    sent = plat::sendfile(fSocket, fFile, &offset, std::min(fFileSize - fBytesSent, kFileSendChunk));
+    sent = SendFromFile();
   } else {
     sent = plat::send(fSocket, fSendBuffer.data(), std::min(fSendBuffer.size(), kChunkSize));
   }
@@ -492,6 +491,27 @@ void TNetSock::SendChunk() {
   }
 }
 
+// One chunk of the file from the next byte to send: read into the chunk buffer, then sent. (Over loopback
+// this outruns sendfile, whose page references the receiver must copy from one small fragment at a time.)
+std::int64_t TNetSock::SendFromFile() {
+  if (fPendingStart == fPendingEnd) {
+    std::size_t wanted = static_cast<std::size_t>(std::min(fFileSize - fBytesSent, kFileSendChunk));
+    ssize_t n = ::pread(fFile, Chunk(), wanted, fBytesSent);
+    if (n <= 0) {
+      fSendFailed = true;
+      fLastErrorNo = plat::WSAEINVAL;
+      return -1;
+    }
+    fPendingStart = 0;
+    fPendingEnd = static_cast<std::size_t>(n);
+  }
+  int sent = plat::send(fSocket, fChunk.data() + fPendingStart, fPendingEnd - fPendingStart);
+  if (sent > 0) {
+    fPendingStart += static_cast<std::size_t>(sent);
+  }
+  return sent;
+}
+
 void TNetSock::SendFile(const std::string& fileName) {
   ReportStatus(8, "SendFile");
   int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -511,6 +531,7 @@ void TNetSock::SendFile(const std::string& fileName) {
     fFileMode = false;
   });
   fBytesSent = fResume ? std::min(fResumeOffset, fFileSize) : 0;
+  fPendingStart = fPendingEnd = 0;
   fSendDone = fBytesSent >= fFileSize;
   fSendFailed = false;
   fBytesTotal = fFileSize;
@@ -563,7 +584,7 @@ void TNetSock::ReceiveChunk() {
     fReadPaused = true;  // taking bytes resumes reading
     return;
   }
-  int received = plat::recv(fSocket, Chunk(), kChunkSize);
+  std::int64_t received = fFileMode ? ReceiveIntoFile() : plat::recv(fSocket, Chunk(), kChunkSize);
   if (received < 0) {
     int error = plat::WSAGetLastError();
     if (error == plat::WSAEWOULDBLOCK) {
@@ -578,19 +599,32 @@ void TNetSock::ReceiveChunk() {
   if (received == 0) {
     return;
   }
-  if (fFileMode) {
-    fWriteFailed = !WriteAll(fFile, fChunk.data(), static_cast<std::size_t>(received), fWriteErrno);
-  } else {
+  if (!fFileMode) {
     fReceived.Append(fChunk.data(), static_cast<std::size_t>(received));
   }
+  CountReceived(received);
+  if (received == static_cast<std::int64_t>(kChunkSize)) {
+    PostSelf(kReadNext);
+  }
+}
+
+// One chunk from the socket straight into the capture file.
+std::int64_t TNetSock::ReceiveIntoFile() {
+  int fileError = 0;
+  std::int64_t moved = plat::recvfile(fSocket, fFile, static_cast<std::int64_t>(kChunkSize), &fileError);
+  if (fileError != 0) {
+    fWriteFailed = true;
+    fWriteErrno = fileError;
+  }
+  return moved;
+}
+
+void TNetSock::CountReceived(std::int64_t received) {
   if (fCounting) {
     fBytesReceived += received;
     if (OnPacketRecvd) {
       OnPacketRecvd(this);
     }
-  }
-  if (static_cast<std::size_t>(received) == kChunkSize) {
-    PostSelf(kReadNext);
   }
 }
 
@@ -642,8 +676,11 @@ std::string TNetSock::ReadLn() {
 
 void TNetSock::CaptureFile(const std::string& fileName) {
   ReportStatus(8, "CaptureFile");
-  int flags = fResume ? O_WRONLY | O_APPEND | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int flags = fResume ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
   int file = ::open(fileName.c_str(), flags, 0666);
+  if (file >= 0 && fResume) {
+    ::lseek(file, 0, SEEK_END);  // appends (splicing into a file refuses O_APPEND)
+  }
   if (file < 0) {
     const char* form = fResume ? "Cannot open file \"" : "Cannot create file \"";
     throw EFCreateError(form + fileName + "\". " + SystemReason(errno));
@@ -841,21 +878,14 @@ void TNetSock::SocketEvent(WORD event) {
 // The peer closed: what it sent before the close is taken first.
 void TNetSock::HandleClose() {
   while (!fCanceled && !fWriteFailed) {
-    int received = plat::recv(fSocket, Chunk(), kChunkSize);
+    std::int64_t received = fFileMode ? ReceiveIntoFile() : plat::recv(fSocket, Chunk(), kChunkSize);
     if (received <= 0) {
       break;
     }
-    if (fFileMode) {
-      fWriteFailed = !WriteAll(fFile, fChunk.data(), static_cast<std::size_t>(received), fWriteErrno);
-    } else {
+    if (!fFileMode) {
       fReceived.Append(fChunk.data(), static_cast<std::size_t>(received));
     }
-    if (fCounting) {
-      fBytesReceived += received;
-      if (OnPacketRecvd) {
-        OnPacketRecvd(this);
-      }
-    }
+    CountReceived(received);
   }
   fConnected = false;
   CloseConnection();

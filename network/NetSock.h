@@ -191,8 +191,11 @@ class TNetSock {
   void HandleClose();
   void ReadToStream();
   void ReceiveChunk();
+  std::int64_t ReceiveIntoFile();
+  void CountReceived(std::int64_t received);
   void WriteFromStream();
   void SendChunk();
+  std::int64_t SendFromFile();
   void PostSelf(UINT msg);
   char* Chunk();
 
@@ -247,5 +250,7 @@ class TNetSock {
   std::string fSendBuffer;
   int fFile = -1;               // the file of SendFile or CaptureFile
   std::int64_t fFileSize = 0;
+  std::size_t fPendingStart = 0;  // the part of the chunk buffer read from the file and not yet sent
+  std::size_t fPendingEnd = 0;
   std::vector<char> fChunk;
 };

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,7 @@ struct SocketState {
   bool writeArmed = false;    // a send would have blocked; FD_WRITE comes when space is free
   bool closed = false;        // FD_CLOSE was posted: the socket's reads are not watched any more
   bool quiet = false;         // an error or hang-up nobody asked about: wait for the next call
+  int pipe[2] = {-1, -1};     // for recvfile, made on first use
 };
 
 class SocketTable {
@@ -73,6 +75,10 @@ class SocketTable {
     }
     fByFd.erase(state.fd);
     ::close(state.fd);
+    if (state.pipe[0] >= 0) {
+      ::close(state.pipe[0]);
+      ::close(state.pipe[1]);
+    }
     fSockets.erase(state.handle);
   }
 
@@ -387,6 +393,77 @@ int recv(SOCKET s, void* buffer, std::size_t length) {
     return Fail(TranslateErrno(error));
   }
   return static_cast<int>(n);
+}
+
+namespace {
+
+constexpr int kPipeSize = 1 << 20;
+
+bool MakePipe(SocketState& state) {
+  if (state.pipe[0] >= 0) {
+    return true;
+  }
+  if (::pipe2(state.pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    state.pipe[0] = state.pipe[1] = -1;
+    return false;
+  }
+  ::fcntl(state.pipe[1], F_SETPIPE_SZ, kPipeSize);
+  return true;
+}
+
+// Empties the pipe into the file; false with the file's error number when it refuses.
+bool DrainPipe(int pipeFd, int fileFd, std::int64_t length, int* fileError) {
+  char buffer[64 * 1024];
+  while (length > 0) {
+    ssize_t moved = ::splice(pipeFd, nullptr, fileFd, nullptr, static_cast<std::size_t>(length), SPLICE_F_MOVE);
+    if (moved < 0 && errno == EINVAL) {  // a file system without splice: copy
+      ssize_t n = ::read(pipeFd, buffer, static_cast<std::size_t>(std::min<std::int64_t>(length, sizeof buffer)));
+      moved = n <= 0 ? -1 : ::write(fileFd, buffer, static_cast<std::size_t>(n));
+      if (moved >= 0 && moved != n) {
+        errno = ENOSPC;
+        moved = -1;
+      }
+    }
+    if (moved < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      *fileError = errno;
+      return false;
+    }
+    length -= moved;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int64_t recvfile(SOCKET s, int fileFd, std::int64_t count, int* fileError) {
+  *fileError = 0;
+  SocketState* state = Lookup(s);
+  if (state == nullptr) {
+    return SOCKET_ERROR;
+  }
+  if (!MakePipe(*state)) {
+    return FailErrno();
+  }
+  ssize_t n = ::splice(state->fd, nullptr, state->pipe[1], nullptr,
+                       static_cast<std::size_t>(std::min<std::int64_t>(count, kPipeSize)),
+                       SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+  int error = errno;
+  state->readNotified = false;
+  state->quiet = false;
+  SocketTable::Instance().Update(*state);
+  if (n < 0) {
+    return Fail(TranslateErrno(error));
+  }
+  if (n > 0 && !DrainPipe(state->pipe[0], fileFd, n, fileError)) {
+    // What the pipe still holds is lost with the file: empty it so later reads start clean.
+    char discard[4096];
+    while (::read(state->pipe[0], discard, sizeof discard) > 0) {
+    }
+  }
+  return n;
 }
 
 int setsockopt(SOCKET s, int level, int option, const linger_& value) {

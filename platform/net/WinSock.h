@@ -141,6 +141,11 @@ SOCKET accept(SOCKET s, sockaddr_in_* address);
 int connect(SOCKET s, const sockaddr_in_& address);
 int send(SOCKET s, const void* buffer, std::size_t length);
 int recv(SOCKET s, void* buffer, std::size_t length);
+// Moves up to count received bytes into the file at its position, through a pipe, so that they are not
+// copied through user memory where the file system allows it. Re-arms FD_READ like recv. Returns the
+// bytes taken from the socket, 0 when the peer has closed, or SOCKET_ERROR; when the file refuses bytes
+// that were already taken, *fileError is the system's error number (otherwise 0).
+std::int64_t recvfile(SOCKET s, int fileFd, std::int64_t count, int* fileError);
 // Sends up to count bytes of the file descriptor from *offset (advanced by what was sent). Re-arms
 // FD_WRITE like send. Returns the bytes sent or SOCKET_ERROR.
 std::int64_t sendfile(SOCKET s, int fileFd, std::int64_t* offset, std::int64_t count);

@@ -327,8 +327,8 @@ TEST_F(NetSockTest, RequireConnectionAsksOnce) {
 }
 
 TEST_F(NetSockTest, StatusFilter) {
+  std::vector<std::string> seen;  // outlives the socket, which reports while it is destroyed
   TNetSock sock;
-  std::vector<std::string> seen;
   sock.OnStatus = [&seen](TNetSock*, const std::string& s) { seen.push_back(s); };
   sock.ReportStatus(1, "one");
   sock.SetReportLevel(4);
