@@ -79,6 +79,7 @@ void TScriptVantorel::StartWalk() {
   DefineRunnerVariables();
   fTransferTimeout = 120000;
   FTP.Timeout = kDefaultTimeout;
+  ClearMailMessage();
   fTransferMode = 2;
   fForceLower = false;
   fForceUpper = false;

@@ -27,3 +27,10 @@ void TScriptVantorel::CommandTransferMode(const ScriptCommand&) {}
 void TScriptVantorel::CommandGenerateName(const ScriptCommand&) {}
 // FORCELOWERON, FORCELOWEROFF, FORCEUPPERON and FORCEUPPEROFF.
 void TScriptVantorel::CommandForceCase(const ScriptCommand&) {}
+
+// Each walk starts with an empty mail message (body, recipients, attachments, copies).
+void TScriptVantorel::ClearMailMessage() {}
+// Cancel also cancels a running mail transfer.
+void TScriptVantorel::CancelMailTransfer() {}
+// A failed run hangs up a dial-up connection it made, ignoring every failure.
+void TScriptVantorel::HangUpOwnedConnection() {}

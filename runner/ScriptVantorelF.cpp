@@ -92,6 +92,10 @@ void TScriptVantorel::HaltaTimer(void*) {
 void TScriptVantorel::HoldupTimer(void*) {
   // A disconnect hung: the log is still saved (local file work only) before the process ends.
   Holdup.SetEnabled(false);
+  try {
+    HangUpOwnedConnection();
+  } catch (...) {
+  }
   fRunFailed = true;
   AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) + " seconds");
   EndLog();
@@ -109,6 +113,10 @@ void TScriptVantorel::Button1Click(void*) {
   fAborted = true;
   try {
     FTP.Abort();
+  } catch (...) {
+  }
+  try {
+    CancelMailTransfer();
   } catch (...) {
   }
 }
@@ -174,6 +182,10 @@ void TScriptVantorel::HandleRunError(const std::string& message) {
     }
   }
   fDisconnecting = false;
+  try {
+    HangUpOwnedConnection();
+  } catch (...) {
+  }
 }
 
 void TScriptVantorel::EndLog() {

@@ -239,6 +239,10 @@ class TScriptVantorel {
   void CommandTransferMode(const ScriptCommand& command);
   void CommandGenerateName(const ScriptCommand& command);
   void CommandForceCase(const ScriptCommand& command);
+  // The mail message, the mail client and the dial-up component at the points of the run that touch them.
+  void ClearMailMessage();
+  void CancelMailTransfer();
+  void HangUpOwnedConnection();
 
   plat::EventLoop& fLoop;
   RunnerDesktop& fDesktop;
