@@ -626,8 +626,22 @@ void EventLoop::HandleException(std::exception_ptr error) {
   }
 }
 
+namespace {
+Clock* gMainLoopClock = nullptr;
+bool gMainLoopMade = false;
+}  // namespace
+
+bool SetMainLoopClock(Clock* clock) {
+  if (gMainLoopMade) {
+    return false;
+  }
+  gMainLoopClock = clock;
+  return true;
+}
+
 EventLoop& MainLoop() {
-  static EventLoop loop;
+  static EventLoop loop(gMainLoopClock);
+  gMainLoopMade = true;
   return loop;
 }
 

@@ -192,8 +192,12 @@ class EventLoop {
   int fExitCode = 0;
 };
 
-// The loop of the user-interface thread, made on first use with the system clock.
+// The loop of the user-interface thread, made on first use with the clock given to SetMainLoopClock, else
+// the system clock.
 EventLoop& MainLoop();
+// Chooses the main loop's clock (not owned; it must outlive the loop). Only before the loop's first use,
+// so that tests can drive timers, the caret blink and time-outs with a manual clock; false afterwards.
+bool SetMainLoopClock(Clock* clock);
 
 // The main loop's services under their Windows names.
 inline BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -425,3 +425,32 @@ TEST_F(LoopTest, AReplacedProcedureTakesTheNextMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main loop takes its clock before its first use only: tests that drive windows through the main
+// loop can then run their timers on a manual clock.
+TEST(MainLoopClock, ChosenBeforeFirstUseAndFixedAfterwards) {
+  static plat::ManualClock clock;
+  if (!plat::SetMainLoopClock(&clock)) {
+    GTEST_SKIP() << "the main loop was already made by an earlier test in this process";
+  }
+  plat::EventLoop& loop = plat::MainLoop();
+  EXPECT_EQ(&loop.GetClock(), &clock);
+  EXPECT_FALSE(plat::SetMainLoopClock(nullptr));
+
+  int fired = 0;
+  HWND window = loop.AllocateHWnd([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    fired += m == WM_TIMER;
+    return 0;
+  });
+  loop.SetTimer(window, 1, 1000);
+  loop.ProcessMessages();
+  EXPECT_EQ(fired, 0);
+  clock.Advance(std::chrono::milliseconds(1000));
+  loop.ProcessMessages();
+  EXPECT_EQ(fired, 1);
+  loop.DeallocateHWnd(window);
+}
+
+}  // namespace
