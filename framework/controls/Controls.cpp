@@ -53,12 +53,14 @@ void TControl::Publish(Publisher<TControl>& p) {
   p.Property("Font", &TControl::Font, &TControl::SetFont)
       .Stored(static_cast<bool (TControl::*)() const>(&TControl::IsFontStored));
   p.Property("Hint", &TControl::Hint, &TControl::SetHint);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
+  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
+      .Stored(static_cast<bool (TControl::*)() const>(&TControl::IsParentColorStored));
   p.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
   p.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
   p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
   p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  p.Property("Visible", &TControl::Visible, &TControl::SetVisible)
+      .Stored(static_cast<bool (TControl::*)() const>(&TControl::IsVisibleStored));
   p.Event("OnClick", &TControl::OnClick);
   p.Event("OnDblClick", &TControl::OnDblClick);
   p.Event("OnMouseDown", &TControl::OnMouseDown);
@@ -68,7 +70,8 @@ void TControl::Publish(Publisher<TControl>& p) {
 }
 
 bool TControl::IsCaptionStored() const { return fControlStyle.Contains(csSetCaption) && !GetText().empty(); }
-bool TControl::IsColorStored() const { return !fParentColor; }
+bool TControl::IsColorStored() const { return !fParentColor && fColor != DefaultColor(); }
+bool TControl::IsParentColorStored() const { return fParentColor != DefaultParentColor(); }
 bool TControl::IsFontStored() const { return !fParentFont; }
 
 TComponent* TControl::GetParentComponent() const { return fParent; }

@@ -216,9 +216,14 @@ class TControl : public TComponent {
  protected:
   friend class TWinControl;
   void SetVisibleSilently(bool visible) { fVisible = visible; }
+  // What the class starts with; values equal to these are not written into form resources.
+  virtual TColor DefaultColor() const { return clWindow; }
+  virtual bool DefaultParentColor() const { return false; }
   bool IsCaptionStored() const;
   bool IsColorStored() const;
-  bool IsFontStored() const;
+  bool IsParentColorStored() const;
+  virtual bool IsFontStored() const;
+  virtual bool IsVisibleStored() const { return !fVisible; }
   virtual std::string GetText() const { return fText; }
   virtual void SetTextValue(const std::string& text) { fText = text; }
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -365,6 +370,8 @@ class TWinControl : public TControl {
   void PaintControls(plat::Canvas& dc, TControl* first);
 
  protected:
+  virtual bool DefaultTabStop() const { return false; }
+  bool IsTabStopStored() const { return fTabStop != DefaultTabStop(); }
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& params);

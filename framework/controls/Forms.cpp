@@ -425,6 +425,16 @@ void TCustomForm::Release() {
 
 void TCustomForm::Paint() {}
 
+void TCustomForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  TCustomControl::GetChildren(proc, root);
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    if (!c->HasParent() && c->Owner() == root) {
+      proc(c);
+    }
+  }
+}
+
 bool TCustomForm::DialogKeyMessage(TMessage& m) {
   if (m.wParam == VK_TAB) {
     if (KeyboardShiftState().Contains(ssCtrl)) {

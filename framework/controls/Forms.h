@@ -126,6 +126,10 @@ class TCustomForm : public TCustomControl {
   // Keeps the client size while the frame changes.
   void FrameChanged();
   void PlaceOnScreen();
+  TColor DefaultColor() const override { return clBtnFace; }
+  bool IsFontStored() const override { return true; }
+  bool IsVisibleStored() const override { return Visible(); }
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   bool DialogKeyMessage(TMessage& message);
   bool FormMessage(TMessage& message);
 

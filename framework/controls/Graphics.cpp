@@ -29,7 +29,7 @@ const TypeInfo& TypeFontCharset() {
 }
 
 void TFont::Publish(Publisher<TFont>& p) {
-  p.Property("Charset", &TFont::CharsetValue, &TFont::SetCharsetValue, TypeFontCharset()).Default(int{DEFAULT_CHARSET});
+  p.Property("Charset", &TFont::CharsetValue, &TFont::SetCharsetValue, TypeFontCharset());
   p.Property("Color", &TFont::Color, &TFont::SetColor, TypeColor());
   p.Property("Height", &TFont::Height, &TFont::SetHeight);
   p.Property("Name", &TFont::Name, &TFont::SetName);

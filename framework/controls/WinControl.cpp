@@ -56,7 +56,8 @@ TWinControl::~TWinControl() {
 
 void TWinControl::Publish(Publisher<TWinControl>& p) {
   p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
+      .Stored(static_cast<bool (TWinControl::*)() const>(&TWinControl::IsTabStopStored));
   p.Event("OnEnter", &TWinControl::OnEnter);
   p.Event("OnExit", &TWinControl::OnExit);
   p.Event("OnKeyDown", &TWinControl::OnKeyDown);

@@ -121,6 +121,7 @@ void TPanel::WndProc(TMessage& m) {
 
 TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
   fControlStyle.Include(csReplicatable);
+  SetParentColor(true);
   fWidth = 50;
   fHeight = 50;
 }

@@ -35,6 +35,7 @@ class TPanel : public TCustomControl {
 
  private:
   void Changed();
+  TColor DefaultColor() const override { return clBtnFace; }
 
   TAlignment fAlignment = taCenter;
   TBevelCut fBevelInner = bvNone;
@@ -58,6 +59,7 @@ class TBevel : public TGraphicControl {
 
  protected:
   void Paint() override;
+  bool DefaultParentColor() const override { return true; }
 
  private:
   TBevelShape fShape = bsBox;

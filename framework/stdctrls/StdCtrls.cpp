@@ -187,6 +187,12 @@ void TButton::Click() {
   TWinControl::Click();
 }
 
+bool TButton::FocusIsOnAButton() const {
+  TCustomForm* form = GetParentForm();
+  return form != nullptr && form->ActiveControl() != nullptr && form->ActiveControl()->Is<TButton>() &&
+         form->ActiveControl()->Focused();
+}
+
 void TButton::WndProc(TMessage& m) {
   switch (m.msg) {
     case CN_COMMAND:
@@ -195,7 +201,8 @@ void TButton::WndProc(TMessage& m) {
       }
       return;
     case CM_DIALOGKEY:
-      if (((m.wParam == VK_RETURN && (fDefault || Focused())) || (m.wParam == VK_ESCAPE && fCancel)) &&
+      if (((m.wParam == VK_RETURN && (Focused() || (fDefault && !FocusIsOnAButton()))) ||
+           (m.wParam == VK_ESCAPE && fCancel)) &&
           CanFocus()) {
         Click();
         m.result = 1;
@@ -398,7 +405,6 @@ void TEdit::Publish(Publisher<TEdit>& p) {
 TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), fLines(std::make_unique<TMemoStrings>(this)) {
   fWidth = 185;
   fHeight = 89;
-  SetAutoSelect(false);
 }
 
 TMemo::~TMemo() = default;

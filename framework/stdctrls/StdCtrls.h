@@ -41,6 +41,9 @@ class TLabel : public TGraphicControl {
  protected:
   void Paint() override;
 
+ protected:
+  bool DefaultParentColor() const override { return true; }
+
  private:
   UINT TextFormat() const;
   void AdjustBounds();
@@ -74,8 +77,11 @@ class TButton : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  TColor DefaultColor() const override { return clBtnFace; }
+  bool DefaultTabStop() const override { return true; }
 
  private:
+  bool FocusIsOnAButton() const;
   bool fDefault = false;
   bool fCancel = false;
   TModalResult fModalResult = mrNone;
@@ -127,6 +133,7 @@ class TCustomEdit : public TWinControl {
   void CreateParams(TCreateParams& params) override;
   void CreateHandle() override;
   virtual void Change();
+  bool DefaultTabStop() const override { return true; }
 
  private:
   TFormBorderStyle fBorderStyle = bsSingle;
