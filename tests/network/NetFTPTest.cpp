@@ -481,7 +481,35 @@ TEST_F(NetFtpTest, AbortEndsAWaitForAControlReply) {
   fFtp->SetTimeout(0);
   FireSoon([this] { fFtp->Abort(); });
   EXPECT_THROW(fFtp->List("", true), ESockError);
-  EXPECT_EQ(fFtp->CurrentDir(), "/");
+  fFtp->SendCommand("PWD");
+  EXPECT_EQ(fFtp->ReplyNumber(), 257);
+}
+
+TEST_F(NetFtpTest, ControlRepliesAreBoundedAndAbortEndsTheirWait) {
+  Start({{"silent-noop"}});
+  Login();
+  fFtp->SetTimeout(200);
+  try {
+    fFtp->SendCommand("NOOP");
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Read Timed Out");
+  }
+  fFtp->SetTimeout(0);  // no bound: only Abort ends the wait, from a timer inside it
+  FireSoon([this] { fFtp->Abort(); });
+  EXPECT_THROW(fFtp->SendCommand("NOOP"), EAbortError);
+  EXPECT_EQ(fTimerCalls, 1);
+  EXPECT_TRUE(fFtp->IsConnected());
+}
+
+TEST_F(NetFtpTest, PeerClosingMidUploadFailsTheUpload) {
+  Start({{"upload-close-early"}});
+  Login();
+  fFtp->SetTransferType(2);
+  WriteFile(Local("big"), RandomBytes(32 * 1024 * 1024, 5));
+  EXPECT_THROW(fFtp->Upload(Local("big"), "big"), ESockError);  // the reset ends the send
+  EXPECT_EQ(fFtp->DataLink(), nullptr);
+  EXPECT_TRUE(fFtp->IsConnected());
 }
 
 // ---- Listings ------------------------------------------------------------------------------------------

@@ -18,6 +18,8 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   close-early      a download sends half the file, closes and answers 226
   final-426 / final-451 / final-552   the final reply after the data phase
   long-reply       NOOP answered with a 300 000-character line
+  silent-noop      NOOP never answered
+  upload-close-early   an upload's data connection is closed after its first 64 KiB
   listing=FILE     LIST sends the bytes of FILE as they are
   mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
 
@@ -28,6 +30,8 @@ import ctypes
 import fnmatch
 import logging
 import os
+import socket
+import struct
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -36,6 +40,15 @@ from pyftpdlib.servers import FTPServer
 
 
 class FaultyDTPHandler(DTPHandler):
+    def handle_read(self):
+        super().handle_read()
+        if "upload-close-early" in self.cmd_channel.faults and self.tot_bytes_received >= 65536:
+            self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close()
+
+    handle_read_event = handle_read
+
     def close(self):
         final = self.cmd_channel.final_reply
         if not self._closed and final and self._resp:
@@ -108,6 +121,8 @@ class FaultyHandler(FTPHandler):
         super().ftp_CWD(path)
 
     def ftp_NOOP(self, line):
+        if "silent-noop" in self.faults:
+            return
         if "long-reply" in self.faults:
             self.respond("200 " + "x" * 300000)
             return
