@@ -5,7 +5,9 @@
 namespace {
 
 // Truncation toward zero in extended precision, as the day arithmetic was computed.
-std::int64_t IntPart(long double value) { return static_cast<std::int64_t>(std::trunc(value)); }
+std::int64_t IntPart(long double value) {
+  return static_cast<std::int64_t>(std::trunc(value));
+}
 
 }  // namespace
 

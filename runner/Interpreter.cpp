@@ -36,12 +36,15 @@ constexpr int kListingTypeHP3000 = 17;
 
 const char* const kTypeMismatch = "Error in \"IF\" expression evaluation: Value types mismatch...";
 
-bool BeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool BeginsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // The name inside "prefix(name)": up to the first ")", unquoted.
 std::string NameInParentheses(const std::string& text, std::size_t prefixLength) {
   const std::size_t close = text.find(')', prefixLength);
-  return UnquoteValue(text.substr(prefixLength, close == std::string::npos ? std::string::npos : close - prefixLength));
+  return UnquoteValue(
+      text.substr(prefixLength, close == std::string::npos ? std::string::npos : close - prefixLength));
 }
 
 }  // namespace
@@ -98,7 +101,9 @@ void TScriptVantorel::IndexLabels() {
   }
 }
 
-void TScriptVantorel::ProcessMessages() { fLoop.ProcessMessages(); }
+void TScriptVantorel::ProcessMessages() {
+  fLoop.ProcessMessages();
+}
 
 void TScriptVantorel::RunLine(const std::string& rawLine) {
   const std::string line = Trim(rawLine);
@@ -108,7 +113,8 @@ void TScriptVantorel::RunLine(const std::string& rawLine) {
   }
   const std::string rest = Trim(line.substr(10));
   for (std::size_t i = 2; i <= ArgumentCount(); ++i) {
-    std::string pass = ReplaceAllText(rest, "%%ALLPAR%%", "%%Param" + IntToStr(static_cast<std::int64_t>(i - 1)) + "%%");
+    std::string pass =
+        ReplaceAllText(rest, "%%ALLPAR%%", "%%Param" + IntToStr(static_cast<std::int64_t>(i - 1)) + "%%");
     pass = ReplaceAllText(pass, "%%NAMEPAR%%", ExtractFileName(ActualFileName(Argument(i))));
     RunRewrittenLine(RewriteLine(pass));
   }
@@ -241,9 +247,13 @@ const std::array<TScriptVantorel::CommandMethod, kCommandCodeLimit>& TScriptVant
 
 void TScriptVantorel::CommandNothing(const ScriptCommand&) {}
 
-void TScriptVantorel::CommandHost(const ScriptCommand& command) { FTP.Host = GetOneArgument(command.argument); }
+void TScriptVantorel::CommandHost(const ScriptCommand& command) {
+  FTP.Host = GetOneArgument(command.argument);
+}
 
-void TScriptVantorel::CommandUser(const ScriptCommand& command) { FTP.UserID = GetOneArgument(command.argument); }
+void TScriptVantorel::CommandUser(const ScriptCommand& command) {
+  FTP.UserID = GetOneArgument(command.argument);
+}
 
 void TScriptVantorel::CommandPassword(const ScriptCommand& command) {
   FTP.Password = GetOneArgument(command.argument);
@@ -253,7 +263,9 @@ void TScriptVantorel::CommandPort(const ScriptCommand& command) {
   FTP.Port = StrToIntDef(GetOneArgument(command.argument), kDefaultPort);
 }
 
-void TScriptVantorel::CommandProxy(const ScriptCommand& command) { FTP.Proxy = GetOneArgument(command.argument); }
+void TScriptVantorel::CommandProxy(const ScriptCommand& command) {
+  FTP.Proxy = GetOneArgument(command.argument);
+}
 
 void TScriptVantorel::CommandProxyPort(const ScriptCommand& command) {
   FTP.ProxyPort = StrToIntDef(GetOneArgument(command.argument), kDefaultPort);
@@ -438,12 +450,14 @@ bool TScriptVantorel::EvaluateCondition(const std::string& text) {
   return CompareOperands(left, "=", Operand{left.type, ""});
 }
 
-bool TScriptVantorel::CompareOperands(const Operand& left, const std::string& op, const Operand& right) const {
+bool TScriptVantorel::CompareOperands(const Operand& left, const std::string& op,
+                                      const Operand& right) const {
   // "True" and "False" written in a condition are truth values when compared with one.
   Operand a = left;
   Operand b = right;
   for (Operand* side : {&a, &b}) {
-    if (side->type != OperandType::Truth && (SameText(side->value, "True") || SameText(side->value, "False"))) {
+    if (side->type != OperandType::Truth &&
+        (SameText(side->value, "True") || SameText(side->value, "False"))) {
       const Operand& other = (side == &a) ? b : a;
       if (other.type == OperandType::Truth) {
         *side = {OperandType::Truth, SameText(side->value, "True") ? "True" : "False"};

@@ -101,7 +101,9 @@ bool BeginsWithNoCase(const std::string& line, std::string_view keyword) {
 
 }  // namespace
 
-std::span<const ScriptKeyword> ScriptKeywords() { return kKeywords; }
+std::span<const ScriptKeyword> ScriptKeywords() {
+  return kKeywords;
+}
 
 CommandCode RecognizeCommand(const std::string& line, std::size_t& keywordLength) {
   keywordLength = 0;

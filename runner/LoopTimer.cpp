@@ -13,7 +13,9 @@ LoopTimer::LoopTimer(plat::EventLoop& loop, UINT interval) : fLoop(loop), fInter
   });
 }
 
-LoopTimer::~LoopTimer() { fLoop.DeallocateHWnd(fWindow); }
+LoopTimer::~LoopTimer() {
+  fLoop.DeallocateHWnd(fWindow);
+}
 
 void LoopTimer::SetEnabled(bool enabled) {
   if (enabled != fEnabled) {

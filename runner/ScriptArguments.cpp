@@ -5,7 +5,9 @@
 
 namespace {
 
-std::string QuotesForApostrophes(const std::string& text) { return ReplaceAllText(text, "'", "\""); }
+std::string QuotesForApostrophes(const std::string& text) {
+  return ReplaceAllText(text, "'", "\"");
+}
 
 // Takes the next value from the front of rest and leaves the remainder, trimmed, in rest.
 std::string TakeValue(std::string& rest) {

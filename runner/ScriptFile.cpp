@@ -64,8 +64,8 @@ std::vector<std::string> LinesOf(const TStrings& list) {
 }
 
 // Reads the included file onto the stack of open sources, or gives the line that reports it missing.
-std::string OpenInclude(std::vector<Source>& open, const std::string& trimmed, const std::string& programFolder,
-                        std::size_t lineCount) {
+std::string OpenInclude(std::vector<Source>& open, const std::string& trimmed,
+                        const std::string& programFolder, std::size_t lineCount) {
   const std::string name = UnquoteValue(trimmed.substr(trimmed.find(' ') + 1));
   const std::string found = ResolveInclude(name, programFolder);
   if (found.empty()) {
@@ -135,4 +135,6 @@ void ExpandIncludes(TStrings& script, const std::string& scriptPath, const std::
   }
 }
 
-std::string HistoryFileName(const std::string& scriptPath) { return ChangeFileExt(scriptPath, ".History.txt"); }
+std::string HistoryFileName(const std::string& scriptPath) {
+  return ChangeFileExt(scriptPath, ".History.txt");
+}

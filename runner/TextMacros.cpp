@@ -22,7 +22,9 @@ std::string FormatStamp(const std::string& format, const std::string& fallback, 
   }
 }
 
-std::string Field(int n, const std::string& argument) { return GetField(n, argument, ','); }
+std::string Field(int n, const std::string& argument) {
+  return GetField(n, argument, ',');
+}
 
 }  // namespace
 
@@ -56,7 +58,9 @@ std::string ExpandDateTimeMacros(const std::string& line, TDateTime now) {
         nullptr, ']');
     ReplaceFunctionCalls(
         result, "[TIME:",
-        [now](const std::string& format) { return FormatStamp(ReplaceAllText(format, "m", "n"), "hhnn", now); },
+        [now](const std::string& format) {
+          return FormatStamp(ReplaceAllText(format, "m", "n"), "hhnn", now);
+        },
         nullptr, ']');
   } catch (const Exception&) {
     // The line stays as far as it was rewritten.

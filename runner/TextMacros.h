@@ -12,8 +12,8 @@
 
 // How a run of replacements of one function ended.
 enum class CallsResult {
-  Done,       // no further call in the line
-  Unclosed,   // a call without its closing character; it and the rest of the line stay as they are
+  Done,      // no further call in the line
+  Unclosed,  // a call without its closing character; it and the rest of the line stay as they are
 };
 
 // Replaces every call of `name` (upper case, with its opening parenthesis) by value(argument); counts the

@@ -27,7 +27,9 @@ std::string FirstField(const std::string& entry) {
   return entry.substr(0, separator);
 }
 
-bool MayHold(const std::string& line, char c) { return line.find(c) != std::string::npos; }
+bool MayHold(const std::string& line, char c) {
+  return line.find(c) != std::string::npos;
+}
 
 Word DatePart(const std::string& argument, int which) {
   Word y = 0;
@@ -171,8 +173,10 @@ std::string TScriptVantorel::ExpandCaseFunctions(const std::string& line) const 
 std::string TScriptVantorel::ExpandDateFunctions(const std::string& line) {
   using Function = std::string (*)(const std::string&);
   static const std::pair<const char*, Function> kPhases[] = {
-      {"DATETOJULIAN(", [](const std::string& a) { return IntToStr(DateToJulian(StrToDate(UnquoteValue(a)))); }},
-      {"JULIANTODATE(", [](const std::string& a) { return DateToStr(JulianToDate(StrToInt(UnquoteValue(a)))); }},
+      {"DATETOJULIAN(",
+       [](const std::string& a) { return IntToStr(DateToJulian(StrToDate(UnquoteValue(a)))); }},
+      {"JULIANTODATE(",
+       [](const std::string& a) { return DateToStr(JulianToDate(StrToInt(UnquoteValue(a)))); }},
       {"MONTH(", [](const std::string& a) { return IntToStr(DatePart(a, 1)); }},
       {"DAY(", [](const std::string& a) { return IntToStr(DatePart(a, 2)); }},
       {"YEAR(", [](const std::string& a) { return IntToStr(DatePart(a, 0)); }},

@@ -36,8 +36,8 @@ std::string GenerateScript() {
   for (int block = 0; lines + 10 <= kScriptLines; ++block, lines += 10) {
     const std::string n = std::to_string(block);
     text += "; block " + n + "\r\nHOST=\"host" + n + ".example.com\"\r\nTIMEOUT=30\r\nLET v = value" + n +
-            "\r\nIF %%v%% = value" + n + "\r\n  PORT=2121\r\nENDIF\r\nIF success = False\r\n  USER=never\r\n" +
-            "ENDIF\r\n";
+            "\r\nIF %%v%% = value" + n +
+            "\r\n  PORT=2121\r\nENDIF\r\nIF success = False\r\n  USER=never\r\n" + "ENDIF\r\n";
   }
   while (lines++ < kScriptLines) {
     text += "; end\r\n";
@@ -45,7 +45,9 @@ std::string GenerateScript() {
   return text;
 }
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::time_point from) {
+  return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ int main() {
   }
   const double pumpSeconds = Seconds(pumpStart);
 
-  TScriptVantorel window(loop, desktop, {{std::string(folder) + "/ostwick", script}, std::string(folder) + "/", {}});
+  TScriptVantorel window(loop, desktop,
+                         {{std::string(folder) + "/ostwick", script}, std::string(folder) + "/", {}});
   window.FormCreate(nullptr);
   const auto runStart = Clock::now();
   window.StartaTimer(nullptr);
@@ -86,8 +89,8 @@ int main() {
   std::printf("log lines                %d\n", window.Memo2.Lines.Count());
   std::printf("walk                     %.3f s  %.0f lines/s\n", walkSeconds, walked / walkSeconds);
   std::printf("whole run (with history) %.3f s  %.0f lines/s\n", runSeconds, walked / runSeconds);
-  std::printf("pump alone (peer)        %.1f ns per call, %.1f%% of the walk\n", pumpSeconds * 1e9 / kScriptLines,
-              100.0 * pumpSeconds / walkSeconds);
+  std::printf("pump alone (peer)        %.1f ns per call, %.1f%% of the walk\n",
+              pumpSeconds * 1e9 / kScriptLines, 100.0 * pumpSeconds / walkSeconds);
   std::printf("run failed               %s\n", window.RunFailed() ? "yes" : "no");
   unlink(script.c_str());
   unlink((std::string(folder) + "/bench.History.txt").c_str());

@@ -97,7 +97,9 @@ std::string ScrambleField(const std::string& value) {
   return result;
 }
 
-std::string UnscrambleField(const std::string& value) { return ScrambleField(value); }
+std::string UnscrambleField(const std::string& value) {
+  return ScrambleField(value);
+}
 
 bool ScrambleScriptLine(std::string& line) {
   std::string keyword;

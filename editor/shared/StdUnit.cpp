@@ -7,9 +7,13 @@
 
 namespace {
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsTrimmed(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string TrimBoth(const std::string& text) {
   std::size_t first = 0;
@@ -114,7 +118,8 @@ std::string StripQuotes(const std::string& text) {
   return result;
 }
 
-std::string ReplaceAllText(const std::string& text, const std::string& pattern, const std::string& replacement) {
+std::string ReplaceAllText(const std::string& text, const std::string& pattern,
+                           const std::string& replacement) {
   if (pattern.empty()) {
     return text;
   }
@@ -136,7 +141,8 @@ std::string ReplaceAllText(const std::string& text, const std::string& pattern, 
 std::string GetShellFolder(const std::string& valueName) {
   plat::SettingsStore store;
   std::string path;
-  if (store.ReadString(HKEY_CURRENT_USER, plat::kShellFoldersKey, valueName, path) != plat::SettingsResult::Ok) {
+  if (store.ReadString(HKEY_CURRENT_USER, plat::kShellFoldersKey, valueName, path) !=
+      plat::SettingsResult::Ok) {
     return {};
   }
   return path;

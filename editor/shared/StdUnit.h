@@ -26,7 +26,8 @@ std::string RemoveBlanks(const std::string& text);
 std::string StripQuotes(const std::string& text);
 // Replaces every occurrence of pattern, compared without regard to ASCII case, from left to right; a
 // replacement is never searched again. An empty pattern leaves the text unchanged.
-std::string ReplaceAllText(const std::string& text, const std::string& pattern, const std::string& replacement);
+std::string ReplaceAllText(const std::string& text, const std::string& pattern,
+                           const std::string& replacement);
 
 // The path stored for a shell-folder value name ("SendTo", "Desktop", ...) in the settings store's
 // "Shell Folders" key; empty when neither a stored value nor a default exists.

@@ -23,8 +23,10 @@ struct Runner {
   Runner() {
     FormatSettings = TFormatSettings::Invariant();
     window = std::make_unique<TScriptVantorel>(
-        loop, desktop, TScriptVantorel::Setup{{"/nowhere/ostwick", "/nowhere/script.ftp", "a%%Param1%%"},
-                                              "/nowhere/", [] { return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0); }});
+        loop, desktop,
+        TScriptVantorel::Setup{{"/nowhere/ostwick", "/nowhere/script.ftp", "a%%Param1%%"}, "/nowhere/", [] {
+                                 return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0);
+                               }});
     window->FormCreate(nullptr);
     window->SetCharVariable("Name", "World");
     window->SetCharVariable("Marker", "%%Name%%");

@@ -51,8 +51,8 @@ TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenLogTest,
                          testing::Values("empty", "comments_labels", "keywords_case", "settings", "if_nested",
-                                         "if_without_endif", "goto_loop", "missing_label", "includes", "macros",
-                                         "allparams", "bad_date", "input_message", "if_mismatch", "self_include",
-                                         "endless_variable", "numeric", "numeric_zero"));
+                                         "if_without_endif", "goto_loop", "missing_label", "includes",
+                                         "macros", "allparams", "bad_date", "input_message", "if_mismatch",
+                                         "self_include", "endless_variable", "numeric", "numeric_zero"));
 
 }  // namespace

@@ -33,13 +33,14 @@ TEST(ArgumentsTest, OneTwoAndUnquoted) {
   struct Two {
     std::string in, first, second;
   };
-  for (const Two& c : std::vector<Two>{{"\"remote file.txt\" \"local file.txt\"", "remote file.txt", "local file.txt"},
-                                       {"  a.txt   b.txt  ", "a.txt", "b.txt"},
-                                       {"only", "only", ""},
-                                       {"", "", ""},
-                                       {"\"unclosed value", "unclosed value", ""},
-                                       {"it's \"a 'b'\"", "it\"s", "a \"b\""},
-                                       {"a b c", "a", "b"}}) {
+  for (const Two& c :
+       std::vector<Two>{{"\"remote file.txt\" \"local file.txt\"", "remote file.txt", "local file.txt"},
+                        {"  a.txt   b.txt  ", "a.txt", "b.txt"},
+                        {"only", "only", ""},
+                        {"", "", ""},
+                        {"\"unclosed value", "unclosed value", ""},
+                        {"it's \"a 'b'\"", "it\"s", "a \"b\""},
+                        {"a b c", "a", "b"}}) {
     std::string first = "x";
     std::string second = "y";
     GetTwoArguments(c.in, first, second);
@@ -54,19 +55,32 @@ TEST(KeywordsTest, FirstPrefixInTableOrderWins) {
     int code;
   };
   for (const Case& c : std::vector<Case>{
-           {"GET a b", kCmdGet},           {"get a b", kCmdGet},
-           {"GETIFNEWER a b", kCmdGetIfNewer}, {"GETIFNEW a b", kCmdGetIfNew},
-           {"GETT a", kCmdNone},            {"GET", kCmdNone},
-           {"PROXYPASSWORD=x", kCmdProxyPassword}, {"PASSWORD=x", kCmdPassword},
-           {"PROXYPORT=1", kCmdProxyPort}, {"PORT=1", kCmdPort},
-           {"DIALENTRY=x", kCmdDialEntry},  {"DIALLOGINPASSWORD=x", kCmdDialLoginPassword},
-           {"DIALx", kCmdDial},             {"LOCAL-CDfolder", kCmdLocalCd},
-           {"LOCAL-COPY a b", kCmdLocalCopy}, {"LOCAL-EXEC x", kCmdLocalExec},
-           {"DISCONNECT", kCmdDisconnect},  {"CONNECTx", kCmdConnect},
-           {"ENDIF", kCmdNone},             {";GET a", kCmdNone},
-           {":GET", kCmdNone},              {"IF success", kCmdIf},
-           {"REMOTE-EXISTS(x)", kCmdRemoteExists}, {"FORCEUPPEROFF", kCmdForceUpperOff},
-           {"SENDEMAIL", kCmdSendEmail},    {"ADDCCRECIPIENT x", kCmdAddCcRecipient},
+           {"GET a b", kCmdGet},
+           {"get a b", kCmdGet},
+           {"GETIFNEWER a b", kCmdGetIfNewer},
+           {"GETIFNEW a b", kCmdGetIfNew},
+           {"GETT a", kCmdNone},
+           {"GET", kCmdNone},
+           {"PROXYPASSWORD=x", kCmdProxyPassword},
+           {"PASSWORD=x", kCmdPassword},
+           {"PROXYPORT=1", kCmdProxyPort},
+           {"PORT=1", kCmdPort},
+           {"DIALENTRY=x", kCmdDialEntry},
+           {"DIALLOGINPASSWORD=x", kCmdDialLoginPassword},
+           {"DIALx", kCmdDial},
+           {"LOCAL-CDfolder", kCmdLocalCd},
+           {"LOCAL-COPY a b", kCmdLocalCopy},
+           {"LOCAL-EXEC x", kCmdLocalExec},
+           {"DISCONNECT", kCmdDisconnect},
+           {"CONNECTx", kCmdConnect},
+           {"ENDIF", kCmdNone},
+           {";GET a", kCmdNone},
+           {":GET", kCmdNone},
+           {"IF success", kCmdIf},
+           {"REMOTE-EXISTS(x)", kCmdRemoteExists},
+           {"FORCEUPPEROFF", kCmdForceUpperOff},
+           {"SENDEMAIL", kCmdSendEmail},
+           {"ADDCCRECIPIENT x", kCmdAddCcRecipient},
        }) {
     std::size_t length = 0;
     EXPECT_EQ(RecognizeCommand(c.line, length), c.code) << c.line;
@@ -126,13 +140,26 @@ TEST_F(WindowTest, ConditionsCompareByTypeAndOperator) {
     bool holds;
   };
   for (const Case& c : std::vector<Case>{
-           {"5 > 3", true, true},        {"abc < abd", true, true},        {"10 > 9", true, true},
-           {"abc = abc then", true, true},   {"Abc = abc", true, false},
-           {"3 >= 3", true, true},       {"3 <= 2", true, false},          {"a != b", true, true},
-           {"success", true, true},      {"success", false, false},        {"success then", false, false},
-           {"success = True", true, true}, {"success = False", false, true}, {"success = false", false, true},
-           {"success != True", true, false}, {"success != True", false, true}, {"", true, true},
-           {"abc", true, false},         {"\"\"", true, true},             {"\"5\" = 5", true, true},
+           {"5 > 3", true, true},
+           {"abc < abd", true, true},
+           {"10 > 9", true, true},
+           {"abc = abc then", true, true},
+           {"Abc = abc", true, false},
+           {"3 >= 3", true, true},
+           {"3 <= 2", true, false},
+           {"a != b", true, true},
+           {"success", true, true},
+           {"success", false, false},
+           {"success then", false, false},
+           {"success = True", true, true},
+           {"success = False", false, true},
+           {"success = false", false, true},
+           {"success != True", true, false},
+           {"success != True", false, true},
+           {"", true, true},
+           {"abc", true, false},
+           {"\"\"", true, true},
+           {"\"5\" = 5", true, true},
        }) {
     Window().SetSuccess(c.success);
     EXPECT_EQ(Window().EvaluateCondition(c.condition), c.holds) << c.condition << " success " << c.success;
@@ -215,8 +242,14 @@ TEST_F(WindowTest, CharacterVariables) {
   EXPECT_EQ(Window().CharVariables().Count(), 1);
   EXPECT_EQ(Window().CharVariables()[0], "Name" + dot + "second");
   // A value holding the separator byte (as UTF-8 text does: U+00B7 is C2 B7) is kept whole.
-  Window().SetCharVariable("Text", "a\xC2\xB7" "b" + dot + "c");
-  EXPECT_EQ(Window().GetCharVariable("text"), "a\xC2\xB7" "b" + dot + "c");
+  Window().SetCharVariable("Text",
+                           "a\xC2\xB7"
+                           "b" +
+                               dot + "c");
+  EXPECT_EQ(Window().GetCharVariable("text"),
+            "a\xC2\xB7"
+            "b" +
+                dot + "c");
   Window().SetCharVariable("Text", "plain");
   EXPECT_EQ(Window().GetCharVariable("text"), "plain");
   EXPECT_EQ(Window().GetCharVariable("unknown"), "");
@@ -240,7 +273,9 @@ TEST_F(WindowTest, NumericVariablesExpandWithAPointInEveryLocale) {
 }
 
 TEST_F(WindowTest, ProtectedPasswordsAreClearForTheClientAndHiddenInTheLog) {
-  const std::string clear = "s\xE9" "cret pass";
+  const std::string clear =
+      "s\xE9"
+      "cret pass";
   std::vector<std::string> lines = {"HOST=h", "Password=\"" + clear + "\"", "  DialLoginPassword=dial'pw",
                                     "ProxyPassword=\"proxypw\""};
   ScrambleScriptFields(lines);
@@ -254,7 +289,8 @@ TEST_F(WindowTest, ProtectedPasswordsAreClearForTheClientAndHiddenInTheLog) {
   const std::string history = testsupport::ReadFile(dir.File("script.History.txt"));
   EXPECT_NE(history.find(" Password <hidden>\r\n DialLoginPassword <hidden>\r\n ProxyPassword <hidden>\r\n"),
             std::string::npos);
-  for (const std::string& secret : {clear, std::string("dial"), std::string("proxypw"), ScrambleField(clear)}) {
+  for (const std::string& secret :
+       {clear, std::string("dial"), std::string("proxypw"), ScrambleField(clear)}) {
     EXPECT_EQ(history.find(secret), std::string::npos) << secret;
   }
 }
@@ -295,7 +331,8 @@ TEST_F(WindowTest, HistoryLandsBesideTheScriptAfterTheCurrentFolderChanges) {
   relative.Run();
   SetCurrentDir(saved);
   EXPECT_EQ(relative.window->HistoryFile(), dir.File("script.History.txt"));
-  EXPECT_NE(testsupport::ReadFile(dir.File("script.History.txt")).find(" CHARVARIABLE after\r\n"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFile(dir.File("script.History.txt")).find(" CHARVARIABLE after\r\n"),
+            std::string::npos);
 }
 
 TEST_F(WindowTest, TimersDriveTheRunAndCloseTheWindowTwoSecondsLater) {

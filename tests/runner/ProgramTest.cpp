@@ -1,9 +1,9 @@
 // The `ostwick` program run as a child process: exit status, log lines on standard output, the history
 // file, a missing argument, and SIGTERM acting as Cancel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,7 +79,8 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
 
 TEST(ProgramTest, NormalRunLogsToStandardOutputAndSavesTheHistory) {
   testsupport::TempDir dir;
-  dir.Write("Nightly.ftp", "LET who = %%Param1%%\r\nIF %%who%% = world\r\nCHARVARIABLE hello %%who%%\r\nENDIF\r\n");
+  dir.Write("Nightly.ftp",
+            "LET who = %%Param1%%\r\nIF %%who%% = world\r\nCHARVARIABLE hello %%who%%\r\nENDIF\r\n");
   const ProgramRun run = RunProgram({dir.File("Nightly.ftp"), "world"}, dir.Path());
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> expected = {"**** <date time>: Start script Nightly.ftp ****",
@@ -117,11 +118,12 @@ TEST(ProgramTest, SigtermDuringALoopActsAsCancel) {
   testsupport::TempDir dir;
   dir.Write("loop.ftp", ":top\r\nCHARVARIABLE tick\r\nGOTO top\r\nCHARVARIABLE never\r\n");
   int ticks = 0;
-  const ProgramRun run = RunProgram({dir.File("loop.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
-    if (line == " CHARVARIABLE tick" && ++ticks == 100) {
-      kill(pid, SIGTERM);
-    }
-  });
+  const ProgramRun run =
+      RunProgram({dir.File("loop.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
+        if (line == " CHARVARIABLE tick" && ++ticks == 100) {
+          kill(pid, SIGTERM);
+        }
+      });
   EXPECT_EQ(run.status, 0);
   EXPECT_GE(ticks, 100);
   const std::vector<std::string> log = MaskLog(SplitLines(run.output));

@@ -26,17 +26,22 @@ bool ScriptedDesktop::InputQuery(const std::string& caption, const std::string&,
   return true;
 }
 
-TDateTime FixedNow() { return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0); }
+TDateTime FixedNow() {
+  return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0);
+}
 
-RunnerUnderTest::RunnerUnderTest(const std::vector<std::string>& arguments, const std::string& programFolder) {
+RunnerUnderTest::RunnerUnderTest(const std::vector<std::string>& arguments,
+                                 const std::string& programFolder) {
   std::vector<std::string> all = {programFolder + "ostwick"};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  window = std::make_unique<TScriptVantorel>(loop, desktop,
-                                             TScriptVantorel::Setup{all, programFolder, [] { return FixedNow(); }});
+  window = std::make_unique<TScriptVantorel>(
+      loop, desktop, TScriptVantorel::Setup{all, programFolder, [] { return FixedNow(); }});
   window->OnEndProcess = [](int) {};
 }
 
-RunnerUnderTest::~RunnerUnderTest() { window->FormDestroy(nullptr); }
+RunnerUnderTest::~RunnerUnderTest() {
+  window->FormDestroy(nullptr);
+}
 
 void RunnerUnderTest::Run() {
   window->FormCreate(nullptr);

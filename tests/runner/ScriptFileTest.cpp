@@ -55,9 +55,10 @@ TEST(ScriptFileTest, IncludedLinesReplaceTheIncludeInOrder) {
   script.Add("#INCLUDE \"");
   script.Add("last");
   ExpandIncludes(script, "", dir.Path() + "/program/");
-  EXPECT_EQ(Lines(script), (std::vector<std::string>{"first", "; Included file abc.inc...", "A", "B", "C",
-                                                     "; Included file deep.inc...", "; Included file abc.inc...",
-                                                     "A", "B", "C", "D", "Message \"File  not found!!\"", "last"}));
+  EXPECT_EQ(Lines(script),
+            (std::vector<std::string>{"first", "; Included file abc.inc...", "A", "B", "C",
+                                      "; Included file deep.inc...", "; Included file abc.inc...", "A", "B",
+                                      "C", "D", "Message \"File  not found!!\"", "last"}));
 }
 
 TEST(ScriptFileTest, IncludeCyclesAndDepthEndWithAnError) {
@@ -70,7 +71,8 @@ TEST(ScriptFileTest, IncludeCyclesAndDepthEndWithAnError) {
 
   // A chain of distinct files deeper than the bound.
   for (int i = 0; i <= kMaxIncludeDepth + 1; ++i) {
-    dir.Write("chain" + std::to_string(i) + ".inc", "#INCLUDE " + dir.File("chain" + std::to_string(i + 1) + ".inc"));
+    dir.Write("chain" + std::to_string(i) + ".inc",
+              "#INCLUDE " + dir.File("chain" + std::to_string(i + 1) + ".inc"));
   }
   TStringList chain;
   chain.Add("#INCLUDE " + dir.File("chain0.inc"));

@@ -40,14 +40,10 @@ TEST(ProtectedFieldsTest, SubstitutionIsAnInvolutionOverEveryByte) {
 TEST(ProtectedFieldsTest, ScriptLinesRoundTripByteForByte) {
   const std::string latin1 = "p\xE4ss w\xF6rd\xDF!\"'";
   std::vector<std::string> lines = {
-      "HOST=\"ftp.example\"",
-      "Password=\"" + latin1 + "\"",
-      "  password = abc  ",
-      "DialLoginPassword=\"secret\"",
-      "PASSWORDS=x",
-      "Password",
-      "ProxyPassword=\"x\"",
-      "Password=\"\"",
+      "HOST=\"ftp.example\"", "Password=\"" + latin1 + "\"",
+      "  password = abc  ",   "DialLoginPassword=\"secret\"",
+      "PASSWORDS=x",          "Password",
+      "ProxyPassword=\"x\"",  "Password=\"\"",
   };
   std::vector<std::string> stored = lines;
   ScrambleScriptFields(stored);
@@ -87,8 +83,8 @@ TEST(ProtectedFieldsTest, StringListsAreRewrittenInPlace) {
 }
 
 TEST(ProtectedFieldsTest, UnscrambleTakesTheFirstPairOfAnyLine) {
-  std::vector<std::string> lines = {"x" + kFF + ScrambleField("ab") + kFF + "y" + kFF + "z" + kFF, "one" + kFF + "only",
-                                    "none"};
+  std::vector<std::string> lines = {"x" + kFF + ScrambleField("ab") + kFF + "y" + kFF + "z" + kFF,
+                                    "one" + kFF + "only", "none"};
   UnscrambleScriptFields(lines);
   EXPECT_EQ(lines[0], "xaby" + kFF + "z" + kFF);
   EXPECT_EQ(lines[1], "one" + kFF + "only");
