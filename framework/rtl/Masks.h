@@ -1,9 +1,8 @@
-// File-name masks: "*" matches any run of characters (also none), "?" exactly one character (one UTF-8
-// sequence, or one byte where the bytes are not valid UTF-8); every other
-// character matches itself, case-sensitively (local names match as the file system does). The mask "*.*"
-// matches every name, also names without a dot; an empty mask matches only the empty name.
+// File-name masks of the run-time library: the platform's matcher (see platform/sys/FileMask.h).
 #pragma once
 
 #include <string>
 
-bool MatchesMask(const std::string& name, const std::string& mask);
+#include "platform/sys/FileMask.h"
+
+inline bool MatchesMask(const std::string& name, const std::string& mask) { return plat::MatchesMask(name, mask); }

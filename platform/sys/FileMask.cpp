@@ -1,4 +1,6 @@
-#include "framework/rtl/Masks.h"
+#include "platform/sys/FileMask.h"
+
+namespace plat {
 
 namespace {
 
@@ -50,3 +52,5 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   }
   return m == mask.size();
 }
+
+}  // namespace plat
