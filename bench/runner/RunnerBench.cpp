@@ -76,6 +76,7 @@ int main() {
   const auto runStart = Clock::now();
   window.StartaTimer(nullptr);
   const double runSeconds = Seconds(runStart);
+  const int logLines = window.Memo2.Lines.Count();
 
   TStringList lines;
   lines.LoadFromFile(script);
@@ -83,11 +84,26 @@ int main() {
   window.ExecuteScriptLines(lines);
   const double walkSeconds = Seconds(walkStart);
 
-  const double walked = static_cast<double>(window.LinesWalked()) / 2;
+  // As the program runs: the loop also watches a descriptor (the program's signal descriptor), so every
+  // pump polls it.
+  int idle[2];
+  if (pipe(idle) != 0) {
+    return 1;
+  }
+  loop.WatchFd(idle[0], plat::kFdRead, [](int, unsigned) {});
+  const auto watchedStart = Clock::now();
+  window.ExecuteScriptLines(lines);
+  const double watchedSeconds = Seconds(watchedStart);
+  loop.UnwatchFd(idle[0]);
+  close(idle[0]);
+  close(idle[1]);
+
+  const double walked = static_cast<double>(window.LinesWalked()) / 3;
   std::printf("script lines             %d\n", kScriptLines);
   std::printf("lines walked per run     %.0f\n", walked);
-  std::printf("log lines                %d\n", window.Memo2.Lines.Count());
+  std::printf("log lines per run        %d\n", logLines);
   std::printf("walk                     %.3f s  %.0f lines/s\n", walkSeconds, walked / walkSeconds);
+  std::printf("walk, descriptor watched %.3f s  %.0f lines/s\n", watchedSeconds, walked / watchedSeconds);
   std::printf("whole run (with history) %.3f s  %.0f lines/s\n", runSeconds, walked / runSeconds);
   std::printf("pump alone (peer)        %.1f ns per call, %.1f%% of the walk\n",
               pumpSeconds * 1e9 / kScriptLines, 100.0 * pumpSeconds / walkSeconds);
