@@ -1,5 +1,6 @@
 #include "runner/ScriptVantorelF.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "editor/shared/ProtectedFields.h"
@@ -42,7 +43,10 @@ TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, 
   Numbers.OnParserError = [this](TCustomParser* sender, const Exception& error) {
     NumbersParserError(sender, error);
   };
-  OnEndProcess = [](int exitStatus) { std::exit(exitStatus); };
+  OnEndProcess = [](int exitStatus) {
+    std::fflush(stdout);
+    std::_Exit(exitStatus);
+  };
 }
 
 TScriptVantorel::~TScriptVantorel() = default;

@@ -2,6 +2,7 @@
 // script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ".
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/rtl/System.h"
 #include "platform/core/EventLoop.h"
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
   window.OnLogLine = WriteLogLine;
   window.OnClose = [&loop](int exitStatus) { loop.PostQuitMessage(exitStatus); };
   window.OnEndProcess = [](int exitStatus) {
+    // At once, from inside a timer: no destructors run under the live window.
     std::fflush(stdout);
-    std::exit(exitStatus);
+    std::_Exit(exitStatus);
   };
   signals.OnSignal = [&window](int) { window.Button1Click(nullptr); };
 
