@@ -41,6 +41,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
   WindowProc = [this](TMessage& m) { TWinControl::WndProc(m); };
+  if (fParent != nullptr) {
+    fParent->RemoveControl(this);
+  }
   if (fHandle != nullptr) {
     HWND h = fHandle;
     Bound().erase(h);
@@ -250,9 +253,12 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
+  // Compared as controls: a control being destroyed no longer knows it is a windowed one.
+  fTabList.erase(std::remove_if(fTabList.begin(), fTabList.end(),
+                                [control](TWinControl* w) { return static_cast<TControl*>(w) == control; }),
+                 fTabList.end());
   if (auto* w = ClassCast<TWinControl>(control)) {
     w->DestroyHandle();
-    fTabList.erase(std::remove(fTabList.begin(), fTabList.end(), w), fTabList.end());
   } else {
     control->Invalidate();
   }
