@@ -99,6 +99,7 @@ class TFileStream : public TStream {
 // A stream in memory; Memory() is the data.
 class TMemoryStream : public TStream {
  public:
+  TMemoryStream() = default;
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, int origin) override;
@@ -116,29 +117,21 @@ class TMemoryStream : public TStream {
   void SaveToStream(TStream& stream);
   void SaveToFile(const std::string& fileName);
 
- private:
-  std::vector<char> fData;
+ protected:
+  explicit TMemoryStream(std::string data) : fData(std::move(data)) {}
+
+  std::string fData;
   std::int64_t fPosition = 0;
 };
 
 // A stream over a string; DataString() is the data.
-class TStringStream : public TStream {
+class TStringStream : public TMemoryStream {
  public:
-  explicit TStringStream(std::string data = {}) : fData(std::move(data)) {}
-  std::int64_t Read(void* buffer, std::int64_t count) override;
-  std::int64_t Write(const void* buffer, std::int64_t count) override;
-  std::int64_t Seek(std::int64_t offset, int origin) override;
-  using TStream::Seek;
-  std::int64_t Size() override { return static_cast<std::int64_t>(fData.size()); }
-  void SetSize(std::int64_t newSize) override;
+  explicit TStringStream(std::string data = {}) : TMemoryStream(std::move(data)) {}
   const std::string& DataString() const { return fData; }
   // Reads up to count bytes from the position as text.
   std::string ReadString(std::int64_t count);
   void WriteString(const std::string& s) { WriteBuffer(s.data(), static_cast<std::int64_t>(s.size())); }
-
- private:
-  std::string fData;
-  std::int64_t fPosition = 0;
 };
 
 // ---- String lists --------------------------------------------------------------------------------------

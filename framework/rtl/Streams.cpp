@@ -320,35 +320,6 @@ void TMemoryStream::SaveToFile(const std::string& fileName) {
 
 // ---- TStringStream -------------------------------------------------------------------------------------
 
-std::int64_t TStringStream::Read(void* buffer, std::int64_t count) {
-  std::int64_t available = Size() - fPosition;
-  std::int64_t n = std::max<std::int64_t>(0, std::min(count, available));
-  if (n > 0) std::memcpy(buffer, fData.data() + fPosition, static_cast<std::size_t>(n));
-  fPosition += n;
-  return n;
-}
-
-std::int64_t TStringStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0) return 0;
-  std::int64_t end = fPosition + count;
-  if (end > Size()) fData.resize(static_cast<std::size_t>(end));
-  std::memcpy(fData.data() + fPosition, buffer, static_cast<std::size_t>(count));
-  fPosition = end;
-  return count;
-}
-
-std::int64_t TStringStream::Seek(std::int64_t offset, int origin) {
-  std::int64_t target = NewPosition(offset, origin, fPosition, Size());
-  if (target >= 0) fPosition = target;
-  return fPosition;
-}
-
-void TStringStream::SetSize(std::int64_t newSize) {
-  if (newSize < 0) newSize = 0;
-  fData.resize(static_cast<std::size_t>(newSize));
-  fPosition = std::min(fPosition, newSize);
-}
-
 std::string TStringStream::ReadString(std::int64_t count) {
   std::int64_t available = Size() - fPosition;
   std::int64_t n = std::max<std::int64_t>(0, std::min(count, available));
