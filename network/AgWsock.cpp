@@ -3,16 +3,30 @@
 namespace {
 
 constexpr const char* kEntryPoints[] = {
-    "closesocket",   "connect",          "htons",        "inet_addr",
-    "recv",          "send",             "socket",       "gethostname",
-    "WSAStartup",    "WSACleanup",       "WSAGetLastError", "WSAIsBlocking",
-    "WSACancelBlockingCall", "WSAAsyncGetServByName", "WSAAsyncGetHostByName", "WSACancelAsyncRequest",
+    "closesocket",
+    "connect",
+    "htons",
+    "inet_addr",
+    "recv",
+    "send",
+    "socket",
+    "gethostname",
+    "WSAStartup",
+    "WSACleanup",
+    "WSAGetLastError",
+    "WSAIsBlocking",
+    "WSACancelBlockingCall",
+    "WSAAsyncGetServByName",
+    "WSAAsyncGetHostByName",
+    "WSACancelAsyncRequest",
     "WSAAsyncSelect",
 };
 
 }  // namespace
 
-TagWinsock::TagWinsock() { ResetEntryPoints(); }
+TagWinsock::TagWinsock() {
+  ResetEntryPoints();
+}
 
 TagWinsock::~TagWinsock() {
   try {
@@ -21,7 +35,9 @@ TagWinsock::~TagWinsock() {
   }
 }
 
-void TagWinsock::ResetEntryPoints() { fEntryPoints = std::set<std::string>(std::begin(kEntryPoints), std::end(kEntryPoints)); }
+void TagWinsock::ResetEntryPoints() {
+  fEntryPoints = std::set<std::string>(std::begin(kEntryPoints), std::end(kEntryPoints));
+}
 
 void TagWinsock::Load() {
   if (!fLoaded) {
@@ -30,7 +46,9 @@ void TagWinsock::Load() {
   }
 }
 
-void TagWinsock::Unload() { fLoaded = false; }
+void TagWinsock::Unload() {
+  fLoaded = false;
+}
 
 void TagWinsock::GetProc(const std::string& name) const {
   if (!fLoaded) {

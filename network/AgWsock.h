@@ -59,5 +59,9 @@ TagWinsock& Winsock();
 
 // The parts of an asynchronous completion message's parameter: the error is its high 16 bits, the event
 // the parameter itself.
-inline WORD WSAGetAsyncError(LPARAM lParam) { return HIWORD(static_cast<std::uintptr_t>(lParam)); }
-inline LPARAM WSAGetSelectEvent(LPARAM lParam) { return lParam; }
+inline WORD WSAGetAsyncError(LPARAM lParam) {
+  return HIWORD(static_cast<std::uintptr_t>(lParam));
+}
+inline LPARAM WSAGetSelectEvent(LPARAM lParam) {
+  return lParam;
+}

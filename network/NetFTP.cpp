@@ -24,7 +24,9 @@ class ControlWait {
   int& fCount;
 };
 
-bool InRange(int number, int low, int high) { return number >= low && number <= high; }
+bool InRange(int number, int low, int high) {
+  return number >= low && number <= high;
+}
 
 // The folder where the client keeps "Remote.dir" and its listing cache.
 std::string DataFolder() {
@@ -97,8 +99,9 @@ std::string TNetFTP::SkipContinuation(const std::string& first, bool echo) {
   std::string code = first.size() >= 4 && first[3] == '-' ? first.substr(0, 3) : std::string();
   bool numbered = code.size() == 3 && ReplyNumberOf(code) >= 100;
   std::string line = first;
-  for (int count = 0; numbered ? !(line.size() >= 4 && line.compare(0, 3, code) == 0 && line[3] == ' ' && count > 0)
-                               : IsContinuationLine(line);
+  for (int count = 0;
+       numbered ? !(line.size() >= 4 && line.compare(0, 3, code) == 0 && line[3] == ' ' && count > 0)
+                : IsContinuationLine(line);
        ++count) {
     if (count >= kMaxReplyLines) {
       throw ESockError("Reply Too Long");
@@ -290,9 +293,15 @@ void TNetFTP::SendCommand(const std::string& line) {
   }
 }
 
-void TNetFTP::ChangeDir(const std::string& directory) { SendCommand("CWD " + directory); }
-void TNetFTP::MakeDirectory(const std::string& name) { SendCommand("MKD " + name); }
-void TNetFTP::Delete(const std::string& name) { SendCommand("DELE " + name); }
+void TNetFTP::ChangeDir(const std::string& directory) {
+  SendCommand("CWD " + directory);
+}
+void TNetFTP::MakeDirectory(const std::string& name) {
+  SendCommand("MKD " + name);
+}
+void TNetFTP::Delete(const std::string& name) {
+  SendCommand("DELE " + name);
+}
 
 void TNetFTP::Rename(const std::string& oldName, const std::string& newName) {
   ClearCanceled();

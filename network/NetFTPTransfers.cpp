@@ -54,7 +54,9 @@ std::string CacheFileName(const std::string& text) {
   return name;
 }
 
-bool IsDownload(int op) { return op >= 1 && op <= 3; }
+bool IsDownload(int op) {
+  return op >= 1 && op <= 3;
+}
 
 }  // namespace
 
@@ -82,22 +84,30 @@ void TNetFTP::DownloadRestart(const std::string& remoteName, const std::string& 
 }
 
 void TNetFTP::Upload(const std::string& localName, const std::string& remoteName) {
-  RunData({DataOp::Upload, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "", "", true, 0});
-}
-
-void TNetFTP::UploadAppend(const std::string& localName, const std::string& remoteName) {
-  RunData({DataOp::UploadAppend, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "", "",
+  RunData({DataOp::Upload, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "", "",
            true, 0});
 }
 
-void TNetFTP::UploadRestart(const std::string& localName, const std::string& remoteName, std::int64_t offset) {
-  RunData({DataOp::UploadRestart, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "", "",
-           true, offset});
+void TNetFTP::UploadAppend(const std::string& localName, const std::string& remoteName) {
+  RunData({DataOp::UploadAppend, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "",
+           "", true, 0});
 }
 
-std::int64_t TNetFTP::DataBytesReceived() const { return fDataLink ? fDataLink->BytesReceived() : 0; }
-std::int64_t TNetFTP::DataBytesSent() const { return fDataLink ? fDataLink->BytesSent() : 0; }
-std::int64_t TNetFTP::ReplyByteCount(const std::string& line) { return ReplyByteCountOf(line); }
+void TNetFTP::UploadRestart(const std::string& localName, const std::string& remoteName,
+                            std::int64_t offset) {
+  RunData({DataOp::UploadRestart, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "",
+           "", true, offset});
+}
+
+std::int64_t TNetFTP::DataBytesReceived() const {
+  return fDataLink ? fDataLink->BytesReceived() : 0;
+}
+std::int64_t TNetFTP::DataBytesSent() const {
+  return fDataLink ? fDataLink->BytesSent() : 0;
+}
+std::int64_t TNetFTP::ReplyByteCount(const std::string& line) {
+  return ReplyByteCountOf(line);
+}
 
 // ---- The common frame ----------------------------------------------------------------------------------
 
@@ -243,8 +253,9 @@ void TNetFTP::SendRetr(const DataRequest& request, TCmdType kind) {
   bool unsupported = request.op != DataOp::DownloadRestart;
   std::string code = line.substr(0, 3);
   bool numbered = line.size() >= 4 && line[3] == '-';
-  for (bool first = true; numbered ? (first || !(line.compare(0, 3, code) == 0 && line.size() >= 4 && line[3] == ' '))
-                                   : IsContinuationLine(line);
+  for (bool first = true;
+       numbered ? (first || !(line.compare(0, 3, code) == 0 && line.size() >= 4 && line[3] == ' '))
+                : IsContinuationLine(line);
        first = false) {
     line = ReadReplyLine();
     ReportStatus(1, TrimRight(line));
@@ -290,7 +301,8 @@ void TNetFTP::ListLines(const DataRequest& request) {
   plat::EventLoop& loop = plat::MainLoop();
   while ((link.Connected() || link.Buffered() > 0) && !link.Canceled()) {
     if (!link.HasLine() && link.Connected()) {
-      loop.PumpUntil([&link] { return link.HasLine() || !link.Connected() || link.Canceled(); }, plat::kNoDeadline);
+      loop.PumpUntil([&link] { return link.HasLine() || !link.Connected() || link.Canceled(); },
+                     plat::kNoDeadline);
       continue;
     }
     std::string line = link.ReadLn();
@@ -392,8 +404,9 @@ void TNetFTP::AnalyseListing(const DataRequest& request) {
   fListingLines.SaveToFile(fRemoteDirFile);
   DetectListingType();
   if (!request.cacheName.empty()) {
-    fListingLines.SaveToFile(IncludeTrailingPathDelimiter(fCacheFolder) +
-                             CacheFileName(Host() + "/" + fUserID + "/" + request.cacheName + "/" + request.mask));
+    fListingLines.SaveToFile(
+        IncludeTrailingPathDelimiter(fCacheFolder) +
+        CacheFileName(Host() + "/" + fUserID + "/" + request.cacheName + "/" + request.mask));
   }
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(fListingLines.Count()));

@@ -14,7 +14,9 @@ constexpr std::array<const char*, 12> kMonths{"jan", "feb", "mar", "apr", "may",
                                               "jul", "aug", "sep", "oct", "nov", "dec"};
 constexpr const char* kNoAttributes = "----------";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A decimal number of at most 18 digits with an optional sign; false for anything else.
 bool ReadNumber(const std::string& text, std::int64_t& value) {
@@ -67,7 +69,9 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+bool Contains(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
 
 std::string Part(const std::string& text, std::size_t index, std::size_t count) {
   return index < text.size() ? text.substr(index, count) : std::string();
@@ -164,8 +168,8 @@ bool ParseUnix(std::string line, TListingEntry& entry, TDateTime now) {
     sizeColumn = 4;
     nameColumn = 7;
   }
-  entry.Date = UnixDateText(ListWord(line, dateWord), ListWord(line, dateWord + 1), ListWord(line, dateWord + 2),
-                            now);
+  entry.Date =
+      UnixDateText(ListWord(line, dateWord), ListWord(line, dateWord + 1), ListWord(line, dateWord + 2), now);
   entry.Size = ListColumn(line, sizeColumn);
   entry.Name = TextAfterColumn(line, nameColumn);
   return true;
@@ -262,7 +266,8 @@ int FullYear(int year, TDateTime now) {
 }
 
 // "mm-dd-yy[yy]" and "hh:mm" with an optional AM or PM.
-bool ReadNtDateTime(const std::string& dateWord, const std::string& timeWord, TDateTime now, TDateTime& value) {
+bool ReadNtDateTime(const std::string& dateWord, const std::string& timeWord, TDateTime now,
+                    TDateTime& value) {
   std::size_t first = dateWord.find('-');
   std::size_t second = first == std::string::npos ? first : dateWord.find('-', first + 1);
   if (second == std::string::npos) {
@@ -344,7 +349,9 @@ bool ParseHp3000(std::string line, TListingEntry& entry, TDateTime now) {
   return true;
 }
 
-bool NoEntries(std::string, TListingEntry&, TDateTime) { return false; }
+bool NoEntries(std::string, TListingEntry&, TDateTime) {
+  return false;
+}
 
 ParseRule RuleFor(std::uint8_t listingType) {
   switch (listingType) {
@@ -457,7 +464,8 @@ std::uint8_t DetectListingStyle(const std::vector<std::string>& lines, std::uint
   return current;
 }
 
-bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListingEntry& entry, TDateTime now) {
+bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListingEntry& entry,
+                      TDateTime now) {
   entry = TListingEntry();
   return RuleFor(listingType)(line, entry, now);
 }

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int kLookupBufferSize = 1024;
-constexpr std::size_t kChunkSize = 1024 * 1024;       // one receive
-constexpr std::int64_t kFileSendChunk = 1 << 20;      // one read of the file being sent
+constexpr std::size_t kChunkSize = 1024 * 1024;   // one receive
+constexpr std::int64_t kFileSendChunk = 4 << 20;  // one read of the file being sent
 constexpr std::size_t kMaxWriteText = 16384;
 constexpr int kTimerId = 1;
 
@@ -35,7 +35,9 @@ class Finally {
   F fAction;
 };
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+  return std::strerror(error);
+}
 
 // Writes all bytes; false with the system's error number when the file refuses them.
 bool WriteAll(int file, const char* data, std::size_t length, int& error) {
@@ -163,7 +165,8 @@ void TNetSock::InitializeSocket() {
       if (plat::WSAStartup(0x0101, &data) != 0) {
         throw ESockError("start-up");
       }
-      fWinsockInfo.Add("Version= " + std::to_string(data.wVersion & 0xFF) + "." + std::to_string(data.wVersion >> 8));
+      fWinsockInfo.Add("Version= " + std::to_string(data.wVersion & 0xFF) + "." +
+                       std::to_string(data.wVersion >> 8));
       fWinsockInfo.Add("High Version= " + std::to_string(data.wHighVersion & 0xFF) + "." +
                        std::to_string(data.wHighVersion >> 8));
       fWinsockInfo.Add("Description= " + data.szDescription);
@@ -184,6 +187,7 @@ void TNetSock::InitializeSocket() {
 // A fresh stream socket selected for every notification. The first socket of a component resets its
 // connection on close; later ones close gracefully.
 void TNetSock::CreateSocket(bool resetOnClose) {
+  fSelectOff = false;
   fSocket = plat::socket(plat::AF_INET_, plat::SOCK_STREAM_, resetOnClose ? plat::IPPROTO_TCP_ : 0);
   if (fSocket == plat::INVALID_SOCKET) {
     CheckSocketError(plat::WSAEWOULDBLOCK);
@@ -216,7 +220,9 @@ void TNetSock::ReportStatus(int level, const std::string& text) {
   }
 }
 
-std::string TNetSock::ErrorText(int error) { return "Unknown Error No. " + std::to_string(error); }
+std::string TNetSock::ErrorText(int error) {
+  return "Unknown Error No. " + std::to_string(error);
+}
 
 std::string TNetSock::CheckSocketError(int expected) {
   ReportStatus(16, "Checking Error In Error Manager");
@@ -252,6 +258,16 @@ void TNetSock::TimerTriggered(TThreadTimer*) {
   Abort();
 }
 
+// Clears the cancel, and gives back the notifications a read switched off while it was set, so that a
+// connection that goes on after a cancel still hears from its peer.
+void TNetSock::ClearCanceled() {
+  fCanceled = false;
+  if (fSelectOff && fSocket != plat::INVALID_SOCKET) {
+    plat::WSAAsyncSelect(fSocket, fWindow, kSocketNotify, plat::FD_ALL_EVENTS);
+  }
+  fSelectOff = false;
+}
+
 void TNetSock::Cancel() {
   ReportStatus(8, "Canceling");
   fCanceled = true;
@@ -264,8 +280,9 @@ void TNetSock::SetResume(bool on, std::int64_t offset) {
 
 void TNetSock::SetLinger(bool on, int seconds) {
   if (fSocket != plat::INVALID_SOCKET) {
-    plat::setsockopt(fSocket, plat::SOL_SOCKET_, plat::SO_LINGER_,
-                     plat::linger_{static_cast<std::uint16_t>(on ? 1 : 0), static_cast<std::uint16_t>(seconds)});
+    plat::setsockopt(
+        fSocket, plat::SOL_SOCKET_, plat::SO_LINGER_,
+        plat::linger_{static_cast<std::uint16_t>(on ? 1 : 0), static_cast<std::uint16_t>(seconds)});
   }
 }
 
@@ -289,7 +306,8 @@ void TNetSock::ResolveRemoteHost() {
   TimerOn();
   fNotified = false;
   fLookupError = 0;
-  fLookup = plat::WSAAsyncGetHostByName(fWindow, kLookupNotify, name, fLookupBuffer.data(), kLookupBufferSize);
+  fLookup =
+      plat::WSAAsyncGetHostByName(fWindow, kLookupNotify, name, fLookupBuffer.data(), kLookupBufferSize);
   if (fLookup != 0) {
     WaitFor([this] { return fNotified || fTimedOut || fCanceled; });
   }
@@ -318,7 +336,7 @@ void TNetSock::ResolveRemoteHost() {
 
 void TNetSock::Connect() {
   ReportStatus(8, "Connecting");
-  fCanceled = false;
+  ClearCanceled();
   if (fConnected) {
     throw ESockError("Already connected");
   }
@@ -363,7 +381,9 @@ void TNetSock::Connect() {
   if (OnConnectionFailed) {
     OnConnectionFailed(this);
   }
-  throw ESockError(fTimedOut ? "Connection Timed Out" : fCanceled ? "Connection Canceled" : "Connection Failed");
+  throw ESockError(fTimedOut   ? "Connection Timed Out"
+                   : fCanceled ? "Connection Canceled"
+                               : "Connection Failed");
 }
 
 void TNetSock::Disconnect() {
@@ -434,7 +454,7 @@ void TNetSock::SendBuffer(const std::string& bytes) {
     WaitFor([this] { return fSendDone || fCanceled || fSendFailed || !fConnected; });
   }
   if (fCanceled) {
-    fCanceled = false;
+    ClearCanceled();
     throw EAbortError("Socket send aborted");
   }
   if (!fSendDone) {
@@ -495,8 +515,10 @@ void TNetSock::SendChunk() {
 // this outruns sendfile, whose page references the receiver must copy from one small fragment at a time.)
 std::int64_t TNetSock::SendFromFile() {
   if (fPendingStart == fPendingEnd) {
-    std::size_t wanted = static_cast<std::size_t>(std::min(fFileSize - fBytesSent, kFileSendChunk));
-    ssize_t n = ::pread(fFile, Chunk(), wanted, fBytesSent);
+    char* buffer = Chunk();
+    std::size_t wanted = static_cast<std::size_t>(
+        std::min({fFileSize - fBytesSent, kFileSendChunk, static_cast<std::int64_t>(fChunk.size())}));
+    ssize_t n = ::pread(fFile, buffer, wanted, fBytesSent);
     if (n <= 0) {
       fSendFailed = true;
       fLastErrorNo = plat::WSAEINVAL;
@@ -538,7 +560,7 @@ void TNetSock::SendFile(const std::string& fileName) {
   PostSelf(kSendNext);
   WaitFor([this] { return fSendDone || fCanceled || fBytesTotal <= 0 || fSendFailed || !fConnected; });
   if (fCanceled) {
-    fCanceled = false;
+    ClearCanceled();
     throw EAbortError("Socket send aborted");
   }
   if (fSendFailed) {
@@ -554,7 +576,7 @@ void TNetSock::SendFile(const std::string& fileName) {
 
 char* TNetSock::Chunk() {
   if (fChunk.empty()) {
-    fChunk.resize(kChunkSize);
+    fChunk.resize(std::max(kChunkSize, static_cast<std::size_t>(kFileSendChunk)));
   }
   return fChunk.data();
 }
@@ -562,6 +584,7 @@ char* TNetSock::Chunk() {
 void TNetSock::ReadToStream() {
   if (fCanceled && fSocket != plat::INVALID_SOCKET) {
     plat::WSAAsyncSelect(fSocket, fWindow, 0, 0);
+    fSelectOff = true;
   }
   if (fBusy) {
     fReadAgain = true;
@@ -644,7 +667,7 @@ std::string TNetSock::Read(std::uint16_t count) {
   ReportStatus(8, "Read( " + std::to_string(count) + " )");
   WaitFor([this, count] { return count == 0 || fReceived.Size() >= count || fCanceled || !fConnected; });
   if (fCanceled) {
-    fCanceled = false;
+    ClearCanceled();
     throw EAbortError("Socket send aborted");
   }
   std::string bytes = count == 0 ? fReceived.TakeAll() : fReceived.Take(count);
@@ -654,7 +677,8 @@ std::string TNetSock::Read(std::uint16_t count) {
 
 std::string TNetSock::ReadLn() {
   ReportStatus(8, "ReadLn");
-  bool ready = WaitFor([this] { return HasLine() || fCanceled || !fConnected; }, fTimeout > 0 ? fTimeout : -1);
+  bool ready =
+      WaitFor([this] { return HasLine() || fCanceled || !fConnected; }, fTimeout > 0 ? fTimeout : -1);
   if (fCanceled) {
     return {};
   }
@@ -706,7 +730,7 @@ void TNetSock::CaptureFile(const std::string& fileName) {
   }
   WaitFor([this] { return !fConnected || fCanceled || fWriteFailed; });
   if (fCanceled) {
-    fCanceled = false;
+    ClearCanceled();
     throw EAbortError("Socket send aborted");
   }
   if (fWriteFailed) {
@@ -750,7 +774,7 @@ plat::SOCKET TNetSock::Accept() {
   }
   if (fCanceled) {
     plat::closesocket(accepted);
-    fCanceled = false;
+    ClearCanceled();
     throw EAbortError("Socket send aborted");
   }
   return accepted;
@@ -762,6 +786,7 @@ void TNetSock::AdoptSocket(plat::SOCKET socket) {
   }
   fSocket = socket;
   fConnected = true;
+  fSelectOff = false;
   plat::WSAAsyncSelect(fSocket, fWindow, kSocketNotify, plat::FD_ALL_EVENTS);
 }
 

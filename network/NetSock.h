@@ -170,7 +170,7 @@ class TNetSock {
   void SetLinger(bool on, int seconds);
 
  protected:
-  void ClearCanceled() { fCanceled = false; }
+  void ClearCanceled();
   // Drops the received bytes.
   void ClearReceived() { fReceived.Clear(); }
   void ResumeReading();
@@ -210,6 +210,7 @@ class TNetSock {
 
   bool fConnected = false;
   bool fCanceled = false;
+  bool fSelectOff = false;  // a read while cancelled switched the notifications off
   bool fTimedOut = false;
   bool fCounting = false;
   bool fBusy = false;
@@ -248,7 +249,7 @@ class TNetSock {
 
   LineBuffer fReceived;
   std::string fSendBuffer;
-  int fFile = -1;               // the file of SendFile or CaptureFile
+  int fFile = -1;  // the file of SendFile or CaptureFile
   std::int64_t fFileSize = 0;
   std::size_t fPendingStart = 0;  // the part of the chunk buffer read from the file and not yet sent
   std::size_t fPendingEnd = 0;

@@ -5,17 +5,17 @@
 //   bench_ftp [size in MiB, default 1024] [runs, default 3]
 //
 // The files live on tmpfs (/dev/shm) when there is one, else in $TMPDIR or /tmp.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,7 +69,8 @@ bool SameFiles(const std::string& a, const std::string& b) {
   while (x && y) {
     x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
     y.read(by.data(), static_cast<std::streamsize>(by.size()));
-    if (x.gcount() != y.gcount() || std::memcmp(bx.data(), by.data(), static_cast<std::size_t>(x.gcount())) != 0) {
+    if (x.gcount() != y.gcount() ||
+        std::memcmp(bx.data(), by.data(), static_cast<std::size_t>(x.gcount())) != 0) {
       return false;
     }
   }
@@ -161,8 +162,8 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   std::int64_t mib = argc > 1 ? std::atoll(argv[1]) : 1024;
   int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  std::string root = fs::is_directory("/dev/shm") ? "/dev/shm"
-                                                   : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+  std::string root =
+      fs::is_directory("/dev/shm") ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
   std::string base = root + "/ostwick-ftp-bench-" + std::to_string(::getpid());
   fs::create_directories(base + "/local");
   ::chmod(base.c_str(), 0755);
@@ -270,8 +271,9 @@ int main(int argc, char** argv) {
       double curlRate = Median(rates[std::string("curl/") + direction]);
       double lftpRate = Median(rates[std::string("lftp/") + direction]);
       double best = std::max(curlRate, lftpRate);
-      std::printf("%-8s  TNetFTP %8.1f MiB/s   curl %8.1f MiB/s   lftp %8.1f MiB/s   ratio to the better peer %.2f\n",
-                  direction, ourRate, curlRate, lftpRate, best > 0 ? ourRate / best : 0.0);
+      std::printf(
+          "%-8s  TNetFTP %8.1f MiB/s   curl %8.1f MiB/s   lftp %8.1f MiB/s   ratio to the better peer %.2f\n",
+          direction, ourRate, curlRate, lftpRate, best > 0 ? ourRate / best : 0.0);
     }
   }
   fs::remove_all(base);

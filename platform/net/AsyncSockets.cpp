@@ -28,7 +28,9 @@ int Fail(int libraryError) {
   return SOCKET_ERROR;
 }
 
-int FailErrno() { return Fail(TranslateErrno(errno)); }
+int FailErrno() {
+  return Fail(TranslateErrno(errno));
+}
 
 struct SocketState {
   SOCKET handle = INVALID_SOCKET;
@@ -241,8 +243,12 @@ int WSACleanup() {
   return 0;
 }
 
-int WSAGetLastError() { return tLastError; }
-void WSASetLastError(int error) { tLastError = error; }
+int WSAGetLastError() {
+  return tLastError;
+}
+void WSASetLastError(int error) {
+  tLastError = error;
+}
 
 SOCKET socket(int af, int type, int protocol) {
   if (af != AF_INET_ || type != SOCK_STREAM_ || (protocol != 0 && protocol != IPPROTO_TCP_)) {
@@ -415,9 +421,11 @@ bool MakePipe(SocketState& state) {
 bool DrainPipe(int pipeFd, int fileFd, std::int64_t length, int* fileError) {
   char buffer[64 * 1024];
   while (length > 0) {
-    ssize_t moved = ::splice(pipeFd, nullptr, fileFd, nullptr, static_cast<std::size_t>(length), SPLICE_F_MOVE);
+    ssize_t moved =
+        ::splice(pipeFd, nullptr, fileFd, nullptr, static_cast<std::size_t>(length), SPLICE_F_MOVE);
     if (moved < 0 && errno == EINVAL) {  // a file system without splice: copy
-      ssize_t n = ::read(pipeFd, buffer, static_cast<std::size_t>(std::min<std::int64_t>(length, sizeof buffer)));
+      ssize_t n =
+          ::read(pipeFd, buffer, static_cast<std::size_t>(std::min<std::int64_t>(length, sizeof buffer)));
       moved = n <= 0 ? -1 : ::write(fileFd, buffer, static_cast<std::size_t>(n));
       if (moved >= 0 && moved != n) {
         errno = ENOSPC;
@@ -514,7 +522,9 @@ int SocketDescriptor(SOCKET s) {
   return state == nullptr ? -1 : state->fd;
 }
 
-bool IsSocket(SOCKET s) { return SocketTable::Instance().Find(s) != nullptr; }
+bool IsSocket(SOCKET s) {
+  return SocketTable::Instance().Find(s) != nullptr;
+}
 
 int WSAAsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events) {
   SocketState* state = Lookup(s);

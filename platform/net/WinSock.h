@@ -45,9 +45,15 @@ inline constexpr long FD_CONNECT = 0x10;
 inline constexpr long FD_CLOSE = 0x20;
 inline constexpr long FD_ALL_EVENTS = 0x3F;
 
-constexpr WORD WSAGETSELECTEVENT(LPARAM lParam) { return LOWORD(static_cast<std::uintptr_t>(lParam)); }
-constexpr WORD WSAGETSELECTERROR(LPARAM lParam) { return HIWORD(static_cast<std::uintptr_t>(lParam)); }
-constexpr WORD WSAGETASYNCERROR(LPARAM lParam) { return HIWORD(static_cast<std::uintptr_t>(lParam)); }
+constexpr WORD WSAGETSELECTEVENT(LPARAM lParam) {
+  return LOWORD(static_cast<std::uintptr_t>(lParam));
+}
+constexpr WORD WSAGETSELECTERROR(LPARAM lParam) {
+  return HIWORD(static_cast<std::uintptr_t>(lParam));
+}
+constexpr WORD WSAGETASYNCERROR(LPARAM lParam) {
+  return HIWORD(static_cast<std::uintptr_t>(lParam));
+}
 
 // Error numbers.
 inline constexpr int WSAEINTR = 10004;
@@ -172,8 +178,12 @@ HANDLE WSAAsyncGetServByName(HWND hwnd, UINT msg, const std::string& name, const
 int WSACancelAsyncRequest(HANDLE request);
 
 // No call blocks here, so none is ever in progress.
-inline bool WSAIsBlocking() { return false; }
-inline int WSACancelBlockingCall() { return 0; }
+inline bool WSAIsBlocking() {
+  return false;
+}
+inline int WSACancelBlockingCall() {
+  return 0;
+}
 
 // --- Conversions ---
 std::uint16_t htons(std::uint16_t v);

@@ -174,9 +174,9 @@ TEST_F(AsyncSocketsTest, ErrorsHaveTheLibraryNumbers) {
   struct Case {
     int system;
     int library;
-  } cases[] = {{EAGAIN, 10035}, {EBADF, 10038}, {EADDRINUSE, 10048}, {EADDRNOTAVAIL, 10049},
-               {ENETUNREACH, 10051}, {ECONNRESET, 10054}, {EPIPE, 10054}, {ENOTCONN, 10057},
-               {ETIMEDOUT, 10060}, {ECONNREFUSED, 10061}, {EHOSTUNREACH, 10065}, {0, 0}};
+  } cases[] = {{EAGAIN, 10035},      {EBADF, 10038},        {EADDRINUSE, 10048},   {EADDRNOTAVAIL, 10049},
+               {ENETUNREACH, 10051}, {ECONNRESET, 10054},   {EPIPE, 10054},        {ENOTCONN, 10057},
+               {ETIMEDOUT, 10060},   {ECONNREFUSED, 10061}, {EHOSTUNREACH, 10065}, {0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(TranslateErrno(c.system), c.library) << std::strerror(c.system);
   }

@@ -30,8 +30,8 @@ std::string FixturePath(const std::string& name) {
 std::string Describe(std::uint8_t type, const std::vector<std::string>& lines, TDateTime now) {
   std::ostringstream out;
   SplitListingLines(type, lines, now, [&out](const TListingEntry& e) {
-    out << (e.IsDirectory ? "D" : "F") << "|" << e.Name << "|" << e.Size << "|" << e.Date << "|" << e.Attributes
-        << "\n";
+    out << (e.IsDirectory ? "D" : "F") << "|" << e.Name << "|" << e.Size << "|" << e.Date << "|"
+        << e.Attributes << "\n";
   });
   return out.str();
 }
@@ -49,13 +49,10 @@ TEST_F(ListingTest, WordAndColumnFunctions) {
     const char* word;
     const char* column;
   } cases[] = {
-      {"a  b   c", 0, "a", "a"},
-      {"a  b   c", 1, "b", "b"},
+      {"a  b   c", 0, "a", "a"}, {"a  b   c", 1, "b", "b"},
       {"a  b   c", 2, "c", ""},  // the last word is a word but never a column
-      {"a  b   c", 3, "", ""},
-      {"", 0, "", ""},
-      {" lead x", 0, "", ""},
-      {" lead x", 1, "lead", "lead"},
+      {"a  b   c", 3, "", ""},   {"", 0, "", ""},
+      {" lead x", 0, "", ""},    {" lead x", 1, "lead", "lead"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ListWord(c.line, c.n), c.word) << c.line << " / " << c.n;
@@ -99,10 +96,9 @@ TEST_F(ListingTest, FixturesOfEveryStyle) {
     const char* fixture;
     std::uint8_t type;
   } cases[] = {
-      {"unix", kListingUnix},       {"unix-nolinks", kListingUnix},
-      {"ntdos", kListingNtDos},     {"vms", kListingVmsMultinet},   {"vms", kListingVmsUcx},
-      {"mvs", kListingMvs},         {"vm", kListingVm},             {"vmvps", kListingVmVps},
-      {"hp3000", kListingHp3000},
+      {"unix", kListingUnix},       {"unix-nolinks", kListingUnix}, {"ntdos", kListingNtDos},
+      {"vms", kListingVmsMultinet}, {"vms", kListingVmsUcx},        {"mvs", kListingMvs},
+      {"vm", kListingVm},           {"vmvps", kListingVmVps},       {"hp3000", kListingHp3000},
   };
   for (const auto& c : cases) {
     std::string actual = Describe(c.type, ReadLines(FixturePath(std::string(c.fixture) + ".txt")), fNow);
@@ -136,14 +132,19 @@ TEST_F(ListingTest, UnixDatesAroundTheTurnOfTheYear) {
 TEST_F(ListingTest, NameIsCutByPositionNotByRepeatedText) {
   TListingEntry entry;
   // The date's text "10:00" also appears in the user name column; the name still starts after the date.
-  ASSERT_TRUE(ParseListingLine(kListingUnix, "-rw-r--r--   1 10:00 b  10 Jun 14 10:00 real name", entry, fNow));
+  ASSERT_TRUE(
+      ParseListingLine(kListingUnix, "-rw-r--r--   1 10:00 b  10 Jun 14 10:00 real name", entry, fNow));
   EXPECT_EQ(entry.Name, "real name");
   EXPECT_EQ(entry.Size, "10");
 }
 
 TEST_F(ListingTest, HostileAndOversizedLinesStayInBounds) {
   std::string huge(300000, 'x');
-  std::vector<std::string> lines{huge, "-rw-r--r--   1 a b " + huge, std::string(1, '\0'), "d", "l         ",
+  std::vector<std::string> lines{huge,
+                                 "-rw-r--r--   1 a b " + huge,
+                                 std::string(1, '\0'),
+                                 "d",
+                                 "l         ",
                                  "-rw-r--r--   1 a b 1 Jan 1 12:00 " + huge};
   for (std::uint8_t type = 0; type < 20; ++type) {
     SplitListingLines(type, lines, fNow, [](const TListingEntry& e) { EXPECT_FALSE(Trim(e.Name).empty()); });

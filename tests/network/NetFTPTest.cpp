@@ -33,8 +33,8 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
     ++at;
   }
-  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
-                                       << ", first difference at " << at;
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes instead of " << expected.size() << ", first difference at " << at;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -124,9 +124,15 @@ TEST_F(NetFtpTest, LoginForms) {
     std::string log;
   } cases[] = {
       {{"user-230"}, "", proxyUserAfterLogin, "user:x", "USER user\nQUIT\n"},
-      {{}, "127.0.0.1", proxyUserAfterLogin, "user@ftp.example.test:secret",
+      {{},
+       "127.0.0.1",
+       proxyUserAfterLogin,
+       "user@ftp.example.test:secret",
        "USER user@ftp.example.test\nPASS secret\nQUIT\n"},
-      {{}, "127.0.0.1", proxyProxyUserLoginUser, "user@puser@ftp.example.test:secret@ppass",
+      {{},
+       "127.0.0.1",
+       proxyProxyUserLoginUser,
+       "user@puser@ftp.example.test:secret@ppass",
        "USER user@puser@ftp.example.test\nPASS secret@ppass\nQUIT\n"},
   };
   for (const auto& c : cases) {
@@ -227,8 +233,8 @@ TEST_F(NetFtpTest, CommandsAndTheirKinds) {
   fFtp->Delete("b.txt");
   fFtp->SendCommand("RMD sub");
   EXPECT_FALSE(DirectoryExists(Remote("sub")));
-  std::vector<TCmdType> expected{cmdMakeDir, cmdChangeDir, cmdCurrentDir, cmdOther, cmdOther, cmdOther,
-                                 cmdRename, cmdDelete, cmdRemoveDir};
+  std::vector<TCmdType> expected{cmdMakeDir, cmdChangeDir, cmdCurrentDir, cmdOther,    cmdOther,
+                                 cmdOther,   cmdRename,    cmdDelete,     cmdRemoveDir};
   EXPECT_EQ(fSuccesses, expected);
   EXPECT_TRUE(fFailures.empty());
 }
@@ -500,6 +506,8 @@ TEST_F(NetFtpTest, ControlRepliesAreBoundedAndAbortEndsTheirWait) {
   EXPECT_THROW(fFtp->SendCommand("NOOP"), EAbortError);
   EXPECT_EQ(fTimerCalls, 1);
   EXPECT_TRUE(fFtp->IsConnected());
+  fFtp->SendCommand("PWD");  // the connection goes on after the cancel
+  EXPECT_EQ(fFtp->ReplyNumber(), 257);
 }
 
 TEST_F(NetFtpTest, PeerClosingMidUploadFailsTheUpload) {
@@ -554,9 +562,11 @@ TEST_F(NetFtpTest, ListingStylesFromTheServer) {
     std::uint8_t detected;
     int files;
     int dirs;
-  } cases[] = {{"ntdos.txt", kListingNtDos, 4, 1}, {"mvs.txt", kListingMvs, 3, 0}, {"unix.txt", kListingUnix, 7, 3}};
+  } cases[] = {
+      {"ntdos.txt", kListingNtDos, 4, 1}, {"mvs.txt", kListingMvs, 3, 0}, {"unix.txt", kListingUnix, 7, 3}};
   for (const auto& c : cases) {
-    Start({{std::string("listing=") + testsupport::SourceDir() + "/tests/data/network/listings/" + c.fixture}});
+    Start(
+        {{std::string("listing=") + testsupport::SourceDir() + "/tests/data/network/listings/" + c.fixture}});
     Login();
     fFtp->SetListingType(kListingAutomatic);
     fFtp->List("", true);
@@ -581,7 +591,8 @@ TEST_F(NetFtpTest, EmptyListingKeepsDetectionAndTypeNineGivesNoEntries) {
 
 TEST_F(NetFtpTest, VeryLongListingLineIsAnError) {
   testsupport::TempDir dir;
-  std::string fixture = dir.Write("long.txt", "-rw-r--r-- 1 a b 1 Jan 1 12:00 " + std::string(400000, 'n') + "\r\n");
+  std::string fixture =
+      dir.Write("long.txt", "-rw-r--r-- 1 a b 1 Jan 1 12:00 " + std::string(400000, 'n') + "\r\n");
   Start({{"listing=" + fixture}});
   Login();
   try {

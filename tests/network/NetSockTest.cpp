@@ -65,8 +65,8 @@ class Peer {
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
     ++at;
   }
-  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
-                                       << ", first difference at " << at;
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes instead of " << expected.size() << ", first difference at " << at;
 }
 
 void SendAll(int fd, const std::string& text) {
@@ -103,9 +103,14 @@ TEST(ExtractFieldTest, Fields) {
     int n;
     const char* field;
   } cases[] = {
-      {"CWD /x", ' ', 1, "CWD"}, {"213 1234\r\n", ' ', 2, "1234\r\n"}, {"a  b", ' ', 2, ""},
-      {"a  b", ' ', 3, "b"},     {"257 \"/d\" ok", '"', 2, "/d"},      {"none", '"', 2, ""},
-      {"x", ' ', 0, ""},         {"", ' ', 1, ""},
+      {"CWD /x", ' ', 1, "CWD"},
+      {"213 1234\r\n", ' ', 2, "1234\r\n"},
+      {"a  b", ' ', 2, ""},
+      {"a  b", ' ', 3, "b"},
+      {"257 \"/d\" ok", '"', 2, "/d"},
+      {"none", '"', 2, ""},
+      {"x", ' ', 0, ""},
+      {"", ' ', 1, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractField(c.text, c.separator, c.n), c.field) << c.text << " / " << c.n;

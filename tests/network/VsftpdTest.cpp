@@ -22,7 +22,9 @@ std::string Bytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-bool Same(const std::string& a, const std::string& b) { return a.size() == b.size() && a == b; }
+bool Same(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && a == b;
+}
 
 class VsftpdTest : public ::testing::Test {
  protected:

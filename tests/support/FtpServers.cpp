@@ -33,7 +33,8 @@ std::string ReadLineFrom(int fd) {
   std::string line;
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
   while (line.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
       break;
@@ -109,15 +110,19 @@ bool HavePyftpdlib() {
   return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool HaveVsftpd() { return ::access(kVsftpd, X_OK) == 0 && ::getpwnam("ftp") != nullptr; }
+bool HaveVsftpd() {
+  return ::access(kVsftpd, X_OK) == 0 && ::getpwnam("ftp") != nullptr;
+}
 
 // ---- The scriptable test server ------------------------------------------------------------------------
 
 FtpTestServer::FtpTestServer(const Options& options) {
   ::mkdir(Root().c_str(), 0755);
   fPort = FreeLoopbackPort();
-  std::vector<std::string> argv{kPython, SourceDir() + "/tools/ftpserver/ftpserver.py", "--port",
-                                std::to_string(fPort), "--root", Root(), "--log", fDir.File("commands.log")};
+  std::vector<std::string> argv{kPython,  SourceDir() + "/tools/ftpserver/ftpserver.py",
+                                "--port", std::to_string(fPort),
+                                "--root", Root(),
+                                "--log",  fDir.File("commands.log")};
   for (const auto& user : options.users) {
     argv.push_back("--user");
     argv.push_back(user);
@@ -143,14 +148,22 @@ FtpTestServer::FtpTestServer(const Options& options) {
   }
 }
 
-FtpTestServer::~FtpTestServer() { StopProgram(fPid); }
+FtpTestServer::~FtpTestServer() {
+  StopProgram(fPid);
+}
 
-std::string FtpTestServer::CommandLog() const { return ReadFile(fDir.File("commands.log")); }
+std::string FtpTestServer::CommandLog() const {
+  return ReadFile(fDir.File("commands.log"));
+}
 
 // ---- vsftpd --------------------------------------------------------------------------------------------
 
-std::string VsftpdServer::Root() const { return fDir.File("root"); }
-std::string VsftpdServer::Pub() const { return fDir.File("root/pub"); }
+std::string VsftpdServer::Root() const {
+  return fDir.File("root");
+}
+std::string VsftpdServer::Pub() const {
+  return fDir.File("root/pub");
+}
 
 VsftpdServer::VsftpdServer() {
   passwd* ftp = ::getpwnam("ftp");
@@ -195,7 +208,9 @@ VsftpdServer::VsftpdServer() {
   fError = "vsftpd did not come up";
 }
 
-VsftpdServer::~VsftpdServer() { StopProgram(fPid); }
+VsftpdServer::~VsftpdServer() {
+  StopProgram(fPid);
+}
 
 std::string VsftpdServer::PutFile(const std::string& name, const std::string& bytes) const {
   std::string path = Pub() + "/" + name;

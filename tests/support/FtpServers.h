@@ -19,8 +19,8 @@ bool HaveVsftpd();
 class FtpTestServer {
  public:
   struct Options {
-    std::vector<std::string> faults;                 // see tools/ftpserver/ftpserver.py
-    std::vector<std::string> users{"user:secret"};   // name:password, all sharing the root
+    std::vector<std::string> faults;                // see tools/ftpserver/ftpserver.py
+    std::vector<std::string> users{"user:secret"};  // name:password, all sharing the root
     bool anonymous = false;
   };
 
