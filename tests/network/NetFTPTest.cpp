@@ -2,6 +2,7 @@
 // listings, and the faults a server can commit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -356,6 +357,32 @@ TEST_F(NetFtpTest, AppendAndResumeBothWays) {
 
   fFtp->UploadAppend(Local("full.bin"), "up.bin");
   EXPECT_TRUE(SameBytes(testsupport::ReadFile(Remote("up.bin")), bytes + bytes));
+}
+
+// Offsets beyond 2 GiB: sparse files, so only the tails move.
+TEST_F(NetFtpTest, ResumeBeyondTwoGigabytes) {
+  Start();
+  Login();
+  fFtp->SetTransferType(2);
+  const std::int64_t big = (std::int64_t{1} << 31) + 1000;
+  const std::int64_t have = (std::int64_t{1} << 31) + 500;
+  auto sparse = [](const std::string& path, std::int64_t size, const std::string& tail) {
+    WriteFile(path, "");
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size - static_cast<std::int64_t>(tail.size())));
+    std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+  };
+  std::string tail(1000, 't');
+  sparse(Remote("huge.bin"), big, tail);
+  sparse(Local("huge.bin"), have, tail.substr(0, 500));
+  fFtp->DownloadRestart("huge.bin", Local("huge.bin"));
+  EXPECT_NE(fServer->CommandLog().find("REST " + std::to_string(have) + "\n"), std::string::npos);
+  EXPECT_EQ(FileSizeByName(Local("huge.bin")), big);
+  EXPECT_EQ(fFtp->BytesTotal(), 500);
+
+  sparse(Local("up.bin"), big, tail);
+  sparse(Remote("up.bin"), have, tail.substr(0, 500));
+  fFtp->UploadRestart(Local("up.bin"), "up.bin", have);
+  EXPECT_EQ(FileSizeByName(Remote("up.bin")), big);
 }
 
 TEST_F(NetFtpTest, MissingFilesFailBeforeAnyCommand) {
