@@ -81,13 +81,14 @@ void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
 void TScriptVantorel::StartWalk() {
   DefineRunnerVariables();
   fTransferTimeout = 120000;
-  FTP.Timeout = kDefaultTimeout;
+  FTP.SetTimeout(kDefaultTimeout);
   ClearMailMessage();
   fTransferMode = 2;
   fForceLower = false;
   fForceUpper = false;
-  FTP.ListingType = kListingTypeAuto;
+  FTP.SetListingType(kListingTypeAuto);
   fWildcardChar = '*';
+  fHostTzDiff = 0;
 }
 
 void TScriptVantorel::IndexLabels() {
@@ -248,31 +249,31 @@ const std::array<TScriptVantorel::CommandMethod, kCommandCodeLimit>& TScriptVant
 void TScriptVantorel::CommandNothing(const ScriptCommand&) {}
 
 void TScriptVantorel::CommandHost(const ScriptCommand& command) {
-  FTP.Host = GetOneArgument(command.argument);
+  FTP.SetHost(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandUser(const ScriptCommand& command) {
-  FTP.UserID = GetOneArgument(command.argument);
+  FTP.SetUserID(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandPassword(const ScriptCommand& command) {
-  FTP.Password = GetOneArgument(command.argument);
+  FTP.SetPassword(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandPort(const ScriptCommand& command) {
-  FTP.Port = StrToIntDef(GetOneArgument(command.argument), kDefaultPort);
+  FTP.SetPort(StrToIntDef(GetOneArgument(command.argument), kDefaultPort));
 }
 
 void TScriptVantorel::CommandProxy(const ScriptCommand& command) {
-  FTP.Proxy = GetOneArgument(command.argument);
+  FTP.SetProxy(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandProxyPort(const ScriptCommand& command) {
-  FTP.ProxyPort = StrToIntDef(GetOneArgument(command.argument), kDefaultPort);
+  FTP.SetProxyPort(StrToIntDef(GetOneArgument(command.argument), kDefaultPort));
 }
 
 void TScriptVantorel::CommandTimeout(const ScriptCommand& command) {
-  FTP.Timeout = SecondsToMilliseconds(GetOneArgument(command.argument), kDefaultTimeout);
+  FTP.SetTimeout(SecondsToMilliseconds(GetOneArgument(command.argument), kDefaultTimeout));
 }
 
 void TScriptVantorel::CommandTransTimeout(const ScriptCommand& command) {
@@ -283,8 +284,8 @@ void TScriptVantorel::CommandServerType(const ScriptCommand& command) {
   std::string name;
   std::string unused;
   GetTwoArguments(command.argument, name, unused);
-  FTP.ListingType = ServerTypeToListingType(name);
-  if (FTP.ListingType == kListingTypeHP3000) {
+  FTP.SetListingType(static_cast<std::uint8_t>(ServerTypeToListingType(name)));
+  if (FTP.ListingType() == kListingTypeHP3000) {
     fWildcardChar = '@';
   }
 }
@@ -412,20 +413,21 @@ TScriptVantorel::Operand TScriptVantorel::EvaluateOperand(const std::string& tex
     return {OperandType::Truth, fSuccess ? "True" : "False"};
   }
   if (BeginsWith(lower, "local-exists(")) {
-    return {OperandType::Truth, FileExists(MakeLocalPath(NameInParentheses(trimmed, 13))) ? "True" : "False"};
+    return {OperandType::Truth, LocalFileExists(MakeLocalPath(NameInParentheses(trimmed, 13))) ? "True" : "False"};
   }
   if (BeginsWith(lower, "remote-exists(")) {
-    return {OperandType::Truth, "False"};  // the FTP client answers this once it is connected
+    return {OperandType::Truth, RemoteFileExists(NameInParentheses(trimmed, 14)) ? "True" : "False"};
   }
   if (BeginsWith(lower, "local-filesize(")) {
-    return {OperandType::Number, IntToStr(FileSizeByName(MakeLocalPath(NameInParentheses(trimmed, 15))))};
+    return {OperandType::Number, IntToStr(LocalFileSize(MakeLocalPath(NameInParentheses(trimmed, 15))))};
   }
   if (BeginsWith(lower, "remote-filesize(")) {
-    return {OperandType::Number, "-1"};  // the FTP client answers this once it is connected
+    return {OperandType::Number, IntToStr(QueryRemoteFileSize(NameInParentheses(trimmed, 16)))};
   }
+  // Numbers are 64-bit, so that file sizes beyond 2 GiB compare as numbers.
   const std::string value = UnquoteValue(trimmed);
-  int number = 0;
-  return {TryStrToInt(value, number) ? OperandType::Number : OperandType::Text, value};
+  std::int64_t number = 0;
+  return {TryStrToInt64(value, number) ? OperandType::Number : OperandType::Text, value};
 }
 
 bool TScriptVantorel::EvaluateCondition(const std::string& text) {
@@ -469,8 +471,8 @@ bool TScriptVantorel::CompareOperands(const Operand& left, const std::string& op
   }
   int order = 0;
   if (a.type == OperandType::Number) {
-    const int x = StrToInt(a.value);
-    const int y = StrToInt(b.value);
+    const std::int64_t x = StrToInt64(a.value);
+    const std::int64_t y = StrToInt64(b.value);
     order = (x < y) ? -1 : (x > y ? 1 : 0);
   } else {
     order = CompareStr(a.value, b.value);
@@ -497,8 +499,9 @@ bool TScriptVantorel::CompareOperands(const Operand& left, const std::string& op
 }
 
 std::string TScriptVantorel::MakeLocalPath(const std::string& name) const {
-  if (name.find('/') != std::string::npos) {
-    return name;
+  const std::string trimmed = Trim(name);
+  if (trimmed.find('/') != std::string::npos) {
+    return trimmed;
   }
-  return IncludeTrailingPathDelimiter(fCurrentLocalDir) + name;
+  return IncludeTrailingPathDelimiter(fCurrentLocalDir) + trimmed;
 }

@@ -25,6 +25,8 @@ TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, 
       Halta(loop, kHaltaInterval),
       Holdup(loop, kHoldupInterval),
       TTimeOut(loop, kTTimeOutInterval),
+      Components(loop, desktop),
+      FTP(nullptr),
       fLoop(loop),
       fDesktop(desktop),
       fArguments(std::move(setup.arguments)),
@@ -47,9 +49,22 @@ TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, 
     std::fflush(stdout);
     std::_Exit(exitStatus);
   };
+  Components.OnProgramFinished = [this](int exitCode) { Process1Finished(nullptr, exitCode); };
+  FTP.SetPort(21);
+  FTP.SetReportLevel(0);
+  FTP.SetPassive(false);
+  FTP.SetProxyType(proxyUserAfterLogin);
+  FTP.SetProxyPort(0);
+  BindFtpEvents();
 }
 
-TScriptVantorel::~TScriptVantorel() = default;
+TScriptVantorel::~TScriptVantorel() {
+  // The client closes a connection left open as it goes; the window's handlers no longer run then.
+  fTerminating = true;
+  ReleaseFtpEvents();
+  Components.OnProgramFinished = nullptr;
+  fLoop.SetExceptionHandler([](std::exception_ptr) {});
+}
 
 std::string TScriptVantorel::Argument(std::size_t index) const {
   return index < fArguments.size() ? fArguments[index] : std::string();
@@ -60,8 +75,19 @@ std::string TScriptVantorel::Argument(std::size_t index) const {
 void TScriptVantorel::FormCreate(void*) {
   fCurrentLocalDir = GetCurrentDir();
   fErrorDialogs = true;
-  // Exceptions that leave a timer or event handler are neither shown nor recorded.
-  fLoop.SetExceptionHandler([](std::exception_ptr) {});
+  // Exceptions that leave a timer or event handler go to the exception logger, which with the window's
+  // settings neither shows nor records them.
+  fLoop.SetExceptionHandler([this](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      try {
+        Components.HandleException(e);
+      } catch (...) {
+      }
+    } catch (...) {
+    }
+  });
   fAborted = false;
   fForceLower = false;
   fForceUpper = false;
@@ -106,11 +132,6 @@ void TScriptVantorel::HoldupTimer(void*) {
   if (OnEndProcess) {
     OnEndProcess(1);
   }
-}
-
-void TScriptVantorel::TTimeOutTimer(void*) {
-  // The transfer commands start this timer and say what its running out means for a transfer.
-  TTimeOut.SetEnabled(false);
 }
 
 void TScriptVantorel::Button1Click(void*) {

@@ -4,9 +4,10 @@
 //
 // Until the component framework carries it, the window's visible parts are stand-ins with the same names
 // and shapes: Memo2.Lines is the run log, Panel2.Caption the byte counter, FlxLabelFill1 (a filled label)
-// is a plain caption; the four timers run on the event loop. The components of the later command families
-// (FTP client, dial-up, mail, program launcher) are represented by their settings and by one hook method
-// per command, which their own code fills.
+// is a plain caption; the four timers run on the event loop. The FTP client, the program launcher and the
+// exception logger are the real components; dial-up and mail are hook methods their own code fills.
+//
+// The FTP client pumps the main loop while it waits, so a window that transfers files runs on it.
 #pragma once
 
 #include <array>
@@ -19,9 +20,11 @@
 
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/DateTime.h"
+#include "network/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/Keywords.h"
 #include "runner/LoopTimer.h"
+#include "runner/RunnerComponents.h"
 #include "runner/RunnerDesktop.h"
 #include "runner/expr/Parser10.h"
 
@@ -35,22 +38,6 @@ struct PanelStandIn {
 struct LabelStandIn {
   std::string Caption;
 };
-// The FTP client's settings as the settings commands leave them; the client itself comes with the
-// transfer commands.
-struct FtpStandIn {
-  std::string Host;
-  std::string UserID;
-  std::string Password;
-  std::string Proxy;
-  int Port = 21;
-  int ProxyPort = 0;
-  std::int32_t Timeout = 60000;
-  int ListingType = 1;
-  bool IsConnected() const { return false; }
-  void Disconnect() {}
-  void Abort() {}
-};
-
 // One recognised script line as the command handlers receive it.
 struct ScriptCommand {
   CommandCode code = kCmdNone;
@@ -83,7 +70,9 @@ class TScriptVantorel {
   LoopTimer Halta;
   LoopTimer Holdup;
   LoopTimer TTimeOut;
-  FtpStandIn FTP;
+  // Process1 and AppException1.
+  RunnerComponents Components;
+  TNetFTP FTP;
   TParser Numbers;
 
   // ---- Event handlers ----
@@ -96,6 +85,21 @@ class TScriptVantorel {
   void TTimeOutTimer(void* sender);
   void Button1Click(void* sender);
   void NumbersParserError(void* sender, const Exception& error);
+  void Process1Finished(void* sender, int exitCode);
+  void FTPHostResolved(TNetSock* sender);
+  void FTPInvalidHost(TNetSock* sender, bool& handled);
+  void FTPConnectionFailed(TNetSock* sender);
+  void FTPAuthenticationNeeded(TNetSock* sender, bool& handled);
+  void FTPAuthenticationFailed(TNetSock* sender, bool& handled);
+  void FTPConnect(TNetSock* sender);
+  void FTPTransactionStart(TNetSock* sender);
+  void FTPTransactionStop(TNetSock* sender);
+  void FTPPacketRecvd(TNetSock* sender);
+  void FTPPacketSent(TNetSock* sender);
+  void FTPFailure(TNetSock* sender, bool& handled, TCmdType transType);
+  void FTPError(TNetSock* sender, std::uint16_t errorNumber, const std::string& errorMessage);
+  void FTPDisconnect(TNetSock* sender);
+  void FTPStatus(TNetSock* sender, const std::string& status);
 
   // Called when the window closes (the run is over), with the exit status: 1 after "Error: ", else 0.
   std::function<void(int exitStatus)> OnClose;
@@ -171,6 +175,20 @@ class TScriptVantorel {
   // A local name completed with the current local directory when it names no folder.
   std::string MakeLocalPath(const std::string& name) const;
 
+  // ---- Transfers and file routines ----
+  void StartTransferTimer(std::int32_t milliseconds);
+  void StopTransferTimer();
+  // True when a local entry other than "." and ".." matches the name or mask (logged).
+  bool LocalFileExists(const std::string& name);
+  // True when the listing of the name holds a file (logged).
+  bool RemoteFileExists(const std::string& name);
+  // The size of a local file, -1 when there is none.
+  std::int64_t LocalFileSize(const std::string& name);
+  // The size of a remote file: -1 when it has none, 0 when a server without SIZE lists nothing.
+  std::int64_t QueryRemoteFileSize(const std::string& name);
+  // The host time-zone difference in hours of the running walk.
+  std::int32_t HostTimeZoneDifference() const { return fHostTzDiff; }
+
  private:
   using CommandMethod = void (TScriptVantorel::*)(const ScriptCommand&);
 
@@ -239,6 +257,64 @@ class TScriptVantorel {
   void CommandTransferMode(const ScriptCommand& command);
   void CommandGenerateName(const ScriptCommand& command);
   void CommandForceCase(const ScriptCommand& command);
+  // Parts of the transfer commands.
+  void BindFtpEvents();
+  void ReleaseFtpEvents();
+  std::string DateTimeText() const;
+  void LogTransferMode();
+  std::string ForcedCase(const std::string& name) const;
+  bool TransferStep(const std::function<void()>& operation);
+  bool TryFtp(const std::function<void()>& operation);
+  void RestartTransferTimer();
+  void CommandGet(const ScriptCommand& command);
+  void CommandSend(const ScriptCommand& command);
+  void CommandResumeGet(const ScriptCommand& command);
+  void CommandResumeSend(const ScriptCommand& command);
+  void GetWildcardFiles(const std::string& mask, const std::string& folder, bool append);
+  void SendWildcardFiles(const std::string& mask, const std::string& remoteFolder, bool append);
+  std::string LocalTargetFor(const std::string& folder, const std::string& remoteName);
+  std::string LocalFolderOrCurrent(const std::string& folder) const;
+  // Remote and local file commands.
+  void RemoteChangeDir(const std::string& directory);
+  void RemoteMakeDir(const std::string& directory);
+  void RemoteDelete(const std::string& mask);
+  void RemoteRename(const std::string& argument);
+  void RemoteSiteCommand(const std::string& command);
+  void RemoteChmod(const std::string& argument);
+  void LocalChangeDir(const std::string& argument);
+  void LocalMakeDir(const std::string& argument);
+  void LocalDelete(const std::string& argument);
+  void LocalRename(const std::string& argument);
+  void LocalCopyCommand(const std::string& argument);
+  void LocalExecute(const std::string& argument, bool wait);
+  std::string LocalCopy(const std::string& source, const std::string& target);
+  std::string LocalRenameFiles(const std::string& source, const std::string& target);
+  bool LocalEntryExists(const std::string& name) const;
+  void EndWalk();
+  void WaitForFile(const std::string& name);
+  void WaitSeconds(std::int64_t seconds);
+  // Conditional, incremental and tree transfers.
+  void GetIfDated(const ScriptCommand& command, bool newer);
+  void GetIfNew(const ScriptCommand& command);
+  void SendIfDated(const ScriptCommand& command, bool newer);
+  void IncrementalGet(const ScriptCommand& command);
+  void IncrementalSend(const ScriptCommand& command);
+  void IncrementalSendWildcard(const std::string& mask, const std::string& remoteFolder);
+  void SendTreeCommand(const ScriptCommand& command);
+  void GetTreeCommand(const ScriptCommand& command);
+  std::string GenerateRemoteName(const std::string& name);
+  std::string GenerateLocalName(const std::string& name);
+  bool SendTree(const std::string& mask, const std::string& localFolder, const std::string& remoteFolder,
+                int depth);
+  bool GetTree(const std::string& mask, const std::string& remoteFolder, const std::string& localFolder,
+               int depth);
+  void SendTreeFiles(const std::string& mask, const std::string& localFolder, const std::string& remoteFolder,
+                     const std::string& r0);
+  bool SendTreeFolders(const std::string& mask, const std::string& localFolder, int depth);
+  void GetTreeFiles(const std::string& mask, const std::string& remoteFolder, const std::string& localFolder,
+                    const std::string& r0, const std::string& l0);
+  bool GetTreeFolders(const std::string& mask, int depth);
+  TDateTime AdjustHostTime(std::int32_t hours, TDateTime value) const;
   // The mail message, the mail client and the dial-up component at the points of the run that touch them.
   void ClearMailMessage();
   void CancelMailTransfer();
@@ -265,6 +341,9 @@ class TScriptVantorel {
   char fWildcardChar = '*';
   bool fProgramFinished = false;
   bool fDialerFinished = false;
+  bool fTerminating = false;
+  std::int32_t fHostTzDiff = 0;
+  std::string fTreeRoot;  // the target folder of the running GETTREE
   bool fRunFailed = false;
   bool fClosed = false;
   int fHaltTicks = 0;

@@ -24,6 +24,7 @@ TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
   testsupport::TempDir dir;
   const std::string fixture = testsupport::SourceDir() + "/tests/data/runner/golden/" + GetParam();
   CopyFixture(fixture, dir.Path());
+  ScopedCurrentDir current(dir.Path());
 
   std::vector<std::string> arguments = {dir.File("script.ftp")};
   for (const std::string& parameter : ReadFixtureLines(fixture + "/args.txt", dir.Path())) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/rtl/SysUtils.h"
 #include "tests/support/TempDir.h"
 
 namespace runnertest {
@@ -54,6 +55,14 @@ std::vector<std::string> RunnerUnderTest::Log() const {
     lines.push_back(window->Memo2.Lines[i]);
   }
   return lines;
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : fSaved(GetCurrentDir()) {
+  SetCurrentDir(dir);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+  SetCurrentDir(fSaved);
 }
 
 std::string MaskLogLine(const std::string& line) {

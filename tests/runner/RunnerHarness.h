@@ -51,6 +51,19 @@ class RunnerUnderTest {
   ScopedFormatSettings fSettings{TFormatSettings::Invariant()};
 };
 
+// Makes a folder the process's current folder for its lifetime, so that names without a folder in a
+// script land in the test's own folder.
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const std::string& dir);
+  ~ScopedCurrentDir();
+  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+ private:
+  std::string fSaved;
+};
+
 // The masking rule of tests/data/runner/README.md.
 std::string MaskLogLine(const std::string& line);
 std::vector<std::string> MaskLog(const std::vector<std::string>& lines);

@@ -1,0 +1,36 @@
+#include "runner/TransferNames.h"
+
+#include <exception>
+
+#include "framework/rtl/Exception.h"
+#include "framework/rtl/SysUtils.h"
+
+std::string RemoteNameToFileName(const std::string& remoteName) {
+  const std::size_t last = remoteName.find_last_of("/\\");
+  return last == std::string::npos ? remoteName : remoteName.substr(last + 1);
+}
+
+bool IsSafeLocalName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::string CurrentExceptionMessage() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+std::string LogMessage(const std::string& message) {
+  std::string text = message;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return text;
+}

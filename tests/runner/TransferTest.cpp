@@ -1,0 +1,204 @@
+// Scripts that move files, run through the runner library against the scriptable FTP server and vsftpd
+// on loopback. Each case is a folder under tests/data/runner/transfers: script.ftp, expected.log, and
+// optionally local/ (copied into the test folder) and server/ (copied into the served folder). In the
+// script and the expected log, <dir> is the test folder, <root> the served folder and <port> the
+// server's port. Set OSTWICK_RECORD_GOLDEN=1 to write the logs of a run as the expected ones.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "framework/rtl/SysUtils.h"
+#include "runner/LoopTimer.h"
+#include "tests/runner/RunnerHarness.h"
+#include "tests/support/FtpServers.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace runnertest;
+using testsupport::FtpTestServer;
+namespace fs = std::filesystem;
+
+enum class Server { None, Scriptable, Vsftpd };
+
+struct CaseRun;
+
+struct TransferCase {
+  std::string name{};
+  Server server = Server::Scriptable;
+  std::vector<std::string> faults{};
+  std::function<void(CaseRun&)> setup{};  // after the fixture files are in place
+  std::function<void(CaseRun&)> check{};  // after the run
+  std::function<void(CaseRun&, const std::string& line)> onLogLine{};
+};
+
+struct CaseRun {
+  testsupport::TempDir dir;
+  std::string root;
+  int port = 0;
+  std::unique_ptr<FtpTestServer> scriptable;
+  std::unique_ptr<testsupport::VsftpdServer> vsftpd;
+  TScriptVantorel* window = nullptr;
+  std::unique_ptr<LoopTimer> timer;
+
+  std::string Local(const std::string& name) const { return dir.File(name); }
+  std::string Remote(const std::string& name) const { return root + "/" + name; }
+  std::string CommandLog() const { return scriptable ? scriptable->CommandLog() : ""; }
+  std::string Substitute(std::string text) const {
+    text = ReplaceAll(text, "<root>", root);
+    text = ReplaceAll(text, "<dir>", dir.Path());
+    return ReplaceAll(text, "<port>", std::to_string(port));
+  }
+  std::string Placeholders(std::string text) const {
+    if (!root.empty()) {
+      text = ReplaceAll(text, root, "<root>");
+    }
+    text = ReplaceAll(text, dir.Path(), "<dir>");
+    return ReplaceAll(text, "PORT=" + std::to_string(port), "PORT=<port>");
+  }
+};
+
+std::string Bytes(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  unsigned value = seed;
+  for (char& c : bytes) {
+    value = value * 1103515245u + 12345u;
+    c = static_cast<char>(value >> 16);
+  }
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void CopyTree(const std::string& source, const std::string& target) {
+  if (fs::exists(source)) {
+    fs::create_directories(target);
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+// The lines of the log joined with LF, with the test's folders as placeholders.
+std::string LogText(const CaseRun& run, const std::vector<std::string>& log) {
+  return run.Placeholders(Join(MaskLog(log), "\n"));
+}
+
+void PrintTo(const TransferCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TransferTest : public testing::TestWithParam<TransferCase> {
+ protected:
+  testsupport::TempHome fHome;
+};
+
+void StartServer(const TransferCase& c, CaseRun& run) {
+  if (c.server == Server::Scriptable) {
+    FtpTestServer::Options options;
+    options.faults = c.faults;
+    run.scriptable = std::make_unique<FtpTestServer>(options);
+    ASSERT_TRUE(run.scriptable->Started()) << run.scriptable->Error();
+    run.root = run.scriptable->Root();
+    run.port = run.scriptable->Port();
+  } else if (c.server == Server::Vsftpd) {
+    run.vsftpd = std::make_unique<testsupport::VsftpdServer>();
+    ASSERT_TRUE(run.vsftpd->Started()) << run.vsftpd->Error();
+    run.root = run.vsftpd->Pub();
+    run.port = run.vsftpd->Port();
+  } else {
+    run.port = testsupport::FreeLoopbackPort();
+  }
+}
+
+TEST_P(TransferTest, LogAndFilesMatch) {
+  const TransferCase& c = GetParam();
+  if (c.server == Server::Scriptable && !testsupport::HavePyftpdlib()) {
+    GTEST_SKIP() << "python3-pyftpdlib is not installed (tools/setup installs it)";
+  }
+  if (c.server == Server::Vsftpd && !testsupport::HaveVsftpd()) {
+    GTEST_SKIP() << "vsftpd is not installed (tools/setup installs it)";
+  }
+  CaseRun run;
+  StartServer(c, run);
+  if (HasFatalFailure()) {
+    return;
+  }
+  const std::string fixture = testsupport::SourceDir() + "/tests/data/runner/transfers/" + c.name;
+  CopyTree(fixture + "/local", run.dir.Path());
+  if (!run.root.empty()) {
+    CopyTree(fixture + "/server", run.root);
+  }
+  if (c.setup) {
+    c.setup(run);
+  }
+  WriteBytes(run.Local("script.ftp"), run.Substitute(testsupport::ReadFile(fixture + "/script.ftp")));
+
+  ScopedCurrentDir current(run.dir.Path());
+  {
+    std::vector<std::string> arguments = {testsupport::BinaryDir() + "/bin/ostwick", run.Local("script.ftp")};
+    ScriptedDesktop desktop;
+    TScriptVantorel window(plat::MainLoop(), desktop,
+                           TScriptVantorel::Setup{arguments, run.Local("program/"), [] { return FixedNow(); }});
+    window.OnEndProcess = [](int) {};
+    if (c.onLogLine) {
+      window.OnLogLine = [&run, &c](const std::string& line) { c.onLogLine(run, line); };
+    }
+    run.window = &window;
+    window.FormCreate(nullptr);
+    window.StartaTimer(nullptr);
+
+    std::vector<std::string> log;
+    for (int i = 0; i < window.Memo2.Lines.Count(); ++i) {
+      log.push_back(window.Memo2.Lines[i]);
+    }
+    const std::string actual = LogText(run, log);
+    if (!GetEnvironmentVariable("OSTWICK_RECORD_GOLDEN").empty()) {
+      std::ofstream(fixture + "/expected.log", std::ios::binary) << actual << "\n";
+    }
+    const std::string expected = testsupport::ReadFile(fixture + "/expected.log");
+    EXPECT_EQ(TrimRight(actual), TrimRight(expected));
+    // The history file holds the same lines.
+    EXPECT_EQ(testsupport::ReadFile(run.Local("script.History.txt")), Join(log, "\r\n") + "\r\n");
+    if (c.check) {
+      c.check(run);
+    }
+    run.timer.reset();
+    window.FormDestroy(nullptr);
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<TransferCase>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) {
+      ch = '_';
+    }
+  }
+  return name;
+}
+
+// The position of `what` in the server's command log, npos when missing.
+std::size_t CommandAt(const CaseRun& run, const std::string& what) {
+  return run.CommandLog().find(what);
+}
+
+const std::string kBinary = Bytes(70000, 1);
+
+const TransferCase kFtpCases[] = {
+    {.name = "get_default_binary",
+     .setup = [](CaseRun& run) { WriteBytes(run.Remote("data.bin"), kBinary); },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/data.bin")), kBinary);
+           EXPECT_LT(CommandAt(run, "TYPE I"), CommandAt(run, "RETR data.bin"));
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ftp, TransferTest, testing::ValuesIn(kFtpCases), CaseName);
+
+}  // namespace
