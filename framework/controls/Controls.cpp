@@ -381,6 +381,7 @@ void TControl::MouseMessage(TMessage& m) {
   switch (m.msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      Application->CancelHint();
       if (fControlStyle.Contains(csClickEvents)) {
         fControlState.Include(csClicked);
       }
@@ -446,7 +447,11 @@ bool TControl::ControlMessage(TMessage& m) {
       m.result = HTCLIENT;
       return true;
     case CM_MOUSEENTER:
+      Application->HintMouseEnter(this);
+      return true;
     case CM_MOUSELEAVE:
+      Application->HintMouseLeave(this);
+      return true;
     case CM_VISIBLECHANGED:
     case CM_CANCELMODE:
     case CM_BUTTONPRESSED:

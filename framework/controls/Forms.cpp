@@ -497,9 +497,18 @@ void TCustomForm::WndProc(TMessage& m) {
 
 // ---- TApplication ---------------------------------------------------------------------------------------
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  fHintTimerWindow = plat::AllocateHWnd([this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_TIMER) {
+      HintTimerExpired();
+    }
+    return 0;
+  });
+}
 
 TApplication::~TApplication() {
+  plat::DeallocateHWnd(fHintTimerWindow);
+  fHintControl = nullptr;
   DestroyComponents();
   if (fHandle != nullptr) {
     plat::DestroyWindow(fHandle);
@@ -564,6 +573,154 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == fMainForm) {
     fMainForm = nullptr;
   }
+  if (operation == opRemove && component == fHintControl) {
+    CancelHint();
+  }
+  if (operation == opRemove && component == fHintWindow) {
+    fHintWindow = nullptr;
+    fHintShown = false;
+  }
+}
+
+// ---- Hints ----
+
+namespace {
+constexpr std::uintptr_t kHintShowTimer = 1;
+constexpr std::uintptr_t kHintHideTimer = 2;
+}  // namespace
+
+std::string GetShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+
+std::string GetLongHint(const std::string& hint) {
+  std::size_t bar = hint.find('|');
+  return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+void TApplication::SetShowHint(bool show) {
+  fShowHint = show;
+  if (!show) {
+    CancelHint();
+  }
+}
+
+void TApplication::HintMouseEnter(TControl* control) {
+  const bool hasHint =
+      fShowHint && control != nullptr && control->ShowHint() && !GetShortHint(control->Hint()).empty();
+  // Entering a container of the control whose hint is pending or shown keeps that hint.
+  auto* container = ClassCast<TWinControl>(control);
+  if (!hasHint && container != nullptr && fHintControl != nullptr && container->ContainsControl(fHintControl)) {
+    return;
+  }
+  CancelHint();
+  if (!hasHint) {
+    return;
+  }
+  fHintControl = control;
+  control->FreeNotification(this);
+  plat::SetTimer(fHintTimerWindow, kHintShowTimer, fHintPause);
+}
+
+void TApplication::HintMouseLeave(TControl* control) {
+  if (control == fHintControl) {
+    CancelHint();
+  }
+}
+
+void TApplication::CancelHint() {
+  plat::KillTimer(fHintTimerWindow, kHintShowTimer);
+  plat::KillTimer(fHintTimerWindow, kHintHideTimer);
+  if (fHintShown && fHintWindow != nullptr) {
+    fHintWindow->ReleaseHint();
+  }
+  fHintShown = false;
+  if (fHintControl != nullptr) {
+    fHintControl->RemoveFreeNotification(this);
+    fHintControl = nullptr;
+  }
+}
+
+void TApplication::HintTimerExpired() {
+  plat::KillTimer(fHintTimerWindow, kHintShowTimer);
+  if (fHintShown) {
+    CancelHint();
+  } else if (fHintControl != nullptr) {
+    ShowHintFor(fHintControl);
+  }
+}
+
+void TApplication::ShowHintFor(TControl* control) {
+  if (fHintWindow == nullptr) {
+    fHintWindow = new THintWindow(this);
+  }
+  std::string text = GetShortHint(control->Hint());
+  RECT rect = fHintWindow->CalcHintRect(Screen->Width() / 3, text);
+  POINT cursor{0, 0};
+  plat::GetCursorPos(cursor);
+  const int w = rect.right;
+  const int h = rect.bottom;
+  int x = std::clamp<int>(cursor.x, 0, std::max(0, Screen->Width() - w));
+  int y = cursor.y + 20;
+  if (y + h > Screen->Height()) {
+    y = cursor.y - h - 4;
+  }
+  fHintWindow->ActivateHint(RECT{x, y, x + w, y + h}, text);
+  fHintShown = true;
+  plat::SetTimer(fHintTimerWindow, kHintHideTimer, fHintHidePause);
+}
+
+// ---- THintWindow ----
+
+THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
+  fColor = clInfoBk;
+  Font()->SetColor(clInfoText);
+  SetVisibleSilently(false);
+}
+
+void THintWindow::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style = WS_POPUP | WS_BORDER;
+  params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  params.WndParent = gApplication != nullptr ? gApplication->Handle() : nullptr;
+  params.WindowClass.style |= CS_SAVEBITS;
+}
+
+RECT THintWindow::CalcHintRect(int maxWidth, const std::string& hint) {
+  plat::Bitmap scratch(1, 1);
+  plat::Canvas dc(scratch);
+  dc.SelectFont(Font()->Handle());
+  RECT r{0, 0, maxWidth, 0};
+  dc.DrawText(hint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  r.right += 6;
+  r.bottom += 4;
+  return r;
+}
+
+void THintWindow::ActivateHint(const RECT& rect, const std::string& hint) {
+  SetCaption(hint);
+  SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  HandleNeeded();
+  SetVisibleSilently(true);
+  plat::SetWindowPos(fHandle, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  Invalidate();
+}
+
+void THintWindow::ReleaseHint() {
+  SetVisibleSilently(false);
+  if (fHandle != nullptr) {
+    plat::ShowWindow(fHandle, SW_HIDE);
+  }
+}
+
+void THintWindow::Paint() {
+  plat::Canvas& dc = *Canvas()->Handle();
+  RECT r = ClientRect();
+  dc.FillRect(r, plat::CreateSolidBrush(ColorToRGB(Color())));
+  InflateRect(r, -2, -1);
+  dc.SelectFont(Font()->Handle());
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(ColorToRGB(Font()->Color()));
+  dc.DrawText(Caption(), r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 void TApplication::HandleException(TObject* sender) { HandleException(sender, std::current_exception()); }

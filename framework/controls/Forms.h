@@ -158,6 +158,28 @@ class TForm : public TCustomForm {
   using TCustomForm::TCustomForm;
 };
 
+// The small window that shows a control's hint near the mouse pointer.
+class THintWindow : public TCustomControl {
+  OSTWICK_CLASS(THintWindow, TCustomControl)
+
+ public:
+  explicit THintWindow(TComponent* owner);
+  // Shows text in rect (screen coordinates) without taking the activation.
+  void ActivateHint(const RECT& rect, const std::string& hint);
+  // The rectangle the text needs, from (0, 0).
+  RECT CalcHintRect(int maxWidth, const std::string& hint);
+  void ReleaseHint();
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void Paint() override;
+  TColor DefaultColor() const override { return clInfoBk; }
+};
+
+// The part of a hint before "|" (the whole hint when it has none) and the part after it.
+std::string GetShortHint(const std::string& hint);
+std::string GetLongHint(const std::string& hint);
+
 using TExceptionEvent = std::function<void(TObject* sender, Exception& e)>;
 
 // The application: its forms, the message loop and the handling of exceptions that leave handlers.
@@ -208,7 +230,31 @@ class TApplication : public TComponent {
 
   void Notification(TComponent* component, TOperation operation) override;
 
+  // ---- Hints ----
+  bool ShowHint() const { return fShowHint; }
+  void SetShowHint(bool show);
+  unsigned HintPause() const { return fHintPause; }
+  void SetHintPause(unsigned ms) { fHintPause = ms; }
+  unsigned HintHidePause() const { return fHintHidePause; }
+  void SetHintHidePause(unsigned ms) { fHintHidePause = ms; }
+  // The pointer entered / left a control, or a button went down: the hint follows.
+  void HintMouseEnter(TControl* control);
+  void HintMouseLeave(TControl* control);
+  void CancelHint();
+  // The hint window while a hint is shown, else null.
+  THintWindow* ActiveHintWindow() const { return fHintShown ? fHintWindow : nullptr; }
+
  private:
+  void HintTimerExpired();
+  void ShowHintFor(TControl* control);
+
+  bool fShowHint = true;
+  unsigned fHintPause = 500;
+  unsigned fHintHidePause = 2500;
+  THintWindow* fHintWindow = nullptr;
+  TControl* fHintControl = nullptr;
+  bool fHintShown = false;
+  HWND fHintTimerWindow = nullptr;
   std::string fTitle;
   TCustomForm* fMainForm = nullptr;
   bool fShowMainForm = true;

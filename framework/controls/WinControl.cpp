@@ -781,6 +781,14 @@ bool TWinControl::DialogKey(TMessage& m) {
 void TWinControl::RouteMouse(TMessage& m) {
   POINT p = PointOf(m.lParam);
   TControl* target = fCaptureControl != nullptr ? fCaptureControl : ControlAtPos(p);
+  if (m.msg == WM_MOUSEMOVE && !fMouseInside && fHandle != nullptr) {
+    fMouseInside = true;
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = fHandle;
+    plat::TrackMouseEvent(track);
+    Perform(CM_MOUSEENTER);
+  }
   if (m.msg == WM_MOUSEMOVE && target != fMouseControl) {
     TControl* old = fMouseControl;
     fMouseControl = target;
@@ -790,14 +798,6 @@ void TWinControl::RouteMouse(TMessage& m) {
     if (target != nullptr) {
       target->Perform(CM_MOUSEENTER);
     }
-  }
-  if (m.msg == WM_MOUSEMOVE && !fMouseInside && fHandle != nullptr) {
-    fMouseInside = true;
-    TRACKMOUSEEVENT track;
-    track.dwFlags = TME_LEAVE;
-    track.hwndTrack = fHandle;
-    plat::TrackMouseEvent(track);
-    Perform(CM_MOUSEENTER);
   }
   if (target == nullptr || m.msg == WM_MOUSEWHEEL) {
     MouseMessage(m);

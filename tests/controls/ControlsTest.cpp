@@ -327,6 +327,34 @@ TEST_F(ControlsTest, PropertiesOfControlsByDottedName) {
   EXPECT_EQ(GetPropValue(*form, "BorderStyle"), "bsSizeable");
 }
 
+TEST_F(ControlsTest, HintShowsTheShortHintBelowThePointerAndGoesWhenItLeaves) {
+  Application->SetHintPause(10);
+  TForm* form = NewForm();
+  form->SetBounds(100, 100, 200, 150);
+  auto* tip = new TSwatch(form);
+  tip->SetParent(form);
+  tip->SetBounds(10, 10, 40, 40);
+  tip->SetHint("Short|Long text");
+  tip->SetShowHint(true);
+  auto* quiet = new TSwatch(form);
+  quiet->SetParent(form);
+  quiet->SetBounds(100, 10, 40, 40);
+  quiet->SetHint("Never shown");
+  form->Show();
+  POINT over = ScreenPoint(tip, 5, 5);
+  fDisplay->MouseMove(over);
+  plat::MainLoop().PumpUntil([] { return Application->ActiveHintWindow() != nullptr; }, plat::kNoDeadline);
+  THintWindow* hint = Application->ActiveHintWindow();
+  EXPECT_EQ(hint->Caption(), "Short");
+  EXPECT_TRUE(plat::IsWindowVisible(hint->Handle()));
+  EXPECT_GT(hint->Top(), over.y);
+  EXPECT_EQ(GetLongHint(tip->Hint()), "Long text");
+
+  fDisplay->MouseMove(ScreenPoint(quiet, 5, 5));
+  EXPECT_EQ(Application->ActiveHintWindow(), nullptr);
+  EXPECT_FALSE(plat::IsWindowVisible(hint->Handle()));
+}
+
 class TCounter : public TThread {
  public:
   explicit TCounter(std::vector<std::string>& log) : TThread(true), fLog(log) {}
