@@ -52,9 +52,19 @@ bool TScriptVantorel::LocalFileExists(const std::string& name) {
   return exists;
 }
 
+// The number of files the listing of a name holds. A server that refuses to list a missing name (a
+// reply in the failure range) has told that there is no such file; other failures are raised.
+int TScriptVantorel::ListedFileCount(const std::string& name) {
+  try {
+    FTP.List(name);
+  } catch (const FTPException&) {
+    return 0;
+  }
+  return FTP.FileNames().Count();
+}
+
 bool TScriptVantorel::RemoteFileExists(const std::string& name) {
-  FTP.List(name);
-  const bool exists = FTP.FileNames().Count() > 0;
+  const bool exists = ListedFileCount(name) > 0;
   AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!" : "   ---> No Remote file " + Quoted(name) + "!");
   return exists;
 }
@@ -74,6 +84,8 @@ std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
   AddLogLine("   ---> Check " + Quoted(name) + " existence and size...");
   std::string message;
   try {
+    // Servers refuse SIZE, or count differently, in ASCII mode: the size is asked in the mode in force.
+    FTP.SetTransferType(fTransferMode);
     return FTP.RemoteFileSize(name);
   } catch (...) {
     message = LogMessage(CurrentExceptionMessage());
@@ -84,8 +96,7 @@ std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
     return -1;
   }
   AddLogLine("   ---> FTP Server responded with No-can-do so try another method...");
-  FTP.List(name);
-  if (FTP.FileNames().Count() == 0) {
+  if (ListedFileCount(name) == 0) {
     return 0;
   }
   if (!SameText(RemoteNameToFileName(FTP.FileNames()[0]), RemoteNameToFileName(name))) {
@@ -184,8 +195,7 @@ void TScriptVantorel::CommandExists(const ScriptCommand& command) {
   }
   std::string name = FirstValue(command.argument.substr(0, close));
   if (command.code == kCmdRemoteExists) {
-    FTP.List(name);
-    const bool exists = FTP.FileNames().Count() > 0;
+    const bool exists = ListedFileCount(name) > 0;
     AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!" : "   ---> No Remote file " + Quoted(name) + "!");
     if (!exists) {
       EndWalk();

@@ -290,6 +290,7 @@ class TScriptVantorel {
   std::string LocalCopy(const std::string& source, const std::string& target);
   std::string LocalRenameFiles(const std::string& source, const std::string& target);
   bool LocalEntryExists(const std::string& name) const;
+  int ListedFileCount(const std::string& name);
   void EndWalk();
   void WaitForFile(const std::string& name);
   void WaitSeconds(std::int64_t seconds);

@@ -189,6 +189,19 @@ std::size_t CommandAt(const CaseRun& run, const std::string& what) {
 
 const std::string kBinary = Bytes(70000, 1);
 
+// Arms Cancel (the button) to fire as soon as the loop runs once the transfer's data phase has begun.
+void CancelOnceTransferStarts(CaseRun& run, const std::string& line) {
+  if (line != "   ---> Starting transaction..." || run.timer) {
+    return;
+  }
+  run.timer = std::make_unique<LoopTimer>(plat::MainLoop(), 10);
+  run.timer->OnTimer = [&run](void*) {
+    run.timer->SetEnabled(false);
+    run.window->Button1Click(nullptr);
+  };
+  run.timer->SetEnabled(true);
+}
+
 const TransferCase kFtpCases[] = {
     {.name = "get_default_binary",
      .setup = [](CaseRun& run) { WriteBytes(run.Remote("data.bin"), kBinary); },
@@ -196,6 +209,91 @@ const TransferCase kFtpCases[] = {
          [](CaseRun& run) {
            EXPECT_EQ(testsupport::ReadFile(run.Local("In/data.bin")), kBinary);
            EXPECT_LT(CommandAt(run, "TYPE I"), CommandAt(run, "RETR data.bin"));
+         }},
+    {.name = "get_wildcard_stops",
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/a.txt")), "alpha\n");
+           EXPECT_FALSE(fs::exists(run.Local("In/c.txt")));
+           EXPECT_EQ(CommandAt(run, "RETR c.txt"), std::string::npos);
+         }},
+    {.name = "send_wildcard_goes_on",
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/a.txt")), "alpha\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/c.txt")), "charlie\n");
+         }},
+    {.name = "force_lower",
+     .check =
+         [](CaseRun& run) {
+           EXPECT_TRUE(fs::exists(run.Remote("data.txt")));
+           EXPECT_FALSE(fs::exists(run.Remote("Data.TXT")));
+           EXPECT_TRUE(fs::exists(run.Remote("OTHER.TXT")));
+           EXPECT_TRUE(fs::exists(run.Remote("Same.Txt")));
+         }},
+    {.name = "resume_send",
+     .setup =
+         [](CaseRun& run) {
+           WriteBytes(run.Local("big.bin"), kBinary);
+           WriteBytes(run.Remote("big.bin"), kBinary.substr(0, 500));
+           WriteBytes(run.Local("new.bin"), kBinary.substr(0, 3000));
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("big.bin")), kBinary);
+           EXPECT_NE(CommandAt(run, "REST 500"), std::string::npos);
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("new.bin")), kBinary.substr(0, 3000));
+         }},
+    {.name = "resume_append_get",
+     .setup =
+         [](CaseRun& run) {
+           WriteBytes(run.Remote("full.bin"), kBinary);
+           WriteBytes(run.Local("partial.bin"), kBinary.substr(0, 400));
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("partial.bin")), kBinary);
+           EXPECT_NE(CommandAt(run, "REST 400"), std::string::npos);
+           EXPECT_EQ(testsupport::ReadFile(run.Local("log.txt")), "local head\nremote tail\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Adds/x.add")), "local x\nadded x\n");
+         }},
+    {.name = "stalled_transfer",
+     .faults = {"stall"},
+     .setup = [](CaseRun& run) { WriteBytes(run.Remote("big.bin"), kBinary); }},
+    {.name = "cancel_download",
+     .faults = {"stall"},
+     .setup = [](CaseRun& run) { WriteBytes(run.Remote("big.bin"), kBinary); },
+     .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
+     .onLogLine = CancelOnceTransferStarts},
+    {.name = "connect_fails", .server = Server::None},
+    {.name = "remote_commands",
+     .check =
+         [](CaseRun& run) {
+           EXPECT_TRUE(fs::is_directory(run.Remote("sub")));
+           EXPECT_TRUE(fs::exists(run.Remote("new.txt")));
+           EXPECT_FALSE(fs::exists(run.Remote("a.tmp")));
+           EXPECT_FALSE(fs::exists(run.Remote("b.tmp")));
+           EXPECT_TRUE(fs::exists(run.Remote("keep.txt")));
+           EXPECT_NE(CommandAt(run, "SITE CHMOD 600 new.txt"), std::string::npos);
+         }},
+    {.name = "size_fallback", .faults = {"size-500"}},
+    {.name = "local_commands",
+     .server = Server::None,
+     .setup = [](CaseRun& run) { fs::create_directories(run.Local("empty")); },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("moved/a.txt")), "alpha\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("b.txt")), "bravo\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("c.txt")), "alpha\n");
+           EXPECT_FALSE(fs::exists(run.Local("one.log")));
+           EXPECT_FALSE(fs::exists(run.Local("two.log")));
+         }},
+    {.name = "local_programs",
+     .server = Server::None,
+     .setup =
+         [](CaseRun& run) {
+           WriteBytes(run.Local("exit3.sh"), "#!/bin/sh\nexit 3\n");
+           chmod(run.Local("exit3.sh").c_str(), 0755);
          }},
 };
 
