@@ -234,7 +234,15 @@ std::string NormalizeLineBreaks(const std::string& text) {
   return out;
 }
 
-bool DialogsAreHeadless() { return CurrentDisplay() == nullptr || CurrentHeadless() != nullptr; }
+namespace {
+bool gWindowsOnHeadless = false;
+}  // namespace
+
+void SetDialogWindowsOnHeadless(bool windows) { gWindowsOnHeadless = windows; }
+
+bool DialogsAreHeadless() {
+  return CurrentDisplay() == nullptr || (CurrentHeadless() != nullptr && !gWindowsOnHeadless);
+}
 
 int ShowMessageDialog(const MessageDialogSpec& input) {
   MessageDialogSpec spec = input;

@@ -70,6 +70,9 @@ bool InputQuery(HWND owner, const std::string& caption, const std::string& promp
 
 // Whether dialogs answer by themselves (no display to show them on).
 bool DialogsAreHeadless();
+// Shows dialogs as windows even on the headless backend, so that tests can answer them with scripted
+// input (true), or goes back to answering by themselves there (false).
+void SetDialogWindowsOnHeadless(bool windows);
 
 // Text with every "\r\n" and lone "\r" turned into "\n".
 std::string NormalizeLineBreaks(const std::string& text);

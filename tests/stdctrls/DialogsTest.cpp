@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "framework/controls/Timer.h"
 #include "framework/stdctrls/Dialogs.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
@@ -63,6 +64,86 @@ TEST_F(ControlsTest, InputBoxWithoutATerminalAnswersCancel) {
   EXPECT_FALSE(InputQuery("Caption", "Prompt", value));
   EXPECT_EQ(value, "kept");
   EXPECT_EQ(InputBox("Caption", "Prompt", "default"), "default");
+}
+
+}  // namespace
+
+namespace {
+
+// Dialogs as windows on the headless backend, answered by keys a timer types inside their nested loop.
+class DialogWindowsTest : public controlstest::ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    plat::SetDialogWindowsOnHeadless(true);
+    fTimer = new TTimer(Application);
+    fTimer->SetInterval(10);
+    fTimer->SetEnabled(false);
+  }
+  void TearDown() override {
+    plat::SetDialogWindowsOnHeadless(false);
+    ControlsTest::TearDown();
+  }
+  // Once the dialog is up: types text, then presses the keys.
+  void Answer(const std::string& text, std::vector<UINT> keys) {
+    fTimer->OnTimer = [this, text, keys](TObject*) {
+      fTimer->SetEnabled(false);
+      fDialog = plat::GetActiveWindow();
+      fCaption = plat::GetWindowText(fDialog);
+      if (!text.empty()) {
+        fDisplay->TypeText(text);
+      }
+      for (UINT key : keys) {
+        fDisplay->KeyPress(key);
+      }
+    };
+    fTimer->SetEnabled(true);
+  }
+  TTimer* fTimer = nullptr;
+  HWND fDialog = nullptr;
+  std::string fCaption;
+};
+
+TEST_F(DialogWindowsTest, MessageDlgButtonsAnswerToEnterTabAndEscape) {
+  struct Case {
+    std::vector<UINT> keys;
+    int expected;
+  };
+  for (const Case& c : {Case{{VK_RETURN}, mrYes}, Case{{VK_TAB, VK_RETURN}, mrNo}, Case{{VK_ESCAPE}, mrCancel},
+                        Case{{VK_TAB, VK_TAB, VK_SPACE}, mrCancel}}) {
+    Answer("", c.keys);
+    EXPECT_EQ(MessageDlg("Go on?\rReally", mtConfirmation, mbYesNoCancel, 0), c.expected);
+    EXPECT_EQ(fCaption, "Confirmation");
+    EXPECT_FALSE(plat::IsWindowOfLayer(fDialog));
+  }
+}
+
+TEST_F(DialogWindowsTest, InputQueryReturnsTheTypedTextOnOkOnly) {
+  std::string value = "old";
+  Answer("new text", {VK_RETURN});
+  EXPECT_TRUE(InputQuery("Name", "Enter a name:", value));
+  EXPECT_EQ(value, "new text");
+  EXPECT_EQ(fCaption, "Name");
+  Answer("other", {VK_ESCAPE});
+  EXPECT_FALSE(InputQuery("Name", "Enter a name:", value));
+  EXPECT_EQ(value, "new text");
+  Answer("typed", {VK_ESCAPE});
+  EXPECT_EQ(InputBox("Name", "Prompt", "fallback"), "fallback");
+}
+
+TEST_F(DialogWindowsTest, ModalDialogDisablesTheFormBehindIt) {
+  auto* form = new TForm(Application);
+  form->Show();
+  bool enabledDuringDialog = true;
+  fTimer->OnTimer = [&](TObject*) {
+    fTimer->SetEnabled(false);
+    enabledDuringDialog = plat::IsWindowEnabled(form->Handle());
+    fDisplay->KeyPress(VK_RETURN);
+  };
+  fTimer->SetEnabled(true);
+  ShowMessage("Hello");
+  EXPECT_FALSE(enabledDuringDialog);
+  EXPECT_TRUE(plat::IsWindowEnabled(form->Handle()));
 }
 
 }  // namespace
