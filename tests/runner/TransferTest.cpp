@@ -5,6 +5,10 @@
 // server's port. Set OSTWICK_RECORD_GOLDEN=1 to write the logs of a run as the expected ones.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -76,6 +80,28 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Sets a file's modification time to `secondsAgo` before now.
+void SetAge(const std::string& path, long secondsAgo) {
+  const long when = static_cast<long>(std::time(nullptr)) - secondsAgo;
+  const timeval times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
+}
+
+constexpr long kHour = 3600;
+constexpr long kDay = 24 * kHour;
+
+// Every file below a folder with its bytes, by path relative to the folder.
+std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files.emplace_back(fs::relative(entry.path(), folder).string(), testsupport::ReadFile(entry.path().string()));
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 void CopyTree(const std::string& source, const std::string& target) {
   if (fs::exists(source)) {
     fs::create_directories(target);
@@ -94,13 +120,23 @@ void PrintTo(const TransferCase& c, std::ostream* out) {
 
 class TransferTest : public testing::TestWithParam<TransferCase> {
  protected:
+  void SetUp() override { tzset(); }
+  void TearDown() override {
+    fZone.reset();
+    tzset();
+  }
+
   testsupport::TempHome fHome;
+  // The test server lists dates in UTC; local file dates are compared in the same zone.
+  std::unique_ptr<testsupport::ScopedEnv> fZone = std::make_unique<testsupport::ScopedEnv>("TZ", "UTC");
 };
 
 void StartServer(const TransferCase& c, CaseRun& run) {
   if (c.server == Server::Scriptable) {
     FtpTestServer::Options options;
-    options.faults = c.faults;
+    for (const std::string& fault : c.faults) {
+      options.faults.push_back(ReplaceAll(fault, "<dir>", run.dir.Path()));
+    }
     run.scriptable = std::make_unique<FtpTestServer>(options);
     ASSERT_TRUE(run.scriptable->Started()) << run.scriptable->Error();
     run.root = run.scriptable->Root();
@@ -296,6 +332,71 @@ const TransferCase kFtpCases[] = {
            chmod(run.Local("exit3.sh").c_str(), 0755);
          }},
 };
+
+const TransferCase kConditionalCases[] = {
+    {.name = "numbered_names",
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up.txt.2")), "alpha\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("b.txt.3")), "bravo\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Logs/data.txt.1")), "data\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Logs/data.txt.2")), "data\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Logs/x.dat.2")), "x\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Logs/y.dat.1")), "y\n");
+         }},
+    {.name = "dated_transfers",
+     .setup =
+         [](CaseRun& run) {
+           const std::pair<std::string, long> remote[] = {
+               {"old.txt", 10 * kDay}, {"new.txt", kHour}, {"same.txt", kHour}, {"up/a.txt", 0}};
+           for (const auto& [name, age] : remote) {
+             WriteBytes(run.Remote(name), "remote " + name + "\n");
+             SetAge(run.Remote(name), age);
+           }
+           const std::pair<std::string, long> local[] = {
+               {"In/old.txt", kDay}, {"In/same.txt", 2 * kHour}, {"Out/a.txt", kHour}, {"Out/b.txt", kHour}};
+           for (const auto& [name, age] : local) {
+             WriteBytes(run.Local(name), "local " + name + "\n");
+             SetAge(run.Local(name), age);
+           }
+           fs::create_directories(run.Local("In3"));
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/old.txt")), "local In/old.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/new.txt")), "remote new.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/same.txt")), "remote same.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In2/new.txt")), "kept\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In2/old.txt")), "remote old.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In3/old.txt")), "remote old.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/a.txt")), "local Out/a.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/b.txt")), "local Out/b.txt\n");
+         }},
+    {.name = "trees",
+     .setup = [](CaseRun& run) { WriteBytes(run.Local("Out/s1/s2/e.bin"), kBinary); },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(TreeFiles(run.Local("Out")).size(), 5u);
+           EXPECT_EQ(TreeFiles(run.Remote("tree")), TreeFiles(run.Local("Out")));
+           EXPECT_EQ(TreeFiles(run.Local("Back")), TreeFiles(run.Local("Out")));
+         }},
+    {.name = "hostile_listing",
+     .faults = {"listing=<dir>/hostile.lst"},
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/good.txt")), "good\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Tree/good.txt")), "good\n");
+           EXPECT_FALSE(fs::exists(run.Local("In/escape.txt")));
+           EXPECT_FALSE(fs::exists(fs::path(run.dir.Path()).parent_path() / "escape.txt"));
+           EXPECT_FALSE(fs::exists(run.Local("up")));
+         }},
+    {.name = "tree_link_loop",
+     .faults = {"listing=<dir>/loop.lst"},
+     .setup = [](CaseRun& run) { fs::create_directory_symlink(".", run.Remote("loop")); },
+     .check = [](CaseRun& run) { EXPECT_TRUE(fs::is_directory(run.Local("Loop/loop/loop"))); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conditional, TransferTest, testing::ValuesIn(kConditionalCases), CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Ftp, TransferTest, testing::ValuesIn(kFtpCases), CaseName);
 
