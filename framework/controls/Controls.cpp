@@ -7,20 +7,29 @@
 
 TShiftState MouseShiftState(WPARAM keys) {
   TShiftState s;
-  if (keys & MK_SHIFT) s.Include(ssShift);
-  if (keys & MK_CONTROL) s.Include(ssCtrl);
-  if (keys & MK_LBUTTON) s.Include(ssLeft);
-  if (keys & MK_RBUTTON) s.Include(ssRight);
-  if (keys & MK_MBUTTON) s.Include(ssMiddle);
-  if (plat::GetKeyState(VK_MENU) & 0x8000) s.Include(ssAlt);
+  if (keys & MK_SHIFT)
+    s.Include(ssShift);
+  if (keys & MK_CONTROL)
+    s.Include(ssCtrl);
+  if (keys & MK_LBUTTON)
+    s.Include(ssLeft);
+  if (keys & MK_RBUTTON)
+    s.Include(ssRight);
+  if (keys & MK_MBUTTON)
+    s.Include(ssMiddle);
+  if (plat::GetKeyState(VK_MENU) & 0x8000)
+    s.Include(ssAlt);
   return s;
 }
 
 TShiftState KeyboardShiftState() {
   TShiftState s;
-  if (plat::GetKeyState(VK_SHIFT) & 0x8000) s.Include(ssShift);
-  if (plat::GetKeyState(VK_CONTROL) & 0x8000) s.Include(ssCtrl);
-  if (plat::GetKeyState(VK_MENU) & 0x8000) s.Include(ssAlt);
+  if (plat::GetKeyState(VK_SHIFT) & 0x8000)
+    s.Include(ssShift);
+  if (plat::GetKeyState(VK_CONTROL) & 0x8000)
+    s.Include(ssCtrl);
+  if (plat::GetKeyState(VK_MENU) & 0x8000)
+    s.Include(ssAlt);
   return s;
 }
 
@@ -69,12 +78,22 @@ void TControl::Publish(Publisher<TControl>& p) {
   p.Event("OnResize", &TControl::OnResize);
 }
 
-bool TControl::IsCaptionStored() const { return fControlStyle.Contains(csSetCaption) && !GetText().empty(); }
-bool TControl::IsColorStored() const { return !fParentColor && fColor != DefaultColor(); }
-bool TControl::IsParentColorStored() const { return fParentColor != DefaultParentColor(); }
-bool TControl::IsFontStored() const { return !fParentFont; }
+bool TControl::IsCaptionStored() const {
+  return fControlStyle.Contains(csSetCaption) && !GetText().empty();
+}
+bool TControl::IsColorStored() const {
+  return !fParentColor && fColor != DefaultColor();
+}
+bool TControl::IsParentColorStored() const {
+  return fParentColor != DefaultParentColor();
+}
+bool TControl::IsFontStored() const {
+  return !fParentFont;
+}
 
-TComponent* TControl::GetParentComponent() const { return fParent; }
+TComponent* TControl::GetParentComponent() const {
+  return fParent;
+}
 
 void TControl::SetParentComponent(TComponent* parent) {
   if (auto* p = ClassCast<TWinControl>(parent)) {
@@ -118,11 +137,21 @@ void TControl::SetAlign(TAlign align) {
   }
 }
 
-RECT TControl::ClientRect() const { return RECT{0, 0, fWidth, fHeight}; }
-int TControl::ClientWidth() const { return ClientRect().right; }
-int TControl::ClientHeight() const { return ClientRect().bottom; }
-void TControl::SetClientWidth(int width) { SetWidth(width + fWidth - ClientWidth()); }
-void TControl::SetClientHeight(int height) { SetHeight(height + fHeight - ClientHeight()); }
+RECT TControl::ClientRect() const {
+  return RECT{0, 0, fWidth, fHeight};
+}
+int TControl::ClientWidth() const {
+  return ClientRect().right;
+}
+int TControl::ClientHeight() const {
+  return ClientRect().bottom;
+}
+void TControl::SetClientWidth(int width) {
+  SetWidth(width + fWidth - ClientWidth());
+}
+void TControl::SetClientHeight(int height) {
+  SetHeight(height + fHeight - ClientHeight());
+}
 
 POINT TControl::ClientOrigin() const {
   if (fParent == nullptr) {
@@ -166,7 +195,9 @@ void TControl::SetEnabled(bool enabled) {
   }
 }
 
-bool TControl::Showing() const { return fVisible && fParent != nullptr && fParent->Showing(); }
+bool TControl::Showing() const {
+  return fVisible && fParent != nullptr && fParent->Showing();
+}
 
 void TControl::SetParentFont(bool parentFont) {
   if (fParentFont != parentFont) {
@@ -265,7 +296,8 @@ void TControl::SetCursor(TCursor cursor) {
 }
 
 void TControl::Invalidate() {
-  if (fParent != nullptr && fParent->HandleAllocated() && (fVisible || ComponentState().Contains(csDesigning))) {
+  if (fParent != nullptr && fParent->HandleAllocated() &&
+      (fVisible || ComponentState().Contains(csDesigning))) {
     RECT r = BoundsRect();
     plat::InvalidateRect(fParent->WindowHandle(), &r, !fControlStyle.Contains(csOpaque));
   }
@@ -310,7 +342,9 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   return m.result;
 }
 
-void TControl::DefaultHandler(TMessage& message) { message.result = 0; }
+void TControl::DefaultHandler(TMessage& message) {
+  message.result = 0;
+}
 
 void TControl::Click() {
   if (OnClick) {
@@ -498,7 +532,8 @@ void TGraphicControl::WndProc(TMessage& m) {
 
 // ---- TCustomControl -------------------------------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {}
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {}
 
 TCustomControl::~TCustomControl() = default;
 
@@ -520,11 +555,14 @@ void Frame3D(TCanvas* canvas, RECT& rect, TColor topColor, TColor bottomColor, i
   --rect.bottom;
   --rect.right;
   for (int i = 0; i < width; ++i) {
-    dc.FillRect(RECT{rect.left, rect.top, rect.right, rect.top + 1}, plat::CreateSolidBrush(ColorToRGB(topColor)));
-    dc.FillRect(RECT{rect.left, rect.top, rect.left + 1, rect.bottom}, plat::CreateSolidBrush(ColorToRGB(topColor)));
+    dc.FillRect(RECT{rect.left, rect.top, rect.right, rect.top + 1},
+                plat::CreateSolidBrush(ColorToRGB(topColor)));
+    dc.FillRect(RECT{rect.left, rect.top, rect.left + 1, rect.bottom},
+                plat::CreateSolidBrush(ColorToRGB(topColor)));
     dc.FillRect(RECT{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1},
                 plat::CreateSolidBrush(ColorToRGB(bottomColor)));
-    dc.FillRect(RECT{rect.right, rect.top, rect.right + 1, rect.bottom}, plat::CreateSolidBrush(ColorToRGB(bottomColor)));
+    dc.FillRect(RECT{rect.right, rect.top, rect.right + 1, rect.bottom},
+                plat::CreateSolidBrush(ColorToRGB(bottomColor)));
     InflateRect(rect, -1, -1);
   }
   ++rect.bottom;

@@ -46,12 +46,15 @@ void FreeApplication() {
   }
 }
 
-void HandleControlException(TObject* sender) { Application->HandleException(sender); }
+void HandleControlException(TObject* sender) {
+  Application->HandleException(sender);
+}
 
 // ---- TCustomForm ----------------------------------------------------------------------------------------
 
 TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
-  fControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  fControlStyle =
+      TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   SetVisibleSilently(false);
   fColor = clBtnFace;
   fLeft = 0;
@@ -134,7 +137,8 @@ void TCustomForm::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
   params.Style &= ~(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS);
   params.Style |= WS_CLIPCHILDREN;
-  params.WndParent = ParentWindow() != nullptr ? ParentWindow() : (gApplication != nullptr ? gApplication->Handle() : nullptr);
+  params.WndParent = ParentWindow() != nullptr ? ParentWindow()
+                                               : (gApplication != nullptr ? gApplication->Handle() : nullptr);
   const bool sysMenu = fBorderIcons.Contains(biSystemMenu);
   switch (fBorderStyle) {
     case bsNone:
@@ -175,7 +179,8 @@ void TCustomForm::FrameChanged() {
   if (fHandle != nullptr) {
     TCreateParams params;
     CreateParams(params);
-    plat::SetWindowLongPtr(fHandle, GWL_STYLE, static_cast<LONG_PTR>(params.Style | (Visible() ? WS_VISIBLE : 0)));
+    plat::SetWindowLongPtr(fHandle, GWL_STYLE,
+                           static_cast<LONG_PTR>(params.Style | (Visible() ? WS_VISIBLE : 0)));
     plat::SetWindowLongPtr(fHandle, GWL_EXSTYLE, static_cast<LONG_PTR>(params.ExStyle));
     plat::SetWindowPos(fHandle, nullptr, 0, 0, 0, 0,
                        SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -267,7 +272,9 @@ void TCustomForm::SetFocus() {
   plat::SetActiveWindow(Handle());
 }
 
-bool TCustomForm::Showing() const { return fHandle != nullptr && plat::IsWindowVisible(fHandle); }
+bool TCustomForm::Showing() const {
+  return fHandle != nullptr && plat::IsWindowVisible(fHandle);
+}
 
 void TCustomForm::PlaceOnScreen() {
   if (fPlaced) {
@@ -283,8 +290,8 @@ void TCustomForm::PlaceOnScreen() {
     if (fPosition == poOwnerFormCenter && Owner() != nullptr && Owner()->Is<TCustomForm>()) {
       center = static_cast<TCustomForm*>(Owner());
     }
-    SetBounds(center->Left() + (center->Width() - fWidth) / 2, center->Top() + (center->Height() - fHeight) / 2,
-              fWidth, fHeight);
+    SetBounds(center->Left() + (center->Width() - fWidth) / 2,
+              center->Top() + (center->Height() - fHeight) / 2, fWidth, fHeight);
   }
 }
 
@@ -331,7 +338,9 @@ void TCustomForm::Show() {
   }
 }
 
-void TCustomForm::Hide() { SetVisible(false); }
+void TCustomForm::Hide() {
+  SetVisible(false);
+}
 
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || fModal || !Enabled()) {
@@ -544,7 +553,9 @@ void TApplication::Run() {
   plat::MainLoop().PumpUntil([this] { return fTerminated; }, plat::kNoDeadline);
 }
 
-void TApplication::ProcessMessages() { plat::MainLoop().ProcessMessages(); }
+void TApplication::ProcessMessages() {
+  plat::MainLoop().ProcessMessages();
+}
 
 void TApplication::HandleMessage() {
   bool woke = false;
@@ -589,7 +600,9 @@ constexpr std::uintptr_t kHintShowTimer = 1;
 constexpr std::uintptr_t kHintHideTimer = 2;
 }  // namespace
 
-std::string GetShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+std::string GetShortHint(const std::string& hint) {
+  return hint.substr(0, hint.find('|'));
+}
 
 std::string GetLongHint(const std::string& hint) {
   std::size_t bar = hint.find('|');
@@ -608,7 +621,8 @@ void TApplication::HintMouseEnter(TControl* control) {
       fShowHint && control != nullptr && control->ShowHint() && !GetShortHint(control->Hint()).empty();
   // Entering a container of the control whose hint is pending or shown keeps that hint.
   auto* container = ClassCast<TWinControl>(control);
-  if (!hasHint && container != nullptr && fHintControl != nullptr && container->ContainsControl(fHintControl)) {
+  if (!hasHint && container != nullptr && fHintControl != nullptr &&
+      container->ContainsControl(fHintControl)) {
     return;
   }
   CancelHint();
@@ -700,8 +714,8 @@ void THintWindow::ActivateHint(const RECT& rect, const std::string& hint) {
   SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   HandleNeeded();
   SetVisibleSilently(true);
-  plat::SetWindowPos(fHandle, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  plat::SetWindowPos(fHandle, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left,
+                     rect.bottom - rect.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   Invalidate();
 }
 
@@ -723,7 +737,9 @@ void THintWindow::Paint() {
   dc.DrawText(Caption(), r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
 }
 
-void TApplication::HandleException(TObject* sender) { HandleException(sender, std::current_exception()); }
+void TApplication::HandleException(TObject* sender) {
+  HandleException(sender, std::current_exception());
+}
 
 void TApplication::HandleException(TObject* sender, std::exception_ptr error) {
   if (!error) {
@@ -768,19 +784,32 @@ void TApplication::ShowException(const Exception& e) {
 
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
 
-int TScreen::Width() const { return plat::GetSystemMetrics(SM_CXSCREEN); }
-int TScreen::Height() const { return plat::GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::Width() const {
+  return plat::GetSystemMetrics(SM_CXSCREEN);
+}
+int TScreen::Height() const {
+  return plat::GetSystemMetrics(SM_CYSCREEN);
+}
 
 HCURSOR TScreen::Cursors(TCursor cursor) const {
   auto it = fCursors.find(cursor);
   if (it != fCursors.end()) {
     return it->second;
   }
-  static const std::map<TCursor, HCURSOR> kShapes = {
-      {crDefault, IDC_ARROW},   {crArrow, IDC_ARROW},       {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},
-      {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},   {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},
-      {crUpArrow, IDC_UPARROW}, {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},             {crAppStart, IDC_APPSTARTING},
-      {crHandPoint, IDC_HAND},  {crSizeAll, IDC_SIZEALL}};
+  static const std::map<TCursor, HCURSOR> kShapes = {{crDefault, IDC_ARROW},
+                                                     {crArrow, IDC_ARROW},
+                                                     {crCross, IDC_CROSS},
+                                                     {crIBeam, IDC_IBEAM},
+                                                     {crSizeNESW, IDC_SIZENESW},
+                                                     {crSizeNS, IDC_SIZENS},
+                                                     {crSizeNWSE, IDC_SIZENWSE},
+                                                     {crSizeWE, IDC_SIZEWE},
+                                                     {crUpArrow, IDC_UPARROW},
+                                                     {crHourGlass, IDC_WAIT},
+                                                     {crNo, IDC_NO},
+                                                     {crAppStart, IDC_APPSTARTING},
+                                                     {crHandPoint, IDC_HAND},
+                                                     {crSizeAll, IDC_SIZEALL}};
   auto shape = kShapes.find(cursor);
   return shape != kShapes.end() ? shape->second : IDC_ARROW;
 }

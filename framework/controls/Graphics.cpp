@@ -17,14 +17,25 @@ void TGraphicsObject::Changed() {
 // ---- TFont ----------------------------------------------------------------------------------------------
 
 const TypeInfo& TypeFontCharset() {
-  static const TypeInfo info = TypeInfo::IntegerWithIdents(
-      "TFontCharset", {{"ANSI_CHARSET", 0},        {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
-                       {"MAC_CHARSET", 77},        {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
-                       {"JOHAB_CHARSET", 130},     {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
-                       {"GREEK_CHARSET", 161},     {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
-                       {"HEBREW_CHARSET", 177},    {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
-                       {"RUSSIAN_CHARSET", 204},   {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
-                       {"OEM_CHARSET", 255}});
+  static const TypeInfo info = TypeInfo::IntegerWithIdents("TFontCharset", {{"ANSI_CHARSET", 0},
+                                                                            {"DEFAULT_CHARSET", 1},
+                                                                            {"SYMBOL_CHARSET", 2},
+                                                                            {"MAC_CHARSET", 77},
+                                                                            {"SHIFTJIS_CHARSET", 128},
+                                                                            {"HANGEUL_CHARSET", 129},
+                                                                            {"JOHAB_CHARSET", 130},
+                                                                            {"GB2312_CHARSET", 134},
+                                                                            {"CHINESEBIG5_CHARSET", 136},
+                                                                            {"GREEK_CHARSET", 161},
+                                                                            {"TURKISH_CHARSET", 162},
+                                                                            {"VIETNAMESE_CHARSET", 163},
+                                                                            {"HEBREW_CHARSET", 177},
+                                                                            {"ARABIC_CHARSET", 178},
+                                                                            {"BALTIC_CHARSET", 186},
+                                                                            {"RUSSIAN_CHARSET", 204},
+                                                                            {"THAI_CHARSET", 222},
+                                                                            {"EASTEUROPE_CHARSET", 238},
+                                                                            {"OEM_CHARSET", 255}});
   return info;
 }
 
@@ -72,19 +83,29 @@ plat::HFONT TFont::Handle() const {
   return fHandle;
 }
 
-#define OSTWICK_FONT_SETTER(Setter, field)  \
-  if (field == value) {                      \
-    return;                                  \
-  }                                          \
-  field = value;                             \
-  fHandle.reset();                           \
+#define OSTWICK_FONT_SETTER(Setter, field) \
+  if (field == value) {                    \
+    return;                                \
+  }                                        \
+  field = value;                           \
+  fHandle.reset();                         \
   Changed()
 
-void TFont::SetName(const std::string& value) { OSTWICK_FONT_SETTER(SetName, fName); }
-void TFont::SetHeight(int value) { OSTWICK_FONT_SETTER(SetHeight, fHeight); }
-void TFont::SetStyle(TFontStyles value) { OSTWICK_FONT_SETTER(SetStyle, fStyle); }
-void TFont::SetCharset(std::uint8_t value) { OSTWICK_FONT_SETTER(SetCharset, fCharset); }
-void TFont::SetPitch(TFontPitch value) { OSTWICK_FONT_SETTER(SetPitch, fPitch); }
+void TFont::SetName(const std::string& value) {
+  OSTWICK_FONT_SETTER(SetName, fName);
+}
+void TFont::SetHeight(int value) {
+  OSTWICK_FONT_SETTER(SetHeight, fHeight);
+}
+void TFont::SetStyle(TFontStyles value) {
+  OSTWICK_FONT_SETTER(SetStyle, fStyle);
+}
+void TFont::SetCharset(std::uint8_t value) {
+  OSTWICK_FONT_SETTER(SetCharset, fCharset);
+}
+void TFont::SetPitch(TFontPitch value) {
+  OSTWICK_FONT_SETTER(SetPitch, fPitch);
+}
 #undef OSTWICK_FONT_SETTER
 
 void TFont::SetColor(TColor color) {
@@ -94,9 +115,13 @@ void TFont::SetColor(TColor color) {
   }
 }
 
-int TFont::Size() const { return fHeight < 0 ? (-fHeight * 72 + 48) / 96 : -(fHeight * 72 + 48) / 96; }
+int TFont::Size() const {
+  return fHeight < 0 ? (-fHeight * 72 + 48) / 96 : -(fHeight * 72 + 48) / 96;
+}
 
-void TFont::SetSize(int points) { SetHeight(-(points * 96 + 36) / 72); }
+void TFont::SetSize(int points) {
+  SetHeight(-(points * 96 + 36) / 72);
+}
 
 // ---- TPen and TBrush ------------------------------------------------------------------------------------
 
@@ -120,7 +145,8 @@ void TPen::Assign(const TPersistent* source) {
 }
 
 plat::Pen TPen::Handle() const {
-  static constexpr int kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+  static constexpr int kStyles[] = {PS_SOLID,      PS_DASH, PS_DOT,        PS_DASHDOT,
+                                    PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
   return plat::CreatePen(kStyles[fStyle], fWidth, ColorToRGB(fColor));
 }
 
@@ -171,7 +197,8 @@ plat::Brush TBrush::Handle() const {
   if (fBitmap != nullptr && !fBitmap->Empty()) {
     return plat::CreatePatternBrush(std::make_shared<plat::Bitmap>(fBitmap->Image()));
   }
-  static constexpr int kHatches[] = {0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
+  static constexpr int kHatches[] = {
+      0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
   if (fStyle == bsClear) {
     return plat::NullBrush();
   }
@@ -215,16 +242,21 @@ plat::Canvas* TCanvas::Handle() const {
   return fHandle;
 }
 
-void TCanvas::SetHandle(plat::Canvas* dc) { fHandle = dc; }
+void TCanvas::SetHandle(plat::Canvas* dc) {
+  fHandle = dc;
+}
 
-void TCanvas::CreateHandle() { throw EInvalidOperation("Canvas does not allow drawing"); }
+void TCanvas::CreateHandle() {
+  throw EInvalidOperation("Canvas does not allow drawing");
+}
 
 plat::Canvas& TCanvas::Prepare(bool pen, bool brush, bool font) {
   plat::Canvas& dc = *Handle();
   if (pen) {
-    static constexpr int kRop2[] = {R2_BLACK,       R2_WHITE,   R2_NOP,     R2_NOT,        R2_COPYPEN,    R2_NOTCOPYPEN,
-                                    R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
-                                    R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,  R2_NOTXORPEN};
+    static constexpr int kRop2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                    R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                    R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                    R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
     dc.SelectPen(fPen->Handle());
     dc.SetROP2(kRop2[fPen->Mode()]);
   }
@@ -252,9 +284,13 @@ void TCanvas::Changed() {
   }
 }
 
-POINT TCanvas::PenPos() const { return Handle()->GetCurrentPositionEx(); }
+POINT TCanvas::PenPos() const {
+  return Handle()->GetCurrentPositionEx();
+}
 
-TColor TCanvas::Pixels(int x, int y) const { return static_cast<TColor>(Handle()->GetPixel(x, y)); }
+TColor TCanvas::Pixels(int x, int y) const {
+  return static_cast<TColor>(Handle()->GetPixel(x, y));
+}
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
   Changing();
@@ -262,7 +298,9 @@ void TCanvas::SetPixels(int x, int y, TColor color) {
   Changed();
 }
 
-void TCanvas::MoveTo(int x, int y) { Handle()->MoveToEx(x, y); }
+void TCanvas::MoveTo(int x, int y) {
+  Handle()->MoveToEx(x, y);
+}
 
 void TCanvas::LineTo(int x, int y) {
   Changing();
@@ -329,9 +367,15 @@ void TCanvas::TextRect(const RECT& rect, int x, int y, const std::string& text) 
   Changed();
 }
 
-SIZE TCanvas::TextExtent(const std::string& text) { return Prepare(false, false, true).GetTextExtentPoint32(text); }
-int TCanvas::TextWidth(const std::string& text) { return TextExtent(text).cx; }
-int TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
+SIZE TCanvas::TextExtent(const std::string& text) {
+  return Prepare(false, false, true).GetTextExtentPoint32(text);
+}
+int TCanvas::TextWidth(const std::string& text) {
+  return TextExtent(text).cx;
+}
+int TCanvas::TextHeight(const std::string& text) {
+  return TextExtent(text).cy;
+}
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
   if (graphic != nullptr && !graphic->Empty()) {
@@ -465,8 +509,12 @@ void TBitmap::SetSize(int width, int height) {
   Changed();
 }
 
-void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
-void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
+void TBitmap::SetWidth(int width) {
+  SetSize(width, Height());
+}
+void TBitmap::SetHeight(int height) {
+  SetSize(Width(), height);
+}
 
 TColor TBitmap::TransparentColor() const {
   if (fTransparentMode == tmFixed && fTransparentColor != clDefault) {
@@ -491,12 +539,18 @@ void TBitmap::SetMonochrome(bool monochrome) {
 
 TPixelFormat TBitmap::PixelFormat() const {
   switch (fImage.GetPixelFormat()) {
-    case plat::PixelFormat::pf1bit: return pf1bit;
-    case plat::PixelFormat::pf4bit: return pf4bit;
-    case plat::PixelFormat::pf8bit: return pf8bit;
-    case plat::PixelFormat::pf24bit: return pf24bit;
-    case plat::PixelFormat::pf32bit: return pf32bit;
-    default: return fImage.Monochrome() ? pf1bit : pfDevice;
+    case plat::PixelFormat::pf1bit:
+      return pf1bit;
+    case plat::PixelFormat::pf4bit:
+      return pf4bit;
+    case plat::PixelFormat::pf8bit:
+      return pf8bit;
+    case plat::PixelFormat::pf24bit:
+      return pf24bit;
+    case plat::PixelFormat::pf32bit:
+      return pf32bit;
+    default:
+      return fImage.Monochrome() ? pf1bit : pfDevice;
   }
 }
 
@@ -564,7 +618,9 @@ void TBitmap::SaveToStream(TStream& stream) const {
 
 // ---- TIcon ----------------------------------------------------------------------------------------------
 
-TIcon::TIcon() { fBitmap.SetTransparent(true); }
+TIcon::TIcon() {
+  fBitmap.SetTransparent(true);
+}
 
 void TIcon::Assign(const TPersistent* source) {
   if (const auto* icon = ClassCast<TIcon>(const_cast<TPersistent*>(source))) {
@@ -582,7 +638,9 @@ void TIcon::Assign(const TPersistent* source) {
   TGraphic::Assign(source);
 }
 
-void TIcon::Draw(plat::Canvas& dc, const RECT& rect) const { fBitmap.Draw(dc, rect); }
+void TIcon::Draw(plat::Canvas& dc, const RECT& rect) const {
+  fBitmap.Draw(dc, rect);
+}
 
 // ---- TPicture -------------------------------------------------------------------------------------------
 

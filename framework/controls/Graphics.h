@@ -28,7 +28,9 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor SysColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index)); }
+constexpr TColor SysColor(int index) {
+  return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index));
+}
 constexpr TColor clScrollBar = SysColor(COLOR_SCROLLBAR);
 constexpr TColor clBackground = SysColor(COLOR_BACKGROUND);
 constexpr TColor clActiveCaption = SysColor(COLOR_ACTIVECAPTION);
@@ -52,7 +54,9 @@ constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
 // The RGB value of a colour (system colours resolved).
-inline COLORREF ColorToRGB(TColor color) { return plat::ColorToRGB(color); }
+inline COLORREF ColorToRGB(TColor color) {
+  return plat::ColorToRGB(color);
+}
 
 OSTWICK_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;

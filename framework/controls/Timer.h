@@ -2,8 +2,8 @@
 // such as modal dialogs). An exception that leaves OnTimer goes to the application's exception handling.
 #pragma once
 
-#include "framework/controls/Graphics.h"
 #include "framework/classes/Component.h"
+#include "framework/controls/Graphics.h"
 #include "platform/core/EventLoop.h"
 
 class TTimer : public TComponent {

@@ -26,14 +26,18 @@ POINT PointOf(LPARAM lParam) {
                static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
 }
 
-LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+LPARAM PointParam(POINT p) {
+  return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
 
 bool IsButtonDown(UINT msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
          msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
 }
 
-bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
+bool IsButtonUp(UINT msg) {
+  return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+}
 
 }  // namespace
 
@@ -151,8 +155,8 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateWindowHandle(const TCreateParams& params) {
   TWinControl* saved = gCreating;
   gCreating = this;
-  HWND h = plat::CreateWindowEx(params.ExStyle, params.WinClassName, params.Caption, params.Style, params.X, params.Y,
-                                params.Width, params.Height, params.WndParent, 0, this);
+  HWND h = plat::CreateWindowEx(params.ExStyle, params.WinClassName, params.Caption, params.Style, params.X,
+                                params.Y, params.Width, params.Height, params.WndParent, 0, this);
   gCreating = saved;
   if (h != nullptr && fHandle == nullptr) {
     fHandle = h;
@@ -329,7 +333,9 @@ void TWinControl::EnableAlign() {
   }
 }
 
-void TWinControl::AdjustClientRect(RECT& rect) const { (void)rect; }
+void TWinControl::AdjustClientRect(RECT& rect) const {
+  (void)rect;
+}
 
 void TWinControl::AlignControls(TControl* control, RECT& rect) {
   (void)control;
@@ -346,11 +352,16 @@ void TWinControl::AlignControls(TControl* control, RECT& rect) {
     }
     auto key = [align](const TControl* c) {
       switch (align) {
-        case alTop: return c->Top();
-        case alBottom: return -(c->Top() + c->Height());
-        case alLeft: return c->Left();
-        case alRight: return -(c->Left() + c->Width());
-        default: return 0;
+        case alTop:
+          return c->Top();
+        case alBottom:
+          return -(c->Top() + c->Height());
+        case alLeft:
+          return c->Left();
+        case alRight:
+          return -(c->Left() + c->Width());
+        default:
+          return 0;
       }
     };
     std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) { return key(a) < key(b); });
@@ -502,7 +513,9 @@ void TWinControl::SetZOrder(bool topMost) {
   }
 }
 
-void TWinControl::PaintWindow(plat::Canvas& dc) { (void)dc; }
+void TWinControl::PaintWindow(plat::Canvas& dc) {
+  (void)dc;
+}
 
 void TWinControl::PaintControls(plat::Canvas& dc, TControl* first) {
   auto it = fControls.begin();
@@ -565,7 +578,9 @@ void TWinControl::SetTextValue(const std::string& text) {
   }
 }
 
-void TWinControl::FontChanged() { TControl::FontChanged(); }
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+}
 
 // ---- Focus ----
 
@@ -582,7 +597,9 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
-bool TWinControl::Focused() const { return fHandle != nullptr && plat::GetFocus() == fHandle; }
+bool TWinControl::Focused() const {
+  return fHandle != nullptr && plat::GetFocus() == fHandle;
+}
 
 void TWinControl::SetFocus() {
   TCustomForm* form = GetParentForm();
@@ -622,7 +639,8 @@ void TWinControl::SetTabStop(bool tabStop) {
   fTabStop = tabStop;
   if (fHandle != nullptr) {
     auto style = static_cast<DWORD>(plat::GetWindowLongPtr(fHandle, GWL_STYLE));
-    plat::SetWindowLongPtr(fHandle, GWL_STYLE, static_cast<LONG_PTR>(tabStop ? style | WS_TABSTOP : style & ~WS_TABSTOP));
+    plat::SetWindowLongPtr(fHandle, GWL_STYLE,
+                           static_cast<LONG_PTR>(tabStop ? style | WS_TABSTOP : style & ~WS_TABSTOP));
   }
 }
 
@@ -633,7 +651,8 @@ void TWinControl::CollectTabOrder(std::vector<TWinControl*>& out) {
   }
 }
 
-TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) {
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) {
   std::vector<TWinControl*> list;
   CollectTabOrder(list);
   if (list.empty()) {
@@ -884,7 +903,8 @@ bool TWinControl::ReflectMessage(TMessage& m) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-      if (TWinControl* child = FindControl(reinterpret_cast<HWND>(m.lParam)); child != nullptr && child != this) {
+      if (TWinControl* child = FindControl(reinterpret_cast<HWND>(m.lParam));
+          child != nullptr && child != this) {
         m.result = child->Perform(CN_BASE + m.msg, m.wParam, m.lParam);
         return true;
       }
@@ -958,7 +978,8 @@ bool TWinControl::WindowMessage(TMessage& m) {
       DefaultHandler(m);
       return true;
     case WM_SETCURSOR:
-      if (Cursor() != crDefault && reinterpret_cast<HWND>(m.wParam) == fHandle && LOWORD(static_cast<std::uintptr_t>(m.lParam)) == HTCLIENT) {
+      if (Cursor() != crDefault && reinterpret_cast<HWND>(m.wParam) == fHandle &&
+          LOWORD(static_cast<std::uintptr_t>(m.lParam)) == HTCLIENT) {
         plat::SetCursor(Screen->Cursors(Cursor()));
         m.result = 1;
         return true;

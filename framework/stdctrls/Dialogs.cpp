@@ -23,10 +23,11 @@ int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
   (void)helpContext;
   static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirmation", ""};
   static const UINT kIcons[] = {MB_ICONEXCLAMATION, MB_ICONHAND, MB_ICONASTERISK, MB_ICONQUESTION, 0};
-  static const char* const kButtonCaptions[] = {"&Yes", "&No",       "OK",         "Cancel", "&Abort", "&Retry",
-                                                "&Ignore", "&All", "N&o to All", "Yes to &All", "&Help"};
-  static const int kResults[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll,
-                                 mrYesToAll, mrCancel};
+  static const char* const kButtonCaptions[] = {"&Yes",       "&No",         "OK",      "Cancel",
+                                                "&Abort",     "&Retry",      "&Ignore", "&All",
+                                                "N&o to All", "Yes to &All", "&Help"};
+  static const int kResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                 mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrCancel};
   plat::MessageDialogSpec spec;
   spec.owner = ActiveOwner();
   spec.caption = type == mtCustom ? AppTitle() : kCaptions[type];

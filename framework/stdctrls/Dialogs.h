@@ -8,8 +8,8 @@
 #include "framework/controls/Forms.h"
 
 OSTWICK_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
-OSTWICK_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
-             mbHelp)
+OSTWICK_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
+             mbYesToAll, mbHelp)
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};

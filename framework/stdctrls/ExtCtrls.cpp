@@ -5,8 +5,8 @@
 // ---- TPanel ---------------------------------------------------------------------------------------------
 
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
-  fControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
-                                csDoubleClicks, csReplicatable};
+  fControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                                csOpaque,          csDoubleClicks, csReplicatable};
   fWidth = 185;
   fHeight = 41;
   fColor = clBtnFace;

@@ -174,7 +174,8 @@ void TButton::CreateParams(TCreateParams& params) {
 void TButton::SetDefault(bool value) {
   fDefault = value;
   if (HandleAllocated()) {
-    plat::SendMessage(WindowHandle(), plat::BM_SETSTYLE, value ? plat::BS_DEFPUSHBUTTON : plat::BS_PUSHBUTTON, 1);
+    plat::SendMessage(WindowHandle(), plat::BM_SETSTYLE, value ? plat::BS_DEFPUSHBUTTON : plat::BS_PUSHBUTTON,
+                      1);
   }
 }
 
@@ -334,7 +335,8 @@ void TCustomEdit::SetSelStart(int start) {
 int TCustomEdit::SelLength() {
   DWORD from = 0;
   DWORD to = 0;
-  plat::SendMessage(Handle(), plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  plat::SendMessage(Handle(), plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                    reinterpret_cast<LPARAM>(&to));
   return static_cast<int>(to - from);
 }
 
@@ -352,11 +354,21 @@ void TCustomEdit::SetSelText(const std::string& text) {
   plat::SendMessage(Handle(), plat::EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void TCustomEdit::SelectAll() { plat::SendMessage(Handle(), plat::EM_SETSEL, 0, -1); }
-void TCustomEdit::ClearSelection() { plat::SendMessage(Handle(), WM_CLEAR, 0, 0); }
-void TCustomEdit::CopyToClipboard() { plat::SendMessage(Handle(), WM_COPY, 0, 0); }
-void TCustomEdit::CutToClipboard() { plat::SendMessage(Handle(), WM_CUT, 0, 0); }
-void TCustomEdit::PasteFromClipboard() { plat::SendMessage(Handle(), WM_PASTE, 0, 0); }
+void TCustomEdit::SelectAll() {
+  plat::SendMessage(Handle(), plat::EM_SETSEL, 0, -1);
+}
+void TCustomEdit::ClearSelection() {
+  plat::SendMessage(Handle(), WM_CLEAR, 0, 0);
+}
+void TCustomEdit::CopyToClipboard() {
+  plat::SendMessage(Handle(), WM_COPY, 0, 0);
+}
+void TCustomEdit::CutToClipboard() {
+  plat::SendMessage(Handle(), WM_CUT, 0, 0);
+}
+void TCustomEdit::PasteFromClipboard() {
+  plat::SendMessage(Handle(), WM_PASTE, 0, 0);
+}
 
 void TCustomEdit::Change() {
   if (OnChange) {
@@ -381,7 +393,8 @@ void TCustomEdit::WndProc(TMessage& m) {
       if (fHandle != nullptr) {
         DWORD from = 0;
         DWORD to = 0;
-        plat::SendMessage(fHandle, plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        plat::SendMessage(fHandle, plat::EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                          reinterpret_cast<LPARAM>(&to));
         fSelStart = static_cast<int>(from);
         fSelLength = static_cast<int>(to - from);
         fModified = plat::SendMessage(fHandle, plat::EM_GETMODIFY, 0, 0) != 0;
@@ -523,7 +536,9 @@ std::vector<TMemoStrings::Range> TMemoStrings::Ranges(const std::string& text) c
   return ranges;
 }
 
-int TMemoStrings::Count() const { return static_cast<int>(Ranges(fMemo->Text()).size()); }
+int TMemoStrings::Count() const {
+  return static_cast<int>(Ranges(fMemo->Text()).size());
+}
 
 const std::string& TMemoStrings::Get(int index) const {
   std::string text = fMemo->Text();
@@ -573,7 +588,9 @@ void TMemoStrings::Delete(int index) {
   fMemo->ReplaceRange(r.start, end, "");
 }
 
-void TMemoStrings::Clear() { fMemo->SetText(""); }
+void TMemoStrings::Clear() {
+  fMemo->SetText("");
+}
 
 std::string TMemoStrings::Text() const {
   std::string text = fMemo->Text();

@@ -9,8 +9,8 @@ namespace plat::ctl {
 namespace {
 
 struct ButtonState {
-  bool pushed = false;   // drawn pressed
-  bool tracking = false; // the left button went down on it
+  bool pushed = false;    // drawn pressed
+  bool tracking = false;  // the left button went down on it
   bool focused = false;
 };
 
@@ -19,7 +19,9 @@ std::map<HWND, ButtonState>& States() {
   return states;
 }
 
-bool IsDefault(HWND hwnd) { return (GetWindowLongPtr(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+bool IsDefault(HWND hwnd) {
+  return (GetWindowLongPtr(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
 
 void Paint(HWND hwnd, HDC dc, const ButtonState& s) {
   RECT r;
@@ -67,7 +69,9 @@ bool Inside(HWND hwnd, LPARAM lParam) {
   return PtInRect(r, p);
 }
 
-void Click(HWND hwnd) { NotifyParent(hwnd, BN_CLICKED); }
+void Click(HWND hwnd) {
+  NotifyParent(hwnd, BN_CLICKED);
+}
 
 void MouseMessage(HWND hwnd, Message& m, ButtonState& s) {
   switch (m.msg) {
@@ -160,7 +164,8 @@ void ButtonProc(HWND hwnd, Message& m, ProcId) {
       return;
     case BM_SETSTYLE: {
       auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-      SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>((style & ~BS_TYPEMASK) | (m.wParam & BS_TYPEMASK)));
+      SetWindowLongPtr(hwnd, GWL_STYLE,
+                       static_cast<LONG_PTR>((style & ~BS_TYPEMASK) | (m.wParam & BS_TYPEMASK)));
       if (m.lParam != 0) {
         InvalidateRect(hwnd, nullptr, false);
       }

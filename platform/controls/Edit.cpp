@@ -38,10 +38,18 @@ std::map<HWND, EditState>& States() {
   return states;
 }
 
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-bool Multi(HWND hwnd) { return (Style(hwnd) & ES_MULTILINE) != 0; }
-bool Wraps(HWND hwnd) { return Multi(hwnd) && (Style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0; }
-bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
+DWORD Style(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+}
+bool Multi(HWND hwnd) {
+  return (Style(hwnd) & ES_MULTILINE) != 0;
+}
+bool Wraps(HWND hwnd) {
+  return Multi(hwnd) && (Style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0;
+}
+bool ReadOnly(HWND hwnd) {
+  return (Style(hwnd) & ES_READONLY) != 0;
+}
 
 std::string Shown(const EditState& s, std::string_view part) {
   if (s.password == 0) {
@@ -59,7 +67,9 @@ int Width(HWND hwnd, const EditState& s, std::string_view part) {
   return w;
 }
 
-int LineHeight(HWND hwnd) { return std::max<int>(1, ControlFont(hwnd)->Metrics().tmHeight); }
+int LineHeight(HWND hwnd) {
+  return std::max<int>(1, ControlFont(hwnd)->Metrics().tmHeight);
+}
 
 RECT TextArea(HWND hwnd) {
   RECT r;
@@ -71,7 +81,9 @@ RECT TextArea(HWND hwnd) {
   return r;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Breaks one paragraph (no line ends) into visual lines no wider than width.
 void WrapParagraph(HWND hwnd, const EditState& s, std::size_t start, std::size_t end, int width,
@@ -195,7 +207,8 @@ void Changed(HWND hwnd, EditState& s, bool notify) {
 std::string Filter(HWND hwnd, std::string text) {
   DWORD style = Style(hwnd);
   if (!(style & ES_MULTILINE)) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+               text.end());
   }
   for (char& c : text) {
     if ((style & ES_UPPERCASE) && c >= 'a' && c <= 'z') {
@@ -489,7 +502,8 @@ void Paint(HWND hwnd, HDC dc, const EditState& s) {
     const Line& l = lines[static_cast<std::size_t>(i)];
     int shift = 0;
     if (align != 0) {
-      int free = (area.right - area.left) - Width(hwnd, s, std::string_view(s.text).substr(l.start, l.length));
+      int free =
+          (area.right - area.left) - Width(hwnd, s, std::string_view(s.text).substr(l.start, l.length));
       shift = (align & ES_RIGHT) ? free : free / 2;
     }
     dc->OffsetWindowOrgEx(-shift, 0);
@@ -613,7 +627,8 @@ bool EditMessage(HWND hwnd, Message& m, EditState& s) {
       return true;
     }
     case EM_REPLACESEL:
-      ReplaceSel(hwnd, s, reinterpret_cast<const char*>(m.lParam) ? reinterpret_cast<const char*>(m.lParam) : "");
+      ReplaceSel(hwnd, s,
+                 reinterpret_cast<const char*>(m.lParam) ? reinterpret_cast<const char*>(m.lParam) : "");
       return true;
     case EM_SCROLLCARET:
       ScrollCaret(hwnd, s);
@@ -652,7 +667,8 @@ bool EditMessage(HWND hwnd, Message& m, EditState& s) {
       return true;
     case EM_SETREADONLY: {
       DWORD style = Style(hwnd);
-      SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(m.wParam ? style | ES_READONLY : style & ~ES_READONLY));
+      SetWindowLongPtr(hwnd, GWL_STYLE,
+                       static_cast<LONG_PTR>(m.wParam ? style | ES_READONLY : style & ~ES_READONLY));
       InvalidateRect(hwnd, nullptr, true);
       m.result = 1;
       return true;
@@ -777,8 +793,7 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
       m.result = 1;
       return;
     case WM_GETDLGCODE:
-      m.result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
-                 (Multi(hwnd) ? DLGC_WANTALLKEYS : 0);
+      m.result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (Multi(hwnd) ? DLGC_WANTALLKEYS : 0);
       return;
     default:
       DefWindowProc(hwnd, m);

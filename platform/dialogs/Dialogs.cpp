@@ -85,8 +85,8 @@ void DialogProc(HWND hwnd, Message& m, ProcId) {
       }
       return;
     case WM_CLOSE:
-      Finish(hwnd, *d, d->spec.cancelButton >= 0 ? d->spec.cancelButton
-                                                  : (d->spec.buttons.size() == 1 ? 0 : -1));
+      Finish(hwnd, *d,
+             d->spec.cancelButton >= 0 ? d->spec.cancelButton : (d->spec.buttons.size() == 1 ? 0 : -1));
       return;
     case WM_NCDESTROY:
       Dialogs().erase(hwnd);
@@ -161,7 +161,8 @@ int RunDialog(DialogState& d) {
   const int buttonCount = static_cast<int>(d.spec.buttons.size());
   const int buttonsWidth = buttonCount * kButtonWidth + std::max(0, buttonCount - 1) * kGap;
   RECT text = MeasureText(d.hasEdit ? d.prompt : d.spec.text, d.hasEdit ? 320 : 400);
-  int clientWidth = std::max<int>({buttonsWidth, static_cast<int>(text.right), d.hasEdit ? 320 : 0}) + 2 * kMargin;
+  int clientWidth =
+      std::max<int>({buttonsWidth, static_cast<int>(text.right), d.hasEdit ? 320 : 0}) + 2 * kMargin;
   int editTop = kMargin + text.bottom + kGap;
   int buttonTop = d.hasEdit ? editTop + 21 + kMargin : kMargin + text.bottom + kMargin + 4;
   int clientHeight = buttonTop + kButtonHeight + kMargin;
@@ -182,15 +183,17 @@ int RunDialog(DialogState& d) {
   }
   auto font = reinterpret_cast<WPARAM>(GetDefaultFont().get());
   if (d.hasEdit) {
-    d.edit = CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", d.value, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                            kMargin, editTop, clientWidth - 2 * kMargin, 21, dialog, kEditId);
+    d.edit =
+        CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", d.value, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                       kMargin, editTop, clientWidth - 2 * kMargin, 21, dialog, kEditId);
     SendMessage(d.edit, WM_SETFONT, font, 0);
     SendMessage(d.edit, EM_SETSEL, 0, -1);
     AddKeyFilter(d.edit, dialog, d);
   }
   int bx = (clientWidth - buttonsWidth) / 2;
   for (int i = 0; i < buttonCount; ++i) {
-    DWORD bstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == d.spec.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    DWORD bstyle =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == d.spec.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     HWND b = CreateWindowEx(0, "BUTTON", d.spec.buttons[static_cast<std::size_t>(i)].caption, bstyle,
                             bx + i * (kButtonWidth + kGap), buttonTop, kButtonWidth, kButtonHeight, dialog,
                             kFirstButtonId + static_cast<UINT>(i));
@@ -200,7 +203,9 @@ int RunDialog(DialogState& d) {
   }
   ShowWindow(dialog, SW_SHOW);
   SetForegroundWindow(dialog);
-  SetFocus(d.edit != nullptr ? d.edit : d.buttons.empty() ? dialog : d.buttons[static_cast<std::size_t>(d.spec.defaultButton)]);
+  SetFocus(d.edit != nullptr   ? d.edit
+           : d.buttons.empty() ? dialog
+                               : d.buttons[static_cast<std::size_t>(d.spec.defaultButton)]);
   RunModalLoop(dialog, [&d] { return d.done; });
   if (IsWindowOfLayer(dialog)) {
     for (HWND child : GetChildWindows(dialog)) {
@@ -211,7 +216,8 @@ int RunDialog(DialogState& d) {
     DestroyWindow(dialog);
   }
   if (!d.done) {
-    d.result = d.spec.cancelButton >= 0 ? d.spec.buttons[static_cast<std::size_t>(d.spec.cancelButton)].result : 0;
+    d.result =
+        d.spec.cancelButton >= 0 ? d.spec.buttons[static_cast<std::size_t>(d.spec.cancelButton)].result : 0;
   }
   return d.result;
 }
@@ -238,7 +244,9 @@ namespace {
 bool gWindowsOnHeadless = false;
 }  // namespace
 
-void SetDialogWindowsOnHeadless(bool windows) { gWindowsOnHeadless = windows; }
+void SetDialogWindowsOnHeadless(bool windows) {
+  gWindowsOnHeadless = windows;
+}
 
 bool DialogsAreHeadless() {
   return CurrentDisplay() == nullptr || (CurrentHeadless() != nullptr && !gWindowsOnHeadless);

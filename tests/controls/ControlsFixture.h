@@ -41,7 +41,9 @@ class ControlsTest : public ::testing::Test {
   }
 
   // A point in a control's client area in screen coordinates.
-  static POINT ScreenPoint(const TControl* control, int x, int y) { return control->ClientToScreen(POINT{x, y}); }
+  static POINT ScreenPoint(const TControl* control, int x, int y) {
+    return control->ClientToScreen(POINT{x, y});
+  }
 
   plat::HeadlessDisplay* fDisplay = nullptr;
 

@@ -2,7 +2,9 @@
 // for the build), and fontconfig's own process-lifetime allocations left out of leak reports.
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
 
 namespace {
 

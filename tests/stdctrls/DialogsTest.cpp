@@ -109,8 +109,8 @@ TEST_F(DialogWindowsTest, MessageDlgButtonsAnswerToEnterTabAndEscape) {
     std::vector<UINT> keys;
     int expected;
   };
-  for (const Case& c : {Case{{VK_RETURN}, mrYes}, Case{{VK_TAB, VK_RETURN}, mrNo}, Case{{VK_ESCAPE}, mrCancel},
-                        Case{{VK_TAB, VK_TAB, VK_SPACE}, mrCancel}}) {
+  for (const Case& c : {Case{{VK_RETURN}, mrYes}, Case{{VK_TAB, VK_RETURN}, mrNo},
+                        Case{{VK_ESCAPE}, mrCancel}, Case{{VK_TAB, VK_TAB, VK_SPACE}, mrCancel}}) {
     Answer("", c.keys);
     EXPECT_EQ(MessageDlg("Go on?\rReally", mtConfirmation, mbYesNoCancel, 0), c.expected);
     EXPECT_EQ(fCaption, "Confirmation");

@@ -169,12 +169,12 @@ TEST_F(RunnerFormTest, PaintsTheWindowToPng) {
   const plat::Pixel face = plat::ToPixel(RGB(0xC0, 0xC0, 0xC0));
   const plat::Pixel white = plat::ToPixel(RGB(0xFF, 0xFF, 0xFF));
   const plat::Pixel navy = plat::ToPixel(RGB(0, 0, 0x80));
-  EXPECT_EQ(PixelAt(h, 3, 3), navy);                  // the active caption
-  EXPECT_EQ(client(form->Memo2, 300, 200), white);    // the memo's empty area
-  EXPECT_EQ(client(form->Panel2, 100, 14), face);     // the bottom panel
-  EXPECT_EQ(client(form->Button1, 4, 4), face);       // the button's face
-  EXPECT_EQ(client(form->FlxLabelFill1, 2, 2), navy); // the filled label
-  EXPECT_EQ(client(form->Panel1, 0, 0), white);       // the panel's raised bevel
+  EXPECT_EQ(PixelAt(h, 3, 3), navy);                                              // the active caption
+  EXPECT_EQ(client(form->Memo2, 300, 200), white);                                // the memo's empty area
+  EXPECT_EQ(client(form->Panel2, 100, 14), face);                                 // the bottom panel
+  EXPECT_EQ(client(form->Button1, 4, 4), face);                                   // the button's face
+  EXPECT_EQ(client(form->FlxLabelFill1, 2, 2), navy);                             // the filled label
+  EXPECT_EQ(client(form->Panel1, 0, 0), white);                                   // the panel's raised bevel
   EXPECT_EQ(client(form->FlxFill1, 0, 0), plat::ToPixel(RGB(0x80, 0x80, 0x80)));  // the fill's lowered bevel
   if (const char* keep = std::getenv("CONTROLS_TEST_PNG_DIR")) {
     fDisplay->WritePng(h, std::string(keep) + "/ScriptVantorel.png", &error);

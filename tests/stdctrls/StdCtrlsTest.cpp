@@ -189,7 +189,7 @@ TEST_F(StdCtrlsTest, PanelBevelsAndCaptionArePainted) {
   auto at = [&](int x, int y) { return PixelAt(h, p.x - window.left + x, p.y - window.top + y); };
   EXPECT_EQ(at(0, 0), plat::ToPixel(RGB(0x80, 0x80, 0x80)));  // lowered outer bevel
   EXPECT_EQ(at(99, 39), plat::ToPixel(RGB(0xFF, 0xFF, 0xFF)));
-  EXPECT_EQ(at(1, 1), plat::ToPixel(RGB(0xFF, 0xFF, 0xFF)));   // raised inner bevel
+  EXPECT_EQ(at(1, 1), plat::ToPixel(RGB(0xFF, 0xFF, 0xFF)));  // raised inner bevel
   EXPECT_EQ(at(98, 38), plat::ToPixel(RGB(0x80, 0x80, 0x80)));
   bool text = false;
   for (int x = 2; x < 98 && !text; ++x) {
