@@ -509,6 +509,12 @@ void TBitmap::SetSize(int width, int height) {
   Changed();
 }
 
+void TBitmap::SetImage(plat::Bitmap image) {
+  DropDeviceContext();
+  fImage = std::move(image);
+  Changed();
+}
+
 void TBitmap::SetWidth(int width) {
   SetSize(width, Height());
 }
@@ -640,6 +646,176 @@ void TIcon::Assign(const TPersistent* source) {
 
 void TIcon::Draw(plat::Canvas& dc, const RECT& rect) const {
   fBitmap.Draw(dc, rect);
+}
+
+namespace {
+
+// The colour that stands for the transparent pixels of icons read from files.
+constexpr TColor kIconClear = 0xFF00FF;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t Le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+}
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// One image of an icon file: a device-independent bitmap of twice the height, colour rows then the
+// 1-bit AND mask (1 = transparent).
+bool ReadIconImage(const std::uint8_t* dib, std::size_t size, plat::Bitmap& out) {
+  if (size < 40 || Le32(dib) < 40 || Le32(dib) > size) {
+    return false;
+  }
+  const std::uint32_t headerSize = Le32(dib);
+  const auto width = static_cast<std::int32_t>(Le32(dib + 4));
+  const auto height = static_cast<std::int32_t>(Le32(dib + 8)) / 2;
+  const std::uint16_t bpp = Le16(dib + 14);
+  std::uint32_t colors = Le32(dib + 32);
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || bpp == 0 || bpp > 32) {
+    return false;
+  }
+  if (colors == 0 && bpp <= 8) {
+    colors = 1u << bpp;
+  }
+  if (colors > 256) {
+    return false;
+  }
+  const std::uint64_t paletteBytes = std::uint64_t{colors} * 4;
+  const std::uint64_t colorRow = ((std::uint64_t{static_cast<std::uint32_t>(width)} * bpp + 31) / 32) * 4;
+  const std::uint64_t maskRow = ((static_cast<std::uint64_t>(width) + 31) / 32) * 4;
+  const std::uint64_t colorBytes = colorRow * static_cast<std::uint64_t>(height);
+  if (headerSize + paletteBytes + colorBytes > size) {
+    return false;
+  }
+  // A BMP file of the colour part: file header, the info header with the real height, palette, rows.
+  std::vector<std::uint8_t> bmp;
+  bmp.push_back('B');
+  bmp.push_back('M');
+  Put32(bmp, static_cast<std::uint32_t>(14 + headerSize + paletteBytes + colorBytes));
+  Put32(bmp, 0);
+  Put32(bmp, static_cast<std::uint32_t>(14 + headerSize + paletteBytes));
+  const std::size_t infoAt = bmp.size();
+  bmp.insert(bmp.end(), dib, dib + headerSize + paletteBytes + colorBytes);
+  std::uint8_t* info = bmp.data() + infoAt;
+  const auto h = static_cast<std::uint32_t>(height);
+  for (int i = 0; i < 4; ++i) {
+    info[8 + i] = static_cast<std::uint8_t>(h >> (8 * i));
+    info[20 + i] = 0;  // image size: from the rows
+  }
+  std::string error;
+  plat::Bitmap image;
+  if (!plat::ReadBmp(bmp.data(), bmp.size(), image, error)) {
+    return false;
+  }
+  image.SetMonochrome(false);
+  const std::uint8_t* mask = dib + headerSize + paletteBytes + colorBytes;
+  const bool hasMask = headerSize + paletteBytes + colorBytes + maskRow * h <= size;
+  const plat::Pixel clear = plat::ToPixel(static_cast<COLORREF>(kIconClear));
+  for (int y = 0; y < height && hasMask; ++y) {
+    const std::uint8_t* row = mask + maskRow * static_cast<std::uint64_t>(height - 1 - y);
+    plat::Pixel* pixels = image.ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      if (row[x / 8] & (0x80 >> (x % 8))) {
+        pixels[x] = clear;
+      }
+    }
+  }
+  out = std::move(image);
+  return true;
+}
+
+}  // namespace
+
+void TIcon::LoadFromStream(TStream& stream) {
+  std::int64_t size = stream.Size() - stream.Position();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+  if (!bytes.empty()) {
+    stream.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  }
+  if (bytes.size() < 6 || Le16(bytes.data()) != 0 || Le16(bytes.data() + 2) != 1) {
+    throw EInvalidGraphic("Icon image is not valid");
+  }
+  const std::size_t count = Le16(bytes.data() + 4);
+  plat::Bitmap best;
+  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+    const std::uint8_t* entry = bytes.data() + 6 + 16 * i;
+    const std::uint32_t length = Le32(entry + 8);
+    const std::uint32_t offset = Le32(entry + 12);
+    if (offset > bytes.size() || length > bytes.size() - offset) {
+      continue;
+    }
+    plat::Bitmap image;
+    if (ReadIconImage(bytes.data() + offset, length, image) &&
+        image.Width() * image.Height() > best.Width() * best.Height()) {
+      best = std::move(image);
+    }
+  }
+  if (best.Empty()) {
+    throw EInvalidGraphic("Icon image is not valid");
+  }
+  fBitmap.SetImage(std::move(best));
+  fBitmap.SetTransparentColor(kIconClear);
+  fBitmap.SetTransparent(true);
+  Changed();
+}
+
+void TIcon::SaveToStream(TStream& stream) const {
+  const plat::Bitmap& image = fBitmap.Image();
+  if (image.Empty()) {
+    return;
+  }
+  const auto w = static_cast<std::uint32_t>(image.Width());
+  const auto h = static_cast<std::uint32_t>(image.Height());
+  const std::uint32_t maskRow = ((w + 31) / 32) * 4;
+  const std::uint32_t dibSize = 40 + w * h * 4 + maskRow * h;
+  std::vector<std::uint8_t> out;
+  Put16(out, 0);
+  Put16(out, 1);
+  Put16(out, 1);
+  out.push_back(static_cast<std::uint8_t>(w >= 256 ? 0 : w));
+  out.push_back(static_cast<std::uint8_t>(h >= 256 ? 0 : h));
+  out.push_back(0);
+  out.push_back(0);
+  Put16(out, 1);
+  Put16(out, 32);
+  Put32(out, dibSize);
+  Put32(out, 22);
+  Put32(out, 40);
+  Put32(out, w);
+  Put32(out, h * 2);
+  Put16(out, 1);
+  Put16(out, 32);
+  for (int i = 0; i < 6; ++i) {
+    Put32(out, 0);
+  }
+  const plat::Pixel clear = plat::ResolvePixel(static_cast<COLORREF>(fBitmap.TransparentColor()));
+  for (std::uint32_t y = h; y-- > 0;) {
+    const plat::Pixel* row = image.ScanLine(static_cast<int>(y));
+    for (std::uint32_t x = 0; x < w; ++x) {
+      plat::Pixel p = row[x] & plat::kPixelMask;
+      Put32(out, p | (p == clear ? 0u : 0xFF000000u));
+    }
+  }
+  for (std::uint32_t y = h; y-- > 0;) {
+    const plat::Pixel* row = image.ScanLine(static_cast<int>(y));
+    std::vector<std::uint8_t> bits(maskRow, 0);
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if ((row[x] & plat::kPixelMask) == clear) {
+        bits[x / 8] = static_cast<std::uint8_t>(bits[x / 8] | (0x80 >> (x % 8)));
+      }
+    }
+    out.insert(out.end(), bits.begin(), bits.end());
+  }
+  stream.WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
 }
 
 // ---- TPicture -------------------------------------------------------------------------------------------

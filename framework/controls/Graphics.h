@@ -318,6 +318,8 @@ class TBitmap : public TGraphic {
   plat::Bitmap& Image() { return fImage; }
   const plat::Bitmap& Image() const { return fImage; }
   void Modified() { Changed(); }
+  // Replaces the pixels.
+  void SetImage(plat::Bitmap image);
 
   // The bottom-left pixel's colour in tmAuto mode, else the colour set.
   TColor TransparentColor() const;
@@ -344,7 +346,8 @@ class TBitmap : public TGraphic {
   TColor fTransparentColor = clDefault;
 };
 
-// An icon: an image drawn with its transparent colour left out. Stored as a BMP image.
+// An icon: an image drawn with its transparent part left out. Reads icon files (the largest image of
+// the file, uncompressed images only) and writes single-image 32-bit icon files.
 class TIcon : public TGraphic {
   OSTWICK_CLASS(TIcon, TGraphic)
 
@@ -357,8 +360,9 @@ class TIcon : public TGraphic {
   void SetWidth(int width) override { fBitmap.SetWidth(width); }
   void SetHeight(int height) override { fBitmap.SetHeight(height); }
   void Draw(plat::Canvas& dc, const RECT& rect) const override;
-  void LoadFromStream(TStream& stream) override { fBitmap.LoadFromStream(stream); }
-  void SaveToStream(TStream& stream) const override { fBitmap.SaveToStream(stream); }
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) const override;
+  // The image; pixels of the transparent colour (TransparentColor of the bitmap) are left out.
   TBitmap& Bitmap() { return fBitmap; }
 
  private:

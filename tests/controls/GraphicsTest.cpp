@@ -134,3 +134,61 @@ TEST(PictureTest, EmptyPictureWritesNoData) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string IconFile1Bit() {
+  // One 2 x 2 image, 1 bit per pixel, black and white, the top-right pixel transparent.
+  std::string f;
+  auto u16 = [&f](int v) { f += static_cast<char>(v & 0xFF), f += static_cast<char>((v >> 8) & 0xFF); };
+  auto u32 = [&](int v) { u16(v & 0xFFFF), u16((v >> 16) & 0xFFFF); };
+  u16(0), u16(1), u16(1);                                                              // icon file, one image
+  f += '\x02', f += '\x02', f += '\x02', f += '\0', u16(1), u16(1), u32(64), u32(22);  // entry
+  u32(40), u32(2), u32(4), u16(1), u16(1), u32(0), u32(0), u32(0), u32(0), u32(0), u32(0);
+  u32(0x000000), u32(0xFFFFFF);  // palette
+  u32(0x40), u32(0x80);          // colour rows, bottom first: (black, white), (white, black)
+  u32(0x00), u32(0x40);          // mask rows, bottom first
+  return f;
+}
+
+TEST(IconTest, ReadsIconFilesWithTheirMaskAndWritesThemBack) {
+  TIcon icon;
+  TStringStream file(IconFile1Bit());
+  icon.LoadFromStream(file);
+  ASSERT_EQ(icon.Width(), 2);
+  ASSERT_EQ(icon.Height(), 2);
+  TBitmap& image = icon.Bitmap();
+  const TColor clear = image.TransparentColor();
+  EXPECT_EQ(image.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(image.Canvas()->Pixels(1, 0), clear);
+  EXPECT_EQ(image.Canvas()->Pixels(0, 1), clBlack);
+  EXPECT_EQ(image.Canvas()->Pixels(1, 1), clWhite);
+
+  TBitmap target;
+  target.SetSize(2, 2);
+  target.Canvas()->Brush()->SetColor(clRed);
+  target.Canvas()->FillRect(RECT{0, 0, 2, 2});
+  target.Canvas()->Draw(0, 0, &icon);
+  EXPECT_EQ(target.Canvas()->Pixels(1, 0), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(0, 1), clBlack);
+
+  TMemoryStream written;
+  icon.SaveToStream(written);
+  written.SetPosition(0);
+  TIcon again;
+  again.LoadFromStream(written);
+  EXPECT_EQ(again.Bitmap().Canvas()->Pixels(1, 0), again.Bitmap().TransparentColor());
+  EXPECT_EQ(again.Bitmap().Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(again.Bitmap().Canvas()->Pixels(0, 1), clBlack);
+}
+
+TEST(IconTest, DamagedIconFilesAreRejected) {
+  std::string good = IconFile1Bit();
+  for (std::string bad : {std::string(), good.substr(0, 30), good.substr(0, 6) + std::string(16, '\xFF')}) {
+    TIcon icon;
+    TStringStream stream(bad);
+    EXPECT_THROW(icon.LoadFromStream(stream), EInvalidGraphic);
+  }
+}
+
+}  // namespace
