@@ -788,6 +788,12 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, true);
       return;
+    case WM_MOUSEWHEEL:
+      if (Multi(hwnd)) {
+        auto delta = static_cast<short>(HIWORD(m.wParam));
+        SendMessage(hwnd, EM_LINESCROLL, 0, -delta / WHEEL_DELTA * 3);
+      }
+      return;
     case WM_SETCURSOR:
       SetCursor(IDC_IBEAM);
       m.result = 1;

@@ -76,9 +76,11 @@ TEST_F(StdCtrlsTest, MemoAppendsWithoutSettingTheWholeTextAgain) {
   EXPECT_EQ(setTexts, 0);
   EXPECT_EQ(changes, 20);
   EXPECT_EQ(memo->Lines()->Count(), 21);
-  // The last line is scrolled into view.
+  // The last line is scrolled into view; the wheel scrolls three lines a notch.
   LRESULT first = plat::SendMessage(memo->Handle(), plat::EM_GETFIRSTVISIBLELINE, 0, 0);
-  EXPECT_GT(first, 0);
+  EXPECT_GT(first, 3);
+  fDisplay->Wheel(ScreenPoint(memo, 20, 20), WHEEL_DELTA);
+  EXPECT_EQ(plat::SendMessage(memo->Handle(), plat::EM_GETFIRSTVISIBLELINE, 0, 0), first - 3);
   memo->WindowProc = old;
 }
 
