@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "tests/runner/RunnerHarness.h"
+#include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -131,6 +133,36 @@ TEST(ProgramTest, SigtermDuringALoopActsAsCancel) {
   EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script loop.ftp ****");
   EXPECT_EQ(run.output.find("never"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFile(dir.File("loop.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+}
+
+TEST(ProgramTest, SigtermDuringADownloadActsAsCancel) {
+  if (!testsupport::HavePyftpdlib()) {
+    GTEST_SKIP() << "python3-pyftpdlib is not installed (tools/setup installs it)";
+  }
+  testsupport::TempHome home;
+  // The server sends half of the file and then neither sends nor closes: only Cancel ends the download.
+  testsupport::FtpTestServer server({{"stall"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  testsupport::TempDir dir;
+  dir.Write("big.bin", std::string(200000, 'x'));
+  std::rename(dir.File("big.bin").c_str(), (server.Root() + "/big.bin").c_str());
+  dir.Write("get.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                           "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET big.bin big.bin\r\n"
+                           "CHARVARIABLE never\r\n");
+  bool signalled = false;
+  const ProgramRun run = RunProgram({dir.File("get.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
+    if (line == "   ---> Starting transaction..." && !signalled) {
+      signalled = true;
+      kill(pid, SIGTERM);
+    }
+  });
+  EXPECT_TRUE(signalled);
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> log = MaskLog(SplitLines(run.output));
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script get.ftp ****");
+  EXPECT_EQ(run.output.find("never"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("get.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
 }
 
 }  // namespace

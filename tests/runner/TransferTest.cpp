@@ -225,17 +225,19 @@ std::size_t CommandAt(const CaseRun& run, const std::string& what) {
 
 const std::string kBinary = Bytes(70000, 1);
 
-// Arms Cancel (the button) to fire as soon as the loop runs once the transfer's data phase has begun.
-void CancelOnceTransferStarts(CaseRun& run, const std::string& line) {
-  if (line != "   ---> Starting transaction..." || run.timer) {
-    return;
-  }
-  run.timer = std::make_unique<LoopTimer>(plat::MainLoop(), 10);
-  run.timer->OnTimer = [&run](void*) {
-    run.timer->SetEnabled(false);
-    run.window->Button1Click(nullptr);
+// Arms Cancel (the button) to fire as soon as the loop runs after a log line that begins with `prefix`.
+std::function<void(CaseRun&, const std::string&)> CancelAfter(const std::string& prefix) {
+  return [prefix](CaseRun& run, const std::string& line) {
+    if (line.rfind(prefix, 0) != 0 || run.timer) {
+      return;
+    }
+    run.timer = std::make_unique<LoopTimer>(plat::MainLoop(), 10);
+    run.timer->OnTimer = [&run](void*) {
+      run.timer->SetEnabled(false);
+      run.window->Button1Click(nullptr);
+    };
+    run.timer->SetEnabled(true);
   };
-  run.timer->SetEnabled(true);
 }
 
 const TransferCase kFtpCases[] = {
@@ -300,7 +302,7 @@ const TransferCase kFtpCases[] = {
      .faults = {"stall"},
      .setup = [](CaseRun& run) { WriteBytes(run.Remote("big.bin"), kBinary); },
      .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
-     .onLogLine = CancelOnceTransferStarts},
+     .onLogLine = CancelAfter("   ---> Starting transaction...")},
     {.name = "connect_fails", .server = Server::None},
     {.name = "remote_commands",
      .check =
@@ -318,12 +320,26 @@ const TransferCase kFtpCases[] = {
      .setup = [](CaseRun& run) { fs::create_directories(run.Local("empty")); },
      .check =
          [](CaseRun& run) {
-           EXPECT_EQ(testsupport::ReadFile(run.Local("moved/a.txt")), "alpha\n");
+           // With error dialogs on, a copy onto an existing file got a new name; with them off it replaced it.
+           EXPECT_EQ(testsupport::ReadFile(run.Local("moved/a.txt")), "bravo\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("moved/a (2).txt")), "bravo\n");
            EXPECT_EQ(testsupport::ReadFile(run.Local("b.txt")), "bravo\n");
            EXPECT_EQ(testsupport::ReadFile(run.Local("c.txt")), "alpha\n");
            EXPECT_FALSE(fs::exists(run.Local("one.log")));
            EXPECT_FALSE(fs::exists(run.Local("two.log")));
          }},
+    {.name = "cancel_wait_for_file",
+     .server = Server::None,
+     .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
+     .onLogLine = CancelAfter("   ---> Waiting for the file")},
+    {.name = "cancel_wait_seconds",
+     .server = Server::None,
+     .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
+     .onLogLine = CancelAfter("   ---> Waiting 3600 seconds")},
+    {.name = "cancel_exec_and_wait",
+     .server = Server::None,
+     .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
+     .onLogLine = CancelAfter(" LOCAL-EXECANDWAIT")},
     {.name = "local_programs",
      .server = Server::None,
      .setup =
@@ -395,6 +411,40 @@ const TransferCase kConditionalCases[] = {
      .setup = [](CaseRun& run) { fs::create_directory_symlink(".", run.Remote("loop")); },
      .check = [](CaseRun& run) { EXPECT_TRUE(fs::is_directory(run.Local("Loop/loop/loop"))); }},
 };
+
+// Files the test writes into vsftpd's folder must be writable by the server's anonymous user.
+void PutServerFile(CaseRun& run, const std::string& name, const std::string& bytes) {
+  WriteBytes(run.Remote(name), bytes);
+  chmod(run.Remote(name).c_str(), 0666);
+}
+
+const TransferCase kVsftpdCases[] = {
+    {.name = "vsftpd_round_trip",
+     .server = Server::Vsftpd,
+     .setup =
+         [](CaseRun& run) {
+           PutServerFile(run, "data.bin", kBinary);
+           PutServerFile(run, "a.txt", "alpha\n");
+           PutServerFile(run, "b.txt", "bravo\n");
+           PutServerFile(run, "big.bin", kBinary.substr(0, 500));
+           WriteBytes(run.Local("big.bin"), kBinary);
+           PutServerFile(run, "full.bin", kBinary);
+           WriteBytes(run.Local("partial.bin"), kBinary.substr(0, 400));
+           WriteBytes(run.Local("Out/a.txt"), "alpha\n");
+           WriteBytes(run.Local("Out/s1/b.txt"), "bravo\n");
+           WriteBytes(run.Local("Out/s1/s2/c.bin"), kBinary);
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/data.bin")), kBinary);
+           EXPECT_EQ(testsupport::ReadFile(run.Local("In/b.txt")), "bravo\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("big.bin")), kBinary);
+           EXPECT_EQ(testsupport::ReadFile(run.Local("partial.bin")), kBinary);
+           EXPECT_EQ(TreeFiles(run.Local("Back")), TreeFiles(run.Local("Out")));
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vsftpd, TransferTest, testing::ValuesIn(kVsftpdCases), CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Conditional, TransferTest, testing::ValuesIn(kConditionalCases), CaseName);
 
