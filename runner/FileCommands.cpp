@@ -48,7 +48,8 @@ bool TScriptVantorel::LocalEntryExists(const std::string& name) const {
 bool TScriptVantorel::LocalFileExists(const std::string& name) {
   const bool exists = LocalEntryExists(name);
   // The wording says Remote also for this local test.
-  AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!" : "   ---> No Remote file " + Quoted(name) + "!");
+  AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
+                    : "   ---> No Remote file " + Quoted(name) + "!");
   return exists;
 }
 
@@ -65,7 +66,8 @@ int TScriptVantorel::ListedFileCount(const std::string& name) {
 
 bool TScriptVantorel::RemoteFileExists(const std::string& name) {
   const bool exists = ListedFileCount(name) > 0;
-  AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!" : "   ---> No Remote file " + Quoted(name) + "!");
+  AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
+                    : "   ---> No Remote file " + Quoted(name) + "!");
   return exists;
 }
 
@@ -196,7 +198,8 @@ void TScriptVantorel::CommandExists(const ScriptCommand& command) {
   std::string name = FirstValue(command.argument.substr(0, close));
   if (command.code == kCmdRemoteExists) {
     const bool exists = ListedFileCount(name) > 0;
-    AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!" : "   ---> No Remote file " + Quoted(name) + "!");
+    AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
+                      : "   ---> No Remote file " + Quoted(name) + "!");
     if (!exists) {
       EndWalk();
     }
@@ -204,7 +207,8 @@ void TScriptVantorel::CommandExists(const ScriptCommand& command) {
   }
   name = MakeLocalPath(name);
   const bool exists = LocalEntryExists(name);
-  AddLogLine(exists ? "   ---> Local file " + Quoted(name) + " exists!" : "   ---> No Local file " + Quoted(name) + "!");
+  AddLogLine(exists ? "   ---> Local file " + Quoted(name) + " exists!"
+                    : "   ---> No Local file " + Quoted(name) + "!");
   if (!exists) {
     EndWalk();
   }
@@ -253,7 +257,8 @@ void TScriptVantorel::LocalDelete(const std::string& argument) {
   const std::string mask = FirstValue(argument);
   AddLogLine("   ---> " + DateTimeText() + ": Deleting " + mask);
   for (const std::string& path : plat::MatchingFiles(MakeLocalPath(mask))) {
-    AddLogLine(DeleteFile(path) ? "   ---> Local deleted: " + path : "   ---> Local unable to delete: " + path);
+    AddLogLine(DeleteFile(path) ? "   ---> Local deleted: " + path
+                                : "   ---> Local unable to delete: " + path);
   }
 }
 
@@ -314,7 +319,8 @@ std::string TScriptVantorel::LocalRenameFiles(const std::string& source, const s
   if (plat::ShellFileOperation(plat::FO_RENAME, source, target, flags).Ok()) {
     return "";
   }
-  const std::string message = "Unable to do a Local Rename " + Quoted(source) + " to " + Quoted(target) + "...";
+  const std::string message =
+      "Unable to do a Local Rename " + Quoted(source) + " to " + Quoted(target) + "...";
   if (fErrorDialogs) {
     throw Exception(message);
   }
@@ -366,7 +372,8 @@ void TScriptVantorel::WaitForFile(const std::string& name) {
   LoopTimer look(fLoop, kWaitForFileInterval);
   look.OnTimer = [](void*) {};
   look.SetEnabled(true);
-  fLoop.PumpUntil([&] { return fAborted || fLoop.Terminated() || LocalEntryExists(name); }, plat::kNoDeadline);
+  fLoop.PumpUntil([&] { return fAborted || fLoop.Terminated() || LocalEntryExists(name); },
+                  plat::kNoDeadline);
 }
 
 // Pumps the loop until the time is over, Cancel or termination.

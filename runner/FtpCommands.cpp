@@ -438,7 +438,8 @@ void TScriptVantorel::CommandSend(const ScriptCommand& command) {
   TransferStep([&] { append ? FTP.UploadAppend(local, target) : FTP.Upload(local, target); });
 }
 
-void TScriptVantorel::SendWildcardFiles(const std::string& mask, const std::string& remoteFolder, bool append) {
+void TScriptVantorel::SendWildcardFiles(const std::string& mask, const std::string& remoteFolder,
+                                        bool append) {
   AddLogLine("   ---> " + DateTimeText() + ": Sending " + mask + " to " + remoteFolder);
   std::string folder = remoteFolder;
   if (folder.size() > 1 && folder.back() == '/') {

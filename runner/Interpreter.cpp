@@ -413,7 +413,8 @@ TScriptVantorel::Operand TScriptVantorel::EvaluateOperand(const std::string& tex
     return {OperandType::Truth, fSuccess ? "True" : "False"};
   }
   if (BeginsWith(lower, "local-exists(")) {
-    return {OperandType::Truth, LocalFileExists(MakeLocalPath(NameInParentheses(trimmed, 13))) ? "True" : "False"};
+    return {OperandType::Truth,
+            LocalFileExists(MakeLocalPath(NameInParentheses(trimmed, 13))) ? "True" : "False"};
   }
   if (BeginsWith(lower, "remote-exists(")) {
     return {OperandType::Truth, RemoteFileExists(NameInParentheses(trimmed, 14)) ? "True" : "False"};

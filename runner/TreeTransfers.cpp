@@ -113,8 +113,8 @@ void TScriptVantorel::GetIfDated(const ScriptCommand& command, bool newer) {
   if (!local.empty()) {
     local = MakeLocalPath(local);
   }
-  AddLogLine("   ---> " + DateTimeText() + (newer ? ": Retrieving NEWER " : ": Retrieving OLDER ") + remote + " to " +
-             local);
+  AddLogLine("   ---> " + DateTimeText() + (newer ? ": Retrieving NEWER " : ": Retrieving OLDER ") + remote +
+             " to " + local);
   int count = 0;
   if (!TryFtp([&] { count = ListedFileCount(remote); })) {
     fSuccess = false;
@@ -187,7 +187,8 @@ void TScriptVantorel::SendIfDated(const ScriptCommand& command, bool newer) {
   std::string mask;
   std::string second;
   GetTwoArguments(command.argument, mask, second);
-  AddLogLine("   ---> " + DateTimeText() + (newer ? ": Sending NEWER " : ": Sending OLDER ") + mask + " to " + second);
+  AddLogLine("   ---> " + DateTimeText() + (newer ? ": Sending NEWER " : ": Sending OLDER ") + mask + " to " +
+             second);
   const std::string folder = WithoutTrailingSlash(second);
   std::vector<std::string> listedNames;
   std::vector<std::string> listedDates;
@@ -221,8 +222,8 @@ void TScriptVantorel::SendIfDated(const ScriptCommand& command, bool newer) {
       AddLogLine(kProcessing + "Skipped:  " + fileName);
       continue;
     }
-    AddLogLine(kProcessing + (newer ? "Processing NEWER:  " : "Processing OLDER:  ") + fileName + " to " + folder +
-               "/" + fileName);
+    AddLogLine(kProcessing + (newer ? "Processing NEWER:  " : "Processing OLDER:  ") + fileName + " to " +
+               folder + "/" + fileName);
     TransferStep([&] { FTP.Upload(path, JoinRemote(folder, name)); });
   }
 }
@@ -387,7 +388,8 @@ bool TScriptVantorel::SendTree(const std::string& mask, const std::string& local
   TryFtp([&] { FTP.MakeDirectory(remoteFolder); });  // the folder may exist
   bool ok = TryFtp([&] { FTP.ChangeDir(remoteFolder); });
   if (ok) {
-    ok = TryFtp([&] { SendTreeFiles(mask, localFolder, remoteFolder, r0); }) && SendTreeFolders(mask, localFolder, depth);
+    ok = TryFtp([&] { SendTreeFiles(mask, localFolder, remoteFolder, r0); }) &&
+         SendTreeFolders(mask, localFolder, depth);
   }
   if (!TryFtp([&] { FTP.ChangeDir(r0); })) {
     ok = false;
@@ -481,7 +483,8 @@ bool TScriptVantorel::GetTree(const std::string& mask, const std::string& remote
   }
   bool ok = TryFtp([&] { FTP.ChangeDir(remoteFolder); });
   if (ok) {
-    ok = TryFtp([&] { GetTreeFiles(mask, remoteFolder, localFolder, r0, l0); }) && GetTreeFolders(mask, depth);
+    ok =
+        TryFtp([&] { GetTreeFiles(mask, remoteFolder, localFolder, r0, l0); }) && GetTreeFolders(mask, depth);
   }
   restore.Release();
   if (!SetCurrentDir(l0) || !TryFtp([&] { FTP.ChangeDir(r0); })) {
@@ -491,7 +494,8 @@ bool TScriptVantorel::GetTree(const std::string& mask, const std::string& remote
 }
 
 void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& remoteFolder,
-                                   const std::string& localFolder, const std::string& r0, const std::string& l0) {
+                                   const std::string& localFolder, const std::string& r0,
+                                   const std::string& l0) {
   FTP.List(mask);
   for (const std::string& name : Copy(FTP.FileNames())) {
     ProcessMessages();
@@ -504,7 +508,8 @@ void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& r
     }
     FTP.SetTransferType(fTransferMode);
     const std::string shown = r0 + "/" + remoteFolder + "/" + name;
-    AddLogLine("   ---> " + DateTimeText() + ": Downloading " + shown + "  " + l0 + "/" + localFolder + "/" + name);
+    AddLogLine("   ---> " + DateTimeText() + ": Downloading " + shown + "  " + l0 + "/" + localFolder + "/" +
+               name);
     LogTransferMode();
     fSuccess = true;
     StartTransferTimer(fTransferTimeout);

@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,7 +205,8 @@ void WriteRandom(const std::string& path, std::int64_t bytes, unsigned seed) {
 }
 
 std::string ScriptHead(int port) {
-  return "HOST=127.0.0.1\r\nPORT=" + std::to_string(port) + "\r\nUSER=anonymous\r\nPASSWORD=bench\r\nCONNECT\r\n";
+  return "HOST=127.0.0.1\r\nPORT=" + std::to_string(port) +
+         "\r\nUSER=anonymous\r\nPASSWORD=bench\r\nCONNECT\r\n";
 }
 
 // Runs a script through the runner library on the main loop; seconds of the run, or -1 when it failed.
@@ -290,17 +291,19 @@ int main(int argc, char** argv) {
       }
       fs::create_directories(run + "/a/out");
       getOurs.push_back(RunScript(run + "/a", ScriptHead(port) + "REMOTE-CD pub/many\r\nGET *.dat " + run +
-                                                   "/a/out\r\nDISCONNECT\r\n"));
+                                                  "/a/out\r\nDISCONNECT\r\n"));
       getPeer.push_back(Timed([&] {
-        return Run({"lftp", "-c", lftpSettings + "open " + url + "; mget -O " + run + "/b /pub/many/*.dat"}) == 0;
+        return Run({"lftp", "-c",
+                    lftpSettings + "open " + url + "; mget -O " + run + "/b /pub/many/*.dat"}) == 0;
       }));
-      treeOurs.push_back(RunScript(run + "/c", ScriptHead(port) + "GETTREE /pub/tree/*.* " + run +
-                                                   "/c/tree\r\nDISCONNECT\r\n"));
+      treeOurs.push_back(RunScript(
+          run + "/c", ScriptHead(port) + "GETTREE /pub/tree/*.* " + run + "/c/tree\r\nDISCONNECT\r\n"));
       treePeer.push_back(Timed([&] {
-        return Run({"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) == 0;
+        return Run({"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) ==
+               0;
       }));
-      largeOurs.push_back(RunScript(run + "/e", ScriptHead(port) + "GET pub/large.bin " + run +
-                                                    "/e/large.bin\r\nDISCONNECT\r\n"));
+      largeOurs.push_back(RunScript(
+          run + "/e", ScriptHead(port) + "GET pub/large.bin " + run + "/e/large.bin\r\nDISCONNECT\r\n"));
       largeClient.push_back(Timed([&] {
         TNetFTP ftp;
         ftp.SetHost("127.0.0.1");
@@ -321,7 +324,8 @@ int main(int argc, char** argv) {
       const bool same = SameFiles(run + "/a/out/f1000.dat", pub + "/many/f1000.dat") &&
                         SameFiles(run + "/a/out/f1999.dat", pub + "/many/f1999.dat") &&
                         SameFiles(run + "/b/f1999.dat", pub + "/many/f1999.dat") &&
-                        SameTrees(pub + "/tree", run + "/c/tree") && SameTrees(pub + "/tree", run + "/d/tree") &&
+                        SameTrees(pub + "/tree", run + "/c/tree") &&
+                        SameTrees(pub + "/tree", run + "/d/tree") &&
                         SameFiles(run + "/e/large.bin", pub + "/large.bin") &&
                         SameFiles(run + "/f/large.bin", pub + "/large.bin");
       if (!same) {

@@ -150,12 +150,13 @@ TEST(ProgramTest, SigtermDuringADownloadActsAsCancel) {
                            "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET big.bin big.bin\r\n"
                            "CHARVARIABLE never\r\n");
   bool signalled = false;
-  const ProgramRun run = RunProgram({dir.File("get.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
-    if (line == "   ---> Starting transaction..." && !signalled) {
-      signalled = true;
-      kill(pid, SIGTERM);
-    }
-  });
+  const ProgramRun run =
+      RunProgram({dir.File("get.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
+        if (line == "   ---> Starting transaction..." && !signalled) {
+          signalled = true;
+          kill(pid, SIGTERM);
+        }
+      });
   EXPECT_TRUE(signalled);
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> log = MaskLog(SplitLines(run.output));

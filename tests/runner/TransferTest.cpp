@@ -95,7 +95,8 @@ std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& fo
   std::vector<std::pair<std::string, std::string>> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
-      files.emplace_back(fs::relative(entry.path(), folder).string(), testsupport::ReadFile(entry.path().string()));
+      files.emplace_back(fs::relative(entry.path(), folder).string(),
+                         testsupport::ReadFile(entry.path().string()));
     }
   }
   std::sort(files.begin(), files.end());
@@ -178,8 +179,9 @@ TEST_P(TransferTest, LogAndFilesMatch) {
   {
     std::vector<std::string> arguments = {testsupport::BinaryDir() + "/bin/ostwick", run.Local("script.ftp")};
     ScriptedDesktop desktop;
-    TScriptVantorel window(plat::MainLoop(), desktop,
-                           TScriptVantorel::Setup{arguments, run.Local("program/"), [] { return FixedNow(); }});
+    TScriptVantorel window(
+        plat::MainLoop(), desktop,
+        TScriptVantorel::Setup{arguments, run.Local("program/"), [] { return FixedNow(); }});
     window.OnEndProcess = [](int) {};
     if (c.onLogLine) {
       window.OnLogLine = [&run, &c](const std::string& line) { c.onLogLine(run, line); };
@@ -320,7 +322,8 @@ const TransferCase kFtpCases[] = {
      .setup = [](CaseRun& run) { fs::create_directories(run.Local("empty")); },
      .check =
          [](CaseRun& run) {
-           // With error dialogs on, a copy onto an existing file got a new name; with them off it replaced it.
+           // With error dialogs on, a copy onto an existing file got a new name; with them off it replaced
+           // it.
            EXPECT_EQ(testsupport::ReadFile(run.Local("moved/a.txt")), "bravo\n");
            EXPECT_EQ(testsupport::ReadFile(run.Local("moved/a (2).txt")), "bravo\n");
            EXPECT_EQ(testsupport::ReadFile(run.Local("b.txt")), "bravo\n");
