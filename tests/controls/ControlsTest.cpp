@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,12 +270,9 @@ TEST_F(ControlsTest, CloseQueryCanKeepAModalFormOpen) {
 }
 
 TEST_F(ControlsTest, ExceptionsFromEventHandlersReachOnException) {
-  std::vector<std::string> caught;
-  std::vector<TObject*> senders;
-  Application->OnException = [&](TObject* sender, Exception& e) {
-    caught.push_back(e.Message());
-    senders.push_back(sender);
-  };
+  // The timer runs on real time, so it may fire before or after the click: compare by message.
+  std::map<std::string, TObject*> caught;
+  Application->OnException = [&](TObject* sender, Exception& e) { caught[e.Message()] = sender; };
   TForm* form = NewForm();
   auto* pad = new TCustomControl(form);
   pad->SetParent(form);
@@ -289,8 +287,7 @@ TEST_F(ControlsTest, ExceptionsFromEventHandlersReachOnException) {
   form->Show();
   fDisplay->Click(ScreenPoint(pad, 5, 5));
   plat::MainLoop().PumpUntil([&caught] { return caught.size() >= 2; }, plat::kNoDeadline);
-  EXPECT_EQ(caught, (std::vector<std::string>{"bad click", "timer failed"}));
-  EXPECT_EQ(senders, (std::vector<TObject*>{pad, timer}));
+  EXPECT_EQ(caught, (std::map<std::string, TObject*>{{"bad click", pad}, {"timer failed", timer}}));
   // The form goes on working after the exceptions.
   EXPECT_TRUE(form->Showing());
 }
