@@ -1,5 +1,7 @@
 // TNetFTP: listings and file transfers over active-mode data connections, and the analysis of listings.
 #include <fcntl.h>
+
+#include "platform/core/Finally.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,18 +17,6 @@ namespace {
 // How long a cancelled download waits for the server's leftover reply (1.1e-5 day).
 constexpr std::int64_t kLeftoverReplyMs = 950;
 
-// Runs its action when the scope ends, also on an exception.
-template <typename F>
-class Finally {
- public:
-  explicit Finally(F action) : fAction(std::move(action)) {}
-  ~Finally() { fAction(); }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  F fAction;
-};
 
 // Opens a local file once to prove it can be read or written; raises the file-open error otherwise.
 void ProbeFile(const std::string& fileName, int flags) {
@@ -131,7 +121,7 @@ void TNetFTP::RunData(DataRequest request) {
   ClearCanceled();
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
-  Finally cleanup([this, download] {
+  plat::Finally cleanup([this, download] {
     if (download && Canceled()) {
       CollectLeftoverReply();
     }

@@ -1,5 +1,7 @@
 #include "network/NetSock.h"
 
+#include "platform/core/Finally.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,18 +24,6 @@ constexpr int kTimerId = 1;
 
 int startedSockets = 0;  // live components that started the sockets library
 
-// Runs its action when the scope ends, also on an exception.
-template <typename F>
-class Finally {
- public:
-  explicit Finally(F action) : fAction(std::move(action)) {}
-  ~Finally() { fAction(); }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  F fAction;
-};
 
 std::string SystemReason(int error) {
   return std::strerror(error);
@@ -469,7 +459,7 @@ void TNetSock::WriteFromStream() {
     return;
   }
   fBusy = true;
-  Finally done([this] {
+  plat::Finally done([this] {
     fBusy = false;
     if (fReadAgain) {
       fReadAgain = false;
@@ -546,7 +536,7 @@ void TNetSock::SendFile(const std::string& fileName) {
   fFileSize = info.st_size;
   fCounting = true;
   fFileMode = true;
-  Finally cleanup([this] {
+  plat::Finally cleanup([this] {
     ::close(fFile);
     fFile = -1;
     fCounting = false;
@@ -591,7 +581,7 @@ void TNetSock::ReadToStream() {
     return;
   }
   fBusy = true;
-  Finally done([this] {
+  plat::Finally done([this] {
     fBusy = false;
     if (fWriteAgain) {
       fWriteAgain = false;
@@ -713,7 +703,7 @@ void TNetSock::CaptureFile(const std::string& fileName) {
   fCounting = true;
   fFileMode = true;
   fWriteFailed = false;
-  Finally cleanup([this] {
+  plat::Finally cleanup([this] {
     if (::close(fFile) != 0 && !fWriteFailed) {
       fWriteFailed = true;
       fWriteErrno = errno;

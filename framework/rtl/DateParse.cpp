@@ -1,6 +1,8 @@
 // Reading dates and times: StrToDate, StrToTime, StrToDateTime.
 #include <cstring>
 
+#include "platform/core/AsciiCase.h"
+
 #include "framework/rtl/DateTime.h"
 #include "framework/rtl/Exception.h"
 
@@ -73,7 +75,7 @@ class Scanner {
     for (const auto* names : {&fSettings.LongMonthNames, &fSettings.ShortMonthNames}) {
       for (std::size_t m = 0; m < 12; ++m) {
         const std::string& name = (*names)[m];
-        if (!name.empty() && fS.size() - fPos >= name.size() && Same(fS.substr(fPos, name.size()), name)) {
+        if (!name.empty() && fS.size() - fPos >= name.size() && plat::SameAscii(fS.substr(fPos, name.size()), name)) {
           fPos += name.size();
           month = static_cast<int>(m) + 1;
           return true;
@@ -87,7 +89,7 @@ class Scanner {
   bool Text(const std::string& text) {
     std::size_t saved = fPos;
     Blanks();
-    if (!text.empty() && fS.size() - fPos >= text.size() && Same(fS.substr(fPos, text.size()), text)) {
+    if (!text.empty() && fS.size() - fPos >= text.size() && plat::SameAscii(fS.substr(fPos, text.size()), text)) {
       fPos += text.size();
       return true;
     }
@@ -98,16 +100,6 @@ class Scanner {
   std::size_t fPos = 0;
 
  private:
-  static bool Same(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-      if (x != y) return false;
-    }
-    return true;
-  }
 
   const std::string& fS;
   const TFormatSettings& fSettings;

@@ -1,6 +1,8 @@
 // Profile (ini) files.
 #include "platform/sys/Profile.h"
 
+#include "platform/core/AsciiCase.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,16 +35,6 @@ std::string TrimText(const std::string& s) {
   return s.substr(first, last - first);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string Unquote(const std::string& value) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
@@ -140,7 +132,7 @@ std::vector<Line> Load(const std::string& fileName) {
 long FindSection(const std::vector<Line>& lines, const std::string& section) {
   std::string name = TrimText(section);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind == LineKind::Section && SameName(lines[i].name, name)) return static_cast<long>(i);
+    if (lines[i].kind == LineKind::Section && plat::SameAscii(lines[i].name, name)) return static_cast<long>(i);
   }
   return -1;
 }
@@ -158,7 +150,7 @@ const Line* FindKey(const std::vector<Line>& lines, const std::string& section, 
   std::string name = TrimText(key);
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, name)) return &lines[i];
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, name)) return &lines[i];
   }
   return nullptr;
 }
@@ -303,7 +295,7 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileNa
   for (const auto& line : Load(fileName)) {
     if (line.kind != LineKind::Section) continue;
     bool seen = false;
-    for (const auto& name : names) seen = seen || SameName(name, line.name);
+    for (const auto& name : names) seen = seen || plat::SameAscii(name, line.name);
     if (!seen) names.push_back(line.name);
   }
   return names;
@@ -323,7 +315,7 @@ std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const 
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
     if (lines[i].kind != LineKind::Key) continue;
     bool seen = false;
-    for (const auto& pair : pairs) seen = seen || SameName(pair.first, lines[i].name);
+    for (const auto& pair : pairs) seen = seen || plat::SameAscii(pair.first, lines[i].name);
     if (!seen) pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
   }
   return pairs;
@@ -357,7 +349,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   }
   std::size_t sectionEnd = SectionEnd(lines, static_cast<std::size_t>(header));
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < sectionEnd; ++i) {
-    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, keyName)) {
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, keyName)) {
       lines[i].text = lines[i].name + "=" + value;
       return Save(fileName, lines, error);
     }
@@ -380,7 +372,7 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   bool changed = false;
   for (std::size_t i = end; i-- > static_cast<std::size_t>(header) + 1;) {
-    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, keyName)) {
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, keyName)) {
       lines.erase(lines.begin() + static_cast<long>(i));
       changed = true;
     }

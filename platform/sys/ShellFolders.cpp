@@ -1,5 +1,7 @@
 #include "platform/sys/ShellFolders.h"
 
+#include "platform/core/AsciiCase.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -30,16 +32,6 @@ std::string AbsoluteEnv(const char* name) {
   return WithoutTrailingSlash(value);
 }
 
-bool SameAscii(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The first kMaxUserDirsFile bytes of user-dirs.dirs; a longer file is read no further.
 std::string ReadUserDirsFile() {
@@ -131,7 +123,7 @@ const std::vector<std::string>& ShellFolderNames() {
 
 std::string DefaultShellFolder(const std::string& name) {
   for (const auto& e : kEntries) {
-    if (SameAscii(name, e.name)) {
+    if (plat::SameAscii(name, e.name)) {
       return e.path();
     }
   }
