@@ -151,12 +151,13 @@ void TScriptVantorel::RemoteMakeDir(const std::string& directory) {
 
 void TScriptVantorel::RemoteDelete(const std::string& mask) {
   AddLogLine("   ---> " + DateTimeText() + ": Deleting " + mask);
-  if (!TryFtp([&] { FTP.List(mask); })) {
+  int count = 0;
+  if (!TryFtp([&] { count = ListedFileCount(mask); })) {
     fSuccess = false;
     return;
   }
   std::vector<std::string> names;
-  for (int i = 0; i < FTP.FileNames().Count(); ++i) {
+  for (int i = 0; i < count; ++i) {
     names.push_back(FTP.FileNames()[i]);
   }
   for (const std::string& name : names) {

@@ -379,11 +379,12 @@ std::string TScriptVantorel::LocalTargetFor(const std::string& folder, const std
 
 void TScriptVantorel::GetWildcardFiles(const std::string& mask, const std::string& folder, bool append) {
   AddLogLine("   ---> " + DateTimeText() + ": Retrieving " + mask + " to " + folder);
-  if (!TryFtp([&] { FTP.List(mask); })) {
+  int count = 0;
+  if (!TryFtp([&] { count = ListedFileCount(mask); })) {
     fSuccess = false;
     return;
   }
-  if (FTP.FileNames().Count() == 0) {
+  if (count == 0) {
     return;
   }
   std::vector<std::string> names;

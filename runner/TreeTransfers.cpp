@@ -294,7 +294,12 @@ void TScriptVantorel::IncrementalGet(const ScriptCommand& command) {
     TransferStep([&] { FTP.Download(remote, target); });
     return;
   }
-  if (!TryFtp([&] { FTP.List(remote); }) || FTP.FileNames().Count() == 0) {
+  int count = 0;
+  if (!TryFtp([&] { count = ListedFileCount(remote); })) {
+    fSuccess = false;
+    return;
+  }
+  if (count == 0) {
     return;
   }
   const std::vector<std::string> names = Copy(FTP.FileNames());
