@@ -183,6 +183,9 @@ TEST_F(WindowTest, OperandsOfFilesAndSuccess) {
   EXPECT_EQ(Window().EvaluateOperand("local-exists(seven.txt)").value, "True");
   EXPECT_EQ(Window().EvaluateOperand("local-exists(none.txt)").value, "False");
   EXPECT_TRUE(Window().EvaluateCondition("local-filesize(seven.txt) > 6"));
+  // Numbers are 64-bit, so sizes beyond 2 GiB compare as numbers.
+  EXPECT_TRUE(Window().EvaluateCondition("3000000000 > 2147483647"));
+  EXPECT_EQ(Window().EvaluateOperand("3000000000").type, TScriptVantorel::OperandType::Number);
 }
 
 TEST_F(WindowTest, SettingsAndTheirFallBacks) {

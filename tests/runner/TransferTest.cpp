@@ -248,6 +248,8 @@ const TransferCase kFtpCases[] = {
      .check =
          [](CaseRun& run) {
            EXPECT_EQ(testsupport::ReadFile(run.Local("In/data.bin")), kBinary);
+           // A wildcard download without a local folder lands in the current local directory.
+           EXPECT_EQ(testsupport::ReadFile(run.Local("data.bin")), kBinary);
            EXPECT_LT(CommandAt(run, "TYPE I"), CommandAt(run, "RETR data.bin"));
          }},
     {.name = "get_wildcard_stops",
