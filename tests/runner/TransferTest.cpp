@@ -401,6 +401,24 @@ const TransferCase kConditionalCases[] = {
            EXPECT_EQ(TreeFiles(run.Remote("tree")), TreeFiles(run.Local("Out")));
            EXPECT_EQ(TreeFiles(run.Local("Back")), TreeFiles(run.Local("Out")));
          }},
+    {.name = "tree_failures",
+     .setup =
+         [](CaseRun& run) {
+           for (const char* name : {"tree/a.txt", "tree/b.txt", "tree/s1/c.txt"}) {
+             WriteBytes(run.Remote(name), std::string("remote ") + name + "\n");
+           }
+           fs::create_directories(run.Local("Back/b.txt"));  // where b.txt should go: it cannot be written
+           for (const char* name : {"Out/x.txt", "Out/y.txt"}) {
+             WriteBytes(run.Local(name), std::string("local ") + name + "\n");
+           }
+           fs::create_directories(run.Remote("up/x.txt"));  // where x.txt should go
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Back/a.txt")), "remote tree/a.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Local("Back/s1/c.txt")), "remote tree/s1/c.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/y.txt")), "local Out/y.txt\n");
+         }},
     {.name = "hostile_listing",
      .faults = {"listing=<dir>/hostile.lst"},
      .check =
