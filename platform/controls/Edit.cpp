@@ -1,7 +1,10 @@
 // The "EDIT" class: single-line and multi-line text editing. The text is bytes (UTF-8); a multi-line
 // edit separates lines with CR LF. Positions in EM_ messages are byte offsets. A multi-line edit without
 // ES_AUTOHSCROLL and WS_HSCROLL wraps its lines at word boundaries to the client width. Every change
-// made by the user or by EM_REPLACESEL / WM_SETTEXT tells the parent EN_CHANGE.
+// made by the user or by EM_REPLACESEL / WM_SETTEXT tells the parent EN_CHANGE. A multi-line edit with
+// WS_VSCROLL keeps its vertical bar in step with its lines (range: the lines, page: the lines shown,
+// position: the first line shown) and one with WS_HSCROLL its horizontal bar with the widest line in
+// pixels; the bars stay shown, without a thumb, while everything fits.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -157,6 +160,50 @@ int VisibleLines(HWND hwnd) {
   return std::max<int>(1, (area.bottom - area.top) / LineHeight(hwnd));
 }
 
+// The first line shown when the last line is at the bottom.
+int MaxTopLine(HWND hwnd, const std::vector<Line>& lines) {
+  return std::max(0, static_cast<int>(lines.size()) - VisibleLines(hwnd));
+}
+
+int WidestLine(HWND hwnd, const EditState& s, const std::vector<Line>& lines) {
+  int widest = 0;
+  for (const Line& l : lines) {
+    widest = std::max(widest, Width(hwnd, s, std::string_view(s.text).substr(l.start, l.length)));
+  }
+  return widest;
+}
+
+// The largest horizontal scroll offset: the widest line and the caret after it fit, and an offset the
+// caret has already scrolled to stays reachable.
+int MaxScrollX(HWND hwnd, const EditState& s, const std::vector<Line>& lines) {
+  RECT area = TextArea(hwnd);
+  return std::max(s.scrollX, WidestLine(hwnd, s, lines) + 1 - (area.right - area.left));
+}
+
+void UpdateScrollBars(HWND hwnd, const EditState& s) {
+  const DWORD style = Style(hwnd);
+  if (!Multi(hwnd) || !(style & (WS_VSCROLL | WS_HSCROLL))) {
+    return;
+  }
+  auto lines = Layout(hwnd, s);
+  SCROLLINFO info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  if (style & WS_VSCROLL) {
+    info.nMax = static_cast<int>(lines.size()) - 1;
+    info.nPage = static_cast<UINT>(VisibleLines(hwnd));
+    info.nPos = s.topLine;
+    SetScrollInfo(hwnd, SB_VERT, info, true);
+  }
+  if (style & WS_HSCROLL) {
+    RECT area = TextArea(hwnd);
+    const int width = std::max<int>(1, area.right - area.left);
+    info.nMax = MaxScrollX(hwnd, s, lines) + width - 1;
+    info.nPage = static_cast<UINT>(width);
+    info.nPos = s.scrollX;
+    SetScrollInfo(hwnd, SB_HORZ, info, true);
+  }
+}
+
 void ScrollCaret(HWND hwnd, EditState& s) {
   auto lines = Layout(hwnd, s);
   int line = LineOf(lines, s.caret);
@@ -167,6 +214,7 @@ void ScrollCaret(HWND hwnd, EditState& s) {
     } else if (line >= s.topLine + visible) {
       s.topLine = line - visible + 1;
     }
+    s.topLine = std::clamp(s.topLine, 0, MaxTopLine(hwnd, lines));
   }
   RECT area = TextArea(hwnd);
   const Line& l = lines[static_cast<std::size_t>(line)];
@@ -195,10 +243,16 @@ void PlaceCaret(HWND hwnd, EditState& s) {
   SetCaretPos(x, y);
 }
 
-void Changed(HWND hwnd, EditState& s, bool notify) {
-  ScrollCaret(hwnd, s);
+// Shows the edit anew after its text or scroll offsets changed.
+void Redraw(HWND hwnd, EditState& s) {
   InvalidateRect(hwnd, nullptr, true);
   PlaceCaret(hwnd, s);
+  UpdateScrollBars(hwnd, s);
+}
+
+void Changed(HWND hwnd, EditState& s, bool notify) {
+  ScrollCaret(hwnd, s);
+  Redraw(hwnd, s);
   if (notify) {
     NotifyParent(hwnd, EN_CHANGE);
   }
@@ -307,8 +361,7 @@ void MoveCaret(HWND hwnd, EditState& s, std::size_t pos, bool extend) {
     s.anchor = pos;
   }
   ScrollCaret(hwnd, s);
-  InvalidateRect(hwnd, nullptr, true);
-  PlaceCaret(hwnd, s);
+  Redraw(hwnd, s);
 }
 
 std::size_t VerticalMove(HWND hwnd, const EditState& s, int delta) {
@@ -632,14 +685,12 @@ bool EditMessage(HWND hwnd, Message& m, EditState& s) {
       return true;
     case EM_SCROLLCARET:
       ScrollCaret(hwnd, s);
-      InvalidateRect(hwnd, nullptr, true);
-      PlaceCaret(hwnd, s);
+      Redraw(hwnd, s);
       return true;
     case EM_LINESCROLL: {
       auto lines = Layout(hwnd, s);
-      s.topLine = std::clamp(s.topLine + static_cast<int>(m.lParam), 0, static_cast<int>(lines.size()) - 1);
-      InvalidateRect(hwnd, nullptr, true);
-      PlaceCaret(hwnd, s);
+      s.topLine = std::clamp(s.topLine + static_cast<int>(m.lParam), 0, MaxTopLine(hwnd, lines));
+      Redraw(hwnd, s);
       m.result = 1;
       return true;
     }
@@ -683,6 +734,75 @@ bool EditMessage(HWND hwnd, Message& m, EditState& s) {
     default:
       return false;
   }
+}
+
+// WM_VSCROLL: the first line shown follows the bar.
+void VScroll(HWND hwnd, EditState& s, WORD request) {
+  auto lines = Layout(hwnd, s);
+  const int visible = VisibleLines(hwnd);
+  const int maxTop = MaxTopLine(hwnd, lines);
+  int top = s.topLine;
+  SCROLLINFO info;
+  info.fMask = SIF_TRACKPOS;
+  switch (request) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+      top += request == SB_LINEUP ? -1 : 1;
+      break;
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+      top += request == SB_PAGEUP ? -visible : visible;
+      break;
+    case SB_TOP:
+    case SB_BOTTOM:
+      top = request == SB_TOP ? 0 : maxTop;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      top = GetScrollInfo(hwnd, SB_VERT, info) ? info.nTrackPos : top;
+      break;
+    default:
+      return;
+  }
+  s.topLine = std::clamp(top, 0, maxTop);
+  Redraw(hwnd, s);
+}
+
+// WM_HSCROLL: the horizontal offset follows the bar (a line is an average character).
+void HScroll(HWND hwnd, EditState& s, WORD request) {
+  if (Wraps(hwnd)) {
+    return;
+  }
+  auto lines = Layout(hwnd, s);
+  RECT area = TextArea(hwnd);
+  const int width = std::max<int>(1, area.right - area.left);
+  const int maxX = MaxScrollX(hwnd, s, lines);
+  const int step = std::max<int>(1, ControlFont(hwnd)->Metrics().tmAveCharWidth);
+  int x = s.scrollX;
+  SCROLLINFO info;
+  info.fMask = SIF_TRACKPOS;
+  switch (request) {
+    case SB_LINELEFT:
+    case SB_LINERIGHT:
+      x += request == SB_LINELEFT ? -step : step;
+      break;
+    case SB_PAGELEFT:
+    case SB_PAGERIGHT:
+      x += request == SB_PAGELEFT ? -width : width;
+      break;
+    case SB_LEFT:
+    case SB_RIGHT:
+      x = request == SB_LEFT ? 0 : maxX;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      x = GetScrollInfo(hwnd, SB_HORZ, info) ? info.nTrackPos : x;
+      break;
+    default:
+      return;
+  }
+  s.scrollX = std::clamp(x, 0, maxX);
+  Redraw(hwnd, s);
 }
 
 bool TextMessage(HWND hwnd, Message& m, EditState& s) {
@@ -738,6 +858,11 @@ bool TextMessage(HWND hwnd, Message& m, EditState& s) {
 
 void EditProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
+    // Another font changes the lines shown and the widths.
+    if (auto it = States().find(hwnd); m.msg == WM_SETFONT && it != States().end()) {
+      ScrollCaret(hwnd, it->second);
+      UpdateScrollBars(hwnd, it->second);
+    }
     return;
   }
   if (m.msg == WM_NCDESTROY) {
@@ -773,7 +898,17 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
       return;
     case WM_SIZE:
       ScrollCaret(hwnd, s);
-      InvalidateRect(hwnd, nullptr, true);
+      Redraw(hwnd, s);
+      return;
+    case WM_VSCROLL:
+      if (Multi(hwnd)) {
+        VScroll(hwnd, s, LOWORD(m.wParam));
+      }
+      return;
+    case WM_HSCROLL:
+      if (Multi(hwnd)) {
+        HScroll(hwnd, s, LOWORD(m.wParam));
+      }
       return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

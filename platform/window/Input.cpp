@@ -124,6 +124,7 @@ void WindowGoneForInput(HWND hwnd) {
   if (s.buttonTrack.hwnd == hwnd) {
     s.buttonTrack = ButtonTrack{};
   }
+  ScrollWindowGone(hwnd);
   if (s.lastClick.hwnd == hwnd) {
     s.lastClick = ClickState{};
   }
@@ -520,7 +521,7 @@ void InputMouseMove(POINT screen, DWORD time) {
   (void)time;
   auto& s = S();
   s.cursorPos = screen;
-  if (s.track.hwnd || s.buttonTrack.hwnd) {
+  if (s.track.hwnd || s.buttonTrack.hwnd || s.scrollTrack.hwnd) {
     MouseTrackMove(screen);
     return;
   }
@@ -540,7 +541,7 @@ void InputMouseButton(POINT screen, int button, bool down, DWORD time) {
   s.cursorPos = screen;
   unsigned char& key = s.keys[kButtonKeys[button]];
   key = down ? static_cast<unsigned char>((key ^ 1) | 0x80) : static_cast<unsigned char>(key & 1);
-  if (s.track.hwnd || s.buttonTrack.hwnd) {
+  if (s.track.hwnd || s.buttonTrack.hwnd || s.scrollTrack.hwnd) {
     if (!down && button == 0) {
       MouseTrackEnd();
     }
@@ -646,7 +647,7 @@ void InputKey(UINT vk, bool down, DWORD time) {
   if (!target) {
     return;
   }
-  if (down && vk == VK_ESCAPE && (s.track.hwnd || s.buttonTrack.hwnd)) {
+  if (down && vk == VK_ESCAPE && (s.track.hwnd || s.buttonTrack.hwnd || s.scrollTrack.hwnd)) {
     MouseTrackEnd();
   }
   bool sys = (alt && !ctrl) || generic == VK_F10 || !s.focus;

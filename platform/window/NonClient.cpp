@@ -218,19 +218,7 @@ void DrawFrame(Canvas& dc, const WindowData& w) {
   } else if (f.edge == 1) {
     dc.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   }
-  RECT client = w.client;
-  if (w.style & WS_VSCROLL) {
-    RECT bar{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-    dc.FillRect(bar, CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR)));
-  }
-  if (w.style & WS_HSCROLL) {
-    RECT bar{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-    dc.FillRect(bar, CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR)));
-    if (w.style & WS_VSCROLL) {
-      RECT box{client.right, client.bottom, bar.right + GetSystemMetrics(SM_CXVSCROLL), bar.bottom};
-      dc.FillRect(box, CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
-    }
-  }
+  DrawScrollBars(dc, w);
 }
 
 void DrawButton(Canvas& dc, const RECT& r, UINT kind, bool enabled, bool pushed) {
@@ -406,6 +394,10 @@ RECT SizedRect(const TrackState& t, POINT screen, const MINMAXINFO& mmi) {
 
 void MouseTrackMove(POINT screen) {
   auto& s = S();
+  if (s.scrollTrack.hwnd) {
+    ScrollTrackMove(screen);
+    return;
+  }
   if (s.buttonTrack.hwnd) {
     WindowPtr w = Find(s.buttonTrack.hwnd);
     if (!w) {
@@ -441,6 +433,10 @@ void MouseTrackMove(POINT screen) {
 
 void MouseTrackEnd() {
   auto& s = S();
+  if (s.scrollTrack.hwnd) {
+    ScrollTrackEnd();
+    return;
+  }
   if (s.buttonTrack.hwnd) {
     ButtonTrack b = s.buttonTrack;
     s.buttonTrack = ButtonTrack{};
@@ -532,6 +528,12 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       return 0;
     case HTSYSMENU:
       return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+    case HTVSCROLL:
+    case HTHSCROLL:
+      StartScrollTrack(hwnd, static_cast<LRESULT>(hit) == HTVSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                             static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))});
+      return 0;
     default:
       return 0;
   }

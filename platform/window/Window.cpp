@@ -54,6 +54,8 @@ void ServiceProc(HWND, UINT msg, WPARAM wParam) {
     UpdateAllWindows();
   } else if (msg == WM_TIMER && wParam == kCaretTimerId) {
     CaretTimer();
+  } else if (msg == WM_TIMER && wParam == kScrollTimerId) {
+    ScrollTimer();
   } else if (msg == WM_TIMER && wParam == kHoverTimerId) {
     KillTimer(S().service, kHoverTimerId);
     HWND hover = S().hoverWindow;

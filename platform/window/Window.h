@@ -222,6 +222,25 @@ UINT GetMenuState(HMENU menu, UINT command, UINT flags);
 // Prepares the system menu as it would pop up (WM_INITMENUPOPUP with HIWORD(lParam) = 1) and returns it.
 HMENU InitSystemMenu(HWND hwnd);
 
+// --- Scroll bars (SB_HORZ and SB_VERT of windows with WS_HSCROLL / WS_VSCROLL) ---
+// Every window starts with the range 0..100, page 0 and position 0. The page is kept within
+// 0..max-min+1 and the position within min..max-max(page-1, 0). A range that needs no scrolling hides
+// the bar, or with SIF_DISABLENOSCROLL leaves it shown without a thumb; a range that needs scrolling
+// shows it again. Pressing an arrow or the track sends WM_VSCROLL / WM_HSCROLL with SB_LINE... /
+// SB_PAGE... at once and again while it stays held, dragging the thumb sends SB_THUMBTRACK, releasing
+// it SB_THUMBPOSITION, and every press ends with SB_ENDSCROLL. SB_CTL (scroll bar controls) is not
+// served: those calls fail.
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO& info, bool redraw);  // returns the new position
+bool GetScrollInfo(HWND hwnd, int bar, SCROLLINFO& info);
+int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw);  // returns the previous position
+int GetScrollPos(HWND hwnd, int bar);
+bool SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw);
+bool GetScrollRange(HWND hwnd, int bar, int& minPos, int& maxPos);
+// Adds or removes the bar (SB_HORZ, SB_VERT or SB_BOTH): the styles change and the frame is recomputed.
+bool ShowScrollBar(HWND hwnd, int bar, bool show);
+// Disables arrows (ESB_ flags); false when nothing changed.
+bool EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+
 // --- Metrics, colours, cursor shapes, beep, clipboard, dropped files ---
 int GetSystemMetrics(int index);
 // The caption font of the classic frame and its small-caption variant.

@@ -23,6 +23,15 @@ struct ClassData {
   WNDCLASS cls;
 };
 
+// The state of one standard scroll bar of a window.
+struct ScrollData {
+  int min = 0;
+  int max = 100;
+  int page = 0;
+  int pos = 0;
+  UINT disabledArrows = 0;  // ESB_DISABLE_LTUP / ESB_DISABLE_RTDN
+};
+
 struct SystemMenuData {
   std::map<UINT, UINT> states;  // command -> MF_GRAYED / MF_DISABLED bits
 };
@@ -75,6 +84,7 @@ struct WindowData {
 
   std::unique_ptr<SystemMenuData> sysMenu;
   DWORD lastClickTime = 0;
+  ScrollData scroll[2];  // SB_HORZ, SB_VERT
 };
 
 using WindowPtr = std::shared_ptr<WindowData>;
@@ -100,6 +110,18 @@ struct TrackState {
 struct ButtonTrack {
   HWND hwnd = nullptr;
   LRESULT hit = 0;
+};
+
+// A press on a standard scroll bar, held until the button is released.
+struct ScrollTrack {
+  HWND hwnd = nullptr;
+  int bar = 0;
+  int part = 0;       // the part pressed (ScrollBars.cpp)
+  bool over = false;  // the pointer is on that part (drawn pushed)
+  int grab = 0;       // thumb drags: where in the thumb it was taken
+  int thumbPix = 0;   // thumb drags: the thumb's start along the bar
+  int trackPos = 0;   // thumb drags: the position the thumb stands for
+  bool repeating = false;
 };
 
 struct ClickState {
@@ -137,6 +159,7 @@ struct LayerState {
   CaretState caret;
   TrackState track;
   ButtonTrack buttonTrack;
+  ScrollTrack scrollTrack;
   ClickState lastClick;
 
   std::map<HMENU, HWND> sysMenus;
@@ -177,6 +200,14 @@ void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowData& w);
 MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 void StartButtonTrack(HWND hwnd, LRESULT hit);
 bool HandleNonClientDefault(HWND hwnd, Message& m);
+
+// Scroll bars (ScrollBars.cpp).
+void DrawScrollBars(Canvas& dc, const WindowData& w);
+void StartScrollTrack(HWND hwnd, int bar, POINT screen);
+void ScrollTrackMove(POINT screen);
+void ScrollTrackEnd();
+void ScrollTimer();
+void ScrollWindowGone(HWND hwnd);
 
 // Painting (Paint.cpp).
 void RequestPaint();
@@ -219,5 +250,6 @@ bool HandlePositionDefault(HWND hwnd, Message& m);
 constexpr UINT kPaintRequest = WM_USER + 0x7F01;
 constexpr std::uintptr_t kCaretTimerId = 1;
 constexpr std::uintptr_t kHoverTimerId = 2;
+constexpr std::uintptr_t kScrollTimerId = 3;
 
 }  // namespace plat::wl
