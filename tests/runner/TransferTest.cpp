@@ -308,6 +308,8 @@ const TransferCase kFtpCases[] = {
      .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
      .onLogLine = CancelAfter("   ---> Starting transaction...")},
     {.name = "connect_fails", .server = Server::None},
+    {.name = "login_refused"},
+    {.name = "greeting_421", .faults = {"greeting-421"}},
     {.name = "remote_commands",
      .check =
          [](CaseRun& run) {
