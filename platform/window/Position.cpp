@@ -266,7 +266,7 @@ bool HandlePositionDefault(HWND hwnd, Message& m) {
       POINT origin{w->rect.left + w->client.left, w->rect.top + w->client.top};
       Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
     }
-    if (!(pos->flags & SWP_NOSIZE)) {
+    if (!(pos->flags & SWP_NOSIZE) || !(pos->flags & SWP_NOCLIENTSIZE)) {
       WPARAM kind = w->iconic ? SIZE_MINIMIZED : (w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED);
       LONG cw = w->client.right - w->client.left;
       LONG ch = w->client.bottom - w->client.top;
@@ -393,6 +393,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!w->iconic && !w->zoomed) {
     w->normalRect = next;
   }
+  const RECT oldClient = w->client;
   if (sized || frame || !w->created) {
     NCCALCSIZE_PARAMS params;
     params.rgrc[0] = next;
@@ -425,6 +426,10 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (!sized) {
     pos.flags |= SWP_NOSIZE;
+  }
+  if (w->client.right - w->client.left == oldClient.right - oldClient.left &&
+      w->client.bottom - w->client.top == oldClient.bottom - oldClient.top) {
+    pos.flags |= SWP_NOCLIENTSIZE;
   }
   pos.x = w->rect.left;
   pos.y = w->rect.top;

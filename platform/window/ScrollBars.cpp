@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/window/WindowState.h"
 
@@ -259,18 +260,24 @@ void StopTrack() {
   KillTimer(ServiceWindow(), kScrollTimerId);
 }
 
-// Shows or hides the bar as a new range or page asks.
+// Shows or hides the bar as a new range or page asks. A window that sets its range again while the
+// frame changes (its WM_SIZE) cannot hide the bar there: content that needs a bar only while the bar is
+// missing would otherwise show and hide it without end. The bar then stays, without a thumb.
 void FollowRange(HWND hwnd, const WindowData& w, int bar, UINT mask) {
-  bool needed = Needed(w.scroll[bar]);
-  bool shown = (w.style & BarStyle(bar)) != 0;
+  static std::vector<HWND> changing;
   if (!(mask & (SIF_RANGE | SIF_PAGE))) {
     return;
   }
-  if (needed && !shown) {
-    ShowScrollBar(hwnd, bar, true);
-  } else if (!needed && shown && !(mask & SIF_DISABLENOSCROLL)) {
-    ShowScrollBar(hwnd, bar, false);
+  const bool needed = Needed(w.scroll[bar]);
+  const bool shown = (w.style & BarStyle(bar)) != 0;
+  const bool nested = std::find(changing.begin(), changing.end(), hwnd) != changing.end();
+  const bool hide = !needed && shown && !(mask & SIF_DISABLENOSCROLL) && !nested;
+  if (!(needed && !shown) && !hide) {
+    return;
   }
+  changing.push_back(hwnd);
+  ShowScrollBar(hwnd, bar, !hide);
+  changing.erase(std::find(changing.begin(), changing.end(), hwnd));
 }
 
 }  // namespace
@@ -362,6 +369,11 @@ void ScrollTimer() {
   WindowPtr w = Find(t.hwnd);
   if (!w || t.part == kThumb) {
     KillTimer(ServiceWindow(), kScrollTimerId);
+    return;
+  }
+  // Someone else took the mouse (a dialog opened while the press was held): the press ends.
+  if (GetCapture() != t.hwnd) {
+    ScrollTrackEnd();
     return;
   }
   if (!t.repeating) {

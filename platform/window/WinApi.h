@@ -172,6 +172,9 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOCOPYBITS = 0x0100;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+// Set by the layer in WM_WINDOWPOSCHANGED when the client area kept its size; without it WM_SIZE
+// follows even under SWP_NOSIZE (a frame change that adds or removes a scroll bar).
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 
 // Window placement flags.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;

@@ -252,6 +252,33 @@ TEST_F(ScrollBarTest, ARangeWithNothingToScrollHidesTheBarUnlessAskedToKeepIt) {
   EXPECT_EQ(width(), withBar + 16);
 }
 
+TEST_F(ScrollBarTest, ContentThatNeedsTheBarOnlyWithoutItEndsWithTheBarShown) {
+  HWND h = BarWindow(0);
+  // Content that is long only while it is wide (as wrapped text is long while it is narrow): it needs
+  // the bar exactly while the bar is missing.
+  plat::AddWindowProc(h, [](HWND hwnd, Message& m, ProcId self) {
+    if (m.msg == WM_SIZE) {
+      SCROLLINFO info;
+      info.fMask = SIF_RANGE | SIF_PAGE;
+      info.nMax = LOWORD(m.lParam) >= 280 ? 199 : 50;  // 292 without the bar, 276 with it
+      info.nPage = 100;
+      plat::SetScrollInfo(hwnd, SB_VERT, info, true);
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  Show(h);
+  int sizes = 0;
+  plat::AddWindowProc(h, [&sizes](HWND hwnd, Message& m, ProcId self) {
+    sizes += m.msg == WM_SIZE ? 1 : 0;
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  plat::SetWindowPos(h, nullptr, 0, 0, 300, 220, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(plat::GetWindowLongPtr(h, GWL_STYLE) & WS_VSCROLL);
+  // The resize, then the narrower client once the bar came.
+  EXPECT_EQ(sizes, 2);
+  EXPECT_FALSE(plat::GetWindowLongPtr(h, GWL_STYLE) & WS_HSCROLL);
+}
+
 // Whether a window rectangle holds a pixel of the colour.
 bool Holds(HWND h, const RECT& r, COLORREF colour) {
   for (int y = r.top; y < r.bottom; ++y) {
