@@ -158,6 +158,7 @@ class TNetFTP : public TNetSock {
   void ListLines(const DataRequest& request);
   void FinishData(const DataRequest& request, TCmdType kind, std::int64_t announced);
   void CollectLeftoverReply();
+  void DrainFailedTransfer();
   void AnalyseListing(const DataRequest& request);
   void AddEntry(const TListingEntry& entry);
   void ClearListing();

@@ -150,7 +150,14 @@ void TNetFTP::RunData(DataRequest request) {
     OnTransactionStart(this);
   }
   if (!Canceled() && !TimedOut()) {
-    DataPhase(request);
+    try {
+      DataPhase(request);
+    } catch (const EAbortError&) {
+      throw;  // a cancel leaves its reply to CollectLeftoverReply
+    } catch (...) {
+      DrainFailedTransfer();
+      throw;
+    }
   }
   if (OnTransactionStop) {
     OnTransactionStop(this);
@@ -348,6 +355,17 @@ void TNetFTP::FinishData(const DataRequest& request, TCmdType kind, std::int64_t
   fDataLink.reset();
   if (OnSuccess) {
     OnSuccess(this, kind);
+  }
+}
+
+// A data phase that failed on our side (a local file that cannot be written, a full disk) leaves the
+// server's final reply on its way: the data connection is closed so that the server ends the transfer, and
+// that reply is taken (bounded by the time-out) so that the next command does not read it as its own.
+void TNetFTP::DrainFailedTransfer() {
+  try {
+    fDataLink->CloseConnection();
+    ReadReply();
+  } catch (...) {
   }
 }
 

@@ -163,13 +163,17 @@ class FaultyHandler(FTPHandler):
                 self.respond("150 Opening BINARY mode data connection (%d bytes)." % size)
             else:
                 self.respond("150 Opening data connection.")
-            self.data_channel.file_obj = file
-            self.data_channel.cmd = cmd
+            channel = self.data_channel
+            channel.file_obj = file
+            channel.cmd = cmd
             if isproducer:
-                self.data_channel.push_with_producer(data)
+                channel.push_with_producer(data)
             else:
-                self.data_channel.push(data)
-            self.data_channel.close_when_done()
+                channel.push(data)
+            # A client that closed the data connection at once (it could not write its file, say) makes
+            # the push close the channel: the transfer has ended already and the session goes on.
+            if self.data_channel is channel:
+                channel.close_when_done()
             return
         super().push_dtp_data(data, isproducer, file, cmd)
 
