@@ -57,11 +57,11 @@ bool TScriptVantorel::LocalFileExists(const std::string& name) {
 // reply in the failure range) has told that there is no such file; other failures are raised.
 int TScriptVantorel::ListedFileCount(const std::string& name) {
   try {
-    FTP.List(name);
+    FTP->List(name);
   } catch (const FTPException&) {
     return 0;
   }
-  return FTP.FileNames().Count();
+  return FTP->FileNames().Count();
 }
 
 bool TScriptVantorel::RemoteFileExists(const std::string& name) {
@@ -87,8 +87,8 @@ std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
   std::string message;
   try {
     // Servers refuse SIZE, or count differently, in ASCII mode: the size is asked in the mode in force.
-    FTP.SetTransferType(fTransferMode);
-    return FTP.RemoteFileSize(name);
+    FTP->SetTransferType(fTransferMode);
+    return FTP->RemoteFileSize(name);
   } catch (...) {
     message = LogMessage(CurrentExceptionMessage());
   }
@@ -101,11 +101,11 @@ std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
   if (ListedFileCount(name) == 0) {
     return 0;
   }
-  if (!SameText(RemoteNameToFileName(FTP.FileNames()[0]), RemoteNameToFileName(name))) {
+  if (!SameText(RemoteNameToFileName(FTP->FileNames()[0]), RemoteNameToFileName(name))) {
     return -1;
   }
   std::int64_t size = 0;
-  return TryStrToInt64(FTP.FileSizes()[0], size) ? size : -1;
+  return TryStrToInt64(FTP->FileSizes()[0], size) ? size : -1;
 }
 
 // ---- Remote commands ------------------------------------------------------------------------------------
@@ -127,21 +127,21 @@ void TScriptVantorel::CommandRemoteFile(const ScriptCommand& command) {
       return RemoteChmod(command.argument);
     case kCmdDoCommand:
       // Not protected: a failing reply ends the walk.
-      return FTP.SendCommand(GetOneArgument(command.argument));
+      return FTP->SendCommand(GetOneArgument(command.argument));
     default:
       return;
   }
 }
 
 void TScriptVantorel::RemoteChangeDir(const std::string& directory) {
-  fSuccess = TryFtp([&] { FTP.ChangeDir(directory); });
-  SetCharVariable("CurrentRemoteDir", FTP.CurrentDir());
+  fSuccess = TryFtp([&] { FTP->ChangeDir(directory); });
+  SetCharVariable("CurrentRemoteDir", FTP->CurrentDir());
 }
 
 void TScriptVantorel::RemoteMakeDir(const std::string& directory) {
   AddLogLine("   ---> Remote Make Directory: " + Quoted(directory));
   try {
-    FTP.MakeDirectory(directory);
+    FTP->MakeDirectory(directory);
     fSuccess = true;
   } catch (...) {
     fSuccess = false;
@@ -158,10 +158,10 @@ void TScriptVantorel::RemoteDelete(const std::string& mask) {
   }
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
-    names.push_back(FTP.FileNames()[i]);
+    names.push_back(FTP->FileNames()[i]);
   }
   for (const std::string& name : names) {
-    fSuccess = TryFtp([&] { FTP.Delete(name); });
+    fSuccess = TryFtp([&] { FTP->Delete(name); });
   }
 }
 
@@ -169,11 +169,11 @@ void TScriptVantorel::RemoteRename(const std::string& argument) {
   std::string oldName;
   std::string newName;
   GetTwoArguments(argument, oldName, newName);
-  fSuccess = TryFtp([&] { FTP.Rename(oldName, newName); });
+  fSuccess = TryFtp([&] { FTP->Rename(oldName, newName); });
 }
 
 void TScriptVantorel::RemoteSiteCommand(const std::string& line) {
-  fSuccess = TryFtp([&] { FTP.SendCommand(line); });
+  fSuccess = TryFtp([&] { FTP->SendCommand(line); });
 }
 
 void TScriptVantorel::RemoteChmod(const std::string& argument) {
@@ -328,14 +328,14 @@ std::string TScriptVantorel::LocalRenameFiles(const std::string& source, const s
   return message;
 }
 
-void TScriptVantorel::Process1Finished(void*, int) {
+void TScriptVantorel::Process1Finished(TObject*, int) {
   fProgramFinished = true;
 }
 
 void TScriptVantorel::LocalExecute(const std::string& argument, bool wait) {
   const std::string command = MakeLocalPath(FirstValue(argument));
   fProgramFinished = false;
-  const bool started = Components.ExecuteProgram(command, wait);
+  const bool started = ExecuteProgram(command, wait);
   ProcessMessages();
   if (!started) {
     // A program that cannot be started is a failure, not a success.
@@ -370,9 +370,9 @@ void TScriptVantorel::CommandWait(const ScriptCommand& command) {
 
 // Looks about five times per second, pumping the loop in between; ends at Cancel or termination.
 void TScriptVantorel::WaitForFile(const std::string& name) {
-  LoopTimer look(fLoop, kWaitForFileInterval);
-  look.OnTimer = [](void*) {};
-  look.SetEnabled(true);
+  TTimer look(nullptr);
+  look.SetInterval(kWaitForFileInterval);
+  look.OnTimer = [](TObject*) {};
   fLoop.PumpUntil([&] { return fAborted || fLoop.Terminated() || LocalEntryExists(name); },
                   plat::kNoDeadline);
 }

@@ -56,50 +56,50 @@ bool IsVmsListing(std::uint8_t listingType) {
 // ---- Event handlers of the FTP client -------------------------------------------------------------------
 
 void TScriptVantorel::BindFtpEvents() {
-  FTP.OnHostResolved = [this](TNetSock* s) { FTPHostResolved(s); };
-  FTP.OnInvalidHost = [this](TNetSock* s, bool& h) { FTPInvalidHost(s, h); };
-  FTP.OnConnectionFailed = [this](TNetSock* s) { FTPConnectionFailed(s); };
-  FTP.OnAuthenticationNeeded = [this](TNetSock* s, bool& h) { FTPAuthenticationNeeded(s, h); };
-  FTP.OnAuthenticationFailed = [this](TNetSock* s, bool& h) { FTPAuthenticationFailed(s, h); };
-  FTP.OnConnect = [this](TNetSock* s) { FTPConnect(s); };
-  FTP.OnTransactionStart = [this](TNetSock* s) { FTPTransactionStart(s); };
-  FTP.OnTransactionStop = [this](TNetSock* s) { FTPTransactionStop(s); };
-  FTP.OnPacketRecvd = [this](TNetSock* s) { FTPPacketRecvd(s); };
-  FTP.OnPacketSent = [this](TNetSock* s) { FTPPacketSent(s); };
-  FTP.OnFailure = [this](TNetSock* s, bool& h, TCmdType t) { FTPFailure(s, h, t); };
-  FTP.OnError = [this](TNetSock* s, std::uint16_t n, const std::string& m) { FTPError(s, n, m); };
-  FTP.OnDisconnect = [this](TNetSock* s) { FTPDisconnect(s); };
-  FTP.OnStatus = [this](TNetSock* s, const std::string& t) { FTPStatus(s, t); };
+  FTP->OnHostResolved = [this](TNetSock* s) { FTPHostResolved(s); };
+  FTP->OnInvalidHost = [this](TNetSock* s, bool& h) { FTPInvalidHost(s, h); };
+  FTP->OnConnectionFailed = [this](TNetSock* s) { FTPConnectionFailed(s); };
+  FTP->OnAuthenticationNeeded = [this](TNetSock* s, bool& h) { FTPAuthenticationNeeded(s, h); };
+  FTP->OnAuthenticationFailed = [this](TNetSock* s, bool& h) { FTPAuthenticationFailed(s, h); };
+  FTP->OnConnect = [this](TNetSock* s) { FTPConnect(s); };
+  FTP->OnTransactionStart = [this](TNetSock* s) { FTPTransactionStart(s); };
+  FTP->OnTransactionStop = [this](TNetSock* s) { FTPTransactionStop(s); };
+  FTP->OnPacketRecvd = [this](TNetSock* s) { FTPPacketRecvd(s); };
+  FTP->OnPacketSent = [this](TNetSock* s) { FTPPacketSent(s); };
+  FTP->OnFailure = [this](TNetSock* s, bool& h, TCmdType t) { FTPFailure(s, h, t); };
+  FTP->OnError = [this](TNetSock* s, std::uint16_t n, const std::string& m) { FTPError(s, n, m); };
+  FTP->OnDisconnect = [this](TNetSock* s) { FTPDisconnect(s); };
+  FTP->OnStatus = [this](TNetSock* s, const std::string& t) { FTPStatus(s, t); };
 }
 
 void TScriptVantorel::ReleaseFtpEvents() {
-  FTP.OnHostResolved = nullptr;
-  FTP.OnInvalidHost = nullptr;
-  FTP.OnConnectionFailed = nullptr;
-  FTP.OnAuthenticationNeeded = nullptr;
-  FTP.OnAuthenticationFailed = nullptr;
-  FTP.OnConnect = nullptr;
-  FTP.OnTransactionStart = nullptr;
-  FTP.OnTransactionStop = nullptr;
-  FTP.OnPacketRecvd = nullptr;
-  FTP.OnPacketSent = nullptr;
-  FTP.OnFailure = nullptr;
-  FTP.OnError = nullptr;
-  FTP.OnDisconnect = nullptr;
-  FTP.OnStatus = nullptr;
+  FTP->OnHostResolved = nullptr;
+  FTP->OnInvalidHost = nullptr;
+  FTP->OnConnectionFailed = nullptr;
+  FTP->OnAuthenticationNeeded = nullptr;
+  FTP->OnAuthenticationFailed = nullptr;
+  FTP->OnConnect = nullptr;
+  FTP->OnTransactionStart = nullptr;
+  FTP->OnTransactionStop = nullptr;
+  FTP->OnPacketRecvd = nullptr;
+  FTP->OnPacketSent = nullptr;
+  FTP->OnFailure = nullptr;
+  FTP->OnError = nullptr;
+  FTP->OnDisconnect = nullptr;
+  FTP->OnStatus = nullptr;
 }
 
 void TScriptVantorel::FTPHostResolved(TNetSock*) {
-  AddLogLine("   ---> Resolving host " + FTP.Host());
+  AddLogLine("   ---> Resolving host " + FTP->Host());
 }
 
 void TScriptVantorel::FTPInvalidHost(TNetSock*, bool& handled) {
-  AddLogLine("   ---> Host " + FTP.Host() + " invalid!");
+  AddLogLine("   ---> Host " + FTP->Host() + " invalid!");
   handled = false;
 }
 
 void TScriptVantorel::FTPConnectionFailed(TNetSock*) {
-  AddLogLine("   ---> Connection to " + FTP.Host() + " Failed!");
+  AddLogLine("   ---> Connection to " + FTP->Host() + " Failed!");
   throw Exception("Connection failed!");
 }
 
@@ -109,12 +109,12 @@ void TScriptVantorel::FTPAuthenticationNeeded(TNetSock*, bool& handled) {
 }
 
 void TScriptVantorel::FTPAuthenticationFailed(TNetSock*, bool& handled) {
-  AddLogLine("   ---> Authentication to " + FTP.Host() + " Failed!");
+  AddLogLine("   ---> Authentication to " + FTP->Host() + " Failed!");
   handled = false;
 }
 
 void TScriptVantorel::FTPConnect(TNetSock*) {
-  AddLogLine("   ---> " + DateTimeText() + ": Connected to " + FTP.Host());
+  AddLogLine("   ---> " + DateTimeText() + ": Connected to " + FTP->Host());
 }
 
 void TScriptVantorel::FTPTransactionStart(TNetSock*) {
@@ -126,12 +126,12 @@ void TScriptVantorel::FTPTransactionStop(TNetSock*) {
 }
 
 void TScriptVantorel::FTPPacketRecvd(TNetSock*) {
-  Panel2.Caption = IntToStr(FTP.DataBytesReceived()) + " bytes received...";
+  Panel2->SetCaption(IntToStr(FTP->DataBytesReceived()) + " bytes received...");
   RestartTransferTimer();
 }
 
 void TScriptVantorel::FTPPacketSent(TNetSock*) {
-  Panel2.Caption = IntToStr(FTP.DataBytesSent()) + " bytes sent...";
+  Panel2->SetCaption(IntToStr(FTP->DataBytesSent()) + " bytes sent...");
   RestartTransferTimer();
 }
 
@@ -195,35 +195,35 @@ std::string TScriptVantorel::ForcedCase(const std::string& name) const {
 }
 
 void TScriptVantorel::StartTransferTimer(std::int32_t milliseconds) {
-  TTimeOut.SetInterval(static_cast<UINT>(milliseconds));
+  TTimeOut->SetInterval(static_cast<UINT>(milliseconds));
   fSuccess = true;
-  TTimeOut.SetEnabled(true);
+  TTimeOut->SetEnabled(true);
 }
 
 void TScriptVantorel::StopTransferTimer() {
-  TTimeOut.SetEnabled(false);
+  TTimeOut->SetEnabled(false);
 }
 
 // Data moved: the limit counts time without data, not the whole transfer.
 void TScriptVantorel::RestartTransferTimer() {
-  if (!TTimeOut.Enabled()) {
+  if (!TTimeOut->Enabled()) {
     return;
   }
-  TTimeOut.SetEnabled(false);
-  TTimeOut.SetInterval(static_cast<UINT>(fTransferTimeout));
-  TTimeOut.SetEnabled(true);
+  TTimeOut->SetEnabled(false);
+  TTimeOut->SetInterval(static_cast<UINT>(fTransferTimeout));
+  TTimeOut->SetEnabled(true);
 }
 
-void TScriptVantorel::TTimeOutTimer(void*) {
-  TTimeOut.SetEnabled(false);
+void TScriptVantorel::TTimeOutTimer(TObject*) {
+  TTimeOut->SetEnabled(false);
   fSuccess = false;
-  const std::string message =
-      "Transfer timed out! (" + IntToStr(static_cast<std::int64_t>(TTimeOut.Interval() / 1000)) + " seconds)";
+  const std::string message = "Transfer timed out! (" +
+                              IntToStr(static_cast<std::int64_t>(TTimeOut->Interval() / 1000)) + " seconds)";
   // A transfer that neither moves data nor ends would hold an unattended run for ever: its data
   // connection is aborted, so that it fails and the script goes on.
   AddLogLine("   ---> " + message);
   try {
-    FTP.Abort();
+    FTP->Abort();
   } catch (...) {
   }
   throw Exception(message);
@@ -243,7 +243,7 @@ bool TScriptVantorel::TryFtp(const std::function<void()>& operation) {
 // leaves the success flag False even when the transfer completes.
 bool TScriptVantorel::TransferStep(const std::function<void()>& operation) {
   const bool ok = TryFtp([&] {
-    FTP.SetTransferType(fTransferMode);
+    FTP->SetTransferType(fTransferMode);
     LogTransferMode();
     fSuccess = true;
     StartTransferTimer(fTransferTimeout);
@@ -260,8 +260,8 @@ bool TScriptVantorel::TransferStep(const std::function<void()>& operation) {
 
 void TScriptVantorel::CommandConnect(const ScriptCommand&) {
   try {
-    FTP.Connect();
-    SetCharVariable("CurrentRemoteDir", FTP.CurrentDir());
+    FTP->Connect();
+    SetCharVariable("CurrentRemoteDir", FTP->CurrentDir());
     fSuccess = true;
   } catch (...) {
     fSuccess = false;
@@ -270,13 +270,13 @@ void TScriptVantorel::CommandConnect(const ScriptCommand&) {
 }
 
 void TScriptVantorel::CommandDisconnect(const ScriptCommand&) {
-  Holdup.SetEnabled(true);
+  Holdup->SetEnabled(true);
   fDisconnecting = true;
-  fSuccess = TryFtp([this] { FTP.Disconnect(); });
+  fSuccess = TryFtp([this] { FTP->Disconnect(); });
   fDisconnecting = false;
-  FTP.SetListingType(kListingAutomatic);
+  FTP->SetListingType(kListingAutomatic);
   fWildcardChar = '*';
-  Holdup.SetEnabled(false);
+  Holdup->SetEnabled(false);
 }
 
 // ASCII and BINARY: their failure (no connection) ends the walk.
@@ -284,7 +284,7 @@ void TScriptVantorel::CommandTransferMode(const ScriptCommand& command) {
   const bool ascii = command.code == kCmdAscii;
   fTransferMode = ascii ? 1 : 2;
   AddLogLine(ascii ? "   ---> ASCII transfer on!" : "   ---> BINARY transfer on!");
-  FTP.SetTransferType(fTransferMode);
+  FTP->SetTransferType(fTransferMode);
   ProcessMessages();
 }
 
@@ -358,7 +358,7 @@ void TScriptVantorel::CommandGet(const ScriptCommand& command) {
     return;
   }
   AddLogLine("   ---> " + DateTimeText() + ": Retrieving " + remote + " to " + local);
-  TransferStep([&] { append ? FTP.DownloadAppend(remote, local) : FTP.Download(remote, local); });
+  TransferStep([&] { append ? FTP->DownloadAppend(remote, local) : FTP->Download(remote, local); });
 }
 
 std::string TScriptVantorel::LocalFolderOrCurrent(const std::string& folder) const {
@@ -388,10 +388,10 @@ void TScriptVantorel::GetWildcardFiles(const std::string& mask, const std::strin
     return;
   }
   std::vector<std::string> names;
-  for (int i = 0; i < FTP.FileNames().Count(); ++i) {
-    names.push_back(FTP.FileNames()[i]);
+  for (int i = 0; i < FTP->FileNames().Count(); ++i) {
+    names.push_back(FTP->FileNames()[i]);
   }
-  if (!TryFtp([this] { FTP.SetTransferType(fTransferMode); })) {
+  if (!TryFtp([this] { FTP->SetTransferType(fTransferMode); })) {
     fSuccess = false;
     return;
   }
@@ -412,7 +412,7 @@ void TScriptVantorel::GetWildcardFiles(const std::string& mask, const std::strin
     if (!append) {
       StartTransferTimer(fTransferTimeout);
     }
-    const bool ok = TryFtp([&] { append ? FTP.DownloadAppend(name, target) : FTP.Download(name, target); });
+    const bool ok = TryFtp([&] { append ? FTP->DownloadAppend(name, target) : FTP->Download(name, target); });
     if (!append) {
       StopTransferTimer();
     }
@@ -436,7 +436,7 @@ void TScriptVantorel::CommandSend(const ScriptCommand& command) {
   }
   AddLogLine("   ---> " + DateTimeText() + ": Sending " + local + " to " + remote);
   const std::string target = ForcedCase(remote);
-  TransferStep([&] { append ? FTP.UploadAppend(local, target) : FTP.Upload(local, target); });
+  TransferStep([&] { append ? FTP->UploadAppend(local, target) : FTP->Upload(local, target); });
 }
 
 void TScriptVantorel::SendWildcardFiles(const std::string& mask, const std::string& remoteFolder,
@@ -456,16 +456,16 @@ void TScriptVantorel::SendWildcardFiles(const std::string& mask, const std::stri
     std::string target = name;
     if (!folder.empty()) {
       // A VMS directory such as DISK:[DIR] is joined by writing the name right after it.
-      const bool vms = IsVmsListing(FTP.ListingType()) && folder.find('/') == std::string::npos;
+      const bool vms = IsVmsListing(FTP->ListingType()) && folder.find('/') == std::string::npos;
       target = vms ? folder + name : folder + "/" + name;
     }
     AddLogLine(kProcessing + "Processing:  " + fileName + " to " + target);
     StartTransferTimer(fTransferTimeout);
     try {
-      FTP.SetTransferType(fTransferMode);
+      FTP->SetTransferType(fTransferMode);
       LogTransferMode();
       fSuccess = true;
-      append ? FTP.UploadAppend(path, target) : FTP.Upload(path, target);
+      append ? FTP->UploadAppend(path, target) : FTP->Upload(path, target);
     } catch (...) {
       const std::string message = LogMessage(CurrentExceptionMessage());
       AddLogLine(kProcessing + "Failed:  " + fileName + " to " + target);
@@ -486,7 +486,7 @@ void TScriptVantorel::CommandResumeGet(const ScriptCommand& command) {
     local = MakeLocalPath(local);
   }
   AddLogLine("   ---> " + DateTimeText() + ": Retrieving " + remote + " to " + local);
-  TransferStep([&] { FTP.DownloadRestart(remote, local); });
+  TransferStep([&] { FTP->DownloadRestart(remote, local); });
 }
 
 void TScriptVantorel::CommandResumeSend(const ScriptCommand& command) {
@@ -500,12 +500,12 @@ void TScriptVantorel::CommandResumeSend(const ScriptCommand& command) {
   const std::string target = ForcedCase(remote);
   const bool ok = TryFtp([&] {
     const std::int64_t offset = QueryRemoteFileSize(target);
-    FTP.SetTransferType(fTransferMode);
+    FTP->SetTransferType(fTransferMode);
     LogTransferMode();
     if (offset < 1) {
-      FTP.Upload(local, target);
+      FTP->Upload(local, target);
     } else {
-      FTP.UploadRestart(local, target, offset);
+      FTP->UploadRestart(local, target, offset);
     }
   });
   if (!ok) {

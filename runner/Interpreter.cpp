@@ -81,12 +81,12 @@ void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
 void TScriptVantorel::StartWalk() {
   DefineRunnerVariables();
   fTransferTimeout = 120000;
-  FTP.SetTimeout(kDefaultTimeout);
+  FTP->SetTimeout(kDefaultTimeout);
   ClearMailMessage();
   fTransferMode = 2;
   fForceLower = false;
   fForceUpper = false;
-  FTP.SetListingType(kListingTypeAuto);
+  FTP->SetListingType(kListingTypeAuto);
   fWildcardChar = '*';
   fHostTzDiff = 0;
 }
@@ -249,31 +249,31 @@ const std::array<TScriptVantorel::CommandMethod, kCommandCodeLimit>& TScriptVant
 void TScriptVantorel::CommandNothing(const ScriptCommand&) {}
 
 void TScriptVantorel::CommandHost(const ScriptCommand& command) {
-  FTP.SetHost(GetOneArgument(command.argument));
+  FTP->SetHost(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandUser(const ScriptCommand& command) {
-  FTP.SetUserID(GetOneArgument(command.argument));
+  FTP->SetUserID(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandPassword(const ScriptCommand& command) {
-  FTP.SetPassword(GetOneArgument(command.argument));
+  FTP->SetPassword(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandPort(const ScriptCommand& command) {
-  FTP.SetPort(StrToIntDef(GetOneArgument(command.argument), kDefaultPort));
+  FTP->SetPort(StrToIntDef(GetOneArgument(command.argument), kDefaultPort));
 }
 
 void TScriptVantorel::CommandProxy(const ScriptCommand& command) {
-  FTP.SetProxy(GetOneArgument(command.argument));
+  FTP->SetProxy(GetOneArgument(command.argument));
 }
 
 void TScriptVantorel::CommandProxyPort(const ScriptCommand& command) {
-  FTP.SetProxyPort(StrToIntDef(GetOneArgument(command.argument), kDefaultPort));
+  FTP->SetProxyPort(StrToIntDef(GetOneArgument(command.argument), kDefaultPort));
 }
 
 void TScriptVantorel::CommandTimeout(const ScriptCommand& command) {
-  FTP.SetTimeout(SecondsToMilliseconds(GetOneArgument(command.argument), kDefaultTimeout));
+  FTP->SetTimeout(SecondsToMilliseconds(GetOneArgument(command.argument), kDefaultTimeout));
 }
 
 void TScriptVantorel::CommandTransTimeout(const ScriptCommand& command) {
@@ -284,8 +284,8 @@ void TScriptVantorel::CommandServerType(const ScriptCommand& command) {
   std::string name;
   std::string unused;
   GetTwoArguments(command.argument, name, unused);
-  FTP.SetListingType(static_cast<std::uint8_t>(ServerTypeToListingType(name)));
-  if (FTP.ListingType() == kListingTypeHP3000) {
+  FTP->SetListingType(static_cast<std::uint8_t>(ServerTypeToListingType(name)));
+  if (FTP->ListingType() == kListingTypeHP3000) {
     fWildcardChar = '@';
   }
 }

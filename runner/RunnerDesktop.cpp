@@ -2,6 +2,25 @@
 
 #include <unistd.h>
 
+#include "framework/controls/Forms.h"
+#include "framework/stdctrls/Dialogs.h"
+
+void FormDesktop::ShowMessage(const std::string& text) {
+  ::ShowMessage(text);
+}
+
+bool FormDesktop::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  return ::InputQuery(caption, prompt, value);
+}
+
+void FormDesktop::Minimize() {
+  Application->Minimize();
+}
+
+void FormDesktop::Restore() {
+  Application->Restore();
+}
+
 HeadlessDesktop::HeadlessDesktop() : HeadlessDesktop(stdin, stderr, isatty(STDIN_FILENO) == 1) {}
 
 HeadlessDesktop::HeadlessDesktop(std::FILE* input, std::FILE* errors, bool inputIsTerminal)

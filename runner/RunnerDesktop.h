@@ -1,6 +1,8 @@
-// What the runner window asks of the desktop: modal message and input boxes and minimising. The headless
-// desktop answers without a display: a message box writes its text to standard error and answers OK; an
-// input box reads one line from standard input when that is a terminal and is cancelled otherwise.
+// What the runner window asks of the desktop: modal message and input boxes and minimising. The window of
+// the program uses FormDesktop, the framework's dialogs and the application; tests give their own. The
+// headless desktop answers without any display: a message box writes its text to standard error and
+// answers OK; an input box reads one line from standard input when that is a terminal and is cancelled
+// otherwise (the framework's dialogs do the same on the headless backend).
 #pragma once
 
 #include <cstdio>
@@ -15,6 +17,16 @@ class RunnerDesktop {
   virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
   virtual void Minimize() {}
   virtual void Restore() {}
+};
+
+// The framework's message and input dialogs (modal windows with a display; on the headless backend the
+// text goes to standard error and input comes from a terminal) and the application's Minimize/Restore.
+class FormDesktop : public RunnerDesktop {
+ public:
+  void ShowMessage(const std::string& text) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  void Minimize() override;
+  void Restore() override;
 };
 
 class HeadlessDesktop : public RunnerDesktop {

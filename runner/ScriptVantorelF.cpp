@@ -5,31 +5,35 @@
 
 #include "editor/shared/ProtectedFields.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/rtl/System.h"
 #include "runner/ScriptFile.h"
 
 namespace {
 
-constexpr UINT kStartaInterval = 100;
-constexpr UINT kHaltaInterval = 1000;
-constexpr UINT kHoldupInterval = 30000;
-constexpr UINT kTTimeOutInterval = 120000;
+constexpr unsigned kHoldupInterval = 30000;
 
 std::string FolderOfProgram(const std::vector<std::string>& arguments) {
   return arguments.empty() ? std::string() : ExtractFilePath(arguments[0]);
 }
 
+std::vector<std::string> CommandLineArguments() {
+  std::vector<std::string> arguments;
+  for (int i = 0; i <= ParamCount(); ++i) {
+    arguments.push_back(ParamStr(i));
+  }
+  return arguments;
+}
+
 }  // namespace
 
-TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, Setup setup)
-    : Starta(loop, kStartaInterval),
-      Halta(loop, kHaltaInterval),
-      Holdup(loop, kHoldupInterval),
-      TTimeOut(loop, kTTimeOutInterval),
-      Components(loop, desktop),
-      FTP(nullptr),
-      fLoop(loop),
-      fDesktop(desktop),
-      fArguments(std::move(setup.arguments)),
+TScriptVantorel::TScriptVantorel(TComponent* owner) : TScriptVantorel(owner, Setup{}) {}
+
+TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
+    : TForm(owner),
+      fLoop(plat::MainLoop()),
+      fOwnDesktop(setup.desktop ? nullptr : std::make_unique<FormDesktop>()),
+      fDesktop(setup.desktop ? *setup.desktop : *fOwnDesktop),
+      fArguments(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments)),
       fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fArguments) : setup.programFolder),
       fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
   // The script path is made absolute now, so that the history file lands beside the script whatever
@@ -37,33 +41,85 @@ TScriptVantorel::TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, 
   const std::string script = Argument(1);
   fScriptPath = script.empty() ? script : ExpandFileName(script);
   fHistoryFile = HistoryFileName(fScriptPath);
-  FlxLabelFill1.Caption = "Executing";
-  Starta.OnTimer = [this](void* sender) { StartaTimer(sender); };
-  Halta.OnTimer = [this](void* sender) { HaltaTimer(sender); };
-  Holdup.OnTimer = [this](void* sender) { HoldupTimer(sender); };
-  TTimeOut.OnTimer = [this](void* sender) { TTimeOutTimer(sender); };
-  Numbers.OnParserError = [this](TCustomParser* sender, const Exception& error) {
-    NumbersParserError(sender, error);
-  };
-  OnEndProcess = [](int exitStatus) {
-    std::fflush(stdout);
-    std::_Exit(exitStatus);
-  };
-  Components.OnProgramFinished = [this](int exitCode) { Process1Finished(nullptr, exitCode); };
-  FTP.SetPort(21);
-  FTP.SetReportLevel(0);
-  FTP.SetPassive(false);
-  FTP.SetProxyType(proxyUserAfterLogin);
-  FTP.SetProxyPort(0);
-  BindFtpEvents();
+  CreateComponents();
+  InitFromResource(kScriptVantorelForm);
 }
 
 TScriptVantorel::~TScriptVantorel() {
   // The client closes a connection left open as it goes; the window's handlers no longer run then.
   fTerminating = true;
   ReleaseFtpEvents();
-  Components.OnProgramFinished = nullptr;
-  fLoop.SetExceptionHandler([](std::exception_ptr) {});
+  Process1->OnFinished = nullptr;
+  ExecDial->OnFinished = nullptr;
+  Numbers->OnParserError = nullptr;
+  // The exception handler goes with the window, unless the application that holds it goes as well.
+  const TComponent* owner = Owner();
+  if (fHandlesExceptions && (owner == nullptr || !owner->ComponentState().Contains(csDestroying))) {
+    Application->OnException = nullptr;
+  }
+  fFtp.reset();
+  // The owned components go while this window's members still exist.
+  DestroyComponents();
+}
+
+void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
+  p.Field("Panel1", &TScriptVantorel::Panel1);
+  p.Field("FlxFill1", &TScriptVantorel::FlxFill1);
+  p.Field("Bevel2", &TScriptVantorel::Bevel2);
+  p.Field("FlxLabelFill1", &TScriptVantorel::FlxLabelFill1);
+  p.Field("Memo2", &TScriptVantorel::Memo2);
+  p.Field("Panel2", &TScriptVantorel::Panel2);
+  p.Field("Button1", &TScriptVantorel::Button1);
+  p.Field("Starta", &TScriptVantorel::Starta);
+  p.Field("Halta", &TScriptVantorel::Halta);
+  p.Field("Holdup", &TScriptVantorel::Holdup);
+  p.Field("TTimeOut", &TScriptVantorel::TTimeOut);
+  p.Method("FormCreate", &TScriptVantorel::FormCreate);
+  p.Method("FormDestroy", &TScriptVantorel::FormDestroy);
+  p.Method("FormShow", &TScriptVantorel::FormShow);
+  p.Method("Button1Click", &TScriptVantorel::Button1Click);
+  p.Method("StartaTimer", &TScriptVantorel::StartaTimer);
+  p.Method("HaltaTimer", &TScriptVantorel::HaltaTimer);
+  p.Method("HoldupTimer", &TScriptVantorel::HoldupTimer);
+  p.Method("TTimeOutTimer", &TScriptVantorel::TTimeOutTimer);
+  p.Method("Process1Finished", &TScriptVantorel::Process1Finished);
+  p.Method("ExecDialFinished", &TScriptVantorel::ExecDialFinished);
+  p.Method("NumbersParserError", &TScriptVantorel::NumbersParserError);
+}
+
+// The non-visual components with their configured values and bound events.
+void TScriptVantorel::CreateComponents() {
+  Process1 = new TProcess(this, fLoop);
+  Process1->SetName("Process1");
+  Process1->SetShowWindow(swShow);
+  Process1->SetWait(true);
+  Process1->OnFinished = [this](TObject* sender, int exitCode) { Process1Finished(sender, exitCode); };
+  ExecDial = new TProcess(this, fLoop);
+  ExecDial->SetName("ExecDial");
+  ExecDial->SetShowWindow(swShow);
+  ExecDial->SetWait(true);
+  ExecDial->OnFinished = [this](TObject* sender, int exitCode) { ExecDialFinished(sender, exitCode); };
+  AppException1 = new TAppException(this, &fDesktop);
+  AppException1->SetName("AppException1");
+  AppException1->SetShowExcep(false);
+  // The FTP client is not a component of the framework yet: the window holds it itself.
+  fFtp = std::make_unique<TNetFTP>(nullptr);
+  FTP = fFtp.get();
+  FTP->SetPort(21);
+  FTP->SetReportLevel(0);
+  FTP->SetPassive(false);
+  FTP->SetProxyType(proxyUserAfterLogin);
+  FTP->SetProxyPort(0);
+  BindFtpEvents();
+  Numbers = new TParser(this);
+  Numbers->SetName("Numbers");
+  Numbers->OnParserError = [this](TCustomParser* sender, const Exception& error) {
+    NumbersParserError(sender, error);
+  };
+  OnEndProcess = [](int exitStatus) {
+    std::fflush(stdout);
+    std::_Exit(exitStatus);
+  };
 }
 
 std::string TScriptVantorel::Argument(std::size_t index) const {
@@ -72,22 +128,18 @@ std::string TScriptVantorel::Argument(std::size_t index) const {
 
 // ---- Form events ----------------------------------------------------------------------------------------
 
-void TScriptVantorel::FormCreate(void*) {
+void TScriptVantorel::FormCreate(TObject*) {
   fCurrentLocalDir = GetCurrentDir();
   fErrorDialogs = true;
   // Exceptions that leave a timer or event handler go to the exception logger, which with the window's
   // settings neither shows nor records them.
-  fLoop.SetExceptionHandler([this](std::exception_ptr error) {
+  fHandlesExceptions = true;
+  GetApplication()->OnException = [this](TObject* sender, Exception& error) {
     try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      try {
-        Components.HandleException(e);
-      } catch (...) {
-      }
+      AppException1->ExceptionHandler(sender, error);
     } catch (...) {
     }
-  });
+  };
   fAborted = false;
   fForceLower = false;
   fForceUpper = false;
@@ -96,32 +148,35 @@ void TScriptVantorel::FormCreate(void*) {
   fNumericNames.Clear();
 }
 
-void TScriptVantorel::FormDestroy(void*) {
+void TScriptVantorel::FormDestroy(TObject*) {
   fCharVariables.Clear();
   fNumericNames.Clear();
 }
 
-void TScriptVantorel::FormShow(void*) {
+void TScriptVantorel::FormShow(TObject*) {
   fDisconnecting = false;
-  Starta.SetEnabled(true);
+  Starta->SetEnabled(true);
 }
 
-void TScriptVantorel::StartaTimer(void*) {
-  Starta.SetEnabled(false);
+void TScriptVantorel::StartaTimer(TObject*) {
+  Starta->SetEnabled(false);
   RunScript();
 }
 
-void TScriptVantorel::HaltaTimer(void*) {
+void TScriptVantorel::HaltaTimer(TObject*) {
   // The first tick waits one more interval, so the window closes about two seconds after the run.
-  if (++fHaltTicks >= 2) {
-    Halta.SetEnabled(false);
+  if (++fHaltTicks >= 2 && !fClosed) {
+    fClosed = true;
+    for (TTimer* timer : {Starta, Halta, Holdup, TTimeOut}) {
+      timer->SetEnabled(false);
+    }
     Close();
   }
 }
 
-void TScriptVantorel::HoldupTimer(void*) {
+void TScriptVantorel::HoldupTimer(TObject*) {
   // A disconnect hung: the log is still saved (local file work only) before the process ends.
-  Holdup.SetEnabled(false);
+  Holdup->SetEnabled(false);
   try {
     HangUpOwnedConnection();
   } catch (...) {
@@ -134,10 +189,10 @@ void TScriptVantorel::HoldupTimer(void*) {
   }
 }
 
-void TScriptVantorel::Button1Click(void*) {
+void TScriptVantorel::Button1Click(TObject*) {
   fAborted = true;
   try {
-    FTP.Abort();
+    FTP->Abort();
   } catch (...) {
   }
   try {
@@ -146,15 +201,26 @@ void TScriptVantorel::Button1Click(void*) {
   }
 }
 
-void TScriptVantorel::NumbersParserError(void*, const Exception& error) {
+void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error) {
   AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
+}
+
+void TScriptVantorel::ExecDialFinished(TObject*, int) {
+  fDialerFinished = true;
+}
+
+bool TScriptVantorel::ExecuteProgram(const std::string& command, bool wait) {
+  Process1->SetCommand(command);
+  Process1->SetWait(wait);
+  Process1->Execute();
+  return !Process1->CouldNotStart();
 }
 
 // ---- The run log ----------------------------------------------------------------------------------------
 
 void TScriptVantorel::AddLogLine(const std::string& text) {
   try {
-    Memo2.Lines.Add(text);
+    Memo2->Lines()->Add(text);
     if (OnLogLine) {
       OnLogLine(text);
     }
@@ -170,7 +236,7 @@ void TScriptVantorel::RunScript() {
   fDisconnecting = false;
   fRunFailed = false;
   const std::string argument = Argument(1);
-  Memo2.Lines.Clear();
+  Memo2->Lines()->Clear();
   AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(argument) + " ****");
   AddLogLine("");
   {
@@ -184,7 +250,7 @@ void TScriptVantorel::RunScript() {
     }
   }
   EndLog();
-  Halta.SetEnabled(true);
+  Halta->SetEnabled(true);
 }
 
 void TScriptVantorel::LoadAndRun(TStringList& script) {
@@ -196,14 +262,14 @@ void TScriptVantorel::LoadAndRun(TStringList& script) {
 
 void TScriptVantorel::HandleRunError(const std::string& message) {
   fRunFailed = true;
-  Holdup.SetEnabled(true);
+  Holdup->SetEnabled(true);
   AddLogLine("Error: " + message);
   fDisconnecting = true;
-  if (FTP.IsConnected()) {
+  if (FTP->IsConnected()) {
     try {
-      FTP.Disconnect();
+      FTP->Disconnect();
     } catch (...) {
-      Holdup.SetEnabled(false);
+      Holdup->SetEnabled(false);
     }
   }
   fDisconnecting = false;
@@ -218,21 +284,13 @@ void TScriptVantorel::EndLog() {
   AddLogLine("**** " + DateTimeToStr(fNow()) + ": End script " + ExtractFileName(Argument(1)) + " ****");
   AddLogLine("");
   try {
-    Memo2.Lines.SaveToFile(fHistoryFile);
+    SaveHistory();
   } catch (...) {
     // The window closes all the same.
   }
 }
 
-void TScriptVantorel::Close() {
-  if (fClosed) {
-    return;
-  }
-  fClosed = true;
-  for (LoopTimer* timer : {&Starta, &Halta, &Holdup, &TTimeOut}) {
-    timer->SetEnabled(false);
-  }
-  if (OnClose) {
-    OnClose(fRunFailed ? 1 : 0);
-  }
+// The history file: the memo's lines, each followed by CR LF.
+void TScriptVantorel::SaveHistory() {
+  Memo2->Lines()->SaveToFile(fHistoryFile);
 }

@@ -1,13 +1,15 @@
-// The runner window: it owns the run state, the run log and the timers that drive one run of a script,
-// and the interpreter that walks the script's lines (ExecuteScriptLines), with the character variables
-// and text macros the lines are rewritten with.
+// The runner window: a form read from its form resource (ScriptVantorelF.form, compiled into the
+// program). It owns the run state, the run log (Memo2) and the timers that drive one run of a script, and
+// the interpreter that walks the script's lines (ExecuteScriptLines), with the character variables and
+// text macros the lines are rewritten with.
 //
-// Until the component framework carries it, the window's visible parts are stand-ins with the same names
-// and shapes: Memo2.Lines is the run log, Panel2.Caption the byte counter, FlxLabelFill1 (a filled label)
-// is a plain caption; the four timers run on the event loop. The FTP client, the program launcher and the
-// exception logger are the real components; dial-up and mail are hook methods their own code fills.
+// The fill FlxFill1 and the filled label FlxLabelFill1 are a panel and a label until the fill library
+// exists. The FTP client, the program launchers, the exception logger and the expression evaluator are
+// components the window owns, made with their configured values before the resource is read; dial-up and
+// mail are hook methods their own code fills.
 //
-// The FTP client pumps the main loop while it waits, so a window that transfers files runs on it.
+// The FTP client and the runner's waits pump the main loop, so the timers and the Cancel button run while a
+// command waits.
 #pragma once
 
 #include <array>
@@ -18,26 +20,23 @@
 #include <string>
 #include <vector>
 
+#include "framework/controls/Forms.h"
+#include "framework/controls/Timer.h"
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/DateTime.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "network/NetFTP.h"
 #include "platform/core/EventLoop.h"
+#include "runner/Appex.h"
 #include "runner/Keywords.h"
-#include "runner/LoopTimer.h"
-#include "runner/RunnerComponents.h"
+#include "runner/Process.h"
 #include "runner/RunnerDesktop.h"
 #include "runner/expr/Parser10.h"
 
-// Stand-ins for the window's components until it becomes a form.
-struct MemoStandIn {
-  TStringList Lines;
-};
-struct PanelStandIn {
-  std::string Caption;
-};
-struct LabelStandIn {
-  std::string Caption;
-};
+// The window's form resource.
+extern const char kScriptVantorelForm[];
+
 // One recognised script line as the command handlers receive it.
 struct ScriptCommand {
   CommandCode code = kCmdNone;
@@ -45,47 +44,58 @@ struct ScriptCommand {
   std::string argument;  // the text after the keyword, trimmed
 };
 
-class TScriptVantorel {
+class TScriptVantorel : public TForm {
+  OSTWICK_CLASS(TScriptVantorel, TForm)
+
  public:
   struct Setup {
-    // Argument 0 is the program, argument 1 the script, then the script's parameters.
+    // Argument 0 is the program, argument 1 the script, then the script's parameters; the process's
+    // command line when empty.
     std::vector<std::string> arguments;
     // The program folder with its trailing "/"; the folder of argument 0 when empty.
     std::string programFolder;
     // The clock of the log lines and the date macros; Now() when empty.
     std::function<TDateTime()> now;
+    // Message and input boxes and minimising; the framework's dialogs and the application when null.
+    RunnerDesktop* desktop = nullptr;
   };
 
-  TScriptVantorel(plat::EventLoop& loop, RunnerDesktop& desktop, Setup setup);
-  ~TScriptVantorel();
-  TScriptVantorel(const TScriptVantorel&) = delete;
-  TScriptVantorel& operator=(const TScriptVantorel&) = delete;
+  // The window of the program: its command line, the framework's dialogs.
+  explicit TScriptVantorel(TComponent* owner);
+  TScriptVantorel(TComponent* owner, Setup setup);
+  ~TScriptVantorel() override;
+  static void Publish(Publisher<TScriptVantorel>& p);
 
   // ---- Components ----
-  PanelStandIn Panel1;
-  LabelStandIn FlxLabelFill1;
-  MemoStandIn Memo2;
-  PanelStandIn Panel2;
-  LoopTimer Starta;
-  LoopTimer Halta;
-  LoopTimer Holdup;
-  LoopTimer TTimeOut;
-  // Process1 and AppException1.
-  RunnerComponents Components;
-  TNetFTP FTP;
-  TParser Numbers;
+  TPanel* Panel1 = nullptr;
+  TPanel* FlxFill1 = nullptr;
+  TBevel* Bevel2 = nullptr;
+  TLabel* FlxLabelFill1 = nullptr;
+  TMemo* Memo2 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TButton* Button1 = nullptr;
+  TTimer* Starta = nullptr;
+  TTimer* Halta = nullptr;
+  TTimer* Holdup = nullptr;
+  TTimer* TTimeOut = nullptr;
+  TProcess* Process1 = nullptr;
+  TProcess* ExecDial = nullptr;
+  TAppException* AppException1 = nullptr;
+  TNetFTP* FTP = nullptr;
+  TParser* Numbers = nullptr;
 
   // ---- Event handlers ----
-  void FormCreate(void* sender);
-  void FormDestroy(void* sender);
-  void FormShow(void* sender);
-  void StartaTimer(void* sender);
-  void HaltaTimer(void* sender);
-  void HoldupTimer(void* sender);
-  void TTimeOutTimer(void* sender);
-  void Button1Click(void* sender);
-  void NumbersParserError(void* sender, const Exception& error);
-  void Process1Finished(void* sender, int exitCode);
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void StartaTimer(TObject* Sender);
+  void HaltaTimer(TObject* Sender);
+  void HoldupTimer(TObject* Sender);
+  void TTimeOutTimer(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void NumbersParserError(TCustomParser* Sender, const Exception& error);
+  void Process1Finished(TObject* Sender, int exitCode);
+  void ExecDialFinished(TObject* Sender, int exitCode);
   void FTPHostResolved(TNetSock* sender);
   void FTPInvalidHost(TNetSock* sender, bool& handled);
   void FTPConnectionFailed(TNetSock* sender);
@@ -101,8 +111,8 @@ class TScriptVantorel {
   void FTPDisconnect(TNetSock* sender);
   void FTPStatus(TNetSock* sender, const std::string& status);
 
-  // Called when the window closes (the run is over), with the exit status: 1 after "Error: ", else 0.
-  std::function<void(int exitStatus)> OnClose;
+  // The exit status of the run: 1 after "Error: ", else 0.
+  int ExitStatus() const { return fRunFailed ? 1 : 0; }
   // Called by Holdup to end the process at once; the default exits.
   std::function<void(int exitStatus)> OnEndProcess;
   // Receives every log line as it is added (standard output without a display).
@@ -197,8 +207,11 @@ class TScriptVantorel {
   void LoadAndRun(TStringList& script);
   void HandleRunError(const std::string& message);
   void EndRun();
-  void Close();
   void EndLog();
+  void SaveHistory();
+  void CreateComponents();
+  // Process1 with this command and wait setting, started; false when the program could not be started.
+  bool ExecuteProgram(const std::string& command, bool wait);
 
   // The walk.
   void StartWalk();
@@ -322,6 +335,8 @@ class TScriptVantorel {
   void HangUpOwnedConnection();
 
   plat::EventLoop& fLoop;
+  std::unique_ptr<RunnerDesktop> fOwnDesktop;
+  std::unique_ptr<TNetFTP> fFtp;  // the framework's dialogs when no desktop was given
   RunnerDesktop& fDesktop;
   std::vector<std::string> fArguments;
   std::string fProgramFolder;
@@ -347,6 +362,7 @@ class TScriptVantorel {
   std::string fTreeRoot;  // the target folder of the running GETTREE
   bool fRunFailed = false;
   bool fClosed = false;
+  bool fHandlesExceptions = false;
   int fHaltTicks = 0;
 
   // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case (their values

@@ -123,8 +123,8 @@ void TScriptVantorel::GetIfDated(const ScriptCommand& command, bool newer) {
   if (count == 0) {
     return;
   }
-  const std::vector<std::string> names = Copy(FTP.FileNames());
-  const std::vector<std::string> dates = Copy(FTP.FileDates());
+  const std::vector<std::string> names = Copy(FTP->FileNames());
+  const std::vector<std::string> dates = Copy(FTP->FileDates());
   for (std::size_t k = 0; k < names.size() && !fAborted; ++k) {
     const std::string target = LocalTargetFor(local, names[k]);
     if (target.empty()) {
@@ -139,7 +139,7 @@ void TScriptVantorel::GetIfDated(const ScriptCommand& command, bool newer) {
     const bool fetch = newer ? remoteDate > localDate : remoteDate < localDate;
     TransferStep([&] {
       if (fetch) {
-        FTP.Download(names[k], target);
+        FTP->Download(names[k], target);
       } else {
         AddLogLine("   ---> Skipped: " + names[k]);
       }
@@ -163,7 +163,7 @@ void TScriptVantorel::GetIfNew(const ScriptCommand& command) {
   if (count == 0) {
     return;
   }
-  for (const std::string& name : Copy(FTP.FileNames())) {
+  for (const std::string& name : Copy(FTP->FileNames())) {
     if (fAborted) {
       break;
     }
@@ -176,7 +176,7 @@ void TScriptVantorel::GetIfNew(const ScriptCommand& command) {
       continue;
     }
     AddLogLine(std::string(12, ' ') + "> " + DateTimeText() + ": Retrieving NEW " + target);
-    TransferStep([&] { FTP.Download(name, target); });
+    TransferStep([&] { FTP->Download(name, target); });
   }
 }
 
@@ -194,8 +194,8 @@ void TScriptVantorel::SendIfDated(const ScriptCommand& command, bool newer) {
   std::vector<std::string> listedDates;
   if (!TryFtp([&] {
         if (ListedFileCount(folder) > 0) {
-          listedNames = Copy(FTP.FileNames());
-          listedDates = Copy(FTP.FileDates());
+          listedNames = Copy(FTP->FileNames());
+          listedDates = Copy(FTP->FileDates());
         }
       })) {
     fSuccess = false;
@@ -224,7 +224,7 @@ void TScriptVantorel::SendIfDated(const ScriptCommand& command, bool newer) {
     }
     AddLogLine(kProcessing + (newer ? "Processing NEWER:  " : "Processing OLDER:  ") + fileName + " to " +
                folder + "/" + fileName);
-    TransferStep([&] { FTP.Upload(path, JoinRemote(folder, name)); });
+    TransferStep([&] { FTP->Upload(path, JoinRemote(folder, name)); });
   }
 }
 
@@ -233,7 +233,7 @@ void TScriptVantorel::SendIfDated(const ScriptCommand& command, bool newer) {
 std::string TScriptVantorel::GenerateRemoteName(const std::string& name) {
   std::vector<std::string> names;
   if (ListedFileCount(name + fWildcardChar) > 0) {
-    names = Copy(FTP.FileNames());
+    names = Copy(FTP->FileNames());
   }
   const std::int64_t n = FreeNumber(names);
   const std::string result = name + "." + IntToStr(n);
@@ -291,7 +291,7 @@ void TScriptVantorel::IncrementalGet(const ScriptCommand& command) {
     }
     const std::string target = GenerateLocalName(base);
     SetCharVariable("LastFileName", target);
-    TransferStep([&] { FTP.Download(remote, target); });
+    TransferStep([&] { FTP->Download(remote, target); });
     return;
   }
   int count = 0;
@@ -302,8 +302,8 @@ void TScriptVantorel::IncrementalGet(const ScriptCommand& command) {
   if (count == 0) {
     return;
   }
-  const std::vector<std::string> names = Copy(FTP.FileNames());
-  if (!TryFtp([this] { FTP.SetTransferType(fTransferMode); })) {
+  const std::vector<std::string> names = Copy(FTP->FileNames());
+  if (!TryFtp([this] { FTP->SetTransferType(fTransferMode); })) {
     fSuccess = false;
     return;
   }
@@ -317,7 +317,7 @@ void TScriptVantorel::IncrementalGet(const ScriptCommand& command) {
     StartTransferTimer(fTransferTimeout);
     const bool ok = TryFtp([&] {
       const std::string target = GenerateLocalName(base);
-      FTP.Download(name, target);
+      FTP->Download(name, target);
       SetCharVariable("LastFileName", target);
     });
     StopTransferTimer();
@@ -339,12 +339,12 @@ void TScriptVantorel::IncrementalSend(const ScriptCommand& command) {
   }
   AddLogLine("   ---> " + DateTimeText() + ": Sending " + local + " to " + second);
   const bool ok = TryFtp([&] {
-    FTP.SetTransferType(fTransferMode);
+    FTP->SetTransferType(fTransferMode);
     LogTransferMode();
     fSuccess = true;
     const std::string remote = GenerateRemoteName(second);
     StartTransferTimer(fTransferTimeout);
-    FTP.Upload(local, ForcedCase(remote));
+    FTP->Upload(local, ForcedCase(remote));
   });
   if (!ok) {
     fSuccess = false;
@@ -363,11 +363,11 @@ void TScriptVantorel::IncrementalSendWildcard(const std::string& mask, const std
     AddLogLine(kProcessing + "Processing:  " + fileName + " to " + folder + "/" + fileName);
     const bool ok = TryFtp([&] {
       const std::string target = GenerateRemoteName(JoinRemote(folder, ForcedCase(fileName)));
-      FTP.SetTransferType(fTransferMode);
+      FTP->SetTransferType(fTransferMode);
       LogTransferMode();
       fSuccess = true;
       StartTransferTimer(fTransferTimeout);
-      FTP.Upload(path, target);
+      FTP->Upload(path, target);
     });
     if (!ok) {
       fSuccess = false;
@@ -388,15 +388,15 @@ void TScriptVantorel::SendTreeCommand(const ScriptCommand& command) {
 
 bool TScriptVantorel::SendTree(const std::string& mask, const std::string& localFolder,
                                const std::string& remoteFolder, int depth) {
-  const std::string r0 = FTP.CurrentDir();
+  const std::string r0 = FTP->CurrentDir();
   AddLogLine("   ---> Remote Directory " + remoteFolder);
-  TryFtp([&] { FTP.MakeDirectory(remoteFolder); });  // the folder may exist
-  bool ok = TryFtp([&] { FTP.ChangeDir(remoteFolder); });
+  TryFtp([&] { FTP->MakeDirectory(remoteFolder); });  // the folder may exist
+  bool ok = TryFtp([&] { FTP->ChangeDir(remoteFolder); });
   if (ok) {
     ok = TryFtp([&] { SendTreeFiles(mask, localFolder, remoteFolder, r0); }) &&
          SendTreeFolders(mask, localFolder, depth);
   }
-  if (!TryFtp([&] { FTP.ChangeDir(r0); })) {
+  if (!TryFtp([&] { FTP->ChangeDir(r0); })) {
     ok = false;
   }
   return ok;
@@ -419,14 +419,14 @@ void TScriptVantorel::SendTreeFiles(const std::string& mask, const std::string& 
     if (fAborted) {
       throw EAbort("Cancelled");
     }
-    FTP.SetTransferType(fTransferMode);
+    FTP->SetTransferType(fTransferMode);
     const std::string name = ForcedCase(entry);
     const std::string shown = r0 + "/" + remoteFolder + "/" + name;
     AddLogLine("   ---> " + DateTimeText() + ": Uploading " + shown);
     LogTransferMode();
     fSuccess = true;
     StartTransferTimer(fTransferTimeout);
-    if (!TryFtp([&] { FTP.Upload(IncludeTrailingPathDelimiter(localFolder) + entry, name); })) {
+    if (!TryFtp([&] { FTP->Upload(IncludeTrailingPathDelimiter(localFolder) + entry, name); })) {
       fSuccess = false;
       AddLogLine("   ---> " + DateTimeText() + ": *** ERROR Uploading " + shown);
     }
@@ -446,9 +446,9 @@ bool TScriptVantorel::SendTreeFolders(const std::string& mask, const std::string
   FindClose(rec);
   std::sort(folders.begin(), folders.end());
   for (const std::string& folder : folders) {
-    const std::string r1 = FTP.CurrentDir();
+    const std::string r1 = FTP->CurrentDir();
     const bool result = SendTree(mask, IncludeTrailingPathDelimiter(localFolder) + folder, folder, depth + 1);
-    if (!TryFtp([&] { FTP.ChangeDir(r1); }) || !result) {
+    if (!TryFtp([&] { FTP->ChangeDir(r1); }) || !result) {
       return false;
     }
   }
@@ -477,7 +477,7 @@ void TScriptVantorel::GetTreeCommand(const ScriptCommand& command) {
 bool TScriptVantorel::GetTree(const std::string& mask, const std::string& remoteFolder,
                               const std::string& localFolder, int depth) {
   const std::string l0 = GetCurrentDir();
-  const std::string r0 = FTP.CurrentDir();
+  const std::string r0 = FTP->CurrentDir();
   CurrentDirGuard restore(l0);
   AddLogLine("   ---> Local Directory " + localFolder);
   if (!DirectoryExists(localFolder)) {
@@ -486,13 +486,13 @@ bool TScriptVantorel::GetTree(const std::string& mask, const std::string& remote
   if (!SetCurrentDir(localFolder)) {
     throw EInOutError("Unable to make \"" + localFolder + "\" the current folder");
   }
-  bool ok = TryFtp([&] { FTP.ChangeDir(remoteFolder); });
+  bool ok = TryFtp([&] { FTP->ChangeDir(remoteFolder); });
   if (ok) {
     ok =
         TryFtp([&] { GetTreeFiles(mask, remoteFolder, localFolder, r0, l0); }) && GetTreeFolders(mask, depth);
   }
   restore.Release();
-  if (!SetCurrentDir(l0) || !TryFtp([&] { FTP.ChangeDir(r0); })) {
+  if (!SetCurrentDir(l0) || !TryFtp([&] { FTP->ChangeDir(r0); })) {
     ok = false;
   }
   return ok;
@@ -501,8 +501,8 @@ bool TScriptVantorel::GetTree(const std::string& mask, const std::string& remote
 void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& remoteFolder,
                                    const std::string& localFolder, const std::string& r0,
                                    const std::string& l0) {
-  FTP.List(mask);
-  for (const std::string& name : Copy(FTP.FileNames())) {
+  FTP->List(mask);
+  for (const std::string& name : Copy(FTP->FileNames())) {
     ProcessMessages();
     if (fAborted) {
       throw EAbort("Cancelled");
@@ -511,14 +511,14 @@ void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& r
       AddLogLine("   ---> Skipped: " + name + " (not a safe local name)");
       continue;
     }
-    FTP.SetTransferType(fTransferMode);
+    FTP->SetTransferType(fTransferMode);
     const std::string shown = r0 + "/" + remoteFolder + "/" + name;
     AddLogLine("   ---> " + DateTimeText() + ": Downloading " + shown + "  " + l0 + "/" + localFolder + "/" +
                name);
     LogTransferMode();
     fSuccess = true;
     StartTransferTimer(fTransferTimeout);
-    if (!TryFtp([&] { FTP.Download(name, name); })) {
+    if (!TryFtp([&] { FTP->Download(name, name); })) {
       fSuccess = false;
       AddLogLine("   ---> " + DateTimeText() + ": *** ERROR Downloading " + shown);
     }
@@ -527,10 +527,10 @@ void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& r
 }
 
 bool TScriptVantorel::GetTreeFolders(const std::string& mask, int depth) {
-  if (!TryFtp([this] { FTP.List(""); })) {
+  if (!TryFtp([this] { FTP->List(""); })) {
     return false;
   }
-  for (const std::string& name : Copy(FTP.DirNames())) {
+  for (const std::string& name : Copy(FTP->DirNames())) {
     if (name == "." || name == "..") {
       continue;
     }
@@ -542,11 +542,11 @@ bool TScriptVantorel::GetTreeFolders(const std::string& mask, int depth) {
       AddLogLine("   ---> Skipped: " + name + " (folders nested too deeply)");
       continue;
     }
-    const std::string r1 = FTP.CurrentDir();
+    const std::string r1 = FTP->CurrentDir();
     const std::string l1 = GetCurrentDir();
     const bool result = GetTree(mask, name, name, depth + 1);
     SetCurrentDir(l1);
-    if (!TryFtp([&] { FTP.ChangeDir(r1); }) || !result) {
+    if (!TryFtp([&] { FTP->ChangeDir(r1); }) || !result) {
       return false;
     }
   }

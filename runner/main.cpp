@@ -1,14 +1,25 @@
-// The runner: `ostwick SCRIPT [PARAMS...]` runs the script once, logs every step, saves the log beside the
-// script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ".
+// The runner: `ostwick SCRIPT [PARAMS...]` runs the script once in its window, logs every step, saves the
+// log beside the script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ".
+// Without a display (the headless backend) the window is not seen: its log lines also go to standard
+// output.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/controls/Forms.h"
 #include "framework/rtl/System.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "platform/core/EventLoop.h"
+#include "platform/display/Displays.h"
 #include "runner/CancelSignals.h"
-#include "runner/RunnerDesktop.h"
 #include "runner/ScriptVantorelF.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: fontconfig's caches live as long as the process and are not leaks of the program.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+#endif
 
 namespace {
 
@@ -24,28 +35,28 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   // A reader of standard output that went away must not end the run before its log is saved.
   std::signal(SIGPIPE, SIG_IGN);
-  plat::EventLoop& loop = plat::MainLoop();
-  CancelSignals signals(loop);
+  // Before any thread starts, so that every thread keeps the signals blocked.
+  CancelSignals signals(plat::MainLoop());
 
-  std::vector<std::string> arguments;
-  for (int i = 0; i <= ParamCount(); ++i) {
-    arguments.push_back(ParamStr(i));
+  RegisterStdControls();
+  Application->Initialize();
+  Application->SetTitle("FTP Scripts vantorel...");
+  TScriptVantorel* form = nullptr;
+  Application->CreateForm(form);
+  if (plat::CurrentHeadless() != nullptr) {
+    form->OnLogLine = WriteLogLine;
   }
-  HeadlessDesktop desktop;
-  TScriptVantorel window(loop, desktop, {arguments, {}, {}});
-  // The window is not drawn yet: its log lines go to standard output.
-  window.OnLogLine = WriteLogLine;
-  window.OnClose = [&loop](int exitStatus) { loop.PostQuitMessage(exitStatus); };
-  window.OnEndProcess = [](int exitStatus) {
+  form->OnEndProcess = [](int exitStatus) {
     // At once, from inside a timer: no destructors run under the live window.
     std::fflush(stdout);
     std::_Exit(exitStatus);
   };
-  signals.OnSignal = [&window](int) { window.Button1Click(nullptr); };
+  signals.OnSignal = [form](int) { form->Button1Click(nullptr); };
+  Application->Run();
 
-  window.FormCreate(nullptr);
-  window.FormShow(nullptr);
-  const int exitStatus = loop.Run();
-  window.FormDestroy(nullptr);
+  const int exitStatus = form->ExitStatus();
+  signals.OnSignal = nullptr;
+  FreeApplication();
+  plat::ShutdownDisplay();
   return exitStatus;
 }

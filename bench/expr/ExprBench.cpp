@@ -142,7 +142,7 @@ void Evaluations(TParser& parser) {
   parser.SetExpression("A+B*C-D/E+X^2-SIN(Y)*MAX(A,B)");
   std::printf("\nEvaluation of \"%s\" (%d operations)\n", parser.Expression().c_str(), [&] {
     int n = 0;
-    for (TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation)
+    for (P10Build::TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation)
       ++n;
     return n;
   }());

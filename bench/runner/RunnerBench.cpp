@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "runner/ScriptVantorelF.h"
 
 namespace {
@@ -60,7 +62,10 @@ int main() {
   const std::string script = std::string(folder) + "/bench.ftp";
   std::ofstream(script, std::ios::binary) << GenerateScript();
 
-  plat::EventLoop loop;
+  setenv("VANTOREL_DISPLAY", "headless", 1);
+  RegisterStdControls();
+  Application->Initialize();
+  plat::EventLoop& loop = plat::MainLoop();
   SilentDesktop desktop;
 
   // The peer: the pump alone, as often as the walk pumps.
@@ -70,13 +75,13 @@ int main() {
   }
   const double pumpSeconds = Seconds(pumpStart);
 
-  TScriptVantorel window(loop, desktop,
-                         {{std::string(folder) + "/ostwick", script}, std::string(folder) + "/", {}});
+  TScriptVantorel window(
+      nullptr, {{std::string(folder) + "/ostwick", script}, std::string(folder) + "/", {}, &desktop});
   window.FormCreate(nullptr);
   const auto runStart = Clock::now();
   window.StartaTimer(nullptr);
   const double runSeconds = Seconds(runStart);
-  const int logLines = window.Memo2.Lines.Count();
+  const int logLines = window.Memo2->Lines()->Count();
 
   TStringList lines;
   lines.LoadFromFile(script);

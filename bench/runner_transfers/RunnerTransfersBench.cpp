@@ -35,7 +35,9 @@
 #include <thread>
 #include <vector>
 
+#include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "network/NetFTP.h"
 #include "runner/RunnerDesktop.h"
 #include "runner/ScriptVantorelF.h"
@@ -219,7 +221,7 @@ double RunScript(const std::string& folder, const std::string& text) {
   const auto start = Clock::now();
   bool failed = false;
   {
-    TScriptVantorel window(plat::MainLoop(), desktop, {{"bench_runner_transfers", path}, folder + "/", {}});
+    TScriptVantorel window(nullptr, {{"bench_runner_transfers", path}, folder + "/", {}, &desktop});
     window.OnEndProcess = [](int) {};
     window.FormCreate(nullptr);
     window.StartaTimer(nullptr);
@@ -258,6 +260,9 @@ int main(int argc, char** argv) {
   ::chmod(base.c_str(), 0755);
   ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
   std::signal(SIGPIPE, SIG_IGN);
+  ::setenv("VANTOREL_DISPLAY", "headless", 1);
+  RegisterStdControls();
+  Application->Initialize();
   int status = 0;
   {
     Vsftpd server(base + "/server");

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace P10Build;
+
 constexpr std::size_t kMaxInput = 1024;
 constexpr std::size_t kMaxCompared = 24;
 
@@ -36,7 +38,7 @@ void Require(bool condition) {
 
 void CheckList(TParser& parser) {
   int count = 0;
-  for (TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation) {
+  for (P10Build::TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation) {
     Require(op->Routine != nullptr && op->Dest != nullptr && op->Arg1 != nullptr);
     Require(++count <= 20 * 50);
   }

@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
+#include <cstdlib>
+
+#include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "runner/Keywords.h"
 #include "runner/ScriptArguments.h"
 #include "runner/ScriptVantorelF.h"
@@ -22,11 +26,14 @@ class SilentDesktop : public RunnerDesktop {
 struct Runner {
   Runner() {
     FormatSettings = TFormatSettings::Invariant();
+    setenv("VANTOREL_DISPLAY", "headless", 1);
+    RegisterStdControls();
+    Application->Initialize();
     window = std::make_unique<TScriptVantorel>(
-        loop, desktop,
-        TScriptVantorel::Setup{{"/nowhere/ostwick", "/nowhere/script.ftp", "a%%Param1%%"}, "/nowhere/", [] {
-                                 return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0);
-                               }});
+        nullptr, TScriptVantorel::Setup{{"/nowhere/ostwick", "/nowhere/script.ftp", "a%%Param1%%"},
+                                        "/nowhere/",
+                                        [] { return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0); },
+                                        &desktop});
     window->FormCreate(nullptr);
     window->SetCharVariable("Name", "World");
     window->SetCharVariable("Marker", "%%Name%%");
@@ -35,7 +42,6 @@ struct Runner {
     script.Add("LET n = 1.5");
     window->ExecuteScriptLines(script);
   }
-  plat::EventLoop loop;
   SilentDesktop desktop;
   std::unique_ptr<TScriptVantorel> window;
 };
@@ -63,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
     // Conversion errors, type mismatches and endless expansions end a walk with "Error: ".
   }
-  runner.window->Memo2.Lines.Clear();
+  runner.window->Memo2->Lines()->Clear();
   return 0;
 }

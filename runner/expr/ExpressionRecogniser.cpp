@@ -6,6 +6,8 @@
 
 #include "framework/rtl/SysUtils.h"
 
+namespace P10Build {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -655,3 +657,5 @@ bool ExpressionRecogniser::LastSplitTried(TextSpan span, TextSpan& left, TextSpa
   right = trace.right;
   return trace.found;
 }
+
+}  // namespace P10Build

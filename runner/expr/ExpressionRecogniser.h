@@ -16,6 +16,8 @@
 
 #include "runner/expr/P10Build.h"
 
+namespace P10Build {
+
 // A range [Begin, End) of the prepared text.
 struct TextSpan {
   int Begin = 0;
@@ -156,3 +158,5 @@ class ExpressionRecogniser {
   bool MemoFind(std::uint64_t key, int& value) const;
   void MemoStore(std::uint64_t key, int value);
 };
+
+}  // namespace P10Build

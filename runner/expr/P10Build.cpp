@@ -5,6 +5,8 @@
 
 #include "runner/expr/ExpressionRecogniser.h"
 
+namespace P10Build {
+
 namespace {
 
 constexpr int kMaxLevel = 20;
@@ -247,3 +249,5 @@ std::unique_ptr<TOperationList> CompileExpression(const std::string& text, const
   const TextSpan root = recogniser.Unwrap({0, static_cast<int>(prepared.size())});
   return ExpressionBuilder(recogniser).Build(root);
 }
+
+}  // namespace P10Build

@@ -6,6 +6,9 @@
 // Which texts are accepted, and how they group, is decided by recognisers that try splits of the text at
 // its operators (see ExpressionRecogniser.h); the builder then lays the operations out level by level in a
 // table of 21 levels of 50 slots and chains them from the deepest level up.
+//
+// The compiler's types live in namespace P10Build, so that its operation record and the component
+// framework's notification kind, both named TOperation, can be used in one file.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,8 @@ inline constexpr const char* kSErrorParsing = "Error parsing expression:";
 inline constexpr const char* kSTooManyNestings = "Expression contains too many nestings";
 inline constexpr const char* kSExpressionTooComplex = "Expression is too complex";
 inline constexpr const char* kSParserInternalError = "TParser internal error";
+
+namespace P10Build {
 
 // ---- Operation records ---------------------------------------------------------------------------------
 
@@ -102,3 +107,5 @@ using TFunctionList = NameList<TMathProcedure>;
 std::unique_ptr<TOperationList> CompileExpression(const std::string& text, const TVariableList& variables,
                                                   const TFunctionList& functionOne,
                                                   const TFunctionList& functionTwo, bool pascalNumberformat);
+
+}  // namespace P10Build

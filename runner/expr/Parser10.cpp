@@ -18,9 +18,17 @@ std::string UpperAscii(const std::string& text) {
 
 // ---- TCustomParser -------------------------------------------------------------------------------------
 
-TCustomParser::TCustomParser() = default;
+TCustomParser::TCustomParser(TComponent* owner) : TComponent(owner) {}
 
 TCustomParser::~TCustomParser() = default;
+
+void TCustomParser::Publish(Publisher<TCustomParser>& p) {
+  p.Property("Expression", &TCustomParser::Expression, &TCustomParser::SetExpression);
+  p.Property("Value", &TCustomParser::Value);
+  p.Property("PascalNumberformat", &TCustomParser::PascalNumberformat, &TCustomParser::SetPascalNumberformat)
+      .Default(true);
+  p.Event("OnParserError", &TCustomParser::OnParserError);
+}
 
 void TCustomParser::SetExpression(const std::string& text) {
   fOperations.reset();
@@ -29,10 +37,11 @@ void TCustomParser::SetExpression(const std::string& text) {
     return;
   }
   try {
-    std::unique_ptr<TOperationList> list =
-        CompileExpression(text, fVariables, fFunctionOne, fFunctionTwo, fPascalNumberformat);
-    for (TOperation* operation = list->First(); operation != nullptr; operation = operation->NextOperation) {
-      if (operation->Kind != kOpFunction1 && operation->Kind != kOpFunction2) {
+    std::unique_ptr<P10Build::TOperationList> list =
+        P10Build::CompileExpression(text, fVariables, fFunctionOne, fFunctionTwo, fPascalNumberformat);
+    for (P10Build::TOperation* operation = list->First(); operation != nullptr;
+         operation = operation->NextOperation) {
+      if (operation->Kind != P10Build::kOpFunction1 && operation->Kind != P10Build::kOpFunction2) {
         operation->Routine = OperationRoutine(operation->Kind);
       }
     }
@@ -51,7 +60,7 @@ long double TCustomParser::Value() {
   if (!fOperations) {
     return 0;
   }
-  for (TOperation* operation = fOperations->First(); operation != nullptr;
+  for (P10Build::TOperation* operation = fOperations->First(); operation != nullptr;
        operation = operation->NextOperation) {
     operation->Routine(*operation);
   }
@@ -114,9 +123,20 @@ std::string TCustomParser::RemoveBlanks(const std::string& text) {
 
 // ---- TParser -------------------------------------------------------------------------------------------
 
-TParser::TParser() {
+TParser::TParser(TComponent* owner) : TCustomParser(owner) {
   for (const char* name : {"A", "B", "C", "D", "E", "X", "Y", "T"}) {
     SetVariable(name, 0);
   }
   RegisterStandardFunctions(FunctionOne(), FunctionTwo());
+}
+
+void TParser::Publish(Publisher<TParser>& p) {
+  p.Property("A", &TParser::A, &TParser::SetA);
+  p.Property("B", &TParser::B, &TParser::SetB);
+  p.Property("C", &TParser::C, &TParser::SetC);
+  p.Property("D", &TParser::D, &TParser::SetD);
+  p.Property("E", &TParser::E, &TParser::SetE);
+  p.Property("T", &TParser::T, &TParser::SetT);
+  p.Property("X", &TParser::X, &TParser::SetX);
+  p.Property("Y", &TParser::Y, &TParser::SetY);
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/classes/Component.h"
+#include "framework/classes/Properties.h"
 #include "runner/expr/P10Build.h"
 
 class TCustomParser;
@@ -22,12 +24,14 @@ class TCustomParser;
 // EMathParserError descendant) whose Message() describes the fault.
 using TParserExceptionEvent = std::function<void(TCustomParser* sender, const Exception& e)>;
 
-class TCustomParser {
+class TCustomParser : public TComponent {
+  OSTWICK_CLASS(TCustomParser, TComponent)
+
  public:
-  TCustomParser();
-  virtual ~TCustomParser();
-  TCustomParser(const TCustomParser&) = delete;
-  TCustomParser& operator=(const TCustomParser&) = delete;
+  explicit TCustomParser(TComponent* owner = nullptr);
+  ~TCustomParser() override;
+  // Expression, Value (read-only), PascalNumberformat and OnParserError.
+  static void Publish(Publisher<TCustomParser>& p);
 
   // The last text assigned. Assigning compiles it (an empty text compiles nothing); on failure the list is
   // empty, ParserError() is true and OnParserError is called, or without a handler the exception reaches
@@ -57,13 +61,13 @@ class TCustomParser {
   // `text` with every blank removed.
   static std::string RemoveBlanks(const std::string& text);
 
-  const TVariableList& Variables() const { return fVariables; }
+  const P10Build::TVariableList& Variables() const { return fVariables; }
   // The functions callable with one and with two arguments; adding a name already present raises
   // EStringListError.
-  TFunctionList& FunctionOne() { return fFunctionOne; }
-  TFunctionList& FunctionTwo() { return fFunctionTwo; }
+  P10Build::TFunctionList& FunctionOne() { return fFunctionOne; }
+  P10Build::TFunctionList& FunctionTwo() { return fFunctionTwo; }
   // The compiled list, none when nothing is compiled.
-  TOperation* FirstOperation() const { return fOperations ? fOperations->First() : nullptr; }
+  P10Build::TOperation* FirstOperation() const { return fOperations ? fOperations->First() : nullptr; }
 
  protected:
   // The storage of the built-in variables.
@@ -76,16 +80,20 @@ class TCustomParser {
   std::string fExpression;
   bool fPascalNumberformat = true;
   bool fParserError = false;
-  TVariableList fVariables{dupIgnore};
+  P10Build::TVariableList fVariables{dupIgnore};
   std::deque<double> fVariableStorage;  // variables other than the built-in letters
-  std::unique_ptr<TOperationList> fOperations;
-  TFunctionList fFunctionOne{dupError};
-  TFunctionList fFunctionTwo{dupError};
+  std::unique_ptr<P10Build::TOperationList> fOperations;
+  P10Build::TFunctionList fFunctionOne{dupError};
+  P10Build::TFunctionList fFunctionTwo{dupError};
 };
 
 class TParser : public TCustomParser {
+  OSTWICK_CLASS(TParser, TCustomParser)
+
  public:
-  TParser();
+  explicit TParser(TComponent* owner = nullptr);
+  // The built-in variables A, B, C, D, E, T, X and Y.
+  static void Publish(Publisher<TParser>& p);
 
   double A() const { return fA; }
   void SetA(double value) { fA = value; }
@@ -106,7 +114,7 @@ class TParser : public TCustomParser {
 };
 
 // The routine of each operation kind other than the function calls (14, 15), which carry their own.
-TMathProcedure OperationRoutine(std::uint8_t kind);
+P10Build::TMathProcedure OperationRoutine(std::uint8_t kind);
 
 // The standard functions of TParser.
-void RegisterStandardFunctions(TFunctionList& functionOne, TFunctionList& functionTwo);
+void RegisterStandardFunctions(P10Build::TFunctionList& functionOne, P10Build::TFunctionList& functionTwo);

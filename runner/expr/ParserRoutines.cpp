@@ -9,6 +9,9 @@
 #include "framework/rtl/System.h"
 #include "runner/expr/Parser10.h"
 
+// The routines are the compiler's operation records' routines.
+namespace P10Build {
+
 namespace {
 
 using Extended = long double;
@@ -246,12 +249,15 @@ void Min(TOperation& op) {
 }
 
 }  // namespace
+}  // namespace P10Build
 
-TMathProcedure OperationRoutine(std::uint8_t kind) {
+P10Build::TMathProcedure OperationRoutine(std::uint8_t kind) {
+  using namespace P10Build;
   return kind < kOpKindCount ? kRoutines[kind] : nullptr;
 }
 
-void RegisterStandardFunctions(TFunctionList& functionOne, TFunctionList& functionTwo) {
+void RegisterStandardFunctions(P10Build::TFunctionList& functionOne, P10Build::TFunctionList& functionTwo) {
+  using namespace P10Build;
   const struct {
     const char* name;
     TMathProcedure routine;

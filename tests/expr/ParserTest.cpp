@@ -12,6 +12,9 @@
 
 namespace {
 
+using P10Build::TMathProcedure;
+using P10Build::TOperation;
+
 constexpr double kPi = 3.141592653589793;
 
 // The outcome of compiling and evaluating one text: a value, or the class and message of the exception.
@@ -553,6 +556,36 @@ TEST(CompilerTest, HostileTextsEndWithAnException) {
   EXPECT_THROW(parser.SetExpression(deep), EExpressionTooComplex);
   const std::string mixed = Repeat("A-B*C", "-", 3000);
   EXPECT_THROW(parser.SetExpression(mixed), EMathParserError);
+}
+
+// The component: owned and freed by its owner, its published properties read and written by name.
+TEST(ParserComponentTest, PublishedPropertiesWorkByName) {
+  TComponent owner(nullptr);
+  auto* parser = new TParser(&owner);
+  EXPECT_EQ(parser->ClassName(), "TParser");
+  EXPECT_TRUE(parser->InheritsFrom(TCustomParser::StaticClass()));
+  EXPECT_EQ(owner.ComponentCount(), 1);
+
+  const ClassInfo& cls = TParser::StaticClass();
+  for (const char* name : {"A", "B", "C", "D", "E", "T", "X", "Y"}) {
+    const PropInfo* prop = GetPropInfo(cls, name);
+    ASSERT_NE(prop, nullptr) << name;
+    SetFloatProp(*parser, *prop, 2.5);
+    EXPECT_EQ(parser->GetVariable(name), 2.5) << name;
+    EXPECT_EQ(GetFloatProp(*parser, *prop), 2.5) << name;
+  }
+  const PropInfo* pascal = GetPropInfo(cls, "PascalNumberformat");
+  ASSERT_NE(pascal, nullptr);
+  EXPECT_TRUE(IsDefaultPropValue(*parser, *pascal));
+  SetStrProp(*parser, *GetPropInfo(cls, "Expression"), "A*X+1");
+  EXPECT_EQ(parser->Expression(), "A*X+1");
+  EXPECT_EQ(GetFloatProp(*parser, *GetPropInfo(cls, "Value")), 2.5L * 2.5L + 1);
+
+  const PropInfo* onError = GetPropInfo(cls, "OnParserError");
+  ASSERT_NE(onError, nullptr);
+  EXPECT_FALSE(IsMethodAssigned(*parser, *onError));
+  parser->OnParserError = [](TCustomParser*, const Exception&) {};
+  EXPECT_TRUE(IsMethodAssigned(*parser, *onError));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace P10Build;
+
 // Lists like TParser's, plus names that hold DIV, MOD and an exponent-like ending.
 struct Lists {
   TVariableList variables{dupIgnore};

@@ -47,7 +47,7 @@ TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
 
   const bool endedWithError = Join(expected, "\n").find("\nError: ") != std::string::npos;
   EXPECT_EQ(runner.window->RunFailed(), endedWithError);
-  EXPECT_TRUE(runner.window->Halta.Enabled());
+  EXPECT_TRUE(runner.window->Halta->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenLogTest,

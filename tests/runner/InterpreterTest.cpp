@@ -194,28 +194,28 @@ TEST_F(WindowTest, SettingsAndTheirFallBacks) {
     std::function<bool(const TScriptVantorel&)> check;
   };
   const std::vector<Case> cases = {
-      {"HOST=\"ftp.example.com\"", [](auto& w) { return w.FTP.Host() == "ftp.example.com"; }},
-      {"USER=anonymous", [](auto& w) { return w.FTP.UserID() == "anonymous"; }},
-      {"PASSWORD=\"it's\"", [](auto& w) { return w.FTP.Password() == "it\"s"; }},
-      {"PORT=2121", [](auto& w) { return w.FTP.Port() == 2121; }},
-      {"PORT=abc", [](auto& w) { return w.FTP.Port() == 21; }},
-      {"PROXY=proxy", [](auto& w) { return w.FTP.Proxy() == "proxy"; }},
-      {"PROXYPORT=8021", [](auto& w) { return w.FTP.ProxyPort() == 8021; }},
-      {"PROXYPORT=x", [](auto& w) { return w.FTP.ProxyPort() == 21; }},
-      {"TIMEOUT=90", [](auto& w) { return w.FTP.Timeout() == 90000; }},
-      {"TIMEOUT=abc", [](auto& w) { return w.FTP.Timeout() == 60000; }},
-      {"TIMEOUT=0", [](auto& w) { return w.FTP.Timeout() == 60000; }},
-      {"TIMEOUT=-5", [](auto& w) { return w.FTP.Timeout() == 60000; }},
-      {"TIMEOUT=2147484", [](auto& w) { return w.FTP.Timeout() == 60000; }},
-      {"TIMEOUT=2147483", [](auto& w) { return w.FTP.Timeout() == 2147483000; }},
+      {"HOST=\"ftp.example.com\"", [](auto& w) { return w.FTP->Host() == "ftp.example.com"; }},
+      {"USER=anonymous", [](auto& w) { return w.FTP->UserID() == "anonymous"; }},
+      {"PASSWORD=\"it's\"", [](auto& w) { return w.FTP->Password() == "it\"s"; }},
+      {"PORT=2121", [](auto& w) { return w.FTP->Port() == 2121; }},
+      {"PORT=abc", [](auto& w) { return w.FTP->Port() == 21; }},
+      {"PROXY=proxy", [](auto& w) { return w.FTP->Proxy() == "proxy"; }},
+      {"PROXYPORT=8021", [](auto& w) { return w.FTP->ProxyPort() == 8021; }},
+      {"PROXYPORT=x", [](auto& w) { return w.FTP->ProxyPort() == 21; }},
+      {"TIMEOUT=90", [](auto& w) { return w.FTP->Timeout() == 90000; }},
+      {"TIMEOUT=abc", [](auto& w) { return w.FTP->Timeout() == 60000; }},
+      {"TIMEOUT=0", [](auto& w) { return w.FTP->Timeout() == 60000; }},
+      {"TIMEOUT=-5", [](auto& w) { return w.FTP->Timeout() == 60000; }},
+      {"TIMEOUT=2147484", [](auto& w) { return w.FTP->Timeout() == 60000; }},
+      {"TIMEOUT=2147483", [](auto& w) { return w.FTP->Timeout() == 2147483000; }},
       {"TRANSTIMEOUT=30", [](auto& w) { return w.TransferTimeout() == 30000; }},
       {"TRANSTIMEOUT=x", [](auto& w) { return w.TransferTimeout() == 60000; }},
       {"TRANSTIMEOUT=99999999", [](auto& w) { return w.TransferTimeout() == 60000; }},
-      {"SERVERTYPE=UNIX", [](auto& w) { return w.FTP.ListingType() == 2 && w.WildcardChar() == '*'; }},
-      {"SERVERTYPE=unix", [](auto& w) { return w.FTP.ListingType() == 1; }},
-      {"SERVERTYPE=\"NT/Dos\" x", [](auto& w) { return w.FTP.ListingType() == 16; }},
-      {"SERVERTYPE=", [](auto& w) { return w.FTP.ListingType() == 1; }},
-      {"SERVERTYPE=HP3000", [](auto& w) { return w.FTP.ListingType() == 17 && w.WildcardChar() == '@'; }},
+      {"SERVERTYPE=UNIX", [](auto& w) { return w.FTP->ListingType() == 2 && w.WildcardChar() == '*'; }},
+      {"SERVERTYPE=unix", [](auto& w) { return w.FTP->ListingType() == 1; }},
+      {"SERVERTYPE=\"NT/Dos\" x", [](auto& w) { return w.FTP->ListingType() == 16; }},
+      {"SERVERTYPE=", [](auto& w) { return w.FTP->ListingType() == 1; }},
+      {"SERVERTYPE=HP3000", [](auto& w) { return w.FTP->ListingType() == 17 && w.WildcardChar() == '@'; }},
       {"NODIALOGS", [](auto& w) { return !w.ErrorDialogs(); }},
       {"SHOWDIALOGS", [](auto& w) { return w.ErrorDialogs(); }},
   };
@@ -229,8 +229,8 @@ TEST_F(WindowTest, SettingsAndTheirFallBacks) {
   TStringList empty;
   Window().ExecuteScriptLines(empty);
   EXPECT_EQ(Window().TransferTimeout(), 120000);
-  EXPECT_EQ(Window().FTP.Timeout(), 60000);
-  EXPECT_EQ(Window().FTP.ListingType(), 1);
+  EXPECT_EQ(Window().FTP->Timeout(), 60000);
+  EXPECT_EQ(Window().FTP->ListingType(), 1);
   EXPECT_EQ(Window().WildcardChar(), '*');
   EXPECT_EQ(Window().TransferMode(), 2);
 }
@@ -288,7 +288,7 @@ TEST_F(WindowTest, ProtectedPasswordsAreClearForTheClientAndHiddenInTheLog) {
   }
   dir.Write("script.ftp", bytes);
   Window().StartaTimer(nullptr);
-  EXPECT_EQ(Window().FTP.Password(), clear);
+  EXPECT_EQ(Window().FTP->Password(), clear);
   const std::string history = testsupport::ReadFile(dir.File("script.History.txt"));
   EXPECT_NE(history.find(" Password <hidden>\r\n DialLoginPassword <hidden>\r\n ProxyPassword <hidden>\r\n"),
             std::string::npos);
@@ -340,29 +340,28 @@ TEST_F(WindowTest, HistoryLandsBesideTheScriptAfterTheCurrentFolderChanges) {
 
 TEST_F(WindowTest, TimersDriveTheRunAndCloseTheWindowTwoSecondsLater) {
   dir.Write("script.ftp", "CHARVARIABLE x\r\n");
-  int closedWith = -1;
-  Window().OnClose = [&](int status) { closedWith = status; };
-  Window().FormShow(nullptr);
+  Window().Show();  // FormShow enables Starta
   runner.loop.ProcessMessages();
-  EXPECT_EQ(Window().Memo2.Lines.Count(), 0);
+  EXPECT_EQ(Window().Memo2->Lines()->Count(), 0);
   runner.clock.Advance(std::chrono::milliseconds(100));
   runner.loop.ProcessMessages();
-  EXPECT_FALSE(Window().Starta.Enabled());
-  EXPECT_EQ(Window().Memo2.Lines.Count(), 6);
+  EXPECT_FALSE(Window().Starta->Enabled());
+  EXPECT_EQ(Window().Memo2->Lines()->Count(), 6);
   runner.clock.Advance(std::chrono::milliseconds(1000));
   runner.loop.ProcessMessages();
   EXPECT_FALSE(Window().Closed());
   runner.clock.Advance(std::chrono::milliseconds(1000));
   runner.loop.ProcessMessages();
   EXPECT_TRUE(Window().Closed());
-  EXPECT_EQ(closedWith, 0);
+  EXPECT_FALSE(Window().Visible());
+  EXPECT_EQ(Window().ExitStatus(), 0);
 }
 
 TEST_F(WindowTest, HoldupSavesTheLogBeforeEndingTheProcess) {
   int endedWith = -1;
   Window().OnEndProcess = [&](int status) { endedWith = status; };
   Window().AddLogLine("before");
-  Window().Holdup.SetEnabled(true);
+  Window().Holdup->SetEnabled(true);
   runner.clock.Advance(std::chrono::milliseconds(30000));
   runner.loop.ProcessMessages();
   EXPECT_EQ(endedWith, 1);

@@ -1,5 +1,5 @@
-// The `ostwick` program run as a child process: exit status, log lines on standard output, the history
-// file, a missing argument, and SIGTERM acting as Cancel.
+// The `ostwick` program run as a child process on the headless backend: exit status, log lines on standard
+// output, the history file, a missing argument, SIGTERM acting as Cancel, and the picture of its window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "tests/runner/RunnerHarness.h"
@@ -25,10 +29,25 @@ struct ProgramRun {
   std::string output;
 };
 
-// Runs ostwick with the arguments in `folder`; onLine sees each line of standard output as it arrives and
-// may signal the child (given its pid).
+// The environment of this process with VANTOREL_DISPLAY=headless and the extra entries ("NAME=value").
+std::vector<std::string> HeadlessEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("VANTOREL_DISPLAY=", 0) != 0 && entry.rfind("VANTOREL_SNAPSHOT_DIR=", 0) != 0) {
+      entries.push_back(entry);
+    }
+  }
+  entries.push_back("VANTOREL_DISPLAY=headless");
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  return entries;
+}
+
+// Runs ostwick with the arguments in `folder` on the headless backend; onLine sees each line of standard
+// output as it arrives and may signal the child (given its pid).
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                      const std::function<void(const std::string&, pid_t)>& onLine = {}) {
+                      const std::function<void(const std::string&, pid_t)>& onLine = {},
+                      const std::vector<std::string>& extraEnvironment = {}) {
   const std::string program = testsupport::BinaryDir() + "/bin/ostwick";
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -37,6 +56,12 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     cargv.push_back(a.data());
   }
   cargv.push_back(nullptr);
+  std::vector<std::string> environment = HeadlessEnvironment(extraEnvironment);
+  std::vector<char*> cenv;
+  for (std::string& e : environment) {
+    cenv.push_back(e.data());
+  }
+  cenv.push_back(nullptr);
 
   int pipeFds[2];
   EXPECT_EQ(pipe(pipeFds), 0);
@@ -53,7 +78,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, cargv.data(), environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, cargv.data(), cenv.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipeFds[1]);
@@ -77,6 +102,63 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// An 8-bit RGB picture as the headless backend writes it (rows without filter), as 0xRRGGBB values.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  }
+  return value;
+}
+
+// Reads the chunks, inflates the image data and unpacks the rows; an empty picture when the file is not
+// such a PNG.
+Picture ReadRgbPng(const std::string& bytes) {
+  Picture picture;
+  std::string packed;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::uint32_t length = BigEndian32(bytes, at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (type == "IHDR") {
+      picture.width = static_cast<int>(BigEndian32(bytes, at + 8));
+      picture.height = static_cast<int>(BigEndian32(bytes, at + 12));
+      if (bytes[at + 16] != 8 || bytes[at + 17] != 2) {
+        return {};
+      }
+    } else if (type == "IDAT") {
+      packed += bytes.substr(at + 8, length);
+    }
+    at += 12 + length;
+  }
+  const std::size_t stride = static_cast<std::size_t>(picture.width) * 3 + 1;
+  std::vector<unsigned char> raw(stride * static_cast<std::size_t>(picture.height));
+  uLongf rawSize = static_cast<uLongf>(raw.size());
+  if (raw.empty() ||
+      uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()),
+                 static_cast<uLong>(packed.size())) != Z_OK ||
+      rawSize != raw.size()) {
+    return {};
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    const unsigned char* row = &raw[static_cast<std::size_t>(y) * stride];
+    if (row[0] != 0) {
+      return {};
+    }
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned char* p = row + 1 + x * 3;
+      picture.pixels.push_back((std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
+    }
+  }
+  return picture;
 }
 
 TEST(ProgramTest, NormalRunLogsToStandardOutputAndSavesTheHistory) {
@@ -164,6 +246,49 @@ TEST(ProgramTest, SigtermDuringADownloadActsAsCancel) {
   EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script get.ftp ****");
   EXPECT_EQ(run.output.find("never"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFile(dir.File("get.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+}
+
+TEST(ProgramTest, HeadlessWindowIsWrittenToPngShowingTheLog) {
+  testsupport::TempDir dir;
+  testsupport::TempDir snapshots;
+  dir.Write("picture.ftp", "CHARVARIABLE first\r\nLET first = one\r\nCHARVARIABLE second\r\n");
+  const ProgramRun run =
+      RunProgram({dir.File("picture.ftp")}, dir.Path(), {}, {"VANTOREL_SNAPSHOT_DIR=" + snapshots.Path()});
+  EXPECT_EQ(run.status, 0);
+  // The window as it was when it went, with the whole log.
+  std::string last;
+  for (const auto& entry : std::filesystem::directory_iterator(snapshots.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-TScriptVantorel-") != std::string::npos && name.ends_with("-destroyed.png")) {
+      last = entry.path().string();
+    }
+  }
+  ASSERT_FALSE(last.empty()) << "no picture of the window in " << snapshots.Path();
+  const Picture picture = ReadRgbPng(testsupport::ReadFile(last));
+  // The frame of a tool window around a client area of 407 x 318: 3 pixels at the sides and below, the
+  // caption bar and 3 pixels above.
+  ASSERT_EQ(picture.width, 413);
+  ASSERT_EQ(picture.height, 339);
+  constexpr int kLeft = 3;
+  constexpr int kTop = 18;
+  constexpr std::uint32_t kWhite = 0xFFFFFF;
+  // The filled label "Executing" in the colour of the active caption, inside the top panel.
+  EXPECT_EQ(picture.At(kLeft + 5 + 3, kTop + 6 + 3), 0x000080u);
+  // The memo (client rows 33 to 289): its first lines hold text, below the log it is white.
+  auto inkIn = [&](int top, int bottom) {
+    int ink = 0;
+    for (int y = kTop + top; y < kTop + bottom; ++y) {
+      for (int x = kLeft + 4; x < kLeft + 380; ++x) {
+        ink += picture.At(x, y) != kWhite ? 1 : 0;
+      }
+    }
+    return ink;
+  };
+  EXPECT_GT(inkIn(35, 35 + 13), 100);              // "**** ...: Start script picture.ftp ****"
+  EXPECT_GT(inkIn(35 + 2 * 13, 35 + 3 * 13), 50);  // " CHARVARIABLE first"
+  EXPECT_EQ(inkIn(200, 280), 0);
+  // The bottom panel in the button face colour, beside the Cancel button.
+  EXPECT_EQ(picture.At(kLeft + 100, kTop + 290 + 14), 0xC0C0C0u);
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
+#include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "platform/display/Displays.h"
+#include "platform/display/headless/HeadlessDisplay.h"
 #include "tests/support/TempDir.h"
 
 namespace runnertest {
@@ -31,17 +36,49 @@ TDateTime FixedNow() {
   return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0);
 }
 
-RunnerUnderTest::RunnerUnderTest(const std::vector<std::string>& arguments,
-                                 const std::string& programFolder) {
+void InitRunnerApplication() {
+  static const bool done = [] {
+    setenv("VANTOREL_DISPLAY", "headless", 1);
+    plat::InitHeadlessDisplay();
+    RegisterStdControls();
+    Application->Initialize();
+    return true;
+  }();
+  (void)done;
+}
+
+plat::ManualClock& ManualMainClock() {
+  static plat::ManualClock clock;
+  static const bool chosen = plat::SetMainLoopClock(&clock);
+  if (!chosen && &plat::MainLoop().GetClock() != &clock) {
+    throw std::logic_error("the main loop was made with another clock");
+  }
+  return clock;
+}
+
+std::vector<std::string> LogOf(const TScriptVantorel& window) {
+  std::vector<std::string> lines;
+  const TStrings& memo = *window.Memo2->Lines();
+  for (int i = 0; i < memo.Count(); ++i) {
+    lines.push_back(memo[i]);
+  }
+  return lines;
+}
+
+RunnerUnderTest::RunnerUnderTest(const std::vector<std::string>& arguments, const std::string& programFolder)
+    : clock(ManualMainClock()), loop(plat::MainLoop()) {
+  InitRunnerApplication();
   std::vector<std::string> all = {programFolder + "ostwick"};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  window = std::make_unique<TScriptVantorel>(
-      loop, desktop, TScriptVantorel::Setup{all, programFolder, [] { return FixedNow(); }});
+  // Without an owner: a test may hold two windows of the same name.
+  window = new TScriptVantorel(
+      nullptr, TScriptVantorel::Setup{all, programFolder, [] { return FixedNow(); }, &desktop});
   window->OnEndProcess = [](int) {};
 }
 
 RunnerUnderTest::~RunnerUnderTest() {
-  window->FormDestroy(nullptr);
+  delete window;
+  loop.ProcessMessages();
 }
 
 void RunnerUnderTest::Run() {
@@ -50,11 +87,7 @@ void RunnerUnderTest::Run() {
 }
 
 std::vector<std::string> RunnerUnderTest::Log() const {
-  std::vector<std::string> lines;
-  for (int i = 0; i < window->Memo2.Lines.Count(); ++i) {
-    lines.push_back(window->Memo2.Lines[i]);
-  }
-  return lines;
+  return LogOf(*window);
 }
 
 ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : fSaved(GetCurrentDir()) {

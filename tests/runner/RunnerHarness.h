@@ -1,4 +1,5 @@
-// Runs scripts through the runner library without a display, with a fixed clock and scripted dialogs.
+// Runs scripts through the runner library on the headless backend, with a fixed clock and scripted
+// dialogs.
 #pragma once
 
 #include <deque>
@@ -30,20 +31,33 @@ class ScriptedDesktop : public RunnerDesktop {
 // 2024-06-05 14:07:09, a Wednesday.
 TDateTime FixedNow();
 
-// A runner window on its own event loop and a manual clock, in the C locale's formats.
+// The headless backend, the standard controls and the application object, once per test program.
+void InitRunnerApplication();
+
+// The main loop driven by a manual clock: made so by the first call, before anything else uses the loop
+// (the program's other tests must not need the system clock then).
+plat::ManualClock& ManualMainClock();
+
+// The log lines of a window's memo.
+std::vector<std::string> LogOf(const TScriptVantorel& window);
+
+// A runner window owned by the application, on the main loop with a manual clock, in the C locale's
+// formats.
 class RunnerUnderTest {
  public:
   // arguments: the script path, then its parameters; the program is programFolder + "ostwick".
   RunnerUnderTest(const std::vector<std::string>& arguments, const std::string& programFolder);
   ~RunnerUnderTest();
+  RunnerUnderTest(const RunnerUnderTest&) = delete;
+  RunnerUnderTest& operator=(const RunnerUnderTest&) = delete;
 
   // FormCreate, then the run as the start timer does it.
   void Run();
 
-  plat::ManualClock clock;
-  plat::EventLoop loop{&clock};
+  plat::ManualClock& clock;
+  plat::EventLoop& loop;
   ScriptedDesktop desktop;
-  std::unique_ptr<TScriptVantorel> window;
+  TScriptVantorel* window = nullptr;
 
   std::vector<std::string> Log() const;
 

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <functional>
 
+#include "framework/controls/Timer.h"
 #include "framework/rtl/SysUtils.h"
-#include "runner/LoopTimer.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
@@ -46,7 +46,7 @@ struct CaseRun {
   std::unique_ptr<FtpTestServer> scriptable;
   std::unique_ptr<testsupport::VsftpdServer> vsftpd;
   TScriptVantorel* window = nullptr;
-  std::unique_ptr<LoopTimer> timer;
+  std::unique_ptr<TTimer> timer;
 
   std::string Local(const std::string& name) const { return dir.File(name); }
   std::string Remote(const std::string& name) const { return root + "/" + name; }
@@ -179,9 +179,11 @@ TEST_P(TransferTest, LogAndFilesMatch) {
   {
     std::vector<std::string> arguments = {testsupport::BinaryDir() + "/bin/ostwick", run.Local("script.ftp")};
     ScriptedDesktop desktop;
-    TScriptVantorel window(
-        plat::MainLoop(), desktop,
-        TScriptVantorel::Setup{arguments, run.Local("program/"), [] { return FixedNow(); }});
+    InitRunnerApplication();
+    std::unique_ptr<TScriptVantorel> form = std::make_unique<TScriptVantorel>(
+        nullptr,
+        TScriptVantorel::Setup{arguments, run.Local("program/"), [] { return FixedNow(); }, &desktop});
+    TScriptVantorel& window = *form;
     window.OnEndProcess = [](int) {};
     if (c.onLogLine) {
       window.OnLogLine = [&run, &c](const std::string& line) { c.onLogLine(run, line); };
@@ -190,10 +192,7 @@ TEST_P(TransferTest, LogAndFilesMatch) {
     window.FormCreate(nullptr);
     window.StartaTimer(nullptr);
 
-    std::vector<std::string> log;
-    for (int i = 0; i < window.Memo2.Lines.Count(); ++i) {
-      log.push_back(window.Memo2.Lines[i]);
-    }
+    const std::vector<std::string> log = LogOf(window);
     const std::string actual = LogText(run, log);
     if (!GetEnvironmentVariable("OSTWICK_RECORD_GOLDEN").empty()) {
       std::ofstream(fixture + "/expected.log", std::ios::binary) << actual << "\n";
@@ -233,12 +232,12 @@ std::function<void(CaseRun&, const std::string&)> CancelAfter(const std::string&
     if (line.rfind(prefix, 0) != 0 || run.timer) {
       return;
     }
-    run.timer = std::make_unique<LoopTimer>(plat::MainLoop(), 10);
-    run.timer->OnTimer = [&run](void*) {
+    run.timer = std::make_unique<TTimer>(nullptr);
+    run.timer->SetInterval(10);
+    run.timer->OnTimer = [&run](TObject*) {
       run.timer->SetEnabled(false);
       run.window->Button1Click(nullptr);
     };
-    run.timer->SetEnabled(true);
   };
 }
 
