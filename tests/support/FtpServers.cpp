@@ -9,11 +9,13 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -49,15 +51,28 @@ std::string ReadLineFrom(int fd) {
   return line;
 }
 
-bool CanConnect(int port) {
+// True when a server listens on the port and its greeting holds `banner` (so that it is ours, not another
+// test's server that took the port in between).
+bool GreetsWith(int port, const std::string& banner) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval wait{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  std::string greeting;
+  char buffer[256];
+  while (ok && greeting.find('\n') == std::string::npos && greeting.size() < 4096) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      break;
+    }
+    greeting.append(buffer, static_cast<std::size_t>(n));
+  }
   ::close(fd);
-  return ok;
+  return ok && greeting.find(banner) != std::string::npos;
 }
 
 bool ChildAlive(pid_t pid) {
@@ -118,9 +133,9 @@ bool HaveVsftpd() {
 
 FtpTestServer::FtpTestServer(const Options& options) {
   ::mkdir(Root().c_str(), 0755);
-  fPort = FreeLoopbackPort();
+  // The server takes a free port itself and names it, so that no other test can take it in between.
   std::vector<std::string> argv{kPython,  SourceDir() + "/tools/ftpserver/ftpserver.py",
-                                "--port", std::to_string(fPort),
+                                "--port", "0",
                                 "--root", Root(),
                                 "--log",  fDir.File("commands.log")};
   for (const auto& user : options.users) {
@@ -142,7 +157,11 @@ FtpTestServer::FtpTestServer(const Options& options) {
   }
   std::string line = ReadLineFrom(out);
   ::close(out);
-  fStarted = line.rfind("READY", 0) == 0;
+  fStarted = line.rfind("READY ", 0) == 0;
+  if (fStarted) {
+    fPort = std::atoi(line.c_str() + 6);
+    fStarted = fPort > 0;
+  }
   if (!fStarted) {
     fError = "the test server did not come up: " + line;
   }
@@ -173,7 +192,15 @@ VsftpdServer::VsftpdServer() {
   if (ftp != nullptr && ::chown(Pub().c_str(), ftp->pw_uid, ftp->pw_gid) != 0) {
     ::chmod(Pub().c_str(), 0777);
   }
+  // vsftpd ends at start when its port was taken after we picked it: then it gets another one.
+  for (int attempt = 0; attempt < 5 && !fStarted; ++attempt) {
+    StartOnFreePort();
+  }
+}
+
+void VsftpdServer::StartOnFreePort() {
   fPort = FreeLoopbackPort();
+  fError.clear();
   std::string config = fDir.File("vsftpd.conf");
   {
     std::ofstream out(config);
@@ -194,7 +221,7 @@ VsftpdServer::VsftpdServer() {
   // vsftpd says nothing when it listens: try to connect, a little longer each time.
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
   for (int pause = 5; std::chrono::steady_clock::now() < until; pause = std::min(pause * 2, 200)) {
-    if (CanConnect(fPort)) {
+    if (GreetsWith(fPort, "vsftpd test server")) {
       fStarted = true;
       return;
     }
@@ -205,6 +232,8 @@ VsftpdServer::VsftpdServer() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
   }
+  StopProgram(fPid);
+  fPid = -1;
   fError = "vsftpd did not come up";
 }
 

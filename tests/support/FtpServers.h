@@ -65,6 +65,7 @@ class VsftpdServer {
   std::string PutFile(const std::string& name, const std::string& bytes) const;
 
  private:
+  void StartOnFreePort();
   TempDir fDir;
   pid_t fPid = -1;
   int fPort = 0;

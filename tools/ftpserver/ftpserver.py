@@ -23,7 +23,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   listing=FILE     LIST sends the bytes of FILE as they are
   mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
 
-Prints "READY <port>" on standard output once it listens.
+Prints "READY <port>" on standard output once it listens; --port 0 lets it take a free port itself.
 """
 import argparse
 import ctypes
@@ -232,7 +232,7 @@ def main():
     logging.basicConfig(level=logging.CRITICAL)
 
     server = FTPServer(("127.0.0.1", args.port), handler)
-    sys.stdout.write("READY %d\n" % args.port)
+    sys.stdout.write("READY %d\n" % server.socket.getsockname()[1])
     sys.stdout.flush()
     server.serve_forever(handle_exit=True)
 
