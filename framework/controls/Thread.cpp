@@ -68,7 +68,10 @@ void TThread::Run() {
 int TThread::WaitFor() {
   if (fThread.joinable()) {
     plat::MainLoop().PumpUntil([this] { return fFinished.load(); }, plat::kNoDeadline);
-    fThread.join();
+    // The pump may already have delivered the end of the thread, which joins it.
+    if (fThread.joinable()) {
+      fThread.join();
+    }
   }
   return fReturnValue;
 }
