@@ -17,13 +17,16 @@
 namespace {
 
 constexpr int kLookupBufferSize = 1024;
-constexpr std::size_t kChunkSize = 1024 * 1024;   // one receive
-constexpr std::int64_t kFileSendChunk = 4 << 20;  // one read of the file being sent
+constexpr std::size_t kChunkSize = 1024 * 1024;  // one receive
+// One read of the file being sent: small enough to stay in the processor's cache between the read and
+// the send that copies it again, large enough to make the system calls few.
+constexpr std::int64_t kFileSendChunk = 512 * 1024;
+// The most one write notification sends before it lets other messages, timers and Cancel run.
+constexpr std::int64_t kSendPassBytes = 16 << 20;
 constexpr std::size_t kMaxWriteText = 16384;
 constexpr int kTimerId = 1;
 
 int startedSockets = 0;  // live components that started the sockets library
-
 
 std::string SystemReason(int error) {
   return std::strerror(error);
@@ -470,39 +473,44 @@ void TNetSock::WriteFromStream() {
   SendChunk();
 }
 
-void TNetSock::SendChunk() {
+bool TNetSock::SendWaiting() const {
   bool waiting = fFileMode ? fBytesSent < fFileSize : !fSendBuffer.empty();
-  if (!waiting || fCanceled || fSendFailed) {
-    return;
-  }
-  std::int64_t sent = 0;
-  if (fFileMode) {
-    sent = SendFromFile();
-  } else {
-    sent = plat::send(fSocket, fSendBuffer.data(), std::min(fSendBuffer.size(), kChunkSize));
-  }
-  if (sent < 0) {
-    fLastErrorNo = plat::WSAGetLastError();
-    fSendFailed = fLastErrorNo != plat::WSAEWOULDBLOCK;  // would block: the write notification resumes
-    return;
-  }
-  fBytesSent += sent;
-  bool remains = fFileMode ? fBytesSent < fFileSize : static_cast<std::size_t>(sent) < fSendBuffer.size();
-  if (!fFileMode) {
-    fSendBuffer.erase(0, static_cast<std::size_t>(sent));
-  }
-  if (remains) {
-    PostSelf(kSendNext);
-  } else {
-    fSendDone = true;
-  }
-  if (fCounting && OnPacketSent) {
-    OnPacketSent(this);
+  return waiting && !fCanceled && !fSendFailed && fConnected;
+}
+
+// Sends until the socket would block (its write notification resumes), everything is sent, or one pass's
+// bytes are reached (the next pass is posted, so that the loop delivers timers and Cancel in between).
+// OnPacketSent follows every chunk handed to the socket.
+void TNetSock::SendChunk() {
+  std::int64_t passed = 0;
+  while (SendWaiting()) {
+    if (passed >= kSendPassBytes) {
+      PostSelf(kSendNext);
+      return;
+    }
+    std::int64_t sent =
+        fFileMode ? SendFromFile()
+                  : plat::send(fSocket, fSendBuffer.data(), std::min(fSendBuffer.size(), kChunkSize));
+    if (sent < 0) {
+      fLastErrorNo = plat::WSAGetLastError();
+      fSendFailed = fLastErrorNo != plat::WSAEWOULDBLOCK;
+      return;
+    }
+    fBytesSent += sent;
+    passed += sent;
+    if (!fFileMode) {
+      fSendBuffer.erase(0, static_cast<std::size_t>(sent));
+    }
+    fSendDone = fFileMode ? fBytesSent >= fFileSize : fSendBuffer.empty();
+    if (fCounting && OnPacketSent) {
+      OnPacketSent(this);
+    }
   }
 }
 
-// One chunk of the file from the next byte to send: read into the chunk buffer, then sent. (Over loopback
-// this outruns sendfile, whose page references the receiver must copy from one small fragment at a time.)
+// One chunk of the file from the next byte to send: read into the chunk buffer, then sent. (sendfile would
+// spare this process a copy, but over loopback the receiver then copies from page-cache pages that no
+// processor touched lately instead of from bytes just written, and the receiver is the slower side.)
 std::int64_t TNetSock::SendFromFile() {
   if (fPendingStart == fPendingEnd) {
     char* buffer = Chunk();
@@ -534,6 +542,7 @@ void TNetSock::SendFile(const std::string& fileName) {
   ::fstat(file, &info);
   fFile = file;
   fFileSize = info.st_size;
+  ::posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL);  // the whole file is read once, in order
   fCounting = true;
   fFileMode = true;
   plat::Finally cleanup([this] {

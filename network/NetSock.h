@@ -194,6 +194,7 @@ class TNetSock {
   std::int64_t ReceiveIntoFile();
   void CountReceived(std::int64_t received);
   void WriteFromStream();
+  bool SendWaiting() const;
   void SendChunk();
   std::int64_t SendFromFile();
   void PostSelf(UINT msg);

@@ -2,7 +2,8 @@
 // in active mode, in the same run. Every transfer is byte-compared. Prints the median of the runs per
 // client and direction, and TNetFTP's ratio to the better peer.
 //
-//   bench_ftp [size in MiB, default 1024] [runs, default 3]
+//   bench_ftp [size in MiB, default 1024] [runs, default 3] [download|upload|both, default both]
+//             [clients, comma-separated, default TNetFTP,curl,lftp]
 //
 // The files live on tmpfs (/dev/shm) when there is one, else in $TMPDIR or /tmp.
 #include <arpa/inet.h>
@@ -162,6 +163,14 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   std::int64_t mib = argc > 1 ? std::atoll(argv[1]) : 1024;
   int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  std::string only = argc > 3 ? argv[3] : "both";
+  std::string chosen = "," + std::string(argc > 4 ? argv[4] : "TNetFTP,curl,lftp") + ",";
+  std::vector<bool> directions;
+  for (bool download : {true, false}) {
+    if (only == "both" || only == (download ? "download" : "upload")) {
+      directions.push_back(download);
+    }
+  }
   std::string root =
       fs::is_directory("/dev/shm") ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
   std::string base = root + "/ostwick-ftp-bench-" + std::to_string(::getpid());
@@ -240,7 +249,10 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> rates;  // "client/direction" -> MiB/s
     for (int run = 0; run < runs; ++run) {
       for (const auto& client : clients) {
-        for (bool download : {true, false}) {
+        if (chosen.find("," + std::string(client.name) + ",") == std::string::npos) {
+          continue;
+        }
+        for (bool download : directions) {
           std::string name = std::string(client.name) + (download ? "/download" : "/upload");
           std::string local = download ? base + "/local/down-" + client.name + ".bin" : source;
           std::string remote = download ? "big.bin" : std::string("up-") + client.name + ".bin";
@@ -266,7 +278,8 @@ int main(int argc, char** argv) {
     }
     std::printf("FTP throughput on loopback, %lld MiB on %s, vsftpd, active mode, median of %d runs\n",
                 static_cast<long long>(mib), root.c_str(), runs);
-    for (const char* direction : {"download", "upload"}) {
+    for (bool download : directions) {
+      const char* direction = download ? "download" : "upload";
       double ourRate = Median(rates[std::string("TNetFTP/") + direction]);
       double curlRate = Median(rates[std::string("curl/") + direction]);
       double lftpRate = Median(rates[std::string("lftp/") + direction]);

@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "framework/rtl/SysUtils.h"
 #include "network/NetSock.h"
@@ -321,6 +323,60 @@ TEST_F(NetSockTest, SendAndCaptureFiles) {
   receiver.CaptureFile(dir.File("captured.bin"));
   EXPECT_EQ(receiver.BytesReceived(), static_cast<std::int64_t>(bytes.size()));
   EXPECT_TRUE(SameBytes(testsupport::ReadFile(dir.File("captured.bin")), bytes));
+}
+
+// A peer with a small receive buffer makes nearly every send of a large file block: the byte counter
+// still matches the bytes that arrive, in the events and at the end, whether the send completes or a
+// timer cancels it while the peer reads nothing.
+TEST_F(NetSockTest, SendFileThatKeepsBlockingCountsEveryByteAndCanBeCancelled) {
+  testsupport::TempDir dir;
+  std::string bytes(24 * 1024 * 1024 + 5, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(i * 13 + i / 4096);
+  }
+  std::string source = dir.Write("source.bin", bytes);
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "complete");
+    std::atomic<bool> release{!cancel};
+    std::string received;
+    std::vector<std::int64_t> counts;
+    std::int64_t sent = 0;
+    {
+      Peer peer;
+      int small = 16 * 1024;
+      ::setsockopt(peer.Listener(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      peer.Serve([&release, &received](int fd) {
+        release.wait(false);
+        received = ReceiveUntil(fd);
+      });
+      TNetSock sender;
+      sender.OnPacketSent = [&counts](TNetSock* s) { counts.push_back(s->BytesSent()); };
+      Connect(sender, peer.Port());
+      if (cancel) {
+        CancelAfterTicks(sender, 3);
+        EXPECT_THROW(sender.SendFile(source), EAbortError);
+        EXPECT_EQ(fTicks, 3);
+        fTimer.SetEnabled(false);
+      } else {
+        sender.SendFile(source);
+      }
+      sent = sender.BytesSent();
+      sender.SetLinger(false, 0);  // a graceful close delivers what was handed to the socket
+      sender.Disconnect();
+      release = true;
+      release.notify_one();
+    }  // the peer has read up to the close
+    if (cancel) {
+      EXPECT_LT(sent, static_cast<std::int64_t>(bytes.size()));
+    } else {
+      EXPECT_EQ(sent, static_cast<std::int64_t>(bytes.size()));
+    }
+    EXPECT_GT(counts.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(std::adjacent_find(counts.begin(), counts.end()), counts.end());  // no event without bytes
+    EXPECT_EQ(counts.empty() ? -1 : counts.back(), sent);
+    EXPECT_TRUE(SameBytes(received, bytes.substr(0, static_cast<std::size_t>(sent))));
+  }
 }
 
 TEST_F(NetSockTest, RequireConnectionAsksOnce) {
