@@ -11,6 +11,9 @@
 namespace {
 
 constexpr unsigned kHoldupInterval = 30000;
+// New log lines reach the memo in batches at most this long after they were logged: appending to the
+// memo and painting it cost time in proportion to its text, which a batch pays once.
+constexpr unsigned kLogRefreshInterval = 100;
 
 std::string FolderOfProgram(const std::vector<std::string>& arguments) {
   return arguments.empty() ? std::string() : ExtractFilePath(arguments[0]);
@@ -111,6 +114,11 @@ void TScriptVantorel::CreateComponents() {
   FTP->SetProxyType(proxyUserAfterLogin);
   FTP->SetProxyPort(0);
   BindFtpEvents();
+  fLogRefresh = new TTimer(this);
+  fLogRefresh->SetName("LogRefresh");
+  fLogRefresh->SetEnabled(false);
+  fLogRefresh->SetInterval(kLogRefreshInterval);
+  fLogRefresh->OnTimer = [this](TObject*) { FlushLog(); };
   Numbers = new TParser(this);
   Numbers->SetName("Numbers");
   Numbers->OnParserError = [this](TCustomParser* sender, const Exception& error) {
@@ -220,12 +228,34 @@ bool TScriptVantorel::ExecuteProgram(const std::string& command, bool wait) {
 
 void TScriptVantorel::AddLogLine(const std::string& text) {
   try {
-    Memo2->Lines()->Add(text);
+    if (fPendingLines > 0) {
+      fPendingLog += "\r\n";
+    }
+    fPendingLog += text;
+    ++fPendingLines;
+    if (!fLogRefresh->Enabled()) {
+      fLogRefresh->SetEnabled(true);
+    }
     if (OnLogLine) {
       OnLogLine(text);
     }
   } catch (...) {
     // A failing log must not end the run.
+  }
+}
+
+void TScriptVantorel::FlushLog() {
+  fLogRefresh->SetEnabled(false);
+  if (fPendingLines == 0) {
+    return;
+  }
+  std::string lines = std::move(fPendingLog);
+  fPendingLog.clear();
+  fPendingLines = 0;
+  try {
+    // One append of all waiting lines: the memo splits them at their CR LF.
+    Memo2->Lines()->Add(lines);
+  } catch (...) {
   }
 }
 
@@ -236,6 +266,8 @@ void TScriptVantorel::RunScript() {
   fDisconnecting = false;
   fRunFailed = false;
   const std::string argument = Argument(1);
+  fPendingLog.clear();
+  fPendingLines = 0;
   Memo2->Lines()->Clear();
   AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(argument) + " ****");
   AddLogLine("");
@@ -292,5 +324,6 @@ void TScriptVantorel::EndLog() {
 
 // The history file: the memo's lines, each followed by CR LF.
 void TScriptVantorel::SaveHistory() {
+  FlushLog();
   Memo2->Lines()->SaveToFile(fHistoryFile);
 }

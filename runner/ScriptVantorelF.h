@@ -119,7 +119,11 @@ class TScriptVantorel : public TForm {
   std::function<void(const std::string& line)> OnLogLine;
 
   // ---- The run log ----
+  // Appends one line to the log: at once to OnLogLine, and to Memo2 with the lines logged in the same
+  // tenth of a second (FlushLog).
   void AddLogLine(const std::string& text);
+  // Appends the lines logged since the last call to Memo2.
+  void FlushLog();
   // The history file of this run (set at the start of the run).
   const std::string& HistoryFile() const { return fHistoryFile; }
   bool RunFailed() const { return fRunFailed; }
@@ -363,6 +367,10 @@ class TScriptVantorel : public TForm {
   bool fRunFailed = false;
   bool fClosed = false;
   bool fHandlesExceptions = false;
+  // Log lines not yet in Memo2, joined with CR LF, and their number.
+  std::string fPendingLog;
+  int fPendingLines = 0;
+  TTimer* fLogRefresh = nullptr;
   int fHaltTicks = 0;
 
   // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case (their values

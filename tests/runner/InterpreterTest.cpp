@@ -357,6 +357,28 @@ TEST_F(WindowTest, TimersDriveTheRunAndCloseTheWindowTwoSecondsLater) {
   EXPECT_EQ(Window().ExitStatus(), 0);
 }
 
+TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
+  std::vector<std::string> seen;
+  Window().OnLogLine = [&](const std::string& line) { seen.push_back(line); };
+  Window().AddLogLine("first");
+  Window().AddLogLine("");
+  Window().AddLogLine("third\rwith a carriage return");
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(Window().Memo2->Lines()->Count(), 0);
+  runner.clock.Advance(std::chrono::milliseconds(100));
+  runner.loop.ProcessMessages();
+  const TStrings& memo = *Window().Memo2->Lines();
+  ASSERT_EQ(memo.Count(), 3);
+  EXPECT_EQ(memo[0], "first");
+  EXPECT_EQ(memo[1], "");
+  EXPECT_EQ(memo[2], "third\rwith a carriage return");
+  Window().AddLogLine("fourth");
+  runner.clock.Advance(std::chrono::milliseconds(100));
+  runner.loop.ProcessMessages();
+  EXPECT_EQ(memo.Count(), 4);
+  EXPECT_EQ(memo[3], "fourth");
+}
+
 TEST_F(WindowTest, HoldupSavesTheLogBeforeEndingTheProcess) {
   int endedWith = -1;
   Window().OnEndProcess = [&](int status) { endedWith = status; };

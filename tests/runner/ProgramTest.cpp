@@ -272,7 +272,9 @@ TEST(ProgramTest, HeadlessWindowIsWrittenToPngShowingTheLog) {
   constexpr int kLeft = 3;
   constexpr int kTop = 18;
   constexpr std::uint32_t kWhite = 0xFFFFFF;
-  // The filled label "Executing" in the colour of the active caption, inside the top panel.
+  // The caption bar of the active window, and the filled label "Executing" in the same colour inside the
+  // top panel.
+  EXPECT_EQ(picture.At(50, 8), 0x000080u);
   EXPECT_EQ(picture.At(kLeft + 5 + 3, kTop + 6 + 3), 0x000080u);
   // The memo (client rows 33 to 289): its first lines hold text, below the log it is white.
   auto inkIn = [&](int top, int bottom) {

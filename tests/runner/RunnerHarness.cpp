@@ -56,7 +56,8 @@ plat::ManualClock& ManualMainClock() {
   return clock;
 }
 
-std::vector<std::string> LogOf(const TScriptVantorel& window) {
+std::vector<std::string> LogOf(TScriptVantorel& window) {
+  window.FlushLog();
   std::vector<std::string> lines;
   const TStrings& memo = *window.Memo2->Lines();
   for (int i = 0; i < memo.Count(); ++i) {

@@ -39,7 +39,7 @@ void InitRunnerApplication();
 plat::ManualClock& ManualMainClock();
 
 // The log lines of a window's memo.
-std::vector<std::string> LogOf(const TScriptVantorel& window);
+std::vector<std::string> LogOf(TScriptVantorel& window);
 
 // A runner window owned by the application, on the main loop with a manual clock, in the C locale's
 // formats.
