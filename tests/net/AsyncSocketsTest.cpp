@@ -12,6 +12,11 @@
 
 namespace {
 
+// A name whose first label is longer than names allow: the resolver refuses it without asking any name
+// server, so the failed look-up never leaves this machine.
+const char* const kUnresolvableHost =
+    "no-such-host-with-a-label-longer-than-sixty-three-characters-is-never-asked-for.invalid";
+
 using namespace plat;
 
 constexpr UINT kNotify = WM_USER + 101;
@@ -193,7 +198,7 @@ TEST_F(AsyncSocketsTest, LookupsOnAWorkerThread) {
   ASSERT_GE(entry.count, 1u);
   EXPECT_EQ(inet_ntoa(entry.addresses[0]).substr(0, 4), "127.");
 
-  HANDLE missing = WSAAsyncGetHostByName(fWindow, kLookup, "no-such-host.invalid", buffer.data(), 1024);
+  HANDLE missing = WSAAsyncGetHostByName(fWindow, kLookup, kUnresolvableHost, buffer.data(), 1024);
   ASSERT_TRUE(WaitFor(missing, 0, 20000));
   EXPECT_GE(fNotes.back().error, WSAHOST_NOT_FOUND);
   EXPECT_LE(fNotes.back().error, WSANO_DATA);

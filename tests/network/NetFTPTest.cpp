@@ -15,6 +15,11 @@
 
 namespace {
 
+// A name whose first label is longer than names allow: the resolver refuses it without asking any name
+// server, so the failed look-up never leaves this machine.
+const char* const kUnresolvableHost =
+    "no-such-host-with-a-label-longer-than-sixty-three-characters-is-never-asked-for.invalid";
+
 using testsupport::FtpTestServer;
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
@@ -202,7 +207,7 @@ TEST_F(NetFtpTest, ConnectionRefusedAndUnknownHost) {
   fFtp->SetPort(fServer->Port());
   Login();
   fFtp->Disconnect();
-  fFtp->SetHost("no-such-host.invalid");
+  fFtp->SetHost(kUnresolvableHost);
   int asked = 0;
   fFtp->OnInvalidHost = [&asked](TNetSock*, bool& handled) {
     ++asked;
