@@ -34,129 +34,17 @@
 
 #include "network/NetFTP.h"
 
-extern char** environ;
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::CanConnect;
+using bench::FreePort;
+using bench::Median;
+using bench::SameFiles;
+using bench::Vsftpd;
 using Clock = std::chrono::steady_clock;
-
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) {
-    args.push_back(const_cast<char*>(a.c_str()));
-  }
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool SameFiles(const std::string& a, const std::string& b) {
-  std::ifstream x(a, std::ios::binary);
-  std::ifstream y(b, std::ios::binary);
-  std::vector<char> bx(1 << 20);
-  std::vector<char> by(1 << 20);
-  while (x && y) {
-    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
-    y.read(by.data(), static_cast<std::streamsize>(by.size()));
-    if (x.gcount() != y.gcount() ||
-        std::memcmp(bx.data(), by.data(), static_cast<std::size_t>(x.gcount())) != 0) {
-      return false;
-    }
-  }
-  return !x && !y;
-}
-
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool CanConnect(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
-
-class Vsftpd {
- public:
-  explicit Vsftpd(const std::string& base) : fBase(base) {
-    fs::create_directories(base + "/root/pub");
-    fs::create_directories(base + "/empty");
-    ::chmod((base + "/root").c_str(), 0755);
-    ::chmod((base + "/root/pub").c_str(), 0777);
-    if (passwd* ftp = ::getpwnam("ftp")) {
-      if (::chown((base + "/root/pub").c_str(), ftp->pw_uid, ftp->pw_gid) != 0) {
-        std::perror("chown");
-      }
-    }
-    fPort = FreePort();
-    std::ofstream(base + "/vsftpd.conf")
-        << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << fPort << "\n"
-        << "background=NO\nanonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\n"
-        << "anon_root=" << base << "/root\nsecure_chroot_dir=" << base << "/empty\n"
-        << "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
-        << "anon_world_readable_only=NO\nanon_umask=022\nconnect_from_port_20=NO\npasv_enable=YES\n"
-        << "port_enable=YES\nseccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nxferlog_enable=NO\n";
-    std::string config = base + "/vsftpd.conf";
-    char* args[] = {const_cast<char*>("/usr/sbin/vsftpd"), config.data(), nullptr};
-    if (posix_spawn(&fPid, args[0], nullptr, nullptr, args, environ) != 0) {
-      fPid = -1;
-      return;
-    }
-    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
-      if (CanConnect(fPort)) {
-        fUp = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-  }
-  ~Vsftpd() {
-    if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-  bool Up() const { return fUp; }
-  int Port() const { return fPort; }
-  std::string Pub() const { return fBase + "/root/pub"; }
-
- private:
-  std::string fBase;
-  pid_t fPid = -1;
-  int fPort = 0;
-  bool fUp = false;
-};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 }  // namespace
 
@@ -229,7 +117,7 @@ int main(int argc, char** argv) {
         } else {
           args.insert(args.end(), {"-T", local, url + remote});
         }
-        return Run(args) == 0;
+        return bench::RunProgram(args) == 0;
       };
     };
     auto lftp = [&](bool download) -> Transfer {
@@ -238,7 +126,7 @@ int main(int argc, char** argv) {
                              std::string(download ? "get pub/" + remote + " -o " + local
                                                   : "put " + local + " -o pub/" + remote) +
                              "; bye";
-        return Run({"lftp", "-u", "anonymous,", "-p", port, "-e", script, "127.0.0.1"}) == 0;
+        return bench::RunProgram({"lftp", "-u", "anonymous,", "-p", port, "-e", script, "127.0.0.1"}) == 0;
       };
     };
     struct Client {

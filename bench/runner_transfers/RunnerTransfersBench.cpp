@@ -42,169 +42,20 @@
 #include "runner/RunnerDesktop.h"
 #include "runner/ScriptVantorelF.h"
 
-extern char** environ;
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::CanConnect;
+using bench::FreePort;
+using bench::Median;
+using bench::SameFiles;
+using bench::SameTrees;
+using bench::Vsftpd;
+using bench::WriteRandom;
 using Clock = std::chrono::steady_clock;
 
-// Runs a program; its exit status, and its peak resident memory in KiB when asked.
-int Run(const std::vector<std::string>& argv, long* maxRssKiB = nullptr, const std::string& folder = "") {
-  std::vector<char*> args;
-  for (const auto& a : argv) {
-    args.push_back(const_cast<char*>(a.c_str()));
-  }
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (!folder.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  }
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    return -1;
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  if (maxRssKiB != nullptr) {
-    *maxRssKiB = usage.ru_maxrss;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool SameFiles(const std::string& a, const std::string& b) {
-  std::ifstream x(a, std::ios::binary);
-  std::ifstream y(b, std::ios::binary);
-  std::vector<char> bx(1 << 20);
-  std::vector<char> by(1 << 20);
-  while (x && y) {
-    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
-    y.read(by.data(), static_cast<std::streamsize>(by.size()));
-    if (x.gcount() != y.gcount() ||
-        std::memcmp(bx.data(), by.data(), static_cast<std::size_t>(x.gcount())) != 0) {
-      return false;
-    }
-  }
-  return !x && !y;
-}
-
-bool SameTrees(const std::string& a, const std::string& b) {
-  std::size_t count = 0;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(a)) {
-    if (entry.is_regular_file()) {
-      ++count;
-      if (!SameFiles(entry.path().string(), (fs::path(b) / fs::relative(entry.path(), a)).string())) {
-        return false;
-      }
-    }
-  }
-  std::size_t other = 0;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(b)) {
-    other += entry.is_regular_file() ? 1 : 0;
-  }
-  return count == other;
-}
-
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool CanConnect(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
-
-class Vsftpd {
- public:
-  explicit Vsftpd(const std::string& base) : fBase(base) {
-    fs::create_directories(base + "/root/pub");
-    fs::create_directories(base + "/empty");
-    ::chmod((base + "/root").c_str(), 0755);
-    ::chmod((base + "/root/pub").c_str(), 0777);
-    if (passwd* ftp = ::getpwnam("ftp")) {
-      if (::chown((base + "/root/pub").c_str(), ftp->pw_uid, ftp->pw_gid) != 0) {
-        std::perror("chown");
-      }
-    }
-    fPort = FreePort();
-    std::ofstream(base + "/vsftpd.conf")
-        << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << fPort << "\n"
-        << "background=NO\nanonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\n"
-        << "anon_root=" << base << "/root\nsecure_chroot_dir=" << base << "/empty\n"
-        << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-        << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
-        << "connect_from_port_20=NO\npasv_enable=YES\nport_enable=YES\nseccomp_sandbox=NO\nisolate=NO\n"
-        << "isolate_network=NO\nxferlog_enable=NO\nmax_per_ip=0\nmax_clients=0\n";
-    std::string config = base + "/vsftpd.conf";
-    char* args[] = {const_cast<char*>("/usr/sbin/vsftpd"), config.data(), nullptr};
-    if (posix_spawn(&fPid, args[0], nullptr, nullptr, args, environ) != 0) {
-      fPid = -1;
-      return;
-    }
-    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
-      if (CanConnect(fPort)) {
-        fUp = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-  }
-  ~Vsftpd() {
-    if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-  bool Up() const { return fUp; }
-  int Port() const { return fPort; }
-  std::string Pub() const { return fBase + "/root/pub"; }
-
- private:
-  std::string fBase;
-  pid_t fPid = -1;
-  int fPort = 0;
-  bool fUp = false;
-};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void WriteRandom(const std::string& path, std::int64_t bytes, unsigned seed) {
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937_64 generator(seed);
-  std::vector<std::uint64_t> block(1 << 17);
-  for (std::int64_t done = 0; done < bytes;) {
-    for (auto& v : block) {
-      v = generator();
-    }
-    const std::int64_t n = std::min<std::int64_t>(bytes - done, 1 << 20);
-    out.write(reinterpret_cast<const char*>(block.data()), n);
-    done += n;
-  }
-}
 
 std::string ScriptHead(int port) {
   return "HOST=127.0.0.1\r\nPORT=" + std::to_string(port) +
@@ -298,13 +149,13 @@ int main(int argc, char** argv) {
       getOurs.push_back(RunScript(run + "/a", ScriptHead(port) + "REMOTE-CD pub/many\r\nGET *.dat " + run +
                                                   "/a/out\r\nDISCONNECT\r\n"));
       getPeer.push_back(Timed([&] {
-        return Run({"lftp", "-c",
+        return bench::RunProgram({"lftp", "-c",
                     lftpSettings + "open " + url + "; mget -O " + run + "/b /pub/many/*.dat"}) == 0;
       }));
       treeOurs.push_back(RunScript(
           run + "/c", ScriptHead(port) + "GETTREE /pub/tree/*.* " + run + "/c/tree\r\nDISCONNECT\r\n"));
       treePeer.push_back(Timed([&] {
-        return Run({"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) ==
+        return bench::RunProgram({"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) ==
                0;
       }));
       largeOurs.push_back(RunScript(
@@ -354,7 +205,7 @@ int main(int argc, char** argv) {
     long maxRss = 0;
     const std::string program =
         (fs::absolute(argv[0]).parent_path().parent_path() / "bin" / "ostwick").string();
-    const int exitCode = Run({program, memory + "/memory.ftp"}, &maxRss, memory);
+    const int exitCode = bench::RunProgram({program, memory + "/memory.ftp"}, &maxRss, memory);
     const bool roundTrip = exitCode == 0 && SameFiles(memory + "/huge.bin", pub + "/huge.bin") &&
                            SameFiles(pub + "/back.bin", pub + "/huge.bin");
     std::printf("%-34s peak resident memory %.1f MiB (%s)\n",
