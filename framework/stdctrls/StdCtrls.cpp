@@ -490,7 +490,28 @@ void TMemo::ReplaceRange(std::size_t from, std::size_t to, const std::string& te
   plat::SendMessage(fHandle, plat::EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+std::string TMemo::TextRange(std::size_t from, std::size_t to) const {
+  if (fHandle == nullptr) {
+    from = std::min(from, fText.size());
+    return fText.substr(from, std::max(from, std::min(to, fText.size())) - from);
+  }
+  std::string part;
+  plat::EditTextRange range{from, to, &part};
+  plat::SendMessage(fHandle, plat::EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+  return part;
+}
+
+std::size_t TMemo::TextLength() const {
+  if (fHandle == nullptr) {
+    return fText.size();
+  }
+  return static_cast<std::size_t>(plat::SendMessage(fHandle, WM_GETTEXTLENGTH, 0, 0));
+}
+
 void TMemo::WndProc(TMessage& m) {
+  if (m.msg == CM_TEXTCHANGED || (m.msg == CN_COMMAND && HIWORD(m.wParam) == plat::EN_CHANGE)) {
+    ++fTextChanges;
+  }
   if (m.msg == WM_GETDLGCODE) {
     TCustomEdit::WndProc(m);
     if (!fWantTabs) {
@@ -521,71 +542,124 @@ void TMemo::WndProc(TMessage& m) {
   TCustomEdit::WndProc(m);
 }
 
-std::vector<TMemoStrings::Range> TMemoStrings::Ranges(const std::string& text) const {
-  std::vector<Range> ranges;
+void TMemoStrings::Sync() const {
+  if (fValid && fChanges == fMemo->fTextChanges && fWindowed == fMemo->HandleAllocated() &&
+      fSize == fMemo->TextLength()) {
+    return;
+  }
+  std::string text = fMemo->Text();
+  fStarts.clear();
   std::size_t start = 0;
   while (start < text.size()) {
+    fStarts.push_back(start);
     std::size_t nl = text.find("\r\n", start);
     if (nl == std::string::npos) {
-      ranges.push_back(Range{start, text.size() - start});
       break;
     }
-    ranges.push_back(Range{start, nl - start});
     start = nl + 2;
   }
-  return ranges;
+  fSize = text.size();
+  fChanges = fMemo->fTextChanges;
+  fWindowed = fMemo->HandleAllocated();
+  fValid = true;
+}
+
+void TMemoStrings::CheckIndex(int index, int count) const {
+  if (index < 0 || index >= count) {
+    Error("List index out of bounds (%d)", index);
+  }
+}
+
+bool TMemoStrings::EndsWithBreak() const {
+  return fSize >= 2 && fMemo->TextRange(fSize - 2, fSize) == "\r\n";
+}
+
+std::size_t TMemoStrings::LineEnd(std::size_t index) const {
+  if (index + 1 < fStarts.size()) {
+    return fStarts[index + 1] - 2;
+  }
+  return EndsWithBreak() ? fSize - 2 : fSize;
+}
+
+void TMemoStrings::Replace(std::size_t from, std::size_t to, const std::string& text) {
+  const std::uint64_t changes = fMemo->fTextChanges;
+  fMemo->ReplaceRange(from, to, text);
+  const std::size_t newSize = fSize - (to - from) + text.size();
+  // Anything but exactly this one change (a handler changing the text too, a length limit cutting the
+  // new text) leaves the starts to be found anew.
+  if (!fValid || fMemo->fTextChanges != changes + 1 || fMemo->TextLength() != newSize ||
+      fWindowed != fMemo->HandleAllocated()) {
+    fValid = false;
+    return;
+  }
+  // A line starts after CR LF, so a start depends on the two bytes before it: starts before `from` keep
+  // their place, starts from `to + 2` on move with the bytes after the replaced ones, and the starts in
+  // between are looked for in the new bytes, the two before them and the one after them.
+  const std::size_t newEnd = from + text.size();
+  auto first = std::lower_bound(fStarts.begin(), fStarts.end(), from);
+  auto last = std::lower_bound(first, fStarts.end(), to + 2);
+  for (auto it = last; it != fStarts.end(); ++it) {
+    *it = *it - to + newEnd;
+  }
+  const std::size_t base = from >= 2 ? from - 2 : 0;
+  const std::string near = fMemo->TextRange(base, std::min(newSize, newEnd + 1));
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i + 1 < near.size(); ++i) {
+    const std::size_t start = base + i + 2;
+    if (near[i] == '\r' && near[i + 1] == '\n' && start >= from && start < newSize) {
+      found.push_back(start);
+    }
+  }
+  first = fStarts.erase(first, last);
+  fStarts.insert(first, found.begin(), found.end());
+  while (!fStarts.empty() && fStarts.back() >= newSize) {
+    fStarts.pop_back();
+  }
+  if (newSize > 0 && (fStarts.empty() || fStarts.front() != 0)) {
+    fStarts.insert(fStarts.begin(), 0);
+  }
+  fSize = newSize;
+  fChanges = fMemo->fTextChanges;
 }
 
 int TMemoStrings::Count() const {
-  return static_cast<int>(Ranges(fMemo->Text()).size());
+  Sync();
+  return static_cast<int>(fStarts.size());
 }
 
 const std::string& TMemoStrings::Get(int index) const {
-  std::string text = fMemo->Text();
-  auto ranges = Ranges(text);
-  if (index < 0 || index >= static_cast<int>(ranges.size())) {
-    Error("List index out of bounds (%d)", index);
-  }
-  const Range& r = ranges[static_cast<std::size_t>(index)];
-  fLine = text.substr(r.start, r.length);
+  Sync();
+  CheckIndex(index, static_cast<int>(fStarts.size()));
+  const auto i = static_cast<std::size_t>(index);
+  fLine = fMemo->TextRange(fStarts[i], LineEnd(i));
   return fLine;
 }
 
 void TMemoStrings::Put(int index, const std::string& s) {
-  std::string text = fMemo->Text();
-  auto ranges = Ranges(text);
-  if (index < 0 || index >= static_cast<int>(ranges.size())) {
-    Error("List index out of bounds (%d)", index);
-  }
-  const Range& r = ranges[static_cast<std::size_t>(index)];
-  fMemo->ReplaceRange(r.start, r.start + r.length, s);
+  Sync();
+  CheckIndex(index, static_cast<int>(fStarts.size()));
+  const auto i = static_cast<std::size_t>(index);
+  Replace(fStarts[i], LineEnd(i), s);
 }
 
 void TMemoStrings::Insert(int index, const std::string& s) {
-  std::string text = fMemo->Text();
-  auto ranges = Ranges(text);
-  if (index < 0 || index > static_cast<int>(ranges.size())) {
-    Error("List index out of bounds (%d)", index);
-  }
-  if (index < static_cast<int>(ranges.size())) {
-    std::size_t at = ranges[static_cast<std::size_t>(index)].start;
-    fMemo->ReplaceRange(at, at, s + "\r\n");
+  Sync();
+  CheckIndex(index, static_cast<int>(fStarts.size()) + 1);
+  if (index < static_cast<int>(fStarts.size())) {
+    std::size_t at = fStarts[static_cast<std::size_t>(index)];
+    Replace(at, at, s + "\r\n");
     return;
   }
   // At the end: the new line follows the last one; the text then ends with the new line's end.
-  const bool endsWithBreak = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
-  fMemo->ReplaceRange(text.size(), text.size(), (text.empty() || endsWithBreak ? "" : "\r\n") + s + "\r\n");
+  const bool endsWithBreak = EndsWithBreak();
+  Replace(fSize, fSize, (fSize == 0 || endsWithBreak ? "" : "\r\n") + s + "\r\n");
 }
 
 void TMemoStrings::Delete(int index) {
-  std::string text = fMemo->Text();
-  auto ranges = Ranges(text);
-  if (index < 0 || index >= static_cast<int>(ranges.size())) {
-    Error("List index out of bounds (%d)", index);
-  }
-  const Range& r = ranges[static_cast<std::size_t>(index)];
-  std::size_t end = std::min(text.size(), r.start + r.length + 2);
-  fMemo->ReplaceRange(r.start, end, "");
+  Sync();
+  CheckIndex(index, static_cast<int>(fStarts.size()));
+  const auto i = static_cast<std::size_t>(index);
+  Replace(fStarts[i], std::min(fSize, LineEnd(i) + 2), "");
 }
 
 void TMemoStrings::Clear() {

@@ -3,8 +3,10 @@
 // Lines edit the window's text in place).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/controls/Forms.h"
 #include "framework/rtl/Classes.h"
@@ -159,7 +161,9 @@ class TEdit : public TCustomEdit {
 class TMemo;
 
 // The lines of a memo: read from and written into the memo's text in place (appending a line does not
-// set the whole text again).
+// set the whole text again). The start offsets of the lines are kept between calls and brought up to date
+// by each change made here, so that counting, reading and writing a line costs that line, not the whole
+// text; any other change of the text (typing, SetText, a handler changing it) makes them be found anew.
 class TMemoStrings : public TStrings {
  public:
   explicit TMemoStrings(TMemo* memo) : fMemo(memo) {}
@@ -175,14 +179,20 @@ class TMemoStrings : public TStrings {
   void SetText(const std::string& text) override;
 
  private:
-  // The byte ranges of the lines of the memo's text.
-  struct Range {
-    std::size_t start;
-    std::size_t length;
-  };
-  std::vector<Range> Ranges(const std::string& text) const;
+  // Finds the line starts anew when the text changed behind their back.
+  void Sync() const;
+  void CheckIndex(int index, int count) const;
+  std::size_t LineEnd(std::size_t index) const;
+  bool EndsWithBreak() const;
+  // Replaces bytes [from, to) of the text and brings the line starts up to date.
+  void Replace(std::size_t from, std::size_t to, const std::string& text);
   TMemo* fMemo;
   mutable std::string fLine;
+  mutable std::vector<std::size_t> fStarts;  // where each line begins
+  mutable std::size_t fSize = 0;             // the length of the text they describe
+  mutable std::uint64_t fChanges = 0;        // the memo's change count they describe
+  mutable bool fWindowed = false;            // whether the text was the window's
+  mutable bool fValid = false;
 };
 
 class TMemo : public TCustomEdit {
@@ -216,8 +226,12 @@ class TMemo : public TCustomEdit {
   friend class TMemoStrings;
   // Replaces bytes [from, to) of the text, in the window when it exists.
   void ReplaceRange(std::size_t from, std::size_t to, const std::string& text);
+  // Bytes [from, to) of the text, without copying the rest.
+  std::string TextRange(std::size_t from, std::size_t to) const;
+  std::size_t TextLength() const;
 
   std::unique_ptr<TMemoStrings> fLines;
+  std::uint64_t fTextChanges = 0;  // counts every change of the text, made anywhere
   TAlignment fAlignment = taLeftJustify;
   TScrollStyle fScrollBars = ssNone;
   bool fWordWrap = true;

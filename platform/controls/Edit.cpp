@@ -23,8 +23,22 @@ struct Line {
   std::size_t length = 0;  // without the line end
 };
 
+// The visual lines of a multi-line edit, kept between messages: laying out a long wrapped text measures
+// all of it, so a change lays out again only the paragraphs it touches. Valid for the text length, width,
+// font, wrapping and password character it was made with.
+struct LayoutCache {
+  std::vector<Line> lines;
+  bool valid = false;
+  bool wrap = false;
+  int width = 0;
+  const void* font = nullptr;
+  char password = 0;
+  std::size_t size = 0;
+};
+
 struct EditState {
   std::string text;
+  mutable LayoutCache layout;
   std::size_t anchor = 0;  // the fixed end of the selection
   std::size_t caret = 0;   // the moving end, where the caret is
   std::size_t limit = kDefaultLimit;
@@ -121,29 +135,109 @@ void WrapParagraph(HWND hwnd, const EditState& s, std::size_t start, std::size_t
   }
 }
 
-std::vector<Line> Layout(HWND hwnd, const EditState& s) {
-  std::vector<Line> lines;
-  if (!Multi(hwnd)) {
-    lines.push_back(Line{0, s.text.size()});
-    return lines;
-  }
-  const bool wrap = Wraps(hwnd);
+int LayoutWidth(HWND hwnd) {
   RECT area = TextArea(hwnd);
-  const int width = std::max<int>(1, area.right - area.left);
-  std::size_t start = 0;
+  return std::max<int>(1, area.right - area.left);
+}
+
+bool LayoutFits(HWND hwnd, const EditState& s, std::size_t size) {
+  const LayoutCache& c = s.layout;
+  return c.valid && c.size == size && c.wrap == Wraps(hwnd) && c.width == LayoutWidth(hwnd) &&
+         c.font == ControlFont(hwnd).get() && c.password == s.password;
+}
+
+// Lays out the paragraphs from `start` (where a paragraph begins) up to the paragraph beginning at
+// `until`, or to the end of the text.
+void LayoutParagraphs(HWND hwnd, const EditState& s, std::size_t start, std::size_t until,
+                      std::vector<Line>& out) {
+  const bool wrap = Wraps(hwnd);
+  const int width = LayoutWidth(hwnd);
   while (true) {
     std::size_t nl = s.text.find("\r\n", start);
     std::size_t end = nl == std::string::npos ? s.text.size() : nl;
     if (wrap && end > start) {
-      WrapParagraph(hwnd, s, start, end, width, lines);
+      WrapParagraph(hwnd, s, start, end, width, out);
     } else {
-      lines.push_back(Line{start, end - start});
+      out.push_back(Line{start, end - start});
     }
-    if (nl == std::string::npos) {
-      return lines;
+    if (nl == std::string::npos || nl + 2 == until) {
+      return;
     }
     start = nl + 2;
   }
+}
+
+void StoreLayout(HWND hwnd, const EditState& s) {
+  LayoutCache& c = s.layout;
+  c.valid = true;
+  c.size = s.text.size();
+  c.wrap = Wraps(hwnd);
+  c.width = LayoutWidth(hwnd);
+  c.font = ControlFont(hwnd).get();
+  c.password = s.password;
+}
+
+// The visual lines; the reference stays valid until the text, the size or the font changes.
+const std::vector<Line>& Layout(HWND hwnd, const EditState& s) {
+  LayoutCache& c = s.layout;
+  if (!Multi(hwnd)) {
+    c.valid = false;
+    c.lines.assign(1, Line{0, s.text.size()});
+    return c.lines;
+  }
+  if (!LayoutFits(hwnd, s, s.text.size())) {
+    c.lines.clear();
+    LayoutParagraphs(hwnd, s, 0, std::string::npos, c.lines);
+    StoreLayout(hwnd, s);
+  }
+  return c.lines;
+}
+
+bool IsParagraphStart(const EditState& s, std::size_t pos) {
+  return pos == 0 || (pos >= 2 && s.text.compare(pos - 2, 2, "\r\n") == 0);
+}
+
+// Brings the kept lines up to date after bytes [from, from + oldLength) became [from, from + newLength):
+// the paragraphs from the one holding the byte before `from` to the one holding the end of the new bytes
+// are laid out again, the lines after them move with their bytes.
+void UpdateLayout(HWND hwnd, EditState& s, std::size_t from, std::size_t oldLength, std::size_t newLength) {
+  LayoutCache& c = s.layout;
+  if (!Multi(hwnd) || !LayoutFits(hwnd, s, s.text.size() + oldLength - newLength)) {
+    c.valid = false;
+    return;
+  }
+  std::vector<Line>& lines = c.lines;
+  const auto byStart = [](std::size_t pos, const Line& l) { return pos < l.start; };
+  auto k = static_cast<std::size_t>(
+      std::upper_bound(lines.begin(), lines.end(), from > 0 ? from - 1 : 0, byStart) - lines.begin());
+  k = k > 0 ? k - 1 : 0;
+  while (k > 0 && !IsParagraphStart(s, lines[k].start)) {
+    --k;
+  }
+  const std::size_t newEnd = from + newLength;
+  const std::size_t nl = s.text.find("\r\n", newEnd);
+  std::size_t tail = lines.size();
+  std::size_t until = std::string::npos;
+  if (nl != std::string::npos) {
+    until = nl + 2;
+    const std::size_t oldUntil = until - newLength + oldLength;
+    const auto byStartBefore = [](const Line& l, std::size_t pos) { return l.start < pos; };
+    tail = static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), oldUntil, byStartBefore) -
+                                    lines.begin());
+    if (tail >= lines.size() || lines[tail].start != oldUntil || tail < k) {
+      c.valid = false;
+      return;
+    }
+    for (std::size_t i = tail; i < lines.size(); ++i) {
+      lines[i].start = lines[i].start - oldUntil + until;
+    }
+  }
+  std::vector<Line> middle;
+  LayoutParagraphs(hwnd, s, lines[k].start, until, middle);
+  auto at = lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k),
+                        lines.begin() + static_cast<std::ptrdiff_t>(tail));
+  lines.insert(at, middle.begin(), middle.end());
+  c.size = s.text.size();
 }
 
 int LineOf(const std::vector<Line>& lines, std::size_t pos) {
@@ -185,7 +279,7 @@ void UpdateScrollBars(HWND hwnd, const EditState& s) {
   if (!Multi(hwnd) || !(style & (WS_VSCROLL | WS_HSCROLL))) {
     return;
   }
-  auto lines = Layout(hwnd, s);
+  const auto& lines = Layout(hwnd, s);
   SCROLLINFO info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   if (style & WS_VSCROLL) {
@@ -205,7 +299,7 @@ void UpdateScrollBars(HWND hwnd, const EditState& s) {
 }
 
 void ScrollCaret(HWND hwnd, EditState& s) {
-  auto lines = Layout(hwnd, s);
+  const auto& lines = Layout(hwnd, s);
   int line = LineOf(lines, s.caret);
   if (Multi(hwnd)) {
     int visible = VisibleLines(hwnd);
@@ -234,7 +328,7 @@ void PlaceCaret(HWND hwnd, EditState& s) {
   if (!s.focused) {
     return;
   }
-  auto lines = Layout(hwnd, s);
+  const auto& lines = Layout(hwnd, s);
   int line = LineOf(lines, s.caret);
   const Line& l = lines[static_cast<std::size_t>(line)];
   RECT area = TextArea(hwnd);
@@ -288,6 +382,7 @@ void ReplaceSel(HWND hwnd, EditState& s, const std::string& input) {
     NotifyParent(hwnd, EN_MAXTEXT);
   }
   s.text.replace(from, to - from, text);
+  UpdateLayout(hwnd, s, from, to - from, text.size());
   s.anchor = s.caret = from + text.size();
   s.modified = true;
   Changed(hwnd, s, true);
@@ -544,7 +639,7 @@ void Paint(HWND hwnd, HDC dc, const EditState& s) {
   dc->SelectFont(ControlFont(hwnd));
   RECT area = TextArea(hwnd);
   dc->IntersectClipRect(area.left, client.top, area.right, client.bottom);
-  auto lines = Layout(hwnd, s);
+  const auto& lines = Layout(hwnd, s);
   const int height = LineHeight(hwnd);
   DWORD align = Style(hwnd) & (ES_CENTER | ES_RIGHT);
   for (int i = s.topLine; i < static_cast<int>(lines.size()); ++i) {
@@ -611,7 +706,7 @@ bool Mouse(HWND hwnd, Message& m, EditState& s) {
 }
 
 void LineQuery(HWND hwnd, Message& m, const EditState& s) {
-  auto lines = Layout(hwnd, s);
+  const auto& lines = Layout(hwnd, s);
   switch (m.msg) {
     case EM_GETLINECOUNT:
       m.result = static_cast<LRESULT>(lines.size());
@@ -706,6 +801,17 @@ bool EditMessage(HWND hwnd, Message& m, EditState& s) {
     case EM_LIMITTEXT:
       s.limit = m.wParam == 0 ? kDefaultLimit : static_cast<std::size_t>(m.wParam);
       return true;
+    case EM_GETTEXTRANGE: {
+      auto* range = reinterpret_cast<EditTextRange*>(m.lParam);
+      m.result = 0;
+      if (range != nullptr && range->text != nullptr) {
+        std::size_t from = std::min(range->from, s.text.size());
+        std::size_t to = std::clamp(range->to, from, s.text.size());
+        range->text->assign(s.text, from, to - from);
+        m.result = static_cast<LRESULT>(to - from);
+      }
+      return true;
+    }
     case EM_GETLIMITTEXT:
       m.result = static_cast<LRESULT>(s.limit);
       return true;
@@ -810,6 +916,7 @@ bool TextMessage(HWND hwnd, Message& m, EditState& s) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(m.lParam);
       s.text = Filter(hwnd, text != nullptr ? text : "");
+      s.layout.valid = false;
       s.anchor = s.caret = 0;
       s.topLine = 0;
       s.scrollX = 0;
@@ -860,6 +967,7 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
     // Another font changes the lines shown and the widths.
     if (auto it = States().find(hwnd); m.msg == WM_SETFONT && it != States().end()) {
+      it->second.layout.valid = false;
       ScrollCaret(hwnd, it->second);
       UpdateScrollBars(hwnd, it->second);
     }

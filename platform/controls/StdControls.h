@@ -6,6 +6,9 @@
 // text colour on the device context).
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/window/Window.h"
 
 namespace plat {
@@ -59,6 +62,14 @@ constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// Copies bytes [from, to) of the text (clamped to it) into *text; lParam points to an EditTextRange.
+// Answers the number of bytes copied. Lets a caller read a part of a long text without copying all of it.
+constexpr UINT EM_GETTEXTRANGE = 0x044B;
+struct EditTextRange {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  std::string* text = nullptr;
+};
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;
