@@ -187,7 +187,6 @@ TEST_F(MemoLinesTest, LineOperationsMatchAStringListWithAndWithoutAWindow) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + (windowed ? ", shown" : ", no window"));
       TMemo* memo = NewMemo(0);
-      TMemo* fresh = NewMemo(200);  // laid out from the whole text after each step
       if (windowed) {
         fForm->Show();
         ASSERT_TRUE(memo->HandleAllocated());
@@ -236,12 +235,13 @@ TEST_F(MemoLinesTest, LineOperationsMatchAStringListWithAndWithoutAWindow) {
         }
         EXPECT_EQ(memo->Lines()->Text(), expected.Text());
         if (windowed) {
+          TMemo* fresh = NewMemo(200);  // laid out from the whole text at once
           fresh->SetText(memo->Text());
           EXPECT_EQ(VisualLines(memo), VisualLines(fresh));
+          fresh->Free();
         }
       }
       memo->Free();
-      fresh->Free();
     }
   }
 }
