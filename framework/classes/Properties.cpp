@@ -75,40 +75,35 @@ std::vector<const PropInfo*> GetPropList(const ClassInfo& cls) {
   return list;
 }
 
-const PropInfo* GetPropInfo(const ClassInfo& cls, std::string_view name) {
+namespace {
+
+// The first entry named `name` (without regard to case) in the lists that `own` gives for the class and
+// then for each of its ancestors, so that a descendant's entry hides its ancestor's.
+template <typename Info, typename List>
+const Info* FindInChain(const ClassInfo& cls, std::string_view name, const List& (ClassInfo::*own)() const) {
   const std::string key(name);
   for (const ClassInfo* c = &cls; c != nullptr; c = c->Parent()) {
-    for (const auto& p : c->OwnProperties()) {
-      if (SameText(p->Name(), key)) {
-        return p.get();
+    for (const auto& entry : (c->*own)()) {
+      if (SameText(entry->Name(), key)) {
+        return entry.get();
       }
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+const PropInfo* GetPropInfo(const ClassInfo& cls, std::string_view name) {
+  return FindInChain<PropInfo>(cls, name, &ClassInfo::OwnProperties);
 }
 
 const MethodInfo* FindMethod(const ClassInfo& cls, std::string_view name) {
-  const std::string key(name);
-  for (const ClassInfo* c = &cls; c != nullptr; c = c->Parent()) {
-    for (const auto& m : c->OwnMethods()) {
-      if (SameText(m->Name(), key)) {
-        return m.get();
-      }
-    }
-  }
-  return nullptr;
+  return FindInChain<MethodInfo>(cls, name, &ClassInfo::OwnMethods);
 }
 
 const FieldInfo* FindField(const ClassInfo& cls, std::string_view name) {
-  const std::string key(name);
-  for (const ClassInfo* c = &cls; c != nullptr; c = c->Parent()) {
-    for (const auto& f : c->OwnFields()) {
-      if (SameText(f->Name(), key)) {
-        return f.get();
-      }
-    }
-  }
-  return nullptr;
+  return FindInChain<FieldInfo>(cls, name, &ClassInfo::OwnFields);
 }
 
 std::int64_t GetOrdProp(TObject& obj, const PropInfo& prop) {
