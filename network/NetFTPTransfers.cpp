@@ -1,8 +1,8 @@
 // TNetFTP: listings and file transfers over active-mode data connections, and the analysis of listings.
 #include <fcntl.h>
 
-#include "platform/core/Finally.h"
 #include <unistd.h>
+#include "platform/core/Finally.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +16,6 @@ namespace {
 
 // How long a cancelled download waits for the server's leftover reply (1.1e-5 day).
 constexpr std::int64_t kLeftoverReplyMs = 950;
-
 
 // Opens a local file once to prove it can be read or written; raises the file-open error otherwise.
 void ProbeFile(const std::string& fileName, int flags) {

@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Micros(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
 
 double CpuSeconds() {
   rusage usage{};
@@ -69,13 +71,15 @@ class Writer {
     for (;;) {
       std::unique_lock lock(fMutex);
       fCv.wait(lock, [this] { return fStop || fRequests > 0; });
-      if (fStop) return;
+      if (fStop)
+        return;
       --fRequests;
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
       fWrittenAt.store(Clock::now());
       char c = 'x';
-      if (write(fFd, &c, 1) != 1) return;
+      if (write(fFd, &c, 1) != 1)
+        return;
     }
   }
 
@@ -127,7 +131,8 @@ Stats BarePollLatency(int rounds) {
       pollfd p{sv[0], POLLIN, 0};
       poll(&p, 1, -1);
       char c;
-      if (read(sv[0], &c, 1) != 1) break;
+      if (read(sv[0], &c, 1) != 1)
+        break;
       latencies.push_back(Micros(Clock::now() - writer.WrittenAt()));
     }
   }
@@ -148,8 +153,8 @@ void IdleWait() {
   loop.PumpUntil([] { return false; }, loop.Deadline(1000));
   double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   double cpu = CpuSeconds() - cpu0;
-  std::printf("idle PumpUntil of 1 s (one socket, one timer): wall %.3f s, CPU %.6f s (%.4f%% of the wait)\n", wall,
-              cpu, 100.0 * cpu / wall);
+  std::printf("idle PumpUntil of 1 s (one socket, one timer): wall %.3f s, CPU %.6f s (%.4f%% of the wait)\n",
+              wall, cpu, 100.0 * cpu / wall);
   close(sv[0]);
   close(sv[1]);
 }
@@ -157,7 +162,8 @@ void IdleWait() {
 template <typename F>
 double NanosPerCall(long calls, F f) {
   auto t0 = Clock::now();
-  for (long i = 0; i < calls; ++i) f();
+  for (long i = 0; i < calls; ++i)
+    f();
   return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / static_cast<double>(calls);
 }
 
@@ -175,9 +181,10 @@ void EmptyProcessMessages() {
   double withSocket = NanosPerCall(kPollCalls, [&] { loop.ProcessMessages(); });
   pollfd p[2] = {{loop.GetWaker()->Fd(), POLLIN, 0}, {sv[0], POLLIN, 0}};
   double barePoll = NanosPerCall(kPollCalls, [&] { poll(p, 2, 0); });
-  std::printf("empty ProcessMessages: nothing registered %.1f ns/call; one timer %.1f ns/call; one watched socket "
-              "%.1f ns/call (peer: bare poll() of the same two descriptors %.1f ns/call, ratio %.2f)\n",
-              bare, withTimer, withSocket, barePoll, withSocket / barePoll);
+  std::printf(
+      "empty ProcessMessages: nothing registered %.1f ns/call; one timer %.1f ns/call; one watched socket "
+      "%.1f ns/call (peer: bare poll() of the same two descriptors %.1f ns/call, ratio %.2f)\n",
+      bare, withTimer, withSocket, barePoll, withSocket / barePoll);
   close(sv[0]);
   close(sv[1]);
 }

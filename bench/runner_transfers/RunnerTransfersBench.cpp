@@ -56,7 +56,6 @@ using bench::Vsftpd;
 using bench::WriteRandom;
 using Clock = std::chrono::steady_clock;
 
-
 std::string ScriptHead(int port) {
   return "HOST=127.0.0.1\r\nPORT=" + std::to_string(port) +
          "\r\nUSER=anonymous\r\nPASSWORD=bench\r\nCONNECT\r\n";
@@ -149,13 +148,15 @@ int main(int argc, char** argv) {
       getOurs.push_back(RunScript(run + "/a", ScriptHead(port) + "REMOTE-CD pub/many\r\nGET *.dat " + run +
                                                   "/a/out\r\nDISCONNECT\r\n"));
       getPeer.push_back(Timed([&] {
-        return bench::RunProgram({"lftp", "-c",
+        return bench::RunProgram(
+                   {"lftp", "-c",
                     lftpSettings + "open " + url + "; mget -O " + run + "/b /pub/many/*.dat"}) == 0;
       }));
       treeOurs.push_back(RunScript(
           run + "/c", ScriptHead(port) + "GETTREE /pub/tree/*.* " + run + "/c/tree\r\nDISCONNECT\r\n"));
       treePeer.push_back(Timed([&] {
-        return bench::RunProgram({"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) ==
+        return bench::RunProgram(
+                   {"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) ==
                0;
       }));
       largeOurs.push_back(RunScript(

@@ -73,7 +73,7 @@ class TCollection : public TPersistent {
 
  protected:
   // Called after changes when not updating; item is null when everything may have changed.
-  virtual void Update(TCollectionItem* item) {}
+  virtual void Update(TCollectionItem* /*item*/) {}
   void Changed();
 
  private:

@@ -283,4 +283,4 @@ void TComponent::WriteState(TWriter& writer) {
   writer.WriteData(this);
 }
 
-void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {}
+void TComponent::GetChildren(const TGetChildProc& /*proc*/, TComponent* /*root*/) {}

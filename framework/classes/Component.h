@@ -87,7 +87,7 @@ class TComponent : public TPersistent {
   // object of the resource.
   virtual bool HasParent() const { return false; }
   virtual TComponent* GetParentComponent() const { return nullptr; }
-  virtual void SetParentComponent(TComponent* parent) {}
+  virtual void SetParentComponent(TComponent* /*parent*/) {}
 
   std::string GetNamePath() const override { return fName; }
 

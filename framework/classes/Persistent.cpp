@@ -29,7 +29,7 @@ std::string TPersistent::GetNamePath() const {
   return ClassName();
 }
 
-void TPersistent::DefineProperties(TFiler& filer) {}
+void TPersistent::DefineProperties(TFiler& /*filer*/) {}
 
 std::string TPersistent::BoundHandlerName(const PropInfo& prop) const {
   for (const auto& [p, name] : fHandlerNames) {

@@ -30,7 +30,9 @@ class TStream {
   virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
   // Moves the position; returns the new position. Origin is soFromBeginning, soFromCurrent or soFromEnd.
   virtual std::int64_t Seek(std::int64_t offset, int origin) = 0;
-  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) { return Seek(offset, static_cast<int>(origin)); }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) {
+    return Seek(offset, static_cast<int>(origin));
+  }
 
   // Exactly count bytes, or EReadError "Stream read error" / EWriteError "Stream write error".
   void ReadBuffer(void* buffer, std::int64_t count);
@@ -89,9 +91,9 @@ class TFileStream : public TStream {
   std::string fFileName;
   int fHandle = -1;
   bool fCanRead = false, fCanWrite = false;
-  std::int64_t fPosition = 0;       // logical position
-  std::vector<char> fBuffer;        // read-ahead or pending write bytes
-  std::size_t fBufferPos = 0;       // next unread byte in read mode
+  std::int64_t fPosition = 0;         // logical position
+  std::vector<char> fBuffer;          // read-ahead or pending write bytes
+  std::size_t fBufferPos = 0;         // next unread byte in read mode
   std::int64_t fBufferFileStart = 0;  // file offset of fBuffer[0]
   enum class BufferMode { None, Read, Write } fBufferMode = BufferMode::None;
 };

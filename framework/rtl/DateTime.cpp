@@ -71,7 +71,9 @@ TDateTime Now() {
                     static_cast<Word>(std::min(local.tm_sec, 59)), static_cast<Word>(now.tv_nsec / 1000000));
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+  return std::trunc(Now());
+}
 
 TDateTime Time() {
   TDateTime now = Now();
@@ -86,11 +88,14 @@ Word CurrentYear() {
 
 // ---- Encoding and decoding -----------------------------------------------------------------------------
 
-bool IsLeapYear(Word year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(Word year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 Word DaysInAMonth(Word year, Word month) {
   static const Word kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
+  if (month < 1 || month > 12)
+    return 0;
   return static_cast<Word>(kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0));
 }
 
@@ -104,19 +109,22 @@ bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date) {
 
 TDateTime EncodeDate(Word year, Word month, Word day) {
   TDateTime date = 0;
-  if (!TryEncodeDate(year, month, day, date)) throw EConvertError("Invalid argument to date encode");
+  if (!TryEncodeDate(year, month, day, date))
+    throw EConvertError("Invalid argument to date encode");
   return date;
 }
 
 bool TryEncodeTime(Word hour, Word min, Word sec, Word msec, TDateTime& time) {
-  if (hour > 23 || min > 59 || sec > 59 || msec > 999) return false;
+  if (hour > 23 || min > 59 || sec > 59 || msec > 999)
+    return false;
   time = (hour * 3600000.0 + min * 60000.0 + sec * 1000.0 + msec) / MSecsPerDay;
   return true;
 }
 
 TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec) {
   TDateTime time = 0;
-  if (!TryEncodeTime(hour, min, sec, msec, time)) throw EConvertError("Invalid argument to time encode");
+  if (!TryEncodeTime(hour, min, sec, msec, time))
+    throw EConvertError("Invalid argument to time encode");
   return time;
 }
 
@@ -162,10 +170,12 @@ int DayOfWeek(TDateTime date) {
 TDateTime IncMonth(TDateTime date, int numberOfMonths) {
   Word y, m, d;
   DecodeDate(date, y, m, d);
-  if (y == 0) return date;
+  if (y == 0)
+    return date;
   std::int64_t months = static_cast<std::int64_t>(y) * 12 + (m - 1) + numberOfMonths;
   std::int64_t newYear = months >= 0 ? months / 12 : -1;
-  if (newYear < 1 || newYear > 9999) throw EConvertError("Invalid argument to date encode");
+  if (newYear < 1 || newYear > 9999)
+    throw EConvertError("Invalid argument to date encode");
   Word newMonth = static_cast<Word>(months % 12 + 1);
   Word newDay = std::min(d, DaysInAMonth(static_cast<Word>(newYear), newMonth));
   TDateTime result = EncodeDate(static_cast<Word>(newYear), newMonth, newDay);
@@ -173,16 +183,23 @@ TDateTime IncMonth(TDateTime date, int numberOfMonths) {
   return result >= 0 ? result + time : result - time;
 }
 
-TDateTime IncDay(TDateTime date, int numberOfDays) { return date + numberOfDays; }
+TDateTime IncDay(TDateTime date, int numberOfDays) {
+  return date + numberOfDays;
+}
 
-TDateTime DateOf(TDateTime dateTime) { return static_cast<double>(ToStamp(dateTime).days); }
+TDateTime DateOf(TDateTime dateTime) {
+  return static_cast<double>(ToStamp(dateTime).days);
+}
 
-TDateTime TimeOf(TDateTime dateTime) { return static_cast<double>(ToStamp(dateTime).msecs) / MSecsPerDay; }
+TDateTime TimeOf(TDateTime dateTime) {
+  return static_cast<double>(ToStamp(dateTime).msecs) / MSecsPerDay;
+}
 
 TDateTime UnixToDateTimeLocal(std::int64_t unixTime) {
   time_t t = static_cast<time_t>(unixTime);
   tm local{};
-  if (!localtime_r(&t, &local)) return 0;
+  if (!localtime_r(&t, &local))
+    return 0;
   TDateTime date = 0, time = 0;
   if (!TryEncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
                      static_cast<Word>(local.tm_mday), date)) {
@@ -236,7 +253,8 @@ class DateTimeFormatter {
 
   static bool StartsWithNoCase(const std::string& s, std::size_t i, const char* what) {
     for (std::size_t k = 0; what[k]; ++k) {
-      if (i + k >= s.size() || Upper(s[i + k]) != what[k]) return false;
+      if (i + k >= s.size() || Upper(s[i + k]) != what[k])
+        return false;
     }
     return true;
   }
@@ -247,7 +265,8 @@ class DateTimeFormatter {
       char c = format[i];
       if (c == '"' || c == '\'') {
         std::size_t end = format.find(c, i + 1);
-        if (end == std::string::npos) return false;
+        if (end == std::string::npos)
+          return false;
         i = end + 1;
         continue;
       }
@@ -261,19 +280,22 @@ class DateTimeFormatter {
   }
 
   void Append(const std::string& format, int nesting) {
-    if (nesting > kMaxFormatNesting) return;
+    if (nesting > kMaxFormatNesting)
+      return;
     char lastToken = ' ';
     std::size_t i = 0;
     while (i < format.size()) {
       char starter = format[i];
       char token = Upper(starter);
       if (token >= 'A' && token <= 'Z') {
-        if (token == 'M' && lastToken == 'H') token = 'N';
+        if (token == 'M' && lastToken == 'H')
+          token = 'N';
         lastToken = token;
       }
       std::size_t count = 1;
       auto countRun = [&]() {
-        while (i + count < format.size() && Upper(format[i + count]) == Upper(starter)) ++count;
+        while (i + count < format.size() && Upper(format[i + count]) == Upper(starter))
+          ++count;
       };
       switch (token) {
         case 'Y':
@@ -311,7 +333,8 @@ class DateTimeFormatter {
           int hour = fHour;
           if (TwelveHourClock(format, i + count)) {
             hour %= 12;
-            if (hour == 0) hour = 12;
+            if (hour == 0)
+              hour = 12;
           }
           Number(hour, count >= 2 ? 2 : 1);
           break;
@@ -344,15 +367,18 @@ class DateTimeFormatter {
           count = AmPm(format, i);
           break;
         case '/':
-          if (fSettings.DateSeparator != '\0') fOut += fSettings.DateSeparator;
+          if (fSettings.DateSeparator != '\0')
+            fOut += fSettings.DateSeparator;
           break;
         case ':':
-          if (fSettings.TimeSeparator != '\0') fOut += fSettings.TimeSeparator;
+          if (fSettings.TimeSeparator != '\0')
+            fOut += fSettings.TimeSeparator;
           break;
         case '"':
         case '\'': {
           std::size_t end = format.find(starter, i + 1);
-          if (end == std::string::npos) end = format.size();
+          if (end == std::string::npos)
+            end = format.size();
           fOut.append(format, i + 1, end - i - 1);
           count = end - i + 1;
           break;
@@ -400,15 +426,21 @@ std::string FormatDateTime(const std::string& format, TDateTime dateTime, const 
   return DateTimeFormatter(dateTime, settings).Run(format);
 }
 
-std::string DateTimeToStr(TDateTime dateTime) { return DateTimeToStr(dateTime, FormatSettings); }
+std::string DateTimeToStr(TDateTime dateTime) {
+  return DateTimeToStr(dateTime, FormatSettings);
+}
 std::string DateTimeToStr(TDateTime dateTime, const TFormatSettings& settings) {
   return FormatDateTime("c", dateTime, settings);
 }
-std::string DateToStr(TDateTime date) { return DateToStr(date, FormatSettings); }
+std::string DateToStr(TDateTime date) {
+  return DateToStr(date, FormatSettings);
+}
 std::string DateToStr(TDateTime date, const TFormatSettings& settings) {
   return FormatDateTime("ddddd", date, settings);
 }
-std::string TimeToStr(TDateTime time) { return TimeToStr(time, FormatSettings); }
+std::string TimeToStr(TDateTime time) {
+  return TimeToStr(time, FormatSettings);
+}
 std::string TimeToStr(TDateTime time, const TFormatSettings& settings) {
   return FormatDateTime("tt", time, settings);
 }

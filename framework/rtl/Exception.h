@@ -20,11 +20,11 @@ class Exception : public std::exception {
 };
 
 // Declares an exception class derived from Base whose ClassName() is its own name.
-#define OSTWICK_EXCEPTION_CLASS(Name, Base)                                  \
-  class Name : public Base {                                                 \
-   public:                                                                   \
-    using Base::Base;                                                        \
-    const char* ClassName() const noexcept override { return #Name; }        \
+#define OSTWICK_EXCEPTION_CLASS(Name, Base)                           \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* ClassName() const noexcept override { return #Name; } \
   }
 
 OSTWICK_EXCEPTION_CLASS(EAbort, Exception);
@@ -77,4 +77,6 @@ inline constexpr const char* kSUnderflow = "Floating point underflow";
 inline constexpr const char* kSOperationAborted = "Operation aborted";
 
 // Raises EAbort, the silent exception that ends an operation without an error message.
-[[noreturn]] inline void Abort() { throw EAbort(kSOperationAborted); }
+[[noreturn]] inline void Abort() {
+  throw EAbort(kSOperationAborted);
+}

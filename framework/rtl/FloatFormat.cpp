@@ -12,7 +12,8 @@ namespace rtl_internal {
 namespace {
 
 std::string SpecialValue(double value) {
-  if (std::isnan(value)) return "NAN";
+  if (std::isnan(value))
+    return "NAN";
   return value < 0 ? "-INF" : "INF";
 }
 
@@ -20,14 +21,16 @@ std::string SpecialValue(double value) {
 
 // Fixed notation of |value| with `decimals` decimals, keeping at most `precision` significant digits;
 // ties round away from zero, as the system rounds.
-void LimitedFixed(double value, int precision, int decimals, std::string& integerPart, std::string& fraction) {
+void LimitedFixed(double value, int precision, int decimals, std::string& integerPart,
+                  std::string& fraction) {
   FloatDigits exact = ExactDigits(value);
   FloatDigits d = RoundAt(exact, std::min(precision, exact.exponent + decimals));
   integerPart.clear();
   fraction.clear();
   if (d.exponent > 0) {
     for (int i = 0; i < d.exponent; ++i) {
-      integerPart += static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
+      integerPart +=
+          static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
     }
   } else {
     integerPart.assign(1, '0');
@@ -47,12 +50,14 @@ std::string ExponentText(int exponent, int minDigits, bool alwaysSign) {
   if (static_cast<int>(digits.size()) < minDigits) {
     digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
   }
-  if (exponent < 0) return "-" + digits;
+  if (exponent < 0)
+    return "-" + digits;
   return alwaysSign ? "+" + digits : digits;
 }
 
 std::string General(const FloatDigits& d, int precision, const TFormatSettings& settings) {
-  if (d.digits.empty()) return "0";
+  if (d.digits.empty())
+    return "0";
   std::string out = d.negative ? "-" : "";
   if (d.exponent > precision || d.exponent < -3) {
     out += d.digits[0];
@@ -72,7 +77,8 @@ std::string General(const FloatDigits& d, int precision, const TFormatSettings& 
     return out;
   }
   std::string digits = d.digits;
-  if (static_cast<int>(digits.size()) < d.exponent) digits.resize(static_cast<std::size_t>(d.exponent), '0');
+  if (static_cast<int>(digits.size()) < d.exponent)
+    digits.resize(static_cast<std::size_t>(d.exponent), '0');
   out += digits.substr(0, static_cast<std::size_t>(d.exponent));
   if (static_cast<int>(digits.size()) > d.exponent) {
     out += settings.DecimalSeparator;
@@ -100,29 +106,49 @@ std::string Currency(const std::string& number, bool negative, const TFormatSett
   const std::string& c = settings.CurrencyString;
   if (!negative) {
     switch (settings.CurrencyFormat) {
-      case 1: return number + c;
-      case 2: return c + " " + number;
-      case 3: return number + " " + c;
-      default: return c + number;
+      case 1:
+        return number + c;
+      case 2:
+        return c + " " + number;
+      case 3:
+        return number + " " + c;
+      default:
+        return c + number;
     }
   }
   switch (settings.NegCurrFormat) {
-    case 1: return "-" + c + number;
-    case 2: return c + "-" + number;
-    case 3: return c + number + "-";
-    case 4: return "(" + number + c + ")";
-    case 5: return "-" + number + c;
-    case 6: return number + "-" + c;
-    case 7: return number + c + "-";
-    case 8: return "-" + number + " " + c;
-    case 9: return "-" + c + " " + number;
-    case 10: return number + " " + c + "-";
-    case 11: return c + " " + number + "-";
-    case 12: return c + " -" + number;
-    case 13: return number + "- " + c;
-    case 14: return "(" + c + " " + number + ")";
-    case 15: return "(" + number + " " + c + ")";
-    default: return "(" + c + number + ")";
+    case 1:
+      return "-" + c + number;
+    case 2:
+      return c + "-" + number;
+    case 3:
+      return c + number + "-";
+    case 4:
+      return "(" + number + c + ")";
+    case 5:
+      return "-" + number + c;
+    case 6:
+      return number + "-" + c;
+    case 7:
+      return number + c + "-";
+    case 8:
+      return "-" + number + " " + c;
+    case 9:
+      return "-" + c + " " + number;
+    case 10:
+      return number + " " + c + "-";
+    case 11:
+      return c + " " + number + "-";
+    case 12:
+      return c + " -" + number;
+    case 13:
+      return number + "- " + c;
+    case 14:
+      return "(" + c + " " + number + ")";
+    case 15:
+      return "(" + number + " " + c + ")";
+    default:
+      return "(" + c + number + ")";
   }
 }
 
@@ -130,21 +156,25 @@ std::string Currency(const std::string& number, bool negative, const TFormatSett
 
 FloatDigits ExactDigits(double value) {
   FloatDigits result;
-  if (value == 0 || !std::isfinite(value)) return result;
+  if (value == 0 || !std::isfinite(value))
+    return result;
   result.negative = value < 0;
   // 767 significant digits represent every double exactly.
   char buffer[900];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 780);
+  auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 780);
   std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));  // d.ddde+XX
   std::size_t e = text.find('e');
   result.digits.reserve(e);
   for (std::size_t i = 0; i < e; ++i) {
-    if (text[i] != '.') result.digits += text[i];
+    if (text[i] != '.')
+      result.digits += text[i];
   }
   int exponent = 0;
   std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
   result.exponent = exponent + 1;
-  while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
+  while (!result.digits.empty() && result.digits.back() == '0')
+    result.digits.pop_back();
   return result;
 }
 
@@ -172,7 +202,8 @@ FloatDigits RoundAt(const FloatDigits& exact, int keep) {
       ++result.exponent;
     }
   }
-  while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
+  while (!result.digits.empty() && result.digits.back() == '0')
+    result.digits.pop_back();
   return result;
 }
 
@@ -184,7 +215,8 @@ std::string GroupThousands(const std::string& integerDigits, char separator) {
   std::string out;
   std::size_t n = integerDigits.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0 && separator != '\0') out += separator;
+    if (i > 0 && (n - i) % 3 == 0 && separator != '\0')
+      out += separator;
     out += integerDigits[i];
   }
   return out;
@@ -192,7 +224,8 @@ std::string GroupThousands(const std::string& integerDigits, char separator) {
 
 std::string FormatFloatValue(double value, TFloatFormat format, int precision, int digits,
                              const TFormatSettings& settings) {
-  if (!std::isfinite(value)) return SpecialValue(value);
+  if (!std::isfinite(value))
+    return SpecialValue(value);
   precision = std::clamp(precision, 1, 17);
   digits = std::clamp(digits, 0, 18);
   switch (format) {
@@ -204,16 +237,20 @@ std::string FormatFloatValue(double value, TFloatFormat format, int precision, i
     case ffNumber:
     case ffCurrency: {
       FloatDigits d = ToDigits(value, precision);
-      if (d.exponent > precision) return General(d, precision, settings);
+      if (d.exponent > precision)
+        return General(d, precision, settings);
       std::string integerPart, fraction;
       LimitedFixed(value, precision, digits, integerPart, fraction);
       bool allZero = std::all_of(integerPart.begin(), integerPart.end(), [](char c) { return c == '0'; }) &&
                      std::all_of(fraction.begin(), fraction.end(), [](char c) { return c == '0'; });
       bool negative = value < 0 && !allZero;
-      if (format != ffFixed) integerPart = GroupThousands(integerPart, settings.ThousandSeparator);
+      if (format != ffFixed)
+        integerPart = GroupThousands(integerPart, settings.ThousandSeparator);
       std::string number = integerPart;
-      if (!fraction.empty()) number += settings.DecimalSeparator + fraction;
-      if (format == ffCurrency) return Currency(number, negative, settings);
+      if (!fraction.empty())
+        number += settings.DecimalSeparator + fraction;
+      if (format == ffCurrency)
+        return Currency(number, negative, settings);
       return negative ? "-" + number : number;
     }
   }
@@ -234,7 +271,7 @@ struct Section {
   bool thousands = false;
   bool hasPlaceholder = false;
   bool scientific = false;
-  bool exponentSign = false;   // "E+": always a sign
+  bool exponentSign = false;  // "E+": always a sign
   char exponentChar = 'E';
   int exponentDigits = 0;
 };
@@ -245,7 +282,8 @@ std::vector<std::string> SplitSections(const std::string& format) {
   char quote = 0;
   for (char c : format) {
     if (quote) {
-      if (c == quote) quote = 0;
+      if (c == quote)
+        quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == ';') {
@@ -265,7 +303,8 @@ Section ParseSection(const std::string& text) {
     char c = text[i];
     if (c == '"' || c == '\'') {
       std::size_t end = text.find(c, i + 1);
-      if (end == std::string::npos) end = text.size();
+      if (end == std::string::npos)
+        end = text.size();
       *literal += text.substr(i + 1, end - i - 1);
       i = end;
       continue;
@@ -276,7 +315,8 @@ Section ParseSection(const std::string& text) {
       literal = &s.suffix;
       if (afterPoint) {
         ++s.decimals;
-        if (c == '0') s.decimalZeros = s.decimals;
+        if (c == '0')
+          s.decimalZeros = s.decimals;
       } else if (c == '0' || s.integerZeros > 0) {
         ++s.integerZeros;  // from the first "0" on, every integer placeholder is shown
       }
@@ -307,14 +347,16 @@ Section ParseSection(const std::string& text) {
       done = true;
       continue;
     }
-    if (inNumber) done = true;
+    if (inNumber)
+      done = true;
     *literal += c;
   }
   return s;
 }
 
 std::string FormatSection(const Section& s, double value, const TFormatSettings& settings) {
-  if (!s.hasPlaceholder) return s.prefix + s.suffix;
+  if (!s.hasPlaceholder)
+    return s.prefix + s.suffix;
   std::string integerPart, fraction;
   std::string exponentText;
   if (s.scientific) {
@@ -345,20 +387,26 @@ std::string FormatSection(const Section& s, double value, const TFormatSettings&
     if (static_cast<int>(integerPart.size()) < s.integerZeros) {
       integerPart.insert(0, static_cast<std::size_t>(s.integerZeros) - integerPart.size(), '0');
     }
-    if (s.thousands) integerPart = rtl_internal::GroupThousands(integerPart, settings.ThousandSeparator);
+    if (s.thousands)
+      integerPart = rtl_internal::GroupThousands(integerPart, settings.ThousandSeparator);
   }
   std::string number = integerPart;
-  if (!fraction.empty()) number += settings.DecimalSeparator + fraction;
+  if (!fraction.empty())
+    number += settings.DecimalSeparator + fraction;
   return s.prefix + number + exponentText + s.suffix;
 }
 
 }  // namespace
 
-std::string FormatFloat(const std::string& format, double value) { return FormatFloat(format, value, FormatSettings); }
+std::string FormatFloat(const std::string& format, double value) {
+  return FormatFloat(format, value, FormatSettings);
+}
 
 std::string FormatFloat(const std::string& format, double value, const TFormatSettings& settings) {
-  if (!std::isfinite(value)) return rtl_internal::FormatFloatValue(value, ffGeneral, 15, 0, settings);
-  if (format.empty()) return FloatToStr(value, settings);
+  if (!std::isfinite(value))
+    return rtl_internal::FormatFloatValue(value, ffGeneral, 15, 0, settings);
+  if (format.empty())
+    return FloatToStr(value, settings);
   std::vector<std::string> sections = SplitSections(format);
   Section positive = ParseSection(sections[0]);
   if (value == 0 && sections.size() >= 3 && !sections[2].empty()) {
@@ -370,6 +418,7 @@ std::string FormatFloat(const std::string& format, double value, const TFormatSe
   std::string text = FormatSection(positive, value, settings);
   // A negative value shows its sign unless it rounds to zero.
   bool allZero = text.find_first_of("123456789") == std::string::npos;
-  if (value < 0 && !allZero) return "-" + text;
+  if (value < 0 && !allZero)
+    return "-" + text;
   return text;
 }

@@ -44,10 +44,12 @@ class Formatter {
     if (i < fFormat.size() && fFormat[i] == '*') {
       ++i;
       const TVarRec& arg = Next();
-      if (arg.VType() != TVarRec::vtInteger && arg.VType() != TVarRec::vtInt64) Invalid();
+      if (arg.VType() != TVarRec::vtInteger && arg.VType() != TVarRec::vtInt64)
+        Invalid();
       return static_cast<int>(std::clamp<std::int64_t>(arg.AsInt(), 0, 100000));
     }
-    if (i >= fFormat.size() || fFormat[i] < '0' || fFormat[i] > '9') return -1;
+    if (i >= fFormat.size() || fFormat[i] < '0' || fFormat[i] > '9')
+      return -1;
     int value = 0;
     while (i < fFormat.size() && fFormat[i] >= '0' && fFormat[i] <= '9') {
       value = std::min(value * 10 + (fFormat[i] - '0'), 100000);
@@ -57,14 +59,16 @@ class Formatter {
   }
 
   const TVarRec& Next() {
-    if (fNext >= fArgs.size()) Invalid();
+    if (fNext >= fArgs.size())
+      Invalid();
     return fArgs[fNext++];
   }
 
   std::string Specifier(std::size_t& i) {
     int first = Number(i);
     if (i < fFormat.size() && fFormat[i] == ':') {
-      if (first < 0) first = 0;
+      if (first < 0)
+        first = 0;
       fNext = static_cast<std::size_t>(first);
       ++i;
       first = -2;  // the index was given; the width follows
@@ -79,9 +83,11 @@ class Formatter {
     if (i < fFormat.size() && fFormat[i] == '.') {
       ++i;
       precision = Number(i);
-      if (precision < 0) precision = 0;
+      if (precision < 0)
+        precision = 0;
     }
-    if (i >= fFormat.size()) Invalid();
+    if (i >= fFormat.size())
+      Invalid();
     char type = UpCase(fFormat[i++]);
     std::string text = Convert(type, precision);
     if (width > 0 && static_cast<int>(text.size()) < width) {
@@ -93,7 +99,8 @@ class Formatter {
 
   static std::string MinDigits(std::string digits, int precision) {
     bool negative = !digits.empty() && digits[0] == '-';
-    if (negative) digits.erase(0, 1);
+    if (negative)
+      digits.erase(0, 1);
     if (precision > 0 && static_cast<int>(digits.size()) < precision) {
       digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
     }
@@ -105,17 +112,20 @@ class Formatter {
     const bool isInteger = arg.VType() == TVarRec::vtInteger || arg.VType() == TVarRec::vtInt64;
     switch (type) {
       case 'D':
-        if (!isInteger) Invalid();
+        if (!isInteger)
+          Invalid();
         return MinDigits(std::to_string(arg.AsInt()), precision);
       case 'U': {
-        if (!isInteger) Invalid();
+        if (!isInteger)
+          Invalid();
         std::uint64_t v = arg.VType() == TVarRec::vtInteger
                               ? static_cast<std::uint32_t>(static_cast<std::int32_t>(arg.AsInt()))
                               : static_cast<std::uint64_t>(arg.AsInt());
         return MinDigits(std::to_string(v), precision);
       }
       case 'X': {
-        if (!isInteger) Invalid();
+        if (!isInteger)
+          Invalid();
         std::string hex = arg.VType() == TVarRec::vtInteger ? IntToHex(static_cast<int>(arg.AsInt()), 0)
                                                             : IntToHex(arg.AsInt(), 0);
         return MinDigits(hex, precision);
@@ -133,10 +143,12 @@ class Formatter {
                      ? s.substr(0, static_cast<std::size_t>(precision))
                      : s;
         }
-        if (arg.VType() == TVarRec::vtBoolean) return arg.AsInt() ? "True" : "False";
+        if (arg.VType() == TVarRec::vtBoolean)
+          return arg.AsInt() ? "True" : "False";
         Invalid();
       case 'P':
-        if (arg.VType() != TVarRec::vtPointer) Invalid();
+        if (arg.VType() != TVarRec::vtPointer)
+          Invalid();
         return IntToHex(arg.AsInt(), 16);
       default:
         Invalid();
@@ -183,6 +195,7 @@ std::string Format(const std::string& format, const std::vector<TVarRec>& args) 
   return Format(format, args, FormatSettings);
 }
 
-std::string Format(const std::string& format, const std::vector<TVarRec>& args, const TFormatSettings& settings) {
+std::string Format(const std::string& format, const std::vector<TVarRec>& args,
+                   const TFormatSettings& settings) {
   return Formatter(format, args, settings).Run();
 }

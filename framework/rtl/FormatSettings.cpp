@@ -14,7 +14,8 @@ namespace {
 std::string EnvironmentLocale(const char* category) {
   for (const char* name : {"LC_ALL", category, "LANG"}) {
     const char* value = std::getenv(name);
-    if (value && *value) return value;
+    if (value && *value)
+      return value;
   }
   return "C";
 }
@@ -27,7 +28,8 @@ class Locale {
  public:
   explicit Locale(const std::string& name) : fLocale(newlocale(LC_ALL_MASK, name.c_str(), locale_t(0))) {}
   ~Locale() {
-    if (fLocale) freelocale(fLocale);
+    if (fLocale)
+      freelocale(fLocale);
   }
   Locale(const Locale&) = delete;
   Locale& operator=(const Locale&) = delete;
@@ -53,7 +55,8 @@ void AppendLiteral(std::string& pattern, const std::string& text) {
   bool plain = true;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '"') plain = false;
+    if (u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '"')
+      plain = false;
   }
   if (plain) {
     pattern += text;
@@ -65,16 +68,20 @@ void AppendLiteral(std::string& pattern, const std::string& text) {
 // Translates a strftime pattern into the system's date-time pattern. `fieldSeparator` is "/" for dates
 // and ":" for times: the first separator character between two fields becomes it, and its value is
 // returned in `separator`.
-std::string TranslatePattern(const std::string& fmt, const Locale* locale, char fieldSeparator, char& separator,
-                             bool& twelveHour, int depth = 0) {
+std::string TranslatePattern(const std::string& fmt, const Locale* locale, char fieldSeparator,
+                             char& separator, bool& twelveHour, int depth = 0) {
   std::string pattern;
   std::string literal;
   bool fieldSeen = false;
   auto flushLiteral = [&](bool beforeField) {
-    if (literal.empty()) return;
-    if (fieldSeen && beforeField && literal.size() == 1 && std::strchr("/-.:, ", literal[0]) && literal[0] != ' ') {
-      if (separator == '\0') separator = literal[0];
-      if (literal[0] == separator) literal = std::string(1, fieldSeparator);
+    if (literal.empty())
+      return;
+    if (fieldSeen && beforeField && literal.size() == 1 && std::strchr("/-.:, ", literal[0]) &&
+        literal[0] != ' ') {
+      if (separator == '\0')
+        separator = literal[0];
+      if (literal[0] == separator)
+        literal = std::string(1, fieldSeparator);
     }
     if (literal.size() == 1 && literal[0] == fieldSeparator) {
       pattern += literal;
@@ -96,37 +103,93 @@ std::string TranslatePattern(const std::string& fmt, const Locale* locale, char 
     ++i;
     bool noPad = false;
     while (i < fmt.size() && std::strchr("-_0^#EO", fmt[i])) {
-      if (fmt[i] == '-') noPad = true;
+      if (fmt[i] == '-')
+        noPad = true;
       ++i;
     }
-    if (i >= fmt.size()) break;
+    if (i >= fmt.size())
+      break;
     char c = fmt[i];
     std::string sub;
     switch (c) {
-      case 'd': field(noPad ? "d" : "dd"); break;
-      case 'e': field("d"); break;
-      case 'm': field(noPad ? "m" : "mm"); break;
-      case 'y': field("yy"); break;
-      case 'Y': case 'G': field("yyyy"); break;
-      case 'b': case 'h': field("mmm"); break;
-      case 'B': field("mmmm"); break;
-      case 'a': field("ddd"); break;
-      case 'A': field("dddd"); break;
-      case 'H': field(noPad ? "h" : "hh"); break;
-      case 'k': field("h"); break;
-      case 'I': field(noPad ? "h" : "hh"); twelveHour = true; break;
-      case 'l': field("h"); twelveHour = true; break;
-      case 'M': field(noPad ? "n" : "nn"); break;
-      case 'S': field(noPad ? "s" : "ss"); break;
-      case 'p': case 'P': field("AMPM"); twelveHour = true; break;
-      case 'F': sub = "%Y-%m-%d"; break;
-      case 'D': sub = "%m/%d/%y"; break;
-      case 'T': sub = "%H:%M:%S"; break;
-      case 'R': sub = "%H:%M"; break;
-      case 'r': sub = locale ? locale->Info(T_FMT_AMPM) : std::string("%I:%M:%S %p"); break;
-      case 'n': case 't': literal += ' '; break;
-      case '%': literal += '%'; break;
-      default: break;  // time zones, centuries, week numbers: left out
+      case 'd':
+        field(noPad ? "d" : "dd");
+        break;
+      case 'e':
+        field("d");
+        break;
+      case 'm':
+        field(noPad ? "m" : "mm");
+        break;
+      case 'y':
+        field("yy");
+        break;
+      case 'Y':
+      case 'G':
+        field("yyyy");
+        break;
+      case 'b':
+      case 'h':
+        field("mmm");
+        break;
+      case 'B':
+        field("mmmm");
+        break;
+      case 'a':
+        field("ddd");
+        break;
+      case 'A':
+        field("dddd");
+        break;
+      case 'H':
+        field(noPad ? "h" : "hh");
+        break;
+      case 'k':
+        field("h");
+        break;
+      case 'I':
+        field(noPad ? "h" : "hh");
+        twelveHour = true;
+        break;
+      case 'l':
+        field("h");
+        twelveHour = true;
+        break;
+      case 'M':
+        field(noPad ? "n" : "nn");
+        break;
+      case 'S':
+        field(noPad ? "s" : "ss");
+        break;
+      case 'p':
+      case 'P':
+        field("AMPM");
+        twelveHour = true;
+        break;
+      case 'F':
+        sub = "%Y-%m-%d";
+        break;
+      case 'D':
+        sub = "%m/%d/%y";
+        break;
+      case 'T':
+        sub = "%H:%M:%S";
+        break;
+      case 'R':
+        sub = "%H:%M";
+        break;
+      case 'r':
+        sub = locale ? locale->Info(T_FMT_AMPM) : std::string("%I:%M:%S %p");
+        break;
+      case 'n':
+      case 't':
+        literal += ' ';
+        break;
+      case '%':
+        literal += '%';
+        break;
+      default:
+        break;  // time zones, centuries, week numbers: left out
     }
     if (!sub.empty() && depth < 3) {
       flushLiteral(true);
@@ -136,8 +199,10 @@ std::string TranslatePattern(const std::string& fmt, const Locale* locale, char 
   }
   // A trailing literal (often a blank before a dropped time zone) is kept only when it is not blank.
   bool blank = literal.find_first_not_of(' ') == std::string::npos;
-  if (!blank) flushLiteral(false);
-  while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
+  if (!blank)
+    flushLiteral(false);
+  while (!pattern.empty() && pattern.back() == ' ')
+    pattern.pop_back();
   return pattern;
 }
 
@@ -149,15 +214,19 @@ std::string WithoutSeconds(const std::string& longTime) {
     s = longTime.find('s');
     length = 1;
   }
-  if (s == std::string::npos) return longTime;
+  if (s == std::string::npos)
+    return longTime;
   std::size_t start = s;
-  if (start > 0 && longTime[start - 1] == ':') --start;
+  if (start > 0 && longTime[start - 1] == ':')
+    --start;
   return longTime.substr(0, start) + longTime.substr(s + length);
 }
 
 char SingleByte(const std::string& text, char fallback) {
-  if (text.size() == 1) return text[0];
-  if (text.empty()) return '\0';
+  if (text.size() == 1)
+    return text[0];
+  if (text.empty())
+    return '\0';
   return fallback;  // a multi-byte separator (a no-break space) reads as a blank
 }
 
@@ -178,8 +247,10 @@ void ReadTimeAndDate(const Locale& locale, TFormatSettings& settings) {
   }
   settings.TimeAMString = locale.Info(AM_STR);
   settings.TimePMString = locale.Info(PM_STR);
-  if (settings.TimeAMString.empty()) settings.TimeAMString = "AM";
-  if (settings.TimePMString.empty()) settings.TimePMString = "PM";
+  if (settings.TimeAMString.empty())
+    settings.TimeAMString = "AM";
+  if (settings.TimePMString.empty())
+    settings.TimePMString = "PM";
   for (int i = 0; i < 12; ++i) {
     settings.ShortMonthNames[static_cast<std::size_t>(i)] = locale.Info(static_cast<nl_item>(ABMON_1 + i));
     settings.LongMonthNames[static_cast<std::size_t>(i)] = locale.Info(static_cast<nl_item>(MON_1 + i));
@@ -202,7 +273,8 @@ void ReadTimeAndDate(const Locale& locale, TFormatSettings& settings) {
 
 void ReadNumbers(const Locale& locale, TFormatSettings& settings) {
   settings.DecimalSeparator = SingleByte(locale.Info(RADIXCHAR), '.');
-  if (settings.DecimalSeparator == '\0') settings.DecimalSeparator = '.';
+  if (settings.DecimalSeparator == '\0')
+    settings.DecimalSeparator = '.';
   settings.ThousandSeparator = SingleByte(locale.Info(THOUSEP), ' ');
   settings.ListSeparator = settings.DecimalSeparator == ',' ? ';' : ',';
 }
@@ -220,19 +292,23 @@ void ReadCurrency(const Locale& locale, TFormatSettings& settings) {
   }
 }
 
-TFormatSettings Make(const std::string& timeName, const std::string& numericName, const std::string& moneyName) {
+TFormatSettings Make(const std::string& timeName, const std::string& numericName,
+                     const std::string& moneyName) {
   TFormatSettings settings = TFormatSettings::Invariant();
   if (!IsCLocale(timeName)) {
     Locale locale(timeName);
-    if (locale.Valid()) ReadTimeAndDate(locale, settings);
+    if (locale.Valid())
+      ReadTimeAndDate(locale, settings);
   }
   if (!IsCLocale(numericName)) {
     Locale locale(numericName);
-    if (locale.Valid()) ReadNumbers(locale, settings);
+    if (locale.Valid())
+      ReadNumbers(locale, settings);
   }
   if (!IsCLocale(moneyName)) {
     Locale locale(moneyName);
-    if (locale.Valid()) ReadCurrency(locale, settings);
+    if (locale.Valid())
+      ReadCurrency(locale, settings);
   }
   return settings;
 }
@@ -247,14 +323,19 @@ std::string TranslateStrftimePattern(const std::string& pattern, char fieldSepar
   return TranslatePattern(pattern, nullptr, fieldSeparator, separator, twelveHour);
 }
 
-std::string ShortTimeFromLongTime(const std::string& longTime) { return WithoutSeconds(longTime); }
+std::string ShortTimeFromLongTime(const std::string& longTime) {
+  return WithoutSeconds(longTime);
+}
 
 }  // namespace rtl_internal
 
-TFormatSettings TFormatSettings::Invariant() { return TFormatSettings(); }
+TFormatSettings TFormatSettings::Invariant() {
+  return TFormatSettings();
+}
 
 TFormatSettings TFormatSettings::FromLocale() {
-  return Make(EnvironmentLocale("LC_TIME"), EnvironmentLocale("LC_NUMERIC"), EnvironmentLocale("LC_MONETARY"));
+  return Make(EnvironmentLocale("LC_TIME"), EnvironmentLocale("LC_NUMERIC"),
+              EnvironmentLocale("LC_MONETARY"));
 }
 
 TFormatSettings TFormatSettings::FromLocale(const std::string& localeName) {
@@ -263,4 +344,6 @@ TFormatSettings TFormatSettings::FromLocale(const std::string& localeName) {
 
 TFormatSettings FormatSettings = TFormatSettings::FromLocale();
 
-void GetFormatSettings() { FormatSettings = TFormatSettings::FromLocale(); }
+void GetFormatSettings() {
+  FormatSettings = TFormatSettings::FromLocale();
+}

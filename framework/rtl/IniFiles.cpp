@@ -17,7 +17,8 @@ bool TCustomIniFile::ValueExists(const std::string& section, const std::string& 
   return keys.IndexOf(ident) >= 0;
 }
 
-int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const {
+int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident,
+                                int defaultValue) const {
   return StrToIntDef(ReadString(section, ident, ""), defaultValue);
 }
 
@@ -33,7 +34,8 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& id
   WriteString(section, ident, value ? "1" : "0");
 }
 
-double TCustomIniFile::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const {
+double TCustomIniFile::ReadFloat(const std::string& section, const std::string& ident,
+                                 double defaultValue) const {
   double value = 0;
   return TryStrToFloat(ReadString(section, ident, ""), value) ? value : defaultValue;
 }
@@ -77,7 +79,8 @@ void TCustomIniFile::ReadSectionValues(const std::string& section, TStrings& str
   ReadSection(section, keys);
   strings.BeginUpdate();
   strings.Clear();
-  for (int i = 0; i < keys.Count(); ++i) strings.Add(keys[i] + "=" + ReadString(section, keys[i], ""));
+  for (int i = 0; i < keys.Count(); ++i)
+    strings.Add(keys[i] + "=" + ReadString(section, keys[i], ""));
   strings.EndUpdate();
 }
 
@@ -85,7 +88,9 @@ void TCustomIniFile::ReadSectionValues(const std::string& section, TStrings& str
 
 TIniFile::TIniFile(const std::string& fileName) : TCustomIniFile(fileName) {}
 
-std::string TIniFile::FullPath() const { return plat::ProfileFilePath(FileName()); }
+std::string TIniFile::FullPath() const {
+  return plat::ProfileFilePath(FileName());
+}
 
 bool TIniFile::SectionExists(const std::string& section) const {
   return !plat::GetPrivateProfileKeys(section, FileName()).empty();
@@ -110,14 +115,16 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
 void TIniFile::ReadSection(const std::string& section, TStrings& strings) const {
   strings.BeginUpdate();
   strings.Clear();
-  for (const auto& key : plat::GetPrivateProfileKeys(section, FileName())) strings.Add(key);
+  for (const auto& key : plat::GetPrivateProfileKeys(section, FileName()))
+    strings.Add(key);
   strings.EndUpdate();
 }
 
 void TIniFile::ReadSections(TStrings& strings) const {
   strings.BeginUpdate();
   strings.Clear();
-  for (const auto& name : plat::GetPrivateProfileSectionNames(FileName())) strings.Add(name);
+  for (const auto& name : plat::GetPrivateProfileSectionNames(FileName()))
+    strings.Add(name);
   strings.EndUpdate();
 }
 

@@ -33,7 +33,8 @@ class TCustomIniFile {
   virtual std::string ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue) const = 0;
   // Failures to write raise EIniFileException("Unable to write to name").
-  virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
+  virtual void WriteString(const std::string& section, const std::string& ident,
+                           const std::string& value) = 0;
   // Decimal, or hexadecimal behind "0x"/"0X" (and "$"); anything else gives the default.
   virtual int ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const;
   virtual void WriteInteger(const std::string& section, const std::string& ident, int value);
@@ -44,10 +45,12 @@ class TCustomIniFile {
   virtual double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const;
   virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
   // Read with StrToDate/StrToDateTime/StrToTime, written with DateToStr/DateTimeToStr/TimeToStr.
-  virtual TDateTime ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) const;
+  virtual TDateTime ReadDate(const std::string& section, const std::string& ident,
+                             TDateTime defaultValue) const;
   virtual TDateTime ReadDateTime(const std::string& section, const std::string& ident,
                                  TDateTime defaultValue) const;
-  virtual TDateTime ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) const;
+  virtual TDateTime ReadTime(const std::string& section, const std::string& ident,
+                             TDateTime defaultValue) const;
   virtual void WriteDate(const std::string& section, const std::string& ident, TDateTime value);
   virtual void WriteDateTime(const std::string& section, const std::string& ident, TDateTime value);
   virtual void WriteTime(const std::string& section, const std::string& ident, TDateTime value);

@@ -5,4 +5,6 @@
 
 #include "platform/sys/FileMask.h"
 
-inline bool MatchesMask(const std::string& name, const std::string& mask) { return plat::MatchesMask(name, mask); }
+inline bool MatchesMask(const std::string& name, const std::string& mask) {
+  return plat::MatchesMask(name, mask);
+}

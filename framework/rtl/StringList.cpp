@@ -11,22 +11,27 @@ void TStrings::Error(const char* message, int index) {
 }
 
 void TStrings::Changed() {
-  if (fUpdateCount == 0 && OnChange) OnChange(this);
+  if (fUpdateCount == 0 && OnChange)
+    OnChange(this);
 }
 
 void TStrings::Changing() {
-  if (fUpdateCount == 0 && OnChanging) OnChanging(this);
+  if (fUpdateCount == 0 && OnChanging)
+    OnChanging(this);
 }
 
 void TStrings::BeginUpdate() {
-  if (fUpdateCount == 0) Changing();
+  if (fUpdateCount == 0)
+    Changing();
   ++fUpdateCount;
 }
 
 void TStrings::EndUpdate() {
-  if (fUpdateCount == 0) return;
+  if (fUpdateCount == 0)
+    return;
   --fUpdateCount;
-  if (fUpdateCount == 0) Changed();
+  if (fUpdateCount == 0)
+    Changed();
 }
 
 void TStrings::Put(int index, const std::string& s) {
@@ -67,7 +72,8 @@ void TStrings::Exchange(int index1, int index2) {
 }
 
 void TStrings::Move(int curIndex, int newIndex) {
-  if (curIndex == newIndex) return;
+  if (curIndex == newIndex)
+    return;
   BeginUpdate();
   std::string s = Get(curIndex);
   void* object = GetObject(curIndex);
@@ -76,11 +82,14 @@ void TStrings::Move(int curIndex, int newIndex) {
   EndUpdate();
 }
 
-int TStrings::CompareStrings(const std::string& a, const std::string& b) const { return AnsiCompareText(a, b); }
+int TStrings::CompareStrings(const std::string& a, const std::string& b) const {
+  return AnsiCompareText(a, b);
+}
 
 int TStrings::IndexOf(const std::string& s) const {
   for (int i = 0; i < Count(); ++i) {
-    if (CompareStrings(Get(i), s) == 0) return i;
+    if (CompareStrings(Get(i), s) == 0)
+      return i;
   }
   return -1;
 }
@@ -89,14 +98,16 @@ int TStrings::IndexOfName(const std::string& name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& s = Get(i);
     std::size_t at = s.find(NameValueSeparator);
-    if (at != std::string::npos && CompareStrings(s.substr(0, at), name) == 0) return i;
+    if (at != std::string::npos && CompareStrings(s.substr(0, at), name) == 0)
+      return i;
   }
   return -1;
 }
 
 int TStrings::IndexOfObject(const void* object) const {
   for (int i = 0; i < Count(); ++i) {
-    if (GetObject(i) == object) return i;
+    if (GetObject(i) == object)
+      return i;
   }
   return -1;
 }
@@ -104,7 +115,8 @@ int TStrings::IndexOfObject(const void* object) const {
 std::string TStrings::Text() const {
   std::string out;
   std::size_t total = 0;
-  for (int i = 0; i < Count(); ++i) total += Get(i).size() + 2;
+  for (int i = 0; i < Count(); ++i)
+    total += Get(i).size() + 2;
   out.reserve(total);
   for (int i = 0; i < Count(); ++i) {
     out += Get(i);
@@ -127,14 +139,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
     lines.push_back(text.substr(i, end - i));
     i = end + 1;
-    if (text[end] == '\r' && i < text.size() && text[i] == '\n') ++i;
+    if (text[end] == '\r' && i < text.size() && text[i] == '\n')
+      ++i;
   }
   return lines;
 }
 
 bool NeedsQuotes(const std::string& s, char quote, char delimiter) {
   for (char c : s) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == quote || c == delimiter) return true;
+    if (static_cast<unsigned char>(c) <= ' ' || c == quote || c == delimiter)
+      return true;
   }
   return false;
 }
@@ -144,15 +158,18 @@ bool NeedsQuotes(const std::string& s, char quote, char delimiter) {
 void TStrings::SetText(const std::string& text) {
   BeginUpdate();
   Clear();
-  for (auto& line : SplitLines(text)) Add(line);
+  for (auto& line : SplitLines(text))
+    Add(line);
   EndUpdate();
 }
 
 std::string TStrings::DelimitedText() const {
-  if (Count() == 1 && Get(0).empty()) return std::string(2, QuoteChar);
+  if (Count() == 1 && Get(0).empty())
+    return std::string(2, QuoteChar);
   std::string out;
   for (int i = 0; i < Count(); ++i) {
-    if (i > 0) out += Delimiter;
+    if (i > 0)
+      out += Delimiter;
     const std::string& s = Get(i);
     out += NeedsQuotes(s, QuoteChar, Delimiter) ? AnsiQuotedStr(s, QuoteChar) : s;
   }
@@ -164,7 +181,8 @@ void TStrings::SetDelimitedText(const std::string& text) {
   BeginUpdate();
   Clear();
   std::size_t i = 0, n = text.size();
-  while (i < n && blank(text[i])) ++i;
+  while (i < n && blank(text[i]))
+    ++i;
   while (i < n) {
     std::string s;
     if (text[i] == QuoteChar) {
@@ -182,14 +200,18 @@ void TStrings::SetDelimitedText(const std::string& text) {
         s += text[i++];
       }
     } else {
-      while (i < n && static_cast<unsigned char>(text[i]) > ' ' && text[i] != Delimiter) s += text[i++];
+      while (i<n&& static_cast<unsigned char>(text[i])> ' ' && text[i] != Delimiter)
+        s += text[i++];
     }
     Add(s);
-    while (i < n && blank(text[i])) ++i;
-    if (i < n && text[i] == Delimiter) {
-      if (i + 1 == n) Add("");
+    while (i < n && blank(text[i]))
       ++i;
-      while (i < n && blank(text[i])) ++i;
+    if (i < n && text[i] == Delimiter) {
+      if (i + 1 == n)
+        Add("");
+      ++i;
+      while (i < n && blank(text[i]))
+        ++i;
     } else if (i < n && text[i] == '\0') {
       ++i;  // a NUL ends nothing here but cannot start a string either
     }
@@ -255,7 +277,8 @@ void TStrings::SetValues(const std::string& name, const std::string& value) {
 }
 
 void TStrings::Assign(const TStrings& source) {
-  if (&source == this) return;
+  if (&source == this)
+    return;
   BeginUpdate();
   Clear();
   Delimiter = source.Delimiter;
@@ -268,14 +291,17 @@ void TStrings::Assign(const TStrings& source) {
 void TStrings::AddStrings(const TStrings& source) {
   BeginUpdate();
   int count = source.Count();  // adding a list to itself copies it once
-  for (int i = 0; i < count; ++i) AddObject(source.Get(i), source.GetObject(i));
+  for (int i = 0; i < count; ++i)
+    AddObject(source.Get(i), source.GetObject(i));
   EndUpdate();
 }
 
 bool TStrings::Equals(const TStrings& other) const {
-  if (Count() != other.Count()) return false;
+  if (Count() != other.Count())
+    return false;
   for (int i = 0; i < Count(); ++i) {
-    if (Get(i) != other.Get(i)) return false;
+    if (Get(i) != other.Get(i))
+      return false;
   }
   return true;
 }
@@ -307,7 +333,8 @@ void TStrings::SaveToStream(TStream& stream) const {
 // ---- TStringList ---------------------------------------------------------------------------------------
 
 void TStringList::CheckIndex(int index) const {
-  if (index < 0 || index >= Count()) Error("List index out of bounds (%d)", index);
+  if (index < 0 || index >= Count())
+    Error("List index out of bounds (%d)", index);
 }
 
 const std::string& TStringList::Get(int index) const {
@@ -316,7 +343,8 @@ const std::string& TStringList::Get(int index) const {
 }
 
 void TStringList::Put(int index, const std::string& s) {
-  if (fSorted) throw EStringListError("Operation not allowed on sorted list");
+  if (fSorted)
+    throw EStringListError("Operation not allowed on sorted list");
   CheckIndex(index);
   Changing();
   fItems[static_cast<std::size_t>(index)].text = s;
@@ -335,16 +363,21 @@ void TStringList::PutObject(int index, void* object) {
   Changed();
 }
 
-int TStringList::Add(const std::string& s) { return AddObject(s, nullptr); }
+int TStringList::Add(const std::string& s) {
+  return AddObject(s, nullptr);
+}
 
 int TStringList::AddObject(const std::string& s, void* object) {
   int index = Count();
   if (fSorted) {
     if (Find(s, index)) {
       switch (fDuplicates) {
-        case dupIgnore: return index;
-        case dupError: throw EStringListError("String list does not allow duplicates");
-        case dupAccept: break;
+        case dupIgnore:
+          return index;
+        case dupError:
+          throw EStringListError("String list does not allow duplicates");
+        case dupAccept:
+          break;
       }
     }
   }
@@ -353,8 +386,10 @@ int TStringList::AddObject(const std::string& s, void* object) {
 }
 
 void TStringList::Insert(int index, const std::string& s) {
-  if (fSorted) throw EStringListError("Operation not allowed on sorted list");
-  if (index < 0 || index > Count()) Error("List index out of bounds (%d)", index);
+  if (fSorted)
+    throw EStringListError("Operation not allowed on sorted list");
+  if (index < 0 || index > Count())
+    Error("List index out of bounds (%d)", index);
   InsertItem(index, s, nullptr);
 }
 
@@ -372,7 +407,8 @@ void TStringList::Delete(int index) {
 }
 
 void TStringList::Clear() {
-  if (fItems.empty()) return;
+  if (fItems.empty())
+    return;
   Changing();
   fItems.clear();
   Changed();
@@ -387,14 +423,16 @@ void TStringList::Exchange(int index1, int index2) {
 }
 
 int TStringList::IndexOf(const std::string& s) const {
-  if (!fSorted) return TStrings::IndexOf(s);
+  if (!fSorted)
+    return TStrings::IndexOf(s);
   int index = 0;
   return Find(s, index) ? index : -1;
 }
 
 void TStringList::Assign(const TStrings& source) {
   if (auto* list = dynamic_cast<const TStringList*>(&source)) {
-    if (list == this) return;
+    if (list == this)
+      return;
     BeginUpdate();
     Clear();
     fSorted = false;  // the copy keeps the source's order
@@ -411,9 +449,13 @@ void TStringList::Assign(const TStrings& source) {
   TStrings::Assign(source);
 }
 
-void TStringList::SetText(const std::string& text) { TStrings::SetText(text); }
+void TStringList::SetText(const std::string& text) {
+  TStrings::SetText(text);
+}
 
-void TStringList::LoadFromStream(TStream& stream) { TStrings::LoadFromStream(stream); }
+void TStringList::LoadFromStream(TStream& stream) {
+  TStrings::LoadFromStream(stream);
+}
 
 bool TStringList::Find(const std::string& s, int& index) const {
   int low = 0, high = Count() - 1;
@@ -425,7 +467,8 @@ bool TStringList::Find(const std::string& s, int& index) const {
       low = mid + 1;
     } else {
       high = mid - 1;
-      if (c == 0) found = true;
+      if (c == 0)
+        found = true;
     }
   }
   index = low;
@@ -440,29 +483,36 @@ void TStringList::Sort() {
 }
 
 void TStringList::CustomSort(const std::function<int(TStringList& list, int index1, int index2)>& compare) {
-  if (fSorted || Count() < 2) return;
+  if (fSorted || Count() < 2)
+    return;
   Changing();
   // Sort a permutation with the caller's comparison of list positions, then apply it.
   std::vector<int> order(fItems.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
   std::vector<Item> sorted;
   sorted.reserve(fItems.size());
-  for (int i : order) sorted.push_back(std::move(fItems[static_cast<std::size_t>(i)]));
+  for (int i : order)
+    sorted.push_back(std::move(fItems[static_cast<std::size_t>(i)]));
   fItems = std::move(sorted);
   Changed();
 }
 
 void TStringList::SetSorted(bool sorted) {
-  if (sorted == fSorted) return;
-  if (sorted) Sort();
+  if (sorted == fSorted)
+    return;
+  if (sorted)
+    Sort();
   fSorted = sorted;
 }
 
 void TStringList::SetCaseSensitive(bool caseSensitive) {
-  if (caseSensitive == fCaseSensitive) return;
+  if (caseSensitive == fCaseSensitive)
+    return;
   fCaseSensitive = caseSensitive;
-  if (fSorted) Sort();
+  if (fSorted)
+    Sort();
 }
 
 int TStringList::CompareStrings(const std::string& a, const std::string& b) const {

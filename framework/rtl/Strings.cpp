@@ -6,9 +6,13 @@
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // ---- Unicode simple case mapping for the covered blocks -----------------------------------------------
 
@@ -21,30 +25,44 @@ char32_t ToUpper(char32_t c) {
   if (c < 0x80) {
     return (c >= 'a' && c <= 'z') ? c - 32 : c;
   }
-  if (c == 0xB5) return 0x39C;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if (c == 0x131) return 'I';
-  if (c == 0x17F) return 'S';
+  if (c == 0xB5)
+    return 0x39C;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
+    return c - 32;
+  if (c == 0xFF)
+    return 0x178;
+  if (c == 0x131)
+    return 'I';
+  if (c == 0x17F)
+    return 'S';
   if (AlternatingPair(c, 0x101, 0x137, false) || AlternatingPair(c, 0x13A, 0x148, true) ||
       AlternatingPair(c, 0x14B, 0x177, false) || AlternatingPair(c, 0x17A, 0x17E, true)) {
     return c - 1;
   }
   // Greek.
-  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 32;
-  if (c == 0x3C2) return 0x3A3;
-  if (c == 0x3AC) return 0x386;
-  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
-  if (c == 0x3CC) return 0x38C;
-  if (c == 0x3CD || c == 0x3CE) return c - 63;
+  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2)
+    return c - 32;
+  if (c == 0x3C2)
+    return 0x3A3;
+  if (c == 0x3AC)
+    return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF)
+    return c - 37;
+  if (c == 0x3CC)
+    return 0x38C;
+  if (c == 0x3CD || c == 0x3CE)
+    return c - 63;
   // Cyrillic.
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  if (c >= 0x430 && c <= 0x44F)
+    return c - 32;
+  if (c >= 0x450 && c <= 0x45F)
+    return c - 80;
   if (AlternatingPair(c, 0x461, 0x481, false) || AlternatingPair(c, 0x48B, 0x4BF, false) ||
       AlternatingPair(c, 0x4C2, 0x4CE, true) || AlternatingPair(c, 0x4D1, 0x4FF, false)) {
     return c - 1;
   }
-  if (c == 0x4CF) return 0x4C0;
+  if (c == 0x4CF)
+    return 0x4C0;
   return c;
 }
 
@@ -52,27 +70,38 @@ char32_t ToLower(char32_t c) {
   if (c < 0x80) {
     return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   }
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c == 0x178) return 0xFF;
-  if (c == 0x130) return 'i';
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+    return c + 32;
+  if (c == 0x178)
+    return 0xFF;
+  if (c == 0x130)
+    return 'i';
   if (AlternatingPair(c, 0x100, 0x136, true) || AlternatingPair(c, 0x139, 0x147, false) ||
       AlternatingPair(c, 0x14A, 0x176, true) || AlternatingPair(c, 0x179, 0x17D, false)) {
     return c + 1;
   }
   // Greek.
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-  if (c == 0x386) return 0x3AC;
-  if (c >= 0x388 && c <= 0x38A) return c + 37;
-  if (c == 0x38C) return 0x3CC;
-  if (c == 0x38E || c == 0x38F) return c + 63;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+    return c + 32;
+  if (c == 0x386)
+    return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A)
+    return c + 37;
+  if (c == 0x38C)
+    return 0x3CC;
+  if (c == 0x38E || c == 0x38F)
+    return c + 63;
   // Cyrillic.
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  if (c >= 0x410 && c <= 0x42F)
+    return c + 32;
+  if (c >= 0x400 && c <= 0x40F)
+    return c + 80;
   if (AlternatingPair(c, 0x460, 0x480, true) || AlternatingPair(c, 0x48A, 0x4BE, true) ||
       AlternatingPair(c, 0x4C1, 0x4CD, false) || AlternatingPair(c, 0x4D0, 0x4FE, true)) {
     return c + 1;
   }
-  if (c == 0x4C0) return 0x4CF;
+  if (c == 0x4C0)
+    return 0x4CF;
   return c;
 }
 
@@ -119,58 +148,77 @@ std::string MapCase(const std::string& s, Map map) {
   return out;
 }
 
-int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int Sign(int v) {
+  return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
 
 }  // namespace
 
 std::string Trim(const std::string& s) {
   std::size_t first = 0, last = s.size();
-  while (first < last && IsBlank(s[first])) ++first;
-  while (last > first && IsBlank(s[last - 1])) --last;
+  while (first < last && IsBlank(s[first]))
+    ++first;
+  while (last > first && IsBlank(s[last - 1]))
+    --last;
   return s.substr(first, last - first);
 }
 
 std::string TrimLeft(const std::string& s) {
   std::size_t first = 0;
-  while (first < s.size() && IsBlank(s[first])) ++first;
+  while (first < s.size() && IsBlank(s[first]))
+    ++first;
   return s.substr(first);
 }
 
 std::string TrimRight(const std::string& s) {
   std::size_t last = s.size();
-  while (last > 0 && IsBlank(s[last - 1])) --last;
+  while (last > 0 && IsBlank(s[last - 1]))
+    --last;
   return s.substr(0, last);
 }
 
 std::string UpperCase(const std::string& s) {
   std::string out = s;
-  for (char& c : out) c = UpCase(c);
+  for (char& c : out)
+    c = UpCase(c);
   return out;
 }
 
 std::string LowerCase(const std::string& s) {
   std::string out = s;
-  for (char& c : out) c = AsciiLower(c);
+  for (char& c : out)
+    c = AsciiLower(c);
   return out;
 }
 
-std::string AnsiUpperCase(const std::string& s) { return MapCase(s, ToUpper); }
-std::string AnsiLowerCase(const std::string& s) { return MapCase(s, ToLower); }
+std::string AnsiUpperCase(const std::string& s) {
+  return MapCase(s, ToUpper);
+}
+std::string AnsiLowerCase(const std::string& s) {
+  return MapCase(s, ToLower);
+}
 
-int CompareStr(const std::string& a, const std::string& b) { return Sign(a.compare(b)); }
-bool SameStr(const std::string& a, const std::string& b) { return a == b; }
+int CompareStr(const std::string& a, const std::string& b) {
+  return Sign(a.compare(b));
+}
+bool SameStr(const std::string& a, const std::string& b) {
+  return a == b;
+}
 
 int CompareText(const std::string& a, const std::string& b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(UpCase(a[i]));
     unsigned char y = static_cast<unsigned char>(UpCase(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y)
+      return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CompareText(a, b) == 0;
+}
 
 namespace {
 // The next character of s folded to upper case; bytes that are not valid UTF-8 sort after every character.
@@ -189,28 +237,42 @@ int AnsiCompareText(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     char32_t x = NextFolded(a, i), y = NextFolded(b, j);
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y)
+      return x < y ? -1 : 1;
   }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
+  if (i < a.size())
+    return 1;
+  if (j < b.size())
+    return -1;
   return 0;
 }
-bool AnsiSameText(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) == 0; }
-int AnsiCompareStr(const std::string& a, const std::string& b) { return CompareStr(a, b); }
-bool AnsiSameStr(const std::string& a, const std::string& b) { return a == b; }
-int AnsiPos(const std::string& substr, const std::string& s) { return Pos(substr, s); }
+bool AnsiSameText(const std::string& a, const std::string& b) {
+  return AnsiCompareText(a, b) == 0;
+}
+int AnsiCompareStr(const std::string& a, const std::string& b) {
+  return CompareStr(a, b);
+}
+bool AnsiSameStr(const std::string& a, const std::string& b) {
+  return a == b;
+}
+int AnsiPos(const std::string& substr, const std::string& s) {
+  return Pos(substr, s);
+}
 
 std::string StringOfChar(char c, int count) {
   return count > 0 ? std::string(static_cast<std::size_t>(count), c) : std::string();
 }
 
-std::string QuotedStr(const std::string& s) { return AnsiQuotedStr(s, '\''); }
+std::string QuotedStr(const std::string& s) {
+  return AnsiQuotedStr(s, '\'');
+}
 
 std::string AnsiQuotedStr(const std::string& s, char quote) {
   std::string out(1, quote);
   for (char c : s) {
     out += c;
-    if (c == quote) out += c;
+    if (c == quote)
+      out += c;
   }
   out += quote;
   return out;
@@ -248,11 +310,13 @@ std::string StringReplace(const std::string& s, const std::string& oldPattern, c
   std::size_t from = 0;
   while (true) {
     std::size_t found = haystack.find(needle, from);
-    if (found == std::string::npos) break;
+    if (found == std::string::npos)
+      break;
     out.append(s, from, found - from);
     out += newPattern;
     from = found + needle.size();
-    if ((flags & rfReplaceAll) == 0) break;
+    if ((flags & rfReplaceAll) == 0)
+      break;
   }
   out.append(s, from, std::string::npos);
   return out;
@@ -264,7 +328,8 @@ int LastDelimiter(const std::string& delimiters, const std::string& s) {
 }
 
 bool IsDelimiter(const std::string& delimiters, const std::string& s, int index) {
-  if (index < 1 || static_cast<std::size_t>(index) > s.size()) return false;
+  if (index < 1 || static_cast<std::size_t>(index) > s.size())
+    return false;
   return delimiters.find(s[static_cast<std::size_t>(index) - 1]) != std::string::npos;
 }
 
@@ -274,7 +339,8 @@ std::string AdjustLineBreaks(const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r') {
       out += "\r\n";
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      if (i + 1 < s.size() && s[i + 1] == '\n')
+        ++i;
     } else if (s[i] == '\n') {
       out += "\r\n";
     } else {

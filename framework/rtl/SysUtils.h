@@ -142,7 +142,8 @@ class TVarRec {
   TVarRec(bool v) : fKind(vtBoolean), fInt(v ? 1 : 0) {}
   TVarRec(const char* v) : fKind(vtString), fStr(v ? v : "") {}
   TVarRec(std::string v) : fKind(vtString), fStr(std::move(v)) {}
-  TVarRec(const void* v) : fKind(vtPointer), fInt(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(v))) {}
+  TVarRec(const void* v)
+      : fKind(vtPointer), fInt(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(v))) {}
 
   Kind VType() const { return fKind; }
   std::int64_t AsInt() const { return fInt; }
@@ -164,10 +165,11 @@ class TVarRec {
 // "Format 'fmt' invalid or incompatible with argument".
 std::string Format(const std::string& format, std::initializer_list<TVarRec> args);
 std::string Format(const std::string& format, const std::vector<TVarRec>& args);
-std::string Format(const std::string& format, const std::vector<TVarRec>& args, const TFormatSettings& settings);
+std::string Format(const std::string& format, const std::vector<TVarRec>& args,
+                   const TFormatSettings& settings);
 template <typename... Args>
-  requires(sizeof...(Args) > 0 && (!std::is_same_v<std::decay_t<Args>, std::vector<TVarRec>> && ...))
-std::string Format(const std::string& format, Args&&... args) {
+requires(sizeof...(Args) > 0 && (!std::is_same_v<std::decay_t<Args>, std::vector<TVarRec>> &&
+                                 ...)) std::string Format(const std::string& format, Args&&... args) {
   return Format(format, std::vector<TVarRec>{TVarRec(std::forward<Args>(args))...});
 }
 
@@ -241,14 +243,14 @@ inline constexpr int faAnyFile = 0x3F;
 int FileGetAttr(const std::string& fileName);
 
 struct TSearchRec {
-  std::string Name;     // the entry's name without folder
-  int Attr = 0;         // fa* flags
+  std::string Name;  // the entry's name without folder
+  int Attr = 0;      // fa* flags
   std::int64_t Size = 0;
-  TFileDate Time = 0;   // modification time (see TFileDate)
-  TDateTime TimeStamp = 0;  // the same as a local TDateTime
-  int ExcludeAttr = 0;  // internal: the special attributes not asked for
-  std::string FindPath;  // internal: the folder searched, with a trailing "/"
-  std::string FindMask;  // internal: the name mask
+  TFileDate Time = 0;                // modification time (see TFileDate)
+  TDateTime TimeStamp = 0;           // the same as a local TDateTime
+  int ExcludeAttr = 0;               // internal: the special attributes not asked for
+  std::string FindPath;              // internal: the folder searched, with a trailing "/"
+  std::string FindMask;              // internal: the name mask
   std::shared_ptr<void> FindHandle;  // internal: the open folder
 };
 

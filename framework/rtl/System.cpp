@@ -61,7 +61,8 @@ std::string ParamStr(int index) {
 }
 
 void Sleep(std::uint32_t milliseconds) {
-  timespec request{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  timespec request{static_cast<time_t>(milliseconds / 1000),
+                   static_cast<long>(milliseconds % 1000) * 1000000L};
   if (milliseconds == 0) {
     sched_yield();
     return;
@@ -93,7 +94,9 @@ int Random(int range) {
   return static_cast<int>((static_cast<std::uint64_t>(next) * static_cast<std::uint64_t>(range)) >> 32);
 }
 
-double Random() { return static_cast<double>(NextRandom()) / 4294967296.0; }
+double Random() {
+  return static_cast<double>(NextRandom()) / 4294967296.0;
+}
 
 std::int64_t Round(double value) {
   CheckRoundable(value);
@@ -111,9 +114,13 @@ std::int64_t Trunc(double value) {
   return static_cast<std::int64_t>(value);
 }
 
-double Int(double value) { return std::trunc(value); }
+double Int(double value) {
+  return std::trunc(value);
+}
 
-double Frac(double value) { return value - std::trunc(value); }
+double Frac(double value) {
+  return value - std::trunc(value);
+}
 
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) {
@@ -121,7 +128,8 @@ int MulDiv(int number, int numerator, int denominator) {
   }
   std::int64_t product = static_cast<std::int64_t>(number) * numerator;
   bool negative = (product < 0) != (denominator < 0);
-  std::uint64_t p = product < 0 ? 0 - static_cast<std::uint64_t>(product) : static_cast<std::uint64_t>(product);
+  std::uint64_t p =
+      product < 0 ? 0 - static_cast<std::uint64_t>(product) : static_cast<std::uint64_t>(product);
   std::uint64_t d = denominator < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(denominator))
                                     : static_cast<std::uint64_t>(denominator);
   std::uint64_t q = p / d;
@@ -145,9 +153,13 @@ std::string Copy(const std::string& s, int index, int count) {
   return s.substr(start, static_cast<std::size_t>(count));
 }
 
-std::string Copy(const std::string& s, int index) { return Copy(s, index, INT_MAX); }
+std::string Copy(const std::string& s, int index) {
+  return Copy(s, index, INT_MAX);
+}
 
-int Pos(const std::string& substr, const std::string& s) { return PosEx(substr, s, 1); }
+int Pos(const std::string& substr, const std::string& s) {
+  return PosEx(substr, s, 1);
+}
 
 int PosEx(const std::string& substr, const std::string& s, int offset) {
   if (substr.empty() || offset < 1 || static_cast<std::size_t>(offset) > s.size()) {

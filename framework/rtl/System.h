@@ -54,6 +54,10 @@ void Delete(std::string& s, int index, int count);
 // Inserts source into s before position index (index past the end appends).
 void Insert(const std::string& source, std::string& s, int index);
 // The length of s as an int.
-inline int Length(const std::string& s) { return static_cast<int>(s.size()); }
+inline int Length(const std::string& s) {
+  return static_cast<int>(s.size());
+}
 // ASCII upper case of one character.
-inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char UpCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}

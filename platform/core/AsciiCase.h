@@ -6,7 +6,9 @@
 
 namespace plat {
 
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+inline char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 inline bool SameAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define OSTWICK_CHECK(cond, rule)                                                              \
-  do {                                                                                         \
-    if (!(cond)) {                                                                             \
+#define OSTWICK_CHECK(cond, rule)                                                             \
+  do {                                                                                        \
+    if (!(cond)) {                                                                            \
       std::fprintf(stderr, "%s:%d: broken rule: %s (%s)\n", __FILE__, __LINE__, rule, #cond); \
-      std::abort();                                                                            \
-    }                                                                                          \
+      std::abort();                                                                           \
+    }                                                                                         \
   } while (0)

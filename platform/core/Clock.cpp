@@ -14,7 +14,9 @@ Waker::Waker() : fFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   OSTWICK_CHECK(fFd >= 0, "the loop needs an eventfd for wake-ups");
 }
 
-Waker::~Waker() { close(fFd); }
+Waker::~Waker() {
+  close(fFd);
+}
 
 void Waker::Wake() {
   // Only the first wake after a Clear writes: the descriptor stays readable until the loop clears it.
@@ -49,7 +51,9 @@ SystemClock& SystemClock::Instance() {
   return clock;
 }
 
-TimePoint ManualClock::Now() const { return TimePoint(Duration(fNow.load(std::memory_order_acquire))); }
+TimePoint ManualClock::Now() const {
+  return TimePoint(Duration(fNow.load(std::memory_order_acquire)));
+}
 
 void ManualClock::AttachWaker(const std::shared_ptr<Waker>& waker) {
   std::lock_guard lock(fMutex);

@@ -41,7 +41,7 @@ class Clock {
   // False for clocks that only move when told to: waits on them never end by the passing of time.
   virtual bool Advances() const { return true; }
   // Loops using this clock register their waker, so that moving a manual clock wakes them.
-  virtual void AttachWaker(const std::shared_ptr<Waker>& waker) {}
+  virtual void AttachWaker(const std::shared_ptr<Waker>& /*waker*/) {}
 };
 
 // The monotonic system clock (one shared instance).

@@ -30,7 +30,7 @@ struct EventLoop::Watcher {
   int fd = -1;
   unsigned interest = 0;
   std::shared_ptr<FdCallback> callback;
-  bool running = false;        // its callback is on the stack
+  bool running = false;          // its callback is on the stack
   std::uint64_t dispatches = 0;  // readiness seen before a later dispatch is stale
 };
 
@@ -40,7 +40,9 @@ constexpr std::uintptr_t kFirstHandle = 0x10000;
 constexpr std::uintptr_t kHandleStep = 4;
 constexpr UINT kMaxTimerInterval = 0x7FFFFFFF;
 
-std::uintptr_t HandleValue(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
+std::uintptr_t HandleValue(HWND hwnd) {
+  return reinterpret_cast<std::uintptr_t>(hwnd);
+}
 
 bool InRange(UINT message, UINT min, UINT max) {
   if (min == 0 && max == 0) {
@@ -140,9 +142,13 @@ HWND EventLoop::NewHandle(WndProc proc) {
   return reinterpret_cast<HWND>(value);
 }
 
-HWND EventLoop::AllocateHWnd(WndProc proc) { return NewHandle(std::move(proc)); }
+HWND EventLoop::AllocateHWnd(WndProc proc) {
+  return NewHandle(std::move(proc));
+}
 
-HWND EventLoop::RegisterWindow(WndProc proc) { return NewHandle(std::move(proc)); }
+HWND EventLoop::RegisterWindow(WndProc proc) {
+  return NewHandle(std::move(proc));
+}
 
 std::shared_ptr<EventLoop::Window> EventLoop::FindWindow(HWND hwnd) const {
   if (hwnd == nullptr) {
@@ -153,7 +159,9 @@ std::shared_ptr<EventLoop::Window> EventLoop::FindWindow(HWND hwnd) const {
   return it == fWindows.end() ? nullptr : it->second;
 }
 
-bool EventLoop::IsWindow(HWND hwnd) const { return FindWindow(hwnd) != nullptr; }
+bool EventLoop::IsWindow(HWND hwnd) const {
+  return FindWindow(hwnd) != nullptr;
+}
 
 bool EventLoop::SetWindowProcedure(HWND hwnd, WndProc proc) {
   auto window = FindWindow(hwnd);
@@ -460,8 +468,8 @@ bool EventLoop::UnwatchFd(int fd) {
 }
 
 void EventLoop::CountActiveWatchers() {
-  fActiveWatchers = static_cast<std::size_t>(
-      std::count_if(fWatchers.begin(), fWatchers.end(), [](const auto& w) { return w.second->interest != 0; }));
+  fActiveWatchers = static_cast<std::size_t>(std::count_if(
+      fWatchers.begin(), fWatchers.end(), [](const auto& w) { return w.second->interest != 0; }));
 }
 
 bool EventLoop::PollFds(TimePoint until) {
@@ -567,7 +575,9 @@ bool EventLoop::MaybePending() const {
   return fNextDue != kNoDeadline && fClock->Now() >= fNextDue;
 }
 
-void EventLoop::ProcessMessages() { RunReady(); }
+void EventLoop::ProcessMessages() {
+  RunReady();
+}
 
 bool EventLoop::RunReady() {
   if (!MaybePending()) {
@@ -612,7 +622,9 @@ int EventLoop::Run() {
 // ---------------------------------------------------------------------------------------------------
 // Errors
 
-void EventLoop::SetExceptionHandler(ExceptionHandler handler) { fExceptionHandler = std::move(handler); }
+void EventLoop::SetExceptionHandler(ExceptionHandler handler) {
+  fExceptionHandler = std::move(handler);
+}
 
 void EventLoop::HandleException(std::exception_ptr error) {
   if (!fExceptionHandler) {

@@ -150,8 +150,7 @@ class EventLoop {
   HWND NewHandle(WndProc proc);
   std::shared_ptr<Window> FindWindow(HWND hwnd) const;
   void DropWindowWork(HWND hwnd);
-  LRESULT CallProc(const std::shared_ptr<Window>& window, HWND hwnd, UINT msg, WPARAM wParam,
-                   LPARAM lParam);
+  LRESULT CallProc(const std::shared_ptr<Window>& window, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool TakePosted(MSG& out);
   bool DrainPosted();
   bool FireDueTimers();
@@ -209,13 +208,29 @@ inline LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 inline BOOL PeekMessage(MSG* msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg) {
   return MainLoop().PeekMessage(msg, hwnd, msgFilterMin, msgFilterMax, removeMsg);
 }
-inline LRESULT DispatchMessage(const MSG* msg) { return MainLoop().DispatchMessage(*msg); }
-inline void PostQuitMessage(int exitCode) { MainLoop().PostQuitMessage(exitCode); }
-inline UINT RegisterWindowMessage(const std::string& name) { return MainLoop().RegisterWindowMessage(name); }
-inline std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT ms) { return MainLoop().SetTimer(hwnd, id, ms); }
-inline BOOL KillTimer(HWND hwnd, std::uintptr_t id) { return MainLoop().KillTimer(hwnd, id); }
-inline HWND AllocateHWnd(WndProc proc) { return MainLoop().AllocateHWnd(std::move(proc)); }
-inline bool DeallocateHWnd(HWND hwnd) { return MainLoop().DeallocateHWnd(hwnd); }
-inline bool IsWindow(HWND hwnd) { return MainLoop().IsWindow(hwnd); }
+inline LRESULT DispatchMessage(const MSG* msg) {
+  return MainLoop().DispatchMessage(*msg);
+}
+inline void PostQuitMessage(int exitCode) {
+  MainLoop().PostQuitMessage(exitCode);
+}
+inline UINT RegisterWindowMessage(const std::string& name) {
+  return MainLoop().RegisterWindowMessage(name);
+}
+inline std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT ms) {
+  return MainLoop().SetTimer(hwnd, id, ms);
+}
+inline BOOL KillTimer(HWND hwnd, std::uintptr_t id) {
+  return MainLoop().KillTimer(hwnd, id);
+}
+inline HWND AllocateHWnd(WndProc proc) {
+  return MainLoop().AllocateHWnd(std::move(proc));
+}
+inline bool DeallocateHWnd(HWND hwnd) {
+  return MainLoop().DeallocateHWnd(hwnd);
+}
+inline bool IsWindow(HWND hwnd) {
+  return MainLoop().IsWindow(hwnd);
+}
 
 }  // namespace plat

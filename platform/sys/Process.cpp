@@ -22,7 +22,9 @@ namespace plat {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -260,14 +262,21 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
 
 std::unique_ptr<ChildProcess> ChildProcess::StartCommandLine(const std::string& commandLine,
                                                              const std::string& directory,
-                                                             std::shared_ptr<Waker> waker, std::string* error) {
+                                                             std::shared_ptr<Waker> waker,
+                                                             std::string* error) {
   return Start(SplitCommandLine(commandLine), directory, std::move(waker), error);
 }
 
-pid_t ChildProcess::Pid() const { return fState->pid; }
+pid_t ChildProcess::Pid() const {
+  return fState->pid;
+}
 
-bool ChildProcess::Finished() const { return fState->finished.load(std::memory_order_acquire); }
+bool ChildProcess::Finished() const {
+  return fState->finished.load(std::memory_order_acquire);
+}
 
-int ChildProcess::ExitCode() const { return fState->exitCode.load(std::memory_order_relaxed); }
+int ChildProcess::ExitCode() const {
+  return fState->exitCode.load(std::memory_order_relaxed);
+}
 
 }  // namespace plat

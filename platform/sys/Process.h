@@ -32,8 +32,8 @@ class ChildProcess {
   // not be started returns null and sets *error (when given) to the reason. `waker` (may be null) is
   // woken when the child ends.
   static std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv,
-                                             const std::string& directory,
-                                             std::shared_ptr<Waker> waker, std::string* error = nullptr);
+                                             const std::string& directory, std::shared_ptr<Waker> waker,
+                                             std::string* error = nullptr);
   // SplitCommandLine, then Start; an empty command line is a start failure.
   static std::unique_ptr<ChildProcess> StartCommandLine(const std::string& commandLine,
                                                         const std::string& directory,

@@ -26,15 +26,18 @@ struct Line {
   std::string value;  // a key's value, trimmed, not unquoted
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 std::string TrimText(const std::string& s) {
   std::size_t first = 0, last = s.size();
-  while (first < last && IsBlank(s[first])) ++first;
-  while (last > first && IsBlank(s[last - 1])) --last;
+  while (first < last && IsBlank(s[first]))
+    ++first;
+  while (last > first && IsBlank(s[last - 1]))
+    --last;
   return s.substr(first, last - first);
 }
-
 
 std::string Unquote(const std::string& value) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
@@ -45,9 +48,11 @@ std::string Unquote(const std::string& value) {
 
 void Classify(Line& line, bool first) {
   std::string text = line.text;
-  if (first && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (first && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
   std::string trimmed = TrimText(text);
-  if (trimmed.empty() || trimmed[0] == ';') return;
+  if (trimmed.empty() || trimmed[0] == ';')
+    return;
   if (trimmed[0] == '[') {
     std::size_t close = trimmed.find(']');
     line.kind = LineKind::Section;
@@ -55,11 +60,13 @@ void Classify(Line& line, bool first) {
     return;
   }
   std::size_t equals = trimmed.find('=');
-  if (equals == std::string::npos) return;
+  if (equals == std::string::npos)
+    return;
   line.kind = LineKind::Key;
   line.name = TrimText(trimmed.substr(0, equals));
   line.value = TrimText(trimmed.substr(equals + 1));
-  if (line.name.empty()) line.kind = LineKind::Other;
+  if (line.name.empty())
+    line.kind = LineKind::Other;
 }
 
 std::vector<Line> Parse(const std::string& content) {
@@ -73,7 +80,8 @@ std::vector<Line> Parse(const std::string& content) {
       i = content.size();
     } else {
       line.text = content.substr(i, end - i);
-      std::size_t endLength = (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n') ? 2 : 1;
+      std::size_t endLength =
+          (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n') ? 2 : 1;
       line.end = content.substr(end, endLength);
       i = end + endLength;
     }
@@ -88,31 +96,40 @@ bool ReadContent(const std::string& path, std::string& content, std::string* err
   content.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return true;
-    if (error) *error = std::strerror(errno);
+    if (errno == ENOENT)
+      return true;
+    if (error)
+      *error = std::strerror(errno);
     return false;
   }
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxProfileFileSize) {
-    if (error) *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "the file is too large";
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      static_cast<std::size_t>(st.st_size) > kMaxProfileFileSize) {
+    if (error)
+      *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "the file is too large";
     close(fd);
     return false;
   }
   content.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (true) {
-    if (done == content.size()) content.resize(done + 4096);  // the file may have grown
+    if (done == content.size())
+      content.resize(done + 4096);  // the file may have grown
     ssize_t n = read(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n < 0) {
-      if (error) *error = std::strerror(errno);
+      if (error)
+        *error = std::strerror(errno);
       close(fd);
       return false;
     }
-    if (n == 0) break;
+    if (n == 0)
+      break;
     done += static_cast<std::size_t>(n);
     if (done > kMaxProfileFileSize) {
-      if (error) *error = "the file is too large";
+      if (error)
+        *error = "the file is too large";
       close(fd);
       return false;
     }
@@ -124,7 +141,8 @@ bool ReadContent(const std::string& path, std::string& content, std::string* err
 
 std::vector<Line> Load(const std::string& fileName) {
   std::string content;
-  if (!ReadContent(ProfileFilePath(fileName), content, nullptr)) return {};
+  if (!ReadContent(ProfileFilePath(fileName), content, nullptr))
+    return {};
   return Parse(content);
 }
 
@@ -132,7 +150,8 @@ std::vector<Line> Load(const std::string& fileName) {
 long FindSection(const std::vector<Line>& lines, const std::string& section) {
   std::string name = TrimText(section);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind == LineKind::Section && plat::SameAscii(lines[i].name, name)) return static_cast<long>(i);
+    if (lines[i].kind == LineKind::Section && plat::SameAscii(lines[i].name, name))
+      return static_cast<long>(i);
   }
   return -1;
 }
@@ -140,31 +159,37 @@ long FindSection(const std::vector<Line>& lines, const std::string& section) {
 // One past the last line of the section whose header is at `header`.
 std::size_t SectionEnd(const std::vector<Line>& lines, std::size_t header) {
   std::size_t i = header + 1;
-  while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
+  while (i < lines.size() && lines[i].kind != LineKind::Section)
+    ++i;
   return i;
 }
 
 const Line* FindKey(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
   long header = FindSection(lines, section);
-  if (header < 0) return nullptr;
+  if (header < 0)
+    return nullptr;
   std::string name = TrimText(key);
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, name)) return &lines[i];
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, name))
+      return &lines[i];
   }
   return nullptr;
 }
 
-bool InWindowsFolder(const std::string& fileName) { return fileName.find('/') == std::string::npos; }
+bool InWindowsFolder(const std::string& fileName) {
+  return fileName.find('/') == std::string::npos;
+}
 
 bool MakeFolders(const std::string& folder) {
   std::string path;
   for (std::size_t i = 0; i <= folder.size(); ++i) {
     if (i == folder.size() || (folder[i] == '/' && i > 0)) {
       path = folder.substr(0, i);
-      struct stat st{};
+      struct stat st {};
       if (stat(path.c_str(), &st) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+          return false;
       } else if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return false;
@@ -176,7 +201,8 @@ bool MakeFolders(const std::string& folder) {
 
 std::string EndOf(const std::vector<Line>& lines) {
   for (const auto& line : lines) {
-    if (!line.end.empty()) return line.end;
+    if (!line.end.empty())
+      return line.end;
   }
   return "\r\n";
 }
@@ -184,7 +210,8 @@ std::string EndOf(const std::vector<Line>& lines) {
 // Rewrites the file through a temporary file in its folder and a rename.
 bool Save(const std::string& fileName, const std::vector<Line>& lines, std::string* error) {
   auto fail = [&](const std::string& reason) {
-    if (error) *error = reason;
+    if (error)
+      *error = reason;
     return false;
   };
   std::string path = ProfileFilePath(fileName);
@@ -197,9 +224,10 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
     std::free(real);
   }
   std::string content;
-  for (const auto& line : lines) content += line.text + line.end;
+  for (const auto& line : lines)
+    content += line.text + line.end;
 
-  struct stat st{};
+  struct stat st {};
   const bool exists = stat(path.c_str(), &st) == 0;
   mode_t mode = exists ? (st.st_mode & 07777) : (InWindowsFolder(fileName) ? 0600 : 0666);
   std::string temp;
@@ -207,14 +235,18 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) return fail(std::strerror(errno));
+    if (fd < 0 && errno != EEXIST)
+      return fail(std::strerror(errno));
   }
-  if (fd < 0) return fail(std::strerror(EEXIST));
-  if (exists) fchmod(fd, mode);  // the umask does not narrow an existing file's bits
+  if (fd < 0)
+    return fail(std::strerror(EEXIST));
+  if (exists)
+    fchmod(fd, mode);  // the umask does not narrow an existing file's bits
   std::size_t done = 0;
   while (done < content.size()) {
     ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n <= 0) {
       std::string reason = std::strerror(n < 0 ? errno : ENOSPC);
       close(fd);
@@ -233,12 +265,15 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
 
 bool LoadForChange(const std::string& fileName, std::vector<Line>& lines, std::string* error) {
   std::string content;
-  if (!ReadContent(ProfileFilePath(fileName), content, error)) return false;
+  if (!ReadContent(ProfileFilePath(fileName), content, error))
+    return false;
   lines = Parse(content);
   return true;
 }
 
-bool HasLineEnd(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineEnd(const std::string& s) {
+  return s.find_first_of("\r\n") != std::string::npos;
+}
 
 }  // namespace
 
@@ -251,7 +286,8 @@ std::string WindowsFolder() {
     const char* home = std::getenv("HOME");
     base = std::string(home && *home ? home : "") + "/.config";
   }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  while (base.size() > 1 && base.back() == '/')
+    base.pop_back();
   return base + "/vantorel/";
 }
 
@@ -263,7 +299,8 @@ bool GetPrivateProfileValue(const std::string& section, const std::string& key, 
                             const std::string& fileName) {
   std::vector<Line> lines = Load(fileName);
   const Line* line = FindKey(lines, section, key);
-  if (!line) return false;
+  if (!line)
+    return false;
   value = Unquote(line->value);
   return true;
 }
@@ -277,15 +314,19 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
   std::string value;
-  if (!GetPrivateProfileValue(section, key, value, fileName)) return defaultValue;
+  if (!GetPrivateProfileValue(section, key, value, fileName))
+    return defaultValue;
   std::size_t i = 0;
   bool negative = false;
-  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-  if (i >= value.size() || value[i] < '0' || value[i] > '9') return defaultValue;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+'))
+    negative = value[i++] == '-';
+  if (i >= value.size() || value[i] < '0' || value[i] > '9')
+    return defaultValue;
   long long n = 0;
   for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
     n = n * 10 + (value[i] - '0');
-    if (n > 0xFFFFFFFFLL) n = 0xFFFFFFFFLL;
+    if (n > 0xFFFFFFFFLL)
+      n = 0xFFFFFFFFLL;
   }
   return static_cast<int>(static_cast<std::uint32_t>(negative ? -n : n));
 }
@@ -293,10 +334,13 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileName) {
   std::vector<std::string> names;
   for (const auto& line : Load(fileName)) {
-    if (line.kind != LineKind::Section) continue;
+    if (line.kind != LineKind::Section)
+      continue;
     bool seen = false;
-    for (const auto& name : names) seen = seen || plat::SameAscii(name, line.name);
-    if (!seen) names.push_back(line.name);
+    for (const auto& name : names)
+      seen = seen || plat::SameAscii(name, line.name);
+    if (!seen)
+      names.push_back(line.name);
   }
   return names;
 }
@@ -310,20 +354,25 @@ std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const 
   std::vector<std::pair<std::string, std::string>> pairs;
   std::vector<Line> lines = Load(fileName);
   long header = FindSection(lines, section);
-  if (header < 0) return pairs;
+  if (header < 0)
+    return pairs;
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-    if (lines[i].kind != LineKind::Key) continue;
+    if (lines[i].kind != LineKind::Key)
+      continue;
     bool seen = false;
-    for (const auto& pair : pairs) seen = seen || plat::SameAscii(pair.first, lines[i].name);
-    if (!seen) pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
+    for (const auto& pair : pairs)
+      seen = seen || plat::SameAscii(pair.first, lines[i].name);
+    if (!seen)
+      pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
   }
   return pairs;
 }
 
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& fileName) {
   std::vector<std::string> keys;
-  for (auto& pair : GetPrivateProfileSection(section, fileName)) keys.push_back(std::move(pair.first));
+  for (auto& pair : GetPrivateProfileSection(section, fileName))
+    keys.push_back(std::move(pair.first));
   return keys;
 }
 
@@ -333,16 +382,20 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   if (sectionName.empty() || keyName.empty() || HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value) ||
       keyName.find('=') != std::string::npos || sectionName.find(']') != std::string::npos ||
       keyName[0] == '[' || keyName[0] == ';') {
-    if (error) *error = "invalid section, key or value";
+    if (error)
+      *error = "invalid section, key or value";
     return false;
   }
   std::vector<Line> lines;
-  if (!LoadForChange(fileName, lines, error)) return false;
+  if (!LoadForChange(fileName, lines, error))
+    return false;
   const std::string end = EndOf(lines);
   long header = FindSection(lines, sectionName);
   if (header < 0) {
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
-    if (!lines.empty() && !TrimText(lines.back().text).empty()) lines.push_back(Line{"", end, LineKind::Other, "", ""});
+    if (!lines.empty() && lines.back().end.empty())
+      lines.back().end = end;
+    if (!lines.empty() && !TrimText(lines.back().text).empty())
+      lines.push_back(Line{"", end, LineKind::Other, "", ""});
     lines.push_back(Line{"[" + sectionName + "]", end, LineKind::Section, sectionName, ""});
     lines.push_back(Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
     return Save(fileName, lines, error);
@@ -356,18 +409,23 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   }
   // A new key goes after the section's last line that is not blank.
   std::size_t at = sectionEnd;
-  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty()) --at;
-  if (lines[at - 1].end.empty()) lines[at - 1].end = end;
-  lines.insert(lines.begin() + static_cast<long>(at), Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty())
+    --at;
+  if (lines[at - 1].end.empty())
+    lines[at - 1].end = end;
+  lines.insert(lines.begin() + static_cast<long>(at),
+               Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
   return Save(fileName, lines, error);
 }
 
 bool DeletePrivateProfileKey(const std::string& section, const std::string& key, const std::string& fileName,
                              std::string* error) {
   std::vector<Line> lines;
-  if (!LoadForChange(fileName, lines, error)) return false;
+  if (!LoadForChange(fileName, lines, error))
+    return false;
   long header = FindSection(lines, section);
-  if (header < 0) return true;
+  if (header < 0)
+    return true;
   std::string keyName = TrimText(key);
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   bool changed = false;
@@ -382,7 +440,8 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
 
 bool ErasePrivateProfileSection(const std::string& section, const std::string& fileName, std::string* error) {
   std::vector<Line> lines;
-  if (!LoadForChange(fileName, lines, error)) return false;
+  if (!LoadForChange(fileName, lines, error))
+    return false;
   bool changed = false;
   for (long header = FindSection(lines, section); header >= 0; header = FindSection(lines, section)) {
     std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));

@@ -32,7 +32,9 @@ struct Key {
   std::vector<std::unique_ptr<Key>> subkeys;
 };
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) {
@@ -129,11 +131,21 @@ std::string Quote(const std::string& text) {
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20 || u == 0x7F) {
           out += "\\x";
@@ -148,9 +160,12 @@ std::string Quote(const std::string& text) {
 }
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -174,21 +189,34 @@ bool Unquote(const std::string& line, std::size_t& pos, std::string& out) {
       return false;
     }
     switch (line[pos]) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'x': {
-        if (pos + 2 >= line.size()) return false;
+        if (pos + 2 >= line.size())
+          return false;
         int hi = HexDigit(line[pos + 1]);
         int lo = HexDigit(line[pos + 2]);
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+          return false;
         out += static_cast<char>(hi * 16 + lo);
         pos += 2;
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return false;
@@ -208,7 +236,8 @@ std::string FormatValue(const Value& v) {
       line += "hex:";
       for (std::size_t i = 0; i < v.value.data.size(); ++i) {
         auto u = static_cast<unsigned char>(v.value.data[i]);
-        if (i) line += ',';
+        if (i)
+          line += ',';
         line += kHex[u >> 4];
         line += kHex[u & 15];
       }
@@ -226,7 +255,8 @@ bool ParseInteger(const std::string& text, std::int32_t& out) {
   std::uint32_t n = 0;
   for (char c : text) {
     int d = HexDigit(c);
-    if (d < 0) return false;
+    if (d < 0)
+      return false;
     n = n * 16 + static_cast<std::uint32_t>(d);
   }
   out = static_cast<std::int32_t>(n);
@@ -236,10 +266,12 @@ bool ParseInteger(const std::string& text, std::int32_t& out) {
 bool ParseBinary(const std::string& text, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < text.size(); i += 3) {
-    if (i + 2 > text.size() || (i + 2 < text.size() && text[i + 2] != ',')) return false;
+    if (i + 2 > text.size() || (i + 2 < text.size() && text[i + 2] != ','))
+      return false;
     int hi = HexDigit(text[i]);
     int lo = HexDigit(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
+    if (hi < 0 || lo < 0)
+      return false;
     out += static_cast<char>(hi * 16 + lo);
   }
   return true;
@@ -278,11 +310,14 @@ void Parse(const std::string& text, Key& root) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty() || line[0] == ';' || line[0] == '#')
+      continue;
     if (line[0] == '[') {
       std::size_t close = line.rfind(']');
       bool ok = close != std::string::npos && close > 0 && SplitPath(line.substr(1, close - 1), parts);
@@ -351,19 +386,22 @@ SettingsResult ReadWhole(const std::string& file, std::string& text) {
     return errno == ENOENT ? SettingsResult::Ok : SettingsResult::IoError;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxSettingsFileSize) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::size_t>(st.st_size) > kMaxSettingsFileSize) {
     close(fd);
     return SettingsResult::IoError;
   }
   char buffer[65536];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxSettingsFileSize) {
       close(fd);
       return SettingsResult::IoError;
     }
-    if (n == 0) break;
+    if (n == 0)
+      break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
   close(fd);
@@ -386,8 +424,10 @@ bool WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
@@ -429,7 +469,7 @@ class Loaded {
 
   SettingsResult Save() {
     return ReplaceFile(fFile, Serialize(fTree, SettingsStore::RootName(fRoot))) ? SettingsResult::Ok
-                                                                                 : SettingsResult::IoError;
+                                                                                : SettingsResult::IoError;
   }
 
   Key& Tree() { return fTree; }
@@ -455,7 +495,8 @@ class WriteLock {
     }
   }
   ~WriteLock() {
-    if (fFd >= 0) close(fFd);
+    if (fFd >= 0)
+      close(fFd);
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
@@ -473,22 +514,34 @@ SettingsStore::SettingsStore() : fFolder(DefaultFolder()) {}
 
 SettingsStore::SettingsStore(std::string folder) : fFolder(std::move(folder)) {}
 
-std::string SettingsStore::DefaultFolder() { return XdgConfigHome() + "/vantorel/registry"; }
+std::string SettingsStore::DefaultFolder() {
+  return XdgConfigHome() + "/vantorel/registry";
+}
 
 std::string SettingsStore::RootName(HKEY root) {
   switch (root) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_USERS: return "HKEY_USERS";
-    case HKEY_PERFORMANCE_DATA: return "HKEY_PERFORMANCE_DATA";
-    case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
-    case HKEY_DYN_DATA: return "HKEY_DYN_DATA";
-    default: return {};
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS:
+      return "HKEY_USERS";
+    case HKEY_PERFORMANCE_DATA:
+      return "HKEY_PERFORMANCE_DATA";
+    case HKEY_CURRENT_CONFIG:
+      return "HKEY_CURRENT_CONFIG";
+    case HKEY_DYN_DATA:
+      return "HKEY_DYN_DATA";
+    default:
+      return {};
   }
 }
 
-std::string SettingsStore::FileOf(HKEY root) const { return fFolder + "/" + RootName(root) + ".settings"; }
+std::string SettingsStore::FileOf(HKEY root) const {
+  return fFolder + "/" + RootName(root) + ".settings";
+}
 
 namespace {
 
@@ -506,7 +559,8 @@ SettingsResult WithKey(const std::string& file, HKEY root, const std::string& pa
   std::unique_ptr<WriteLock> lock;
   if (change) {
     lock = std::make_unique<WriteLock>(file);
-    if (!lock->Held()) return SettingsResult::IoError;
+    if (!lock->Held())
+      return SettingsResult::IoError;
   }
   Loaded loaded(file, root);
   SettingsResult r = loaded.Load();
@@ -525,7 +579,9 @@ SettingsResult WithKey(const std::string& file, HKEY root, const std::string& pa
   return r;
 }
 
-SettingsResult Nothing(Key&, Key&, const std::vector<std::string>&, bool&) { return SettingsResult::Ok; }
+SettingsResult Nothing(Key&, Key&, const std::vector<std::string>&, bool&) {
+  return SettingsResult::Ok;
+}
 
 }  // namespace
 
@@ -597,8 +653,10 @@ SettingsResult SettingsStore::WriteValue(HKEY root, const std::string& path, con
                      v = &key.values.back();
                    }
                    v->value = value;
-                   if (value.type == SettingsType::Integer) v->value.data.clear();
-                   if (value.type != SettingsType::Integer) v->value.integer = 0;
+                   if (value.type == SettingsType::Integer)
+                     v->value.data.clear();
+                   if (value.type != SettingsType::Integer)
+                     v->value.integer = 0;
                    v->builtIn = false;
                    modified = true;
                    return SettingsResult::Ok;
@@ -622,8 +680,10 @@ SettingsResult SettingsStore::ReadString(HKEY root, const std::string& path, con
                                          std::string& out) const {
   SettingsValue v;
   SettingsResult r = ReadValue(root, path, name, v);
-  if (r == SettingsResult::Ok && v.type != SettingsType::String) return SettingsResult::WrongType;
-  if (r == SettingsResult::Ok) out = v.data;
+  if (r == SettingsResult::Ok && v.type != SettingsType::String)
+    return SettingsResult::WrongType;
+  if (r == SettingsResult::Ok)
+    out = v.data;
   return r;
 }
 
@@ -631,8 +691,10 @@ SettingsResult SettingsStore::ReadInteger(HKEY root, const std::string& path, co
                                           std::int32_t& out) const {
   SettingsValue v;
   SettingsResult r = ReadValue(root, path, name, v);
-  if (r == SettingsResult::Ok && v.type != SettingsType::Integer) return SettingsResult::WrongType;
-  if (r == SettingsResult::Ok) out = v.integer;
+  if (r == SettingsResult::Ok && v.type != SettingsType::Integer)
+    return SettingsResult::WrongType;
+  if (r == SettingsResult::Ok)
+    out = v.integer;
   return r;
 }
 
@@ -640,8 +702,10 @@ SettingsResult SettingsStore::ReadBinary(HKEY root, const std::string& path, con
                                          std::string& out) const {
   SettingsValue v;
   SettingsResult r = ReadValue(root, path, name, v);
-  if (r == SettingsResult::Ok && v.type != SettingsType::Binary) return SettingsResult::WrongType;
-  if (r == SettingsResult::Ok) out = v.data;
+  if (r == SettingsResult::Ok && v.type != SettingsType::Binary)
+    return SettingsResult::WrongType;
+  if (r == SettingsResult::Ok)
+    out = v.data;
   return r;
 }
 
@@ -660,20 +724,24 @@ SettingsResult SettingsStore::WriteBinary(HKEY root, const std::string& path, co
   return WriteValue(root, path, name, SettingsValue{SettingsType::Binary, bytes, 0});
 }
 
-SettingsResult SettingsStore::SubKeyNames(HKEY root, const std::string& path, std::vector<std::string>& out) const {
+SettingsResult SettingsStore::SubKeyNames(HKEY root, const std::string& path,
+                                          std::vector<std::string>& out) const {
   out.clear();
   return WithKey(FileOf(root), root, path, false, false,
                  [&](Key&, Key& key, const std::vector<std::string>&, bool&) {
-                   for (const auto& sub : key.subkeys) out.push_back(sub->name);
+                   for (const auto& sub : key.subkeys)
+                     out.push_back(sub->name);
                    return SettingsResult::Ok;
                  });
 }
 
-SettingsResult SettingsStore::ValueNames(HKEY root, const std::string& path, std::vector<std::string>& out) const {
+SettingsResult SettingsStore::ValueNames(HKEY root, const std::string& path,
+                                         std::vector<std::string>& out) const {
   out.clear();
   return WithKey(FileOf(root), root, path, false, false,
                  [&](Key&, Key& key, const std::vector<std::string>&, bool&) {
-                   for (const auto& v : key.values) out.push_back(v.name);
+                   for (const auto& v : key.values)
+                     out.push_back(v.name);
                    return SettingsResult::Ok;
                  });
 }

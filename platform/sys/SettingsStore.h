@@ -76,12 +76,18 @@ class SettingsStore {
   SettingsResult DeleteValue(HKEY root, const std::string& path, const std::string& name);
 
   // Typed shortcuts: reading another type gives WrongType.
-  SettingsResult ReadString(HKEY root, const std::string& path, const std::string& name, std::string& out) const;
-  SettingsResult ReadInteger(HKEY root, const std::string& path, const std::string& name, std::int32_t& out) const;
-  SettingsResult ReadBinary(HKEY root, const std::string& path, const std::string& name, std::string& out) const;
-  SettingsResult WriteString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
-  SettingsResult WriteInteger(HKEY root, const std::string& path, const std::string& name, std::int32_t value);
-  SettingsResult WriteBinary(HKEY root, const std::string& path, const std::string& name, const std::string& bytes);
+  SettingsResult ReadString(HKEY root, const std::string& path, const std::string& name,
+                            std::string& out) const;
+  SettingsResult ReadInteger(HKEY root, const std::string& path, const std::string& name,
+                             std::int32_t& out) const;
+  SettingsResult ReadBinary(HKEY root, const std::string& path, const std::string& name,
+                            std::string& out) const;
+  SettingsResult WriteString(HKEY root, const std::string& path, const std::string& name,
+                             const std::string& value);
+  SettingsResult WriteInteger(HKEY root, const std::string& path, const std::string& name,
+                              std::int32_t value);
+  SettingsResult WriteBinary(HKEY root, const std::string& path, const std::string& name,
+                             const std::string& bytes);
 
   // Names of the direct subkeys and of the values of a key, in the order they were created.
   SettingsResult SubKeyNames(HKEY root, const std::string& path, std::vector<std::string>& out) const;

@@ -51,11 +51,11 @@ struct ShellOpResult {
 // Copies or renames `from` (a name or a mask) to `to`.
 //
 // FO_COPY: a mask copies every matching entry into the folder `to`; a single name is copied into `to`
-// when that is an existing folder or ends with "/", otherwise to the name `to`. An existing target file is replaced (the
-// new copy is written beside it and renamed over it, so a failed copy leaves the old file whole). Copies
-// keep the bytes, the permission bits and the modification time of their source. A folder is copied with
-// everything in it; symbolic links are copied as links. Copying a file onto itself fails (EEXIST) unless
-// FOF_RENAMEONCOLLISION gives the copy a new name.
+// when that is an existing folder or ends with "/", otherwise to the name `to`. An existing target file is
+// replaced (the new copy is written beside it and renamed over it, so a failed copy leaves the old file
+// whole). Copies keep the bytes, the permission bits and the modification time of their source. A folder is
+// copied with everything in it; symbolic links are copied as links. Copying a file onto itself fails (EEXIST)
+// unless FOF_RENAMEONCOLLISION gives the copy a new name.
 //
 // FO_RENAME: a single name gets the new name `to` (a move within one file system; EXDEV across file
 // systems). A mask moves every matching entry into the folder `to`. An existing target is never replaced:

@@ -32,7 +32,6 @@ std::string AbsoluteEnv(const char* name) {
   return WithoutTrailingSlash(value);
 }
 
-
 // The first kMaxUserDirsFile bytes of user-dirs.dirs; a longer file is read no further.
 std::string ReadUserDirsFile() {
   std::ifstream in(XdgConfigHome() + "/user-dirs.dirs", std::ios::binary);
@@ -50,7 +49,8 @@ std::string UserDir(const std::string& variable) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
     if (line.rfind(variable + "=\"", 0) != 0 || line.size() < variable.size() + 3 || line.back() != '"') {
@@ -115,7 +115,8 @@ std::string XdgDataHome() {
 const std::vector<std::string>& ShellFolderNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> list;
-    for (const auto& e : kEntries) list.emplace_back(e.name);
+    for (const auto& e : kEntries)
+      list.emplace_back(e.name);
     return list;
   }();
   return names;
@@ -133,7 +134,8 @@ std::string DefaultShellFolder(const std::string& name) {
 std::string GetShellFolderPath(const std::string& name) {
   std::string value;
   SettingsStore store;
-  if (store.ReadString(HKEY_CURRENT_USER, kShellFoldersKey, name, value) == SettingsResult::Ok && !value.empty()) {
+  if (store.ReadString(HKEY_CURRENT_USER, kShellFoldersKey, name, value) == SettingsResult::Ok &&
+      !value.empty()) {
     return WithoutTrailingSlash(value);
   }
   return DefaultShellFolder(name);

@@ -10,7 +10,8 @@
 
 namespace plat {
 
-inline constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr const char* kShellFoldersKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The folder for a shell-folder value name ("Desktop", "SendTo", ...), without a trailing "/"; empty for
 // names with neither a stored value nor a default.

@@ -20,22 +20,22 @@ class Display {
 
   // A top-level window was created (hidden), changed place or size, was shown or hidden, raised, or is
   // about to be destroyed (its pixels are still there).
-  virtual void WindowCreated(HWND hwnd) {}
-  virtual void WindowMoved(HWND hwnd, const RECT& screenRect) {}
-  virtual void WindowShown(HWND hwnd, bool visible) {}
-  virtual void WindowRaised(HWND hwnd) {}
+  virtual void WindowCreated(HWND /*hwnd*/) {}
+  virtual void WindowMoved(HWND /*hwnd*/, const RECT& /*screenRect*/) {}
+  virtual void WindowShown(HWND /*hwnd*/, bool /*visible*/) {}
+  virtual void WindowRaised(HWND /*hwnd*/) {}
   // The layer made the window the active one (it takes the keyboard).
-  virtual void WindowActivated(HWND hwnd) {}
-  virtual void WindowDestroying(HWND hwnd) {}
-  virtual void WindowTextChanged(HWND hwnd, const std::string& text) {}
+  virtual void WindowActivated(HWND /*hwnd*/) {}
+  virtual void WindowDestroying(HWND /*hwnd*/) {}
+  virtual void WindowTextChanged(HWND /*hwnd*/, const std::string& /*text*/) {}
   // The window's tracking limits changed (from WM_GETMINMAXINFO); 0 means no limit.
-  virtual void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {}
-  virtual void WindowIconic(HWND hwnd, bool iconic) {}
+  virtual void WindowLimits(HWND /*hwnd*/, SIZE /*minTrack*/, SIZE /*maxTrack*/) {}
+  virtual void WindowIconic(HWND /*hwnd*/, bool /*iconic*/) {}
   // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
-  virtual void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) {}
+  virtual void Present(HWND /*hwnd*/, const Bitmap& /*pixels*/, const RECT& /*dirty*/) {}
 
-  virtual void SetCursorShape(HCURSOR cursor) {}
-  virtual void SetPointerCapture(bool captured) {}
+  virtual void SetCursorShape(HCURSOR /*cursor*/) {}
+  virtual void SetPointerCapture(bool /*captured*/) {}
   virtual void Beep() {}
   virtual bool SetClipboardText(const std::string& text) {
     fClipboard = text;

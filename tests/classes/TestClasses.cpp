@@ -187,7 +187,7 @@ void TTestTimer::Publish(Publisher<TTestTimer>& p) {
   p.Event("OnQuery", &TTestTimer::OnQuery);
 }
 
-void TTestContainer::GetChildren(const TGetChildProc& proc, TComponent* root) {
+void TTestContainer::GetChildren(const TGetChildProc& proc, TComponent* /*root*/) {
   for (TTestListItem* item : items) {
     proc(item);
   }
@@ -224,7 +224,7 @@ void TTestForm::Publish(Publisher<TTestForm>& p) {
   p.Method("QueryHandled", &TTestForm::QueryHandled);
 }
 
-void TTestForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
+void TTestForm::GetChildren(const TGetChildProc& proc, TComponent* /*root*/) {
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
     if (c->GetParentComponent() == nullptr) {

@@ -192,8 +192,8 @@ class TTestForm : public TComponent {
   void Loaded() override;
 
   void Button1Click(TObject* sender) { clicks.push_back(sender); }
-  void Timer1Timer(TObject* sender) { ++ticks; }
-  void ProcessFinished(TObject* sender, int exitCode) { lastExitCode = exitCode; }
+  void Timer1Timer(TObject* /*sender*/) { ++ticks; }
+  void ProcessFinished(TObject* /*sender*/, int exitCode) { lastExitCode = exitCode; }
   void QueryHandled(bool& handled) { handled = true; }
 
   TTestPanel* Panel1 = nullptr;

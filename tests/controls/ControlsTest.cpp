@@ -2,8 +2,8 @@
 // key preview, modal loops with timers, exceptions from handlers, threads.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

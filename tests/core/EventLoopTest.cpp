@@ -41,8 +41,10 @@ class LoopTest : public ::testing::Test {
   }
 
   static std::string Name(UINT m, WPARAM w) {
-    if (m == WM_TIMER) return "timer" + std::to_string(w);
-    if (m >= WM_USER) return "user" + std::to_string(m - WM_USER);
+    if (m == WM_TIMER)
+      return "timer" + std::to_string(w);
+    if (m >= WM_USER)
+      return "user" + std::to_string(m - WM_USER);
     return "msg" + std::to_string(m);
   }
 
@@ -54,7 +56,8 @@ class LoopTest : public ::testing::Test {
 
 TEST_F(LoopTest, MessagesPostedByHandlersRunInTheSameProcessMessages) {
   HWND w = Window([this](HWND h, UINT m, WPARAM) {
-    if (m < WM_USER + 3) loop.PostMessage(h, m + 1, 0, 0);
+    if (m < WM_USER + 3)
+      loop.PostMessage(h, m + 1, 0, 0);
   });
   loop.PostMessage(w, WM_USER, 0, 0);
   loop.PostMessage(w, WM_USER + 10, 0, 0);
@@ -103,8 +106,9 @@ TEST_F(LoopTest, SetTimerAgainRestartsTheIntervalAndZeroIsRaisedToTheMinimum) {
 TEST_F(LoopTest, ATimerFiresInsideAnotherTimersNestedPumpButNeverReentersItself) {
   int depthA = 0;
   int maxDepthA = 0;
-  HWND w = Window([&](HWND h, UINT m, WPARAM id) {
-    if (m != WM_TIMER || id != 1) return;
+  HWND w = Window([&](HWND /*h*/, UINT m, WPARAM id) {
+    if (m != WM_TIMER || id != 1)
+      return;
     ++depthA;
     maxDepthA = std::max(maxDepthA, depthA);
     if (depthA == 1 && log.size() == 1) {
@@ -130,8 +134,10 @@ TEST_F(LoopTest, ATimerFiresInsideAnotherTimersNestedPumpButNeverReentersItself)
 TEST_F(LoopTest, KillingOrDeallocatingFromInsideItsOwnHandlerIsSafe) {
   HWND w = nullptr;
   w = Window([&](HWND h, UINT m, WPARAM id) {
-    if (m == WM_TIMER && id == 1) loop.KillTimer(h, 1);
-    if (m == WM_USER + 1) loop.DeallocateHWnd(h);
+    if (m == WM_TIMER && id == 1)
+      loop.KillTimer(h, 1);
+    if (m == WM_USER + 1)
+      loop.DeallocateHWnd(h);
   });
   loop.SetTimer(w, 1, 10);
   clock.Advance(10ms);
@@ -162,7 +168,8 @@ class ExceptionTest : public LoopTest, public ::testing::WithParamInterface<Thro
 
 TEST_P(ExceptionTest, ReachesTheInstalledHandlerAndTheLoopGoesOn) {
   HWND w = Window([](HWND, UINT m, WPARAM) {
-    if (m == WM_USER + 1 || m == WM_TIMER) throw std::runtime_error("boom");
+    if (m == WM_USER + 1 || m == WM_TIMER)
+      throw std::runtime_error("boom");
   });
   GetParam().provoke(*this, loop, w);
   loop.PostMessage(w, WM_USER + 2, 0, 0);
@@ -175,32 +182,35 @@ int gPair[2];
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ExceptionTest,
-    ::testing::Values(
-        ThrowCase{"posted", [](LoopTest&, plat::EventLoop& l, HWND w) { l.PostMessage(w, WM_USER + 1, 0, 0); }},
-        ThrowCase{"sent", [](LoopTest&, plat::EventLoop& l, HWND w) { EXPECT_EQ(l.SendMessage(w, WM_USER + 1, 0, 0), 0); }},
-        ThrowCase{"timer",
-                  [](LoopTest& t, plat::EventLoop& l, HWND w) {
-                    l.SetTimer(w, 1, 10);
-                    t.clock.Advance(10ms);
-                  }},
-        ThrowCase{"descriptor",
-                  [](LoopTest&, plat::EventLoop& l, HWND) {
-                    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gPair), 0);
-                    ASSERT_EQ(write(gPair[1], "x", 1), 1);
-                    l.WatchFd(gPair[0], plat::kFdRead, [&l](int fd, unsigned) {
-                      l.UnwatchFd(fd);
-                      close(gPair[0]);
-                      close(gPair[1]);
-                      throw std::runtime_error("boom");
-                    });
-                  }}),
+    ::testing::Values(ThrowCase{"posted", [](LoopTest&, plat::EventLoop& l,
+                                             HWND w) { l.PostMessage(w, WM_USER + 1, 0, 0); }},
+                      ThrowCase{"sent", [](LoopTest&, plat::EventLoop& l,
+                                           HWND w) { EXPECT_EQ(l.SendMessage(w, WM_USER + 1, 0, 0), 0); }},
+                      ThrowCase{"timer",
+                                [](LoopTest& t, plat::EventLoop& l, HWND w) {
+                                  l.SetTimer(w, 1, 10);
+                                  t.clock.Advance(10ms);
+                                }},
+                      ThrowCase{"descriptor",
+                                [](LoopTest&, plat::EventLoop& l, HWND) {
+                                  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gPair), 0);
+                                  ASSERT_EQ(write(gPair[1], "x", 1), 1);
+                                  l.WatchFd(gPair[0], plat::kFdRead, [&l](int fd, unsigned) {
+                                    l.UnwatchFd(fd);
+                                    close(gPair[0]);
+                                    close(gPair[1]);
+                                    throw std::runtime_error("boom");
+                                  });
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, PumpUntilReturnsOnConditionDeadlineAndCancel) {
   bool done = false;
   HWND w = Window([&](HWND, UINT m, WPARAM) {
-    if (m == WM_USER) done = true;
-    if (m == WM_TIMER) clock.Advance(1000ms);
+    if (m == WM_USER)
+      done = true;
+    if (m == WM_TIMER)
+      clock.Advance(1000ms);
   });
   // Condition: set by a posted message.
   loop.PostMessage(w, WM_USER, 0, 0);
@@ -250,11 +260,13 @@ TEST(EventLoopSystemClock, ProcessMessagesWithAWatchedSocketDoesNotBlock) {
 TEST_F(LoopTest, PostMessageFromAnotherThreadWakesABlockedPump) {
   std::atomic<int> seen{0};
   HWND w = loop.AllocateHWnd([&](HWND, UINT m, WPARAM wp, LPARAM) -> LRESULT {
-    if (m == WM_APP) seen += static_cast<int>(wp);
+    if (m == WM_APP)
+      seen += static_cast<int>(wp);
     return 0;
   });
   std::thread poster([&] {
-    for (int i = 0; i < 100; ++i) loop.PostMessage(w, WM_APP, 1, 0);
+    for (int i = 0; i < 100; ++i)
+      loop.PostMessage(w, WM_APP, 1, 0);
   });
   EXPECT_EQ(loop.PumpUntil([&] { return seen == 100; }, plat::kNoDeadline), plat::PumpResult::Condition);
   poster.join();
@@ -267,15 +279,18 @@ TEST_F(LoopTest, DescriptorWatchersReportReadinessAndFollowTheirInterest) {
   std::string received;
   ASSERT_TRUE(loop.WatchFd(sv[0], plat::kFdRead, [&](int fd, unsigned ev) {
     events.push_back(ev);
-    if (!(ev & plat::kFdRead)) return;
+    if (!(ev & plat::kFdRead))
+      return;
     char buffer[16];
     ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+    if (n > 0)
+      received.append(buffer, static_cast<std::size_t>(n));
   }));
   loop.ProcessMessages();
   EXPECT_TRUE(events.empty());
   std::thread writer([&] { ASSERT_EQ(write(sv[1], "hello", 5), 5); });
-  EXPECT_EQ(loop.PumpUntil([&] { return received == "hello"; }, plat::kNoDeadline), plat::PumpResult::Condition);
+  EXPECT_EQ(loop.PumpUntil([&] { return received == "hello"; }, plat::kNoDeadline),
+            plat::PumpResult::Condition);
   writer.join();
   EXPECT_EQ(events.front(), unsigned{plat::kFdRead});
 
@@ -370,7 +385,8 @@ TEST_P(PeekTest, FindsTheFirstMatchingMessage) {
   MSG msg;
   BOOL found = loop.PeekMessage(&msg, filter, c.min, c.max, PM_NOREMOVE);
   EXPECT_EQ(found != 0, c.expect != 0);
-  if (!found) return;
+  if (!found)
+    return;
   EXPECT_EQ(msg.message, c.expect);
   ASSERT_TRUE(loop.PeekMessage(&msg, filter, c.min, c.max, PM_REMOVE));
   EXPECT_EQ(msg.message, c.expect);
@@ -390,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Filters, PeekTest,
 
 TEST_F(LoopTest, QuitCarriesItsExitCodeAndComesAfterQueuedMessages) {
   HWND w = Window([&](HWND, UINT m, WPARAM) {
-    if (m == WM_USER) loop.PostQuitMessage(7);
+    if (m == WM_USER)
+      loop.PostQuitMessage(7);
   });
   loop.PostMessage(w, WM_USER, 0, 0);
   EXPECT_EQ(loop.Run(), 7);

@@ -373,7 +373,8 @@ TEST_F(NetFtpTest, ResumeBeyondTwoGigabytes) {
   const std::int64_t have = (std::int64_t{1} << 31) + 500;
   auto sparse = [](const std::string& path, std::int64_t size, const std::string& tail) {
     WriteFile(path, "");
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size - static_cast<std::int64_t>(tail.size())));
+    std::filesystem::resize_file(path,
+                                 static_cast<std::uintmax_t>(size - static_cast<std::int64_t>(tail.size())));
     std::ofstream(path, std::ios::binary | std::ios::app) << tail;
   };
   std::string tail(1000, 't');

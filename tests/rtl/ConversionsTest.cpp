@@ -40,13 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"2147483648", false, 0}, IntCase{"-2147483649", false, 0},
                       IntCase{"99999999999999999999", false, 0}, IntCase{"$FF", true, 255},
                       IntCase{"$ff", true, 255}, IntCase{"0x1F", true, 31}, IntCase{"0X1f", true, 31},
-                      IntCase{"x10", true, 16}, IntCase{"-$10", true, -16}, IntCase{"$7FFFFFFF", true, 2147483647},
-                      IntCase{"$FFFFFFFF", true, -1}, IntCase{"$80000000", true, -2147483647 - 1},
-                      IntCase{"$100000000", false, 0}, IntCase{"", false, 0}, IntCase{" ", false, 0},
-                      IntCase{"-", false, 0}, IntCase{"+", false, 0}, IntCase{"$", false, 0},
-                      IntCase{"0x", false, 0}, IntCase{"12 ", false, 0}, IntCase{"1 2", false, 0},
-                      IntCase{"12a", false, 0}, IntCase{"1.0", false, 0}, IntCase{"1e3", false, 0},
-                      IntCase{"$G1", false, 0}, IntCase{"--1", false, 0}, IntCase{"abc", false, 0}));
+                      IntCase{"x10", true, 16}, IntCase{"-$10", true, -16},
+                      IntCase{"$7FFFFFFF", true, 2147483647}, IntCase{"$FFFFFFFF", true, -1},
+                      IntCase{"$80000000", true, -2147483647 - 1}, IntCase{"$100000000", false, 0},
+                      IntCase{"", false, 0}, IntCase{" ", false, 0}, IntCase{"-", false, 0},
+                      IntCase{"+", false, 0}, IntCase{"$", false, 0}, IntCase{"0x", false, 0},
+                      IntCase{"12 ", false, 0}, IntCase{"1 2", false, 0}, IntCase{"12a", false, 0},
+                      IntCase{"1.0", false, 0}, IntCase{"1e3", false, 0}, IntCase{"$G1", false, 0},
+                      IntCase{"--1", false, 0}, IntCase{"abc", false, 0}));
 
 TEST(StrToInt64, RangeAndHex) {
   EXPECT_EQ(StrToInt64("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
@@ -166,17 +167,16 @@ TEST_P(StrToFloatTest, ReadsOrRejects) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrToFloatTest,
-                         ::testing::Values(ParseFloatCase{"1", true, 1}, ParseFloatCase{"-1.5", true, -1.5},
-                                           ParseFloatCase{"+.5", true, 0.5}, ParseFloatCase{"5.", true, 5},
-                                           ParseFloatCase{" 2.5 ", true, 2.5}, ParseFloatCase{"1E3", true, 1000},
-                                           ParseFloatCase{"1.5e-2", true, 0.015},
-                                           ParseFloatCase{"1e+2", true, 100}, ParseFloatCase{"1e400", false, 0},
-                                           ParseFloatCase{"1e-400", true, 0}, ParseFloatCase{"", false, 0},
-                                           ParseFloatCase{".", false, 0}, ParseFloatCase{"1,5", false, 0},
-                                           ParseFloatCase{"1.2.3", false, 0}, ParseFloatCase{"1e", false, 0},
-                                           ParseFloatCase{"inf", false, 0}, ParseFloatCase{"nan", false, 0},
-                                           ParseFloatCase{"0x10", false, 0}, ParseFloatCase{"1 000", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrToFloatTest,
+    ::testing::Values(
+        ParseFloatCase{"1", true, 1}, ParseFloatCase{"-1.5", true, -1.5}, ParseFloatCase{"+.5", true, 0.5},
+        ParseFloatCase{"5.", true, 5}, ParseFloatCase{" 2.5 ", true, 2.5}, ParseFloatCase{"1E3", true, 1000},
+        ParseFloatCase{"1.5e-2", true, 0.015}, ParseFloatCase{"1e+2", true, 100},
+        ParseFloatCase{"1e400", false, 0}, ParseFloatCase{"1e-400", true, 0}, ParseFloatCase{"", false, 0},
+        ParseFloatCase{".", false, 0}, ParseFloatCase{"1,5", false, 0}, ParseFloatCase{"1.2.3", false, 0},
+        ParseFloatCase{"1e", false, 0}, ParseFloatCase{"inf", false, 0}, ParseFloatCase{"nan", false, 0},
+        ParseFloatCase{"0x10", false, 0}, ParseFloatCase{"1 000", false, 0}));
 
 TEST(StrToFloat, MessageAndSeparatorAndRoundTrip) {
   try {

@@ -194,11 +194,14 @@ TEST(StrToDate, InvariantTable) {
   const TFormatSettings inv = TFormatSettings::Invariant();
   const int thisYear = CurrentYear();
   const std::vector<ReadCase> cases = {
-      {"2024-03-08", 2024, 3, 8}, {" 2024-3-8 ", 2024, 3, 8}, {"2024 - 03 - 08", 2024, 3, 8},
-      {"0001-01-01", 1, 1, 1},    {"9999-12-31", 9999, 12, 31}, {"03-08", thisYear, 3, 8},
-      {"2024-02-30", 0, 0, 0},    {"2024/03/08", 0, 0, 0},      {"2024-03", 0, 0, 0},
-      {"", 0, 0, 0},              {"2024-03-08x", 0, 0, 0},     {"20240-03-08", 0, 0, 0},
-      {"2024-13-01", 0, 0, 0},    {"2024--03", 0, 0, 0},        {"2024-03-08-01", 0, 0, 0},
+      {"2024-03-08", 2024, 3, 8},     {" 2024-3-8 ", 2024, 3, 8},
+      {"2024 - 03 - 08", 2024, 3, 8}, {"0001-01-01", 1, 1, 1},
+      {"9999-12-31", 9999, 12, 31},   {"03-08", thisYear, 3, 8},
+      {"2024-02-30", 0, 0, 0},        {"2024/03/08", 0, 0, 0},
+      {"2024-03", 0, 0, 0},           {"", 0, 0, 0},
+      {"2024-03-08x", 0, 0, 0},       {"20240-03-08", 0, 0, 0},
+      {"2024-13-01", 0, 0, 0},        {"2024--03", 0, 0, 0},
+      {"2024-03-08-01", 0, 0, 0},
   };
   for (const auto& c : cases) {
     TDateTime value = 0;
@@ -264,7 +267,8 @@ TEST(StrToTimeAndDateTime, Forms) {
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), "'25:00' is not a valid time");
   }
-  EXPECT_DOUBLE_EQ(StrToDateTime("2024-03-08 14:05:09", inv), EncodeDate(2024, 3, 8) + EncodeTime(14, 5, 9, 0));
+  EXPECT_DOUBLE_EQ(StrToDateTime("2024-03-08 14:05:09", inv),
+                   EncodeDate(2024, 3, 8) + EncodeTime(14, 5, 9, 0));
   EXPECT_DOUBLE_EQ(StrToDateTime("2024-03-08", inv), EncodeDate(2024, 3, 8));
   EXPECT_DOUBLE_EQ(StrToDateTime("14:05", inv), EncodeTime(14, 5, 0, 0));
   try {
@@ -278,10 +282,12 @@ TEST(StrToTimeAndDateTime, Forms) {
 // What the system writes with DateTimeToStr it reads back with StrToDateTime, under each setting.
 TEST(RoundTrip, DateTimeToStrUnderTwoSettings) {
   const std::vector<TFormatSettings> settings = {TFormatSettings::Invariant(), GermanLike(), UsLike()};
-  const std::vector<TDateTime> values = {
-      EncodeDate(2024, 3, 8) + EncodeTime(14, 5, 9, 0), EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0),
-      EncodeDate(2000, 1, 1), EncodeDate(2030, 7, 4) + EncodeTime(0, 0, 1, 0),
-      EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0), EncodeDate(2024, 1, 1) + EncodeTime(0, 30, 0, 0)};
+  const std::vector<TDateTime> values = {EncodeDate(2024, 3, 8) + EncodeTime(14, 5, 9, 0),
+                                         EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0),
+                                         EncodeDate(2000, 1, 1),
+                                         EncodeDate(2030, 7, 4) + EncodeTime(0, 0, 1, 0),
+                                         EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0),
+                                         EncodeDate(2024, 1, 1) + EncodeTime(0, 30, 0, 0)};
   for (std::size_t k = 0; k < settings.size(); ++k) {
     for (TDateTime v : values) {
       std::string text = DateTimeToStr(v, settings[k]);
@@ -338,18 +344,19 @@ struct PatternCase {
 
 // The patterns of a few glibc locales, as nl_langinfo gives them.
 TEST(FormatSettings, LocalePatternsTranslate) {
-  for (PatternCase c : {PatternCase{"%m/%d/%Y", '/', "mm/dd/yyyy", '/'},   // en_US D_FMT
-                        PatternCase{"%d.%m.%Y", '/', "dd/mm/yyyy", '.'},   // de_DE
-                        PatternCase{"%Y-%m-%d", '/', "yyyy/mm/dd", '-'},   // sv_SE
-                        PatternCase{"%d/%m/%y", '/', "dd/mm/yy", '/'},     // en_GB
-                        PatternCase{"%Y年%m月%d日", '/', "yyyy\"年\"mm\"月\"dd\"日\"", '\0'},
-                        PatternCase{"%F", '/', "yyyy/mm/dd", '-'}, PatternCase{"%-d.%-m.%Y", '/', "d/m/yyyy", '.'},
-                        PatternCase{"%e %B %Y", '/', "d mmmm yyyy", '\0'},
-                        PatternCase{"%r", ':', "hh:nn:ss AMPM", ':'},      // en_US T_FMT
-                        PatternCase{"%T", ':', "hh:nn:ss", ':'},           // de_DE
-                        PatternCase{"%H.%M.%S", ':', "hh:nn:ss", '.'},     // fi_FI
-                        PatternCase{"%H:%M:%S %Z", ':', "hh:nn:ss", ':'},  // a dropped time zone
-                        PatternCase{"%l:%M:%S %p", ':', "h:nn:ss AMPM", ':'}}) {
+  for (PatternCase c :
+       {PatternCase{"%m/%d/%Y", '/', "mm/dd/yyyy", '/'},  // en_US D_FMT
+        PatternCase{"%d.%m.%Y", '/', "dd/mm/yyyy", '.'},  // de_DE
+        PatternCase{"%Y-%m-%d", '/', "yyyy/mm/dd", '-'},  // sv_SE
+        PatternCase{"%d/%m/%y", '/', "dd/mm/yy", '/'},    // en_GB
+        PatternCase{"%Y年%m月%d日", '/', "yyyy\"年\"mm\"月\"dd\"日\"", '\0'},
+        PatternCase{"%F", '/', "yyyy/mm/dd", '-'}, PatternCase{"%-d.%-m.%Y", '/', "d/m/yyyy", '.'},
+        PatternCase{"%e %B %Y", '/', "d mmmm yyyy", '\0'},
+        PatternCase{"%r", ':', "hh:nn:ss AMPM", ':'},      // en_US T_FMT
+        PatternCase{"%T", ':', "hh:nn:ss", ':'},           // de_DE
+        PatternCase{"%H.%M.%S", ':', "hh:nn:ss", '.'},     // fi_FI
+        PatternCase{"%H:%M:%S %Z", ':', "hh:nn:ss", ':'},  // a dropped time zone
+        PatternCase{"%l:%M:%S %p", ':', "h:nn:ss AMPM", ':'}}) {
     char separator = 'x';
     EXPECT_EQ(rtl_internal::TranslateStrftimePattern(c.strftime, c.fieldSeparator, separator), c.pattern)
         << c.strftime;

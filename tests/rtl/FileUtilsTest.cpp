@@ -94,7 +94,8 @@ std::map<std::string, int> Search(const std::string& path, int attr) {
 
 std::vector<std::string> Names(const std::map<std::string, int>& found) {
   std::vector<std::string> names;
-  for (const auto& [name, attr] : found) names.push_back(name);
+  for (const auto& [name, attr] : found)
+    names.push_back(name);
   return names;
 }
 
@@ -127,10 +128,13 @@ TEST(FindFirst, MasksAndAttributes) {
            Case{"*.txt", faHidden, {".hidden.txt", "a.txt", "link.txt", "ro.txt"}},
            Case{"*.TXT", faAnyFile, {"b.TXT"}},
            Case{"*.*", 0, {"README", "a.txt", "b.TXT", "c.log", "link.txt", "linkdir", "ro.txt"}},
-           Case{"*", faDirectory, {".", "..", "README", "a.txt", "b.TXT", "c.log", "link.txt", "linkdir", "ro.txt", "sub"}},
-           Case{"*", faAnyFile,
-                {".", "..", ".hidden.txt", ".hiddendir", "README", "a.txt", "b.TXT", "c.log", "link.txt", "linkdir",
-                 "ro.txt", "sub"}},
+           Case{"*",
+                faDirectory,
+                {".", "..", "README", "a.txt", "b.TXT", "c.log", "link.txt", "linkdir", "ro.txt", "sub"}},
+           Case{"*",
+                faAnyFile,
+                {".", "..", ".hidden.txt", ".hiddendir", "README", "a.txt", "b.TXT", "c.log", "link.txt",
+                 "linkdir", "ro.txt", "sub"}},
            Case{"?.log", faAnyFile, {"c.log"}},
            Case{"s*", faDirectory, {"sub"}},
            Case{"s*", 0, {}},

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::string> Lines(const TStrings& list) {
   std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+  for (int i = 0; i < list.Count(); ++i)
+    out.push_back(list[i]);
   return out;
 }
 
@@ -86,8 +87,8 @@ TEST(IniFile, ListsSectionsKeysAndValues) {
   ini.ReadSections(list);
   EXPECT_EQ(Lines(list), (V{"Main", "Other"}));
   ini.ReadSection("main", list);
-  EXPECT_EQ(Lines(list), (V{"Name", "Quoted", "Single", "Half", "Both", "Number", "Hex", "Bad", "Flag", "Off",
-                            "Word"}));
+  EXPECT_EQ(Lines(list),
+            (V{"Name", "Quoted", "Single", "Half", "Both", "Number", "Hex", "Bad", "Flag", "Off", "Word"}));
   ini.ReadSectionValues("Other", list);
   EXPECT_EQ(Lines(list), (V{"Key=other", "Float=2.5"}));
   EXPECT_EQ(list.Values("float"), "2.5");
@@ -148,10 +149,10 @@ TEST(IniFile, NewFileUsesCrLfAndRoundTripsValues) {
   ini.WriteBool("S", "B", false);
   ini.WriteDate("S", "D", EncodeDate(2024, 3, 8));
   EXPECT_EQ(testsupport::ReadFile(dir.File("new.ini")),
-            "[S]\r\nText=  spaced  \r\nQuoted=\"q\"\r\nF=" + FloatToStr(0.1) + "\r\nB=0\r\nD=" +
-                DateToStr(EncodeDate(2024, 3, 8)) + "\r\n");
+            "[S]\r\nText=  spaced  \r\nQuoted=\"q\"\r\nF=" + FloatToStr(0.1) +
+                "\r\nB=0\r\nD=" + DateToStr(EncodeDate(2024, 3, 8)) + "\r\n");
   EXPECT_EQ(ini.ReadString("S", "Text", ""), "spaced");  // values are trimmed on reading
-  EXPECT_EQ(ini.ReadString("S", "Quoted", ""), "q");      // and one pair of quotes stripped
+  EXPECT_EQ(ini.ReadString("S", "Quoted", ""), "q");     // and one pair of quotes stripped
   EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "F", 0), 0.1);
   EXPECT_EQ(ini.ReadDate("S", "D", 0), EncodeDate(2024, 3, 8));
   EXPECT_THROW(ini.WriteString("", "k", "v"), EIniFileException);
@@ -167,7 +168,7 @@ TEST(IniFile, BareNamesGoToTheWindowsFolder) {
   TIniFile ini("zolbrand.ini");
   EXPECT_EQ(ini.FullPath(), folder + "zolbrand.ini");
   EXPECT_EQ(ini.ReadString("A", "B", "none"), "none");
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(stat(folder.c_str(), &st), 0);  // reading creates nothing
   ini.WriteString("ScriptMainScreen", "Panel1.Width", "120");
   ASSERT_EQ(stat((folder + "zolbrand.ini").c_str(), &st), 0);
@@ -223,7 +224,8 @@ class MapIniFile : public TCustomIniFile {
   void ReadSection(const std::string& section, TStrings& strings) const override {
     strings.Clear();
     for (const auto& [key, value] : fValues) {
-      if (key.rfind(UpperCase(section) + "\n", 0) == 0) strings.Add(key.substr(section.size() + 1));
+      if (key.rfind(UpperCase(section) + "\n", 0) == 0)
+        strings.Add(key.substr(section.size() + 1));
     }
   }
   void ReadSections(TStrings& strings) const override { strings.Clear(); }

@@ -148,7 +148,7 @@ TEST(FileStream, CreateRightsAndCopyFrom) {
     EXPECT_EQ(f.CopyFrom(source, 3), 3);
     EXPECT_THROW(f.CopyFrom(source, 100), EReadError);
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(dir.File("private").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(testsupport::ReadFile(dir.File("private")), "0123456789234");

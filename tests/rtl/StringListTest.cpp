@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::string> Lines(const TStrings& list) {
   std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+  for (int i = 0; i < list.Count(); ++i)
+    out.push_back(list[i]);
   return out;
 }
 
@@ -34,11 +35,13 @@ TEST_P(SplitTest, TextSplitsAtEveryLineEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitTest,
-                         ::testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\n", {"a"}},
-                                           SplitCase{"a\n", {"a"}}, SplitCase{"a\r", {"a"}},
-                                           SplitCase{"a\r\nb", {"a", "b"}}, SplitCase{"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+                         ::testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}},
+                                           SplitCase{"a\r\n", {"a"}}, SplitCase{"a\n", {"a"}},
+                                           SplitCase{"a\r", {"a"}}, SplitCase{"a\r\nb", {"a", "b"}},
+                                           SplitCase{"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
                                            SplitCase{"\r\n", {""}}, SplitCase{"\n\n", {"", ""}},
-                                           SplitCase{"a\n\r", {"a", ""}}, SplitCase{"a\r\r\nb", {"a", "", "b"}},
+                                           SplitCase{"a\n\r", {"a", ""}},
+                                           SplitCase{"a\r\r\nb", {"a", "", "b"}},
                                            SplitCase{"a\r\n\r\n", {"a", ""}}, SplitCase{" x \t", {" x \t"}},
                                            SplitCase{std::string("a\0b\n", 4), {std::string("a\0b", 3)}}));
 
@@ -71,7 +74,8 @@ TEST(StringList, TextAndSaveWriteCrLfAfterEveryLine) {
 TEST(StringList, LargeFileRoundTrip) {
   testsupport::TempDir dir;
   TStringList list;
-  for (int i = 0; i < 50000; ++i) list.Add("line " + IntToStr(i));
+  for (int i = 0; i < 50000; ++i)
+    list.Add("line " + IntToStr(i));
   list.SaveToFile(dir.File("big.txt"));
   TStringList back;
   back.LoadFromFile(dir.File("big.txt"));
@@ -132,7 +136,8 @@ TEST(StringList, SortedWithDuplicates) {
     list.SetCaseSensitive(c.caseSensitive);
     list.SetDuplicates(c.duplicates);
     list.SetSorted(true);
-    for (const auto& s : input) list.Add(s);
+    for (const auto& s : input)
+      list.Add(s);
     EXPECT_EQ(Lines(list), c.expected);
   }
   TStringList strict;
@@ -165,11 +170,12 @@ TEST(StringList, CommaText) {
     V lines;
     std::string text;
   };
-  for (const Case& c : {Case{{}, ""}, Case{{""}, "\"\""}, Case{{"a", "b"}, "a,b"},
-                        Case{{"a b", "c"}, "\"a b\",c"}, Case{{"x,y"}, "\"x,y\""},
-                        Case{{"say \"hi\""}, "\"say \"\"hi\"\"\""}, Case{{"a", "", "b"}, "a,,b"}}) {
+  for (const Case& c :
+       {Case{{}, ""}, Case{{""}, "\"\""}, Case{{"a", "b"}, "a,b"}, Case{{"a b", "c"}, "\"a b\",c"},
+        Case{{"x,y"}, "\"x,y\""}, Case{{"say \"hi\""}, "\"say \"\"hi\"\"\""}, Case{{"a", "", "b"}, "a,,b"}}) {
     TStringList list;
-    for (const auto& s : c.lines) list.Add(s);
+    for (const auto& s : c.lines)
+      list.Add(s);
     EXPECT_EQ(list.CommaText(), c.text);
     TStringList back;
     back.SetCommaText(c.text);

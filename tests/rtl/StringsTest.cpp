@@ -37,17 +37,21 @@ TEST_P(AnsiCaseTest, SimpleCaseMapping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnsiCaseTest,
-    ::testing::Values(CasePair{"abc", "ABC"}, CasePair{"\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"},  // äöü
-                      CasePair{"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},                                     // été
-                      CasePair{"\xC3\xBE", "\xC3\x9E"},                                                      // þ
-                      CasePair{"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9"},                    // łódź
-                      CasePair{"\xC4\x8D\xC5\xA1\xC5\xBE", "\xC4\x8C\xC5\xA0\xC5\xBD"},                      // čšž
-                      CasePair{"\xC3\xBF", "\xC5\xB8"},                                                      // ÿ
-                      CasePair{"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},                      // αβγ
-                      CasePair{"\xCE\xAC\xCF\x8E", "\xCE\x86\xCE\x8F"},                                      // άώ
+    ::testing::Values(CasePair{"abc", "ABC"},
+                      CasePair{"\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"},  // äöü
+                      CasePair{"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},                // été
+                      CasePair{"\xC3\xBE", "\xC3\x9E"},                                  // þ
+                      CasePair{"\xC5\x82\xC3\xB3"
+                               "d\xC5\xBA",
+                               "\xC5\x81\xC3\x93"
+                               "D\xC5\xB9"},                                             // łódź
+                      CasePair{"\xC4\x8D\xC5\xA1\xC5\xBE", "\xC4\x8C\xC5\xA0\xC5\xBD"},  // čšž
+                      CasePair{"\xC3\xBF", "\xC5\xB8"},                                  // ÿ
+                      CasePair{"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},  // αβγ
+                      CasePair{"\xCE\xAC\xCF\x8E", "\xCE\x86\xCE\x8F"},                  // άώ
                       CasePair{"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
                                "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2"},  // привет
-                      CasePair{"\xD1\x91\xD1\x97", "\xD0\x81\xD0\x87"}));           // ёї
+                      CasePair{"\xD1\x91\xD1\x97", "\xD0\x81\xD0\x87"}));            // ёї
 
 TEST(AnsiCase, OneWayMappingsAndOtherBytes) {
   EXPECT_EQ(AnsiUpperCase("\xCF\x82"), "\xCE\xA3");          // final sigma upper-cases to Sigma
@@ -143,7 +147,8 @@ TEST(System, MulDiv) {
 TEST(System, RandomStaysInRangeAndRepeatsForASeed) {
   RandSeed = 12345;
   std::vector<int> first;
-  for (int i = 0; i < 20; ++i) first.push_back(Random(10));
+  for (int i = 0; i < 20; ++i)
+    first.push_back(Random(10));
   RandSeed = 12345;
   std::set<int> seen;
   for (int i = 0; i < 20; ++i) {
@@ -194,12 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MaskTest,
     ::testing::Values(MaskCase{"a.txt", "*.txt", true}, MaskCase{"a.TXT", "*.txt", false},
                       MaskCase{"a.txt.bak", "*.txt", false}, MaskCase{".txt", "*.txt", true},
-                      MaskCase{"README", "*.*", true}, MaskCase{"a.b", "*.*", true}, MaskCase{"", "*.*", true},
-                      MaskCase{"x", "*", true}, MaskCase{"abc", "a?c", true}, MaskCase{"ac", "a?c", false},
-                      MaskCase{"abbc", "a?c", false}, MaskCase{"a\xC3\xA9" "c", "a?c", true},
-                      MaskCase{"data2024.csv", "data????.csv", true}, MaskCase{"data24.csv", "data????.csv", false},
-                      MaskCase{"abc", "abc", true}, MaskCase{"abc", "ABC", false}, MaskCase{"abc", "", false},
-                      MaskCase{"", "", true}, MaskCase{"aXbXc", "a*b*c", true}, MaskCase{"abcbc", "*bc", true},
+                      MaskCase{"README", "*.*", true}, MaskCase{"a.b", "*.*", true},
+                      MaskCase{"", "*.*", true}, MaskCase{"x", "*", true}, MaskCase{"abc", "a?c", true},
+                      MaskCase{"ac", "a?c", false}, MaskCase{"abbc", "a?c", false},
+                      MaskCase{"a\xC3\xA9"
+                               "c",
+                               "a?c", true},
+                      MaskCase{"data2024.csv", "data????.csv", true},
+                      MaskCase{"data24.csv", "data????.csv", false}, MaskCase{"abc", "abc", true},
+                      MaskCase{"abc", "ABC", false}, MaskCase{"abc", "", false}, MaskCase{"", "", true},
+                      MaskCase{"aXbXc", "a*b*c", true}, MaskCase{"abcbc", "*bc", true},
                       MaskCase{"abc", "*b", false}, MaskCase{"a*c", "a*c", true}, MaskCase{"ab", "ab*", true},
                       MaskCase{"back\\slash", "back\\*", true}, MaskCase{"x.tar.gz", "*.gz", true},
                       MaskCase{"x.tar.gz", "*.tar", false}));

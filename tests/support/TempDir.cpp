@@ -29,7 +29,9 @@ TempDir::~TempDir() {
   fs::remove_all(fPath, ec);
 }
 
-std::string TempDir::File(const std::string& name) const { return fPath + "/" + name; }
+std::string TempDir::File(const std::string& name) const {
+  return fPath + "/" + name;
+}
 
 std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::string path = File(name);
@@ -99,7 +101,11 @@ int FreeLoopbackPort() {
   return ntohs(addr.sin_port);
 }
 
-std::string SourceDir() { return OSTWICK_SOURCE_DIR; }
-std::string BinaryDir() { return OSTWICK_BINARY_DIR; }
+std::string SourceDir() {
+  return OSTWICK_SOURCE_DIR;
+}
+std::string BinaryDir() {
+  return OSTWICK_BINARY_DIR;
+}
 
 }  // namespace testsupport

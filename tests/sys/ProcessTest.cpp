@@ -32,16 +32,16 @@ TEST_P(SplitTest, FollowsTheWindowsQuotingRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTest,
     ::testing::Values(SplitCase{"", {}}, SplitCase{"  \t ", {}}, SplitCase{"a b  c", {"a", "b", "c"}},
-                      SplitCase{"  lead\ttrail  ", {"lead", "trail"}},
-                      SplitCase{R"("a b" c)", {"a b", "c"}}, SplitCase{R"(a"b c"d)", {"ab cd"}},
-                      SplitCase{R"("")", {""}}, SplitCase{R"(a "" b)", {"a", "", "b"}},
+                      SplitCase{"  lead\ttrail  ", {"lead", "trail"}}, SplitCase{R"("a b" c)", {"a b", "c"}},
+                      SplitCase{R"(a"b c"d)", {"ab cd"}}, SplitCase{R"("")", {""}},
+                      SplitCase{R"(a "" b)", {"a", "", "b"}},
                       SplitCase{R"(a\\b c\)", {R"(a\\b)", R"(c\)"}},  // backslashes not before a quote
-                      SplitCase{R"(a\"b)", {R"(a"b)"}},                 // 1 backslash: literal quote
-                      SplitCase{R"(a\\"b c")", {R"(a\b c)"}},           // 2: one backslash, quote groups
-                      SplitCase{R"(a\\\"b)", {R"(a\"b)"}},              // 3: one backslash and a quote
-                      SplitCase{R"(a\\\\"b c")", {R"(a\\b c)"}},        // 4: two backslashes, quote groups
-                      SplitCase{R"("a""b" c)", {R"(a"b)", "c"}},         // "" inside quotes
-                      SplitCase{R"("C:\dir\" x)", {R"(C:\dir" x)"}},     // the trailing-backslash trap
+                      SplitCase{R"(a\"b)", {R"(a"b)"}},               // 1 backslash: literal quote
+                      SplitCase{R"(a\\"b c")", {R"(a\b c)"}},         // 2: one backslash, quote groups
+                      SplitCase{R"(a\\\"b)", {R"(a\"b)"}},            // 3: one backslash and a quote
+                      SplitCase{R"(a\\\\"b c")", {R"(a\\b c)"}},      // 4: two backslashes, quote groups
+                      SplitCase{R"("a""b" c)", {R"(a"b)", "c"}},      // "" inside quotes
+                      SplitCase{R"("C:\dir\" x)", {R"(C:\dir" x)"}},  // the trailing-backslash trap
                       SplitCase{R"("open ended)", {"open ended"}}));
 
 class ProcessTest : public ::testing::Test {
@@ -101,9 +101,11 @@ TEST_P(StartFailureTest, IsReportedAsAFailureNotAsAnExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailureTest,
     ::testing::Values(
-        FailCase{"missingOnPath", [](const testsupport::TempDir&) { return std::string("no-such-program-ostwick x"); }, ""},
+        FailCase{"missingOnPath",
+                 [](const testsupport::TempDir&) { return std::string("no-such-program-ostwick x"); }, ""},
         FailCase{"missingPath", [](const testsupport::TempDir& d) { return d.File("missing/prog"); }, ""},
-        FailCase{"notExecutable", [](const testsupport::TempDir& d) { return d.Write("plain.txt", "text"); }, ""},
+        FailCase{"notExecutable", [](const testsupport::TempDir& d) { return d.Write("plain.txt", "text"); },
+                 ""},
         FailCase{"missingFolder", [](const testsupport::TempDir&) { return std::string("sh -c \"exit 0\""); },
                  "/nonexistent-ostwick-folder"},
         FailCase{"emptyLine", [](const testsupport::TempDir&) { return std::string("   "); }, ""}),
@@ -124,7 +126,8 @@ TEST_F(ProcessTest, AChildThatOutlivesItsWaiterIsStillReaped) {
 
 TEST_F(ProcessTest, AChildEndedByASignalGives128PlusTheSignal) {
   // The child starts with default signal handling even when ours ignores SIGPIPE.
-  struct sigaction ignore {}, old{};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
   int code = RunToEnd("sh -c \"kill -PIPE $$\"");

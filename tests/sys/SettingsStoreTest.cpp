@@ -43,22 +43,23 @@ TEST_P(SettingsValueTest, RoundTripsThroughTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsValueTest,
-    ::testing::Values(
-        ValueCase{"plain", {SettingsType::String, "hello", 0}},
-        ValueCase{"", {SettingsType::String, "the default value", 0}},
-        ValueCase{"empty", {SettingsType::String, "", 0}},
-        ValueCase{"awkward \"name\" = [x]\\y", {SettingsType::String, "q\"b\\s\nl\rc\tt\x01\x7f end ", 0}},
-        ValueCase{"utf8 and bytes", {SettingsType::String, "caf\xc3\xa9 \xe9\xff", 0}},
-        ValueCase{"brackets", {SettingsType::String, "[Not\\A\\Section]", 0}},
-        ValueCase{"zero", {SettingsType::Integer, "", 0}},
-        ValueCase{"minus one", {SettingsType::Integer, "", -1}},
-        ValueCase{"min", {SettingsType::Integer, "", INT32_MIN}},
-        ValueCase{"max", {SettingsType::Integer, "", INT32_MAX}},
-        ValueCase{"bytes", {SettingsType::Binary, std::string("\x00\x01\xfe\xff\n", 5), 0}},
-        ValueCase{"no bytes", {SettingsType::Binary, "", 0}}),
+    ::testing::Values(ValueCase{"plain", {SettingsType::String, "hello", 0}},
+                      ValueCase{"", {SettingsType::String, "the default value", 0}},
+                      ValueCase{"empty", {SettingsType::String, "", 0}},
+                      ValueCase{"awkward \"name\" = [x]\\y",
+                                {SettingsType::String, "q\"b\\s\nl\rc\tt\x01\x7f end ", 0}},
+                      ValueCase{"utf8 and bytes", {SettingsType::String, "caf\xc3\xa9 \xe9\xff", 0}},
+                      ValueCase{"brackets", {SettingsType::String, "[Not\\A\\Section]", 0}},
+                      ValueCase{"zero", {SettingsType::Integer, "", 0}},
+                      ValueCase{"minus one", {SettingsType::Integer, "", -1}},
+                      ValueCase{"min", {SettingsType::Integer, "", INT32_MIN}},
+                      ValueCase{"max", {SettingsType::Integer, "", INT32_MAX}},
+                      ValueCase{"bytes", {SettingsType::Binary, std::string("\x00\x01\xfe\xff\n", 5), 0}},
+                      ValueCase{"no bytes", {SettingsType::Binary, "", 0}}),
     [](const auto& info) {
       std::string n;
-      for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      for (char ch : std::string(info.param.name))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return "v" + std::to_string(info.index) + "_" + n;
     });
 
@@ -106,7 +107,8 @@ TEST_F(SettingsTest, DeletingAKeyTakesItsSubkeysButNeverTheRoot) {
   ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, "FtpScript\\shell\\open\\command", true), SettingsResult::Ok);
   ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, "FtpScript\\DefaultIcon", true), SettingsResult::Ok);
   ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, "Other", true), SettingsResult::Ok);
-  ASSERT_EQ(store.WriteString(HKEY_CLASSES_ROOT, "FtpScript\\shell\\open\\command", "", "run %1"), SettingsResult::Ok);
+  ASSERT_EQ(store.WriteString(HKEY_CLASSES_ROOT, "FtpScript\\shell\\open\\command", "", "run %1"),
+            SettingsResult::Ok);
   EXPECT_EQ(store.DeleteKey(HKEY_CLASSES_ROOT, "ftpscript\\SHELL"), SettingsResult::Ok);
   EXPECT_FALSE(store.KeyExists(HKEY_CLASSES_ROOT, "FtpScript\\shell\\open\\command"));
   EXPECT_TRUE(store.KeyExists(HKEY_CLASSES_ROOT, "FtpScript\\DefaultIcon"));
@@ -124,8 +126,9 @@ TEST_F(SettingsTest, BadNamesAndRootsAreRefused) {
   EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "line\nbreak", true), SettingsResult::BadName);
   ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, key, true), SettingsResult::Ok);
   EXPECT_EQ(store.WriteString(HKEY_CURRENT_USER, key, std::string(256, 'v'), "x"), SettingsResult::BadName);
-  EXPECT_EQ(store.WriteString(HKEY_CURRENT_USER, key, "big", std::string(plat::kMaxSettingsDataLength + 1, 'x')),
-            SettingsResult::BadName);
+  EXPECT_EQ(
+      store.WriteString(HKEY_CURRENT_USER, key, "big", std::string(plat::kMaxSettingsDataLength + 1, 'x')),
+      SettingsResult::BadName);
   EXPECT_EQ(store.WriteValue(HKEY_CURRENT_USER, key, "none", SettingsValue{}), SettingsResult::BadName);
 }
 
@@ -151,7 +154,8 @@ TEST_F(SettingsTest, OneFilePerRootUnderTheConfigFolderWithDamagedLinesSkipped) 
   EXPECT_FALSE(store.ValueExists(HKEY_LOCAL_MACHINE, "A", "Late"));
   EXPECT_EQ(store.ReadInteger(HKEY_LOCAL_MACHINE, "A", "Late", n), SettingsResult::NotFound);
 
-  home.Dir().Write("config/vantorel/registry/HKEY_USERS.settings", std::string(plat::kMaxSettingsFileSize + 1, ';'));
+  home.Dir().Write("config/vantorel/registry/HKEY_USERS.settings",
+                   std::string(plat::kMaxSettingsFileSize + 1, ';'));
   EXPECT_EQ(store.OpenKey(HKEY_USERS, "", false), SettingsResult::IoError);
 }
 
@@ -160,12 +164,14 @@ TEST_F(SettingsTest, ShellFoldersReadAsDefaultsUntilWritten) {
   ASSERT_EQ(store.ReadString(HKEY_CURRENT_USER, plat::kShellFoldersKey, "SendTo", s), SettingsResult::Ok);
   EXPECT_EQ(s, home.Dir().File("data") + "/applications/vantorel-sendto");
   EXPECT_TRUE(store.KeyExists(HKEY_CURRENT_USER, "Software\\Microsoft"));
-  ASSERT_EQ(store.WriteString(HKEY_CURRENT_USER, plat::kShellFoldersKey, "SendTo", "/elsewhere/"), SettingsResult::Ok);
+  ASSERT_EQ(store.WriteString(HKEY_CURRENT_USER, plat::kShellFoldersKey, "SendTo", "/elsewhere/"),
+            SettingsResult::Ok);
   EXPECT_EQ(plat::GetShellFolderPath("sendto"), "/elsewhere");
   ASSERT_EQ(store.DeleteValue(HKEY_CURRENT_USER, plat::kShellFoldersKey, "SendTo"), SettingsResult::Ok);
   EXPECT_EQ(plat::GetShellFolderPath("SendTo"), home.Dir().File("data") + "/applications/vantorel-sendto");
   // Defaults are never written out: the file holds only what was stored.
-  ASSERT_EQ(store.WriteString(HKEY_CURRENT_USER, plat::kShellFoldersKey, "Desktop", "/d"), SettingsResult::Ok);
+  ASSERT_EQ(store.WriteString(HKEY_CURRENT_USER, plat::kShellFoldersKey, "Desktop", "/d"),
+            SettingsResult::Ok);
   std::string file = testsupport::ReadFile(store.Folder() + "/HKEY_CURRENT_USER.settings");
   EXPECT_NE(file.find("\"Desktop\"=\"/d\""), std::string::npos);
   EXPECT_EQ(file.find("Favorites"), std::string::npos);

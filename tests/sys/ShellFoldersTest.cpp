@@ -25,19 +25,21 @@ TEST_P(ShellFolderDefaults, FollowTheXdgFolders) {
   EXPECT_EQ(plat::DefaultShellFolder(GetParam().name), expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ShellFolderDefaults,
-    ::testing::Values(FolderCase{"Desktop", "/Desktop"}, FolderCase{"Personal", ""}, FolderCase{"Templates", ""},
-                      FolderCase{"Programs", "/data/applications"}, FolderCase{"Start Menu", "/data/applications"},
-                      FolderCase{"Startup", "/config/autostart"}, FolderCase{"Fonts", "/data/fonts"},
-                      FolderCase{"SendTo", "/data/applications/vantorel-sendto"},
-                      FolderCase{"Recent", "/data/vantorel/Recent"},
-                      FolderCase{"Favorites", "/data/vantorel/Favorites"}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      std::erase(n, ' ');
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, ShellFolderDefaults,
+                         ::testing::Values(FolderCase{"Desktop", "/Desktop"}, FolderCase{"Personal", ""},
+                                           FolderCase{"Templates", ""},
+                                           FolderCase{"Programs", "/data/applications"},
+                                           FolderCase{"Start Menu", "/data/applications"},
+                                           FolderCase{"Startup", "/config/autostart"},
+                                           FolderCase{"Fonts", "/data/fonts"},
+                                           FolderCase{"SendTo", "/data/applications/vantorel-sendto"},
+                                           FolderCase{"Recent", "/data/vantorel/Recent"},
+                                           FolderCase{"Favorites", "/data/vantorel/Favorites"}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           std::erase(n, ' ');
+                           return n;
+                         });
 
 TEST(ShellFolders, UserDirsFileMovesDesktopPersonalAndTemplates) {
   testsupport::TempHome home;
