@@ -5,6 +5,8 @@
 
 #include "framework/controls/Forms.h"
 
+bool NewStyleControls = true;
+
 TShiftState MouseShiftState(WPARAM keys) {
   TShiftState s;
   if (keys & MK_SHIFT)

@@ -62,6 +62,10 @@ constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
 
+// Whether the platform has the new-style (version 4) window controls. Always so here; tests turn it off
+// to reach the branches of components that draw or place themselves for the old style.
+extern bool NewStyleControls;
+
 OSTWICK_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
 OSTWICK_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 OSTWICK_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)

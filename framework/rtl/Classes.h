@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/rtl/Exception.h"
+#include "framework/rtl/Lists.h"
 
 // ---- Streams -------------------------------------------------------------------------------------------
 
