@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include "framework/classes/FormResource.h"
 #include "framework/rtl/SysUtils.h"
@@ -608,6 +610,57 @@ void TBitmap::LoadFromStream(TStream& stream) {
   DropDeviceContext();
   fImage = std::move(image);
   Changed();
+}
+
+namespace {
+
+void LoadBitmapResource(TBitmap& bitmap, std::optional<std::string_view> bytes, const std::string& name) {
+  if (!bytes) {
+    throw EResNotFound(Format("Resource %s not found", {name}));
+  }
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes->data(), static_cast<std::int64_t>(bytes->size()));
+  stream.SetPosition(0);
+  bitmap.LoadFromStream(stream);
+}
+
+HCURSOR CursorShapeOf(std::optional<std::string_view> text) {
+  static const std::map<std::string, HCURSOR, std::less<>> kShapes = {{"appstarting", IDC_APPSTARTING},
+                                                                      {"arrow", IDC_ARROW},
+                                                                      {"cross", IDC_CROSS},
+                                                                      {"hand", IDC_HAND},
+                                                                      {"ibeam", IDC_IBEAM},
+                                                                      {"no", IDC_NO},
+                                                                      {"sizeall", IDC_SIZEALL},
+                                                                      {"sizenesw", IDC_SIZENESW},
+                                                                      {"sizens", IDC_SIZENS},
+                                                                      {"sizenwse", IDC_SIZENWSE},
+                                                                      {"sizewe", IDC_SIZEWE},
+                                                                      {"uparrow", IDC_UPARROW},
+                                                                      {"wait", IDC_WAIT}};
+  if (!text) {
+    return 0;
+  }
+  auto it = kShapes.find(LowerCase(std::string(*text)));
+  return it != kShapes.end() ? it->second : 0;
+}
+
+}  // namespace
+
+void TBitmap::LoadFromResourceName(HINSTANCE /*instance*/, const std::string& name) {
+  LoadBitmapResource(*this, FindResource(ResourceKind::Bitmap, name), name);
+}
+
+void TBitmap::LoadFromResourceID(HINSTANCE /*instance*/, int resId) {
+  LoadBitmapResource(*this, FindResource(ResourceKind::Bitmap, resId), IntToStr(resId));
+}
+
+HCURSOR LoadCursor(HINSTANCE /*instance*/, int resId) {
+  return CursorShapeOf(FindResource(ResourceKind::Cursor, resId));
+}
+
+HCURSOR LoadCursor(HINSTANCE /*instance*/, const std::string& name) {
+  return CursorShapeOf(FindResource(ResourceKind::Cursor, name));
 }
 
 void TBitmap::SaveToStream(TStream& stream) const {

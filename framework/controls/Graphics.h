@@ -9,7 +9,9 @@
 #include <string>
 
 #include "framework/classes/Persistent.h"
+#include "framework/rtl/Resources.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/window/WinApi.h"
 
 // Colour constants of the framework (system colours are 0x80000000 + index).
 constexpr TColor clBlack = 0x000000;
@@ -312,6 +314,10 @@ class TBitmap : public TGraphic {
   // BMP images.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
+  // The program's bitmap resource of that name or number (framework/rtl/Resources.h); raises
+  // EResNotFound("Resource name not found") when there is none.
+  void LoadFromResourceName(HINSTANCE instance, const std::string& name);
+  void LoadFromResourceID(HINSTANCE instance, int resId);
 
   TCanvas* Canvas();
   // The pixels; changes made directly should be followed by Modified().
@@ -403,4 +409,11 @@ class TPicture : public TPersistent {
 };
 
 OSTWICK_EXCEPTION_CLASS(EInvalidGraphic, Exception);
+OSTWICK_EXCEPTION_CLASS(EResNotFound, Exception);
+
+// The display shape of the program's cursor resource of that number or name (its text names the shape:
+// "arrow", "hand", "ibeam", "wait", "cross", "uparrow", "sizeall", "sizenesw", "sizens", "sizenwse",
+// "sizewe", "no", "appstarting"); 0 when there is none.
+HCURSOR LoadCursor(HINSTANCE instance, int resId);
+HCURSOR LoadCursor(HINSTANCE instance, const std::string& name);
 OSTWICK_EXCEPTION_CLASS(EInvalidGraphicOperation, Exception);
