@@ -42,7 +42,7 @@ class TFileCopy::Job {
   std::string fTemporary;
   int fIn = -1;
   int fOut = -1;
-  struct stat fSourceStat{};
+  struct stat fSourceStat {};
   std::vector<char> fBuffer;
 };
 
@@ -84,7 +84,7 @@ bool TFileCopy::Job::OpenSource() {
 }
 
 bool TFileCopy::Job::IsSameFile() const {
-  struct stat target{};
+  struct stat target {};
   return stat(fTarget.c_str(), &target) == 0 && target.st_dev == fSourceStat.st_dev &&
          target.st_ino == fSourceStat.st_ino;
 }

@@ -74,8 +74,17 @@ TEST_F(FileCopyTest, CopiesAreByteExactWithTheirProgress) {
       {0, {{100, 100}}},
       {16384, {{100, 0}, {100, 100}, {200, 100}, {200, 200}, {100, 100}}},
       {3 * 16384 + 1,
-       {{33, 0}, {33, 33}, {66, 33}, {66, 66}, {99, 66}, {99, 99}, {133, 99}, {133, 133}, {166, 133},
-        {166, 166}, {100, 100}}},
+       {{33, 0},
+        {33, 33},
+        {66, 33},
+        {66, 66},
+        {99, 66},
+        {99, 99},
+        {133, 99},
+        {133, 133},
+        {166, 133},
+        {166, 166},
+        {100, 100}}},
   };
   for (const Case& c : cases) {
     std::string bytes = Pattern(c.size);
@@ -87,7 +96,7 @@ TEST_F(FileCopyTest, CopiesAreByteExactWithTheirProgress) {
     EXPECT_TRUE(fCopy->CopyFile(source, target)) << c.size;
     EXPECT_EQ(testsupport::ReadFile(target), bytes) << c.size;
     EXPECT_EQ(fForm->fProgress, c.progress) << c.size;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
   }
