@@ -60,6 +60,17 @@ TCmdType CommandKind(const std::string& line) {
 
 }  // namespace
 
+FTPException::FTPException(std::string replyLine, std::string command, bool finalReply)
+    : Exception(std::move(replyLine)),
+      fReplyCode(ReplyNumberOf(Message())),
+      fCommand(std::move(command)),
+      fFinalReply(finalReply) {}
+
+bool ListingMatchedNothing(const FTPException& failure) {
+  return failure.Command() == "LIST" && !failure.FinalReply() &&
+         (failure.ReplyCode() == 550 || failure.ReplyCode() == 450);
+}
+
 TNetFTP::TNetFTP(TComponent* owner) : TNetSock(owner) {
   SetPort(21);
   fRemoteDirFile = DataFolder() + "Remote.dir";
@@ -142,26 +153,26 @@ void TNetFTP::DropStaleData() {
   Read(0);
 }
 
-void TNetFTP::Fail(TCmdType kind, const std::string& line) {
-  if (!OnFailure) {
-    throw FTPException(line);
-  }
+void TNetFTP::Fail(TCmdType kind, const std::string& line, const std::string& command, bool finalReply) {
   bool handled = false;
-  OnFailure(this, handled, kind);
+  if (OnFailure) {
+    OnFailure(this, handled, kind);
+  }
   if (!handled) {
-    throw FTPException(line);
+    throw FTPException(line, command, finalReply);
   }
 }
 
 // A reply from `low` to 599 fails; 500 to 502 first fire OnUnSupportedFunction when `unsupported`.
-void TNetFTP::CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported) {
+void TNetFTP::CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported,
+                         const std::string& command, bool finalReply) {
   if (!InRange(number, low, 599)) {
     return;
   }
   if (unsupported && InRange(number, 500, 502) && OnUnSupportedFunction) {
     OnUnSupportedFunction(this, kind);
   }
-  Fail(kind, line);
+  Fail(kind, line, command, finalReply);
 }
 
 // ---- Login ---------------------------------------------------------------------------------------------
@@ -210,7 +221,7 @@ void TNetFTP::Login() {
   std::string first;
   std::string greeting = ReadReply(&first);
   if (InRange(ReplyNumberOf(first), 400, 599)) {
-    throw FTPException(greeting);
+    throw FTPException(greeting, "");
   }
   if ((fUserID.empty() || fPassword.empty()) && OnAuthenticationNeeded) {
     bool handled = false;
@@ -219,7 +230,7 @@ void TNetFTP::Login() {
   ReportStatus(1, "USER " + fUserID);
   std::string reply = Transaction(LoginCommand(false));
   if (InRange(ReplyNumber(), 401, 599)) {
-    throw FTPException(reply);
+    throw FTPException(reply, "USER");
   }
   if (ReplyNumber() != 331) {
     return;
@@ -227,7 +238,7 @@ void TNetFTP::Login() {
   ReportStatus(1, "PASS ");
   reply = Transaction(LoginCommand(true));
   if (InRange(ReplyNumber(), 401, 599)) {
-    throw FTPException(reply);
+    throw FTPException(reply, "PASS");
   }
 }
 
@@ -252,7 +263,7 @@ void TNetFTP::Disconnect() {
     TNetSock::Disconnect();
   }
   if (InRange(number, 301, 599)) {
-    throw FTPException(reply);
+    throw FTPException(reply, "QUIT");
   }
 }
 
@@ -285,7 +296,7 @@ void TNetFTP::SendCommand(const std::string& line) {
   DropStaleData();
   std::string reply = Transaction(line);
   if (InRange(ReplyNumber(), 400, 599)) {
-    CheckReply(ReplyNumber(), 400, kind, reply, true);
+    CheckReply(ReplyNumber(), 400, kind, reply, true, ExtractField(line, ' ', 1));
     return;
   }
   if (OnSuccess) {
@@ -309,11 +320,11 @@ void TNetFTP::Rename(const std::string& oldName, const std::string& newName) {
   DropStaleData();
   ReportStatus(1, "RNFR " + oldName);
   std::string reply = Transaction("RNFR " + oldName);
-  CheckReply(ReplyNumber(), 352, cmdRename, reply, false);
+  CheckReply(ReplyNumber(), 352, cmdRename, reply, false, "RNFR");
   ReportStatus(1, "RNTO " + newName);
   reply = Transaction("RNTO " + newName);
   if (InRange(ReplyNumber(), 301, 599)) {
-    CheckReply(ReplyNumber(), 301, cmdRename, reply, true);
+    CheckReply(ReplyNumber(), 301, cmdRename, reply, true, "RNTO");
     return;
   }
   if (OnSuccess) {

@@ -13,8 +13,31 @@
 #include "network/NetFtpListing.h"
 #include "network/NetSock.h"
 
-// A reply in a failure range; the message is the reply line as received (line end included).
-OSTWICK_EXCEPTION_CLASS(FTPException, Exception);
+// A reply in a failure range; the message is the reply line as received (line end included). It also
+// tells which command the reply answered and whether it was the final reply after a data phase, so that a
+// caller can tell "no such file" from a listing that failed.
+class FTPException : public Exception {
+ public:
+  explicit FTPException(std::string replyLine, std::string command = "", bool finalReply = false);
+  const char* ClassName() const noexcept override { return "FTPException"; }
+
+  // The number at the start of the reply line, 0 when it has none.
+  int ReplyCode() const noexcept { return fReplyCode; }
+  // The command the reply answered ("LIST", "PORT", "RETR", ...); empty when not known.
+  const std::string& Command() const noexcept { return fCommand; }
+  // The reply that ends a data transfer, after its data phase.
+  bool FinalReply() const noexcept { return fFinalReply; }
+
+ private:
+  int fReplyCode;
+  std::string fCommand;
+  bool fFinalReply;
+};
+
+// True when a listing failed only because its name or mask matches nothing: the LIST command itself was
+// answered 550, or 450 (which some servers give for "no files found"). Every other failure of a listing
+// (a refused PORT, 425, 426 or 451 instead of or after the data, a reply cut off, a time-out) is a failure.
+bool ListingMatchedNothing(const FTPException& failure);
 
 // The kind of operation passed with the failure, success and unsupported-function events.
 enum TCmdType {
@@ -142,13 +165,15 @@ class TNetFTP : public TNetSock {
   std::string SkipContinuation(const std::string& first, bool echo);
   std::string ReadReply(std::string* firstLine = nullptr);
   void DropStaleData();
-  void Fail(TCmdType kind, const std::string& line);
-  void CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported);
+  void Fail(TCmdType kind, const std::string& line, const std::string& command, bool finalReply = false);
+  void CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported,
+                  const std::string& command, bool finalReply = false);
   std::string LoginCommand(bool password) const;
   void Login();
 
   void RunData(DataRequest request);
   static TCmdType KindOf(DataOp op);
+  static const char* CommandWord(DataOp op);
   void CheckLocalFile(DataRequest& request);
   void SendPort(TCmdType kind);
   void SendTransferCommands(const DataRequest& request, TCmdType kind);

@@ -114,10 +114,29 @@ TCmdType TNetFTP::KindOf(DataOp op) {
   }
 }
 
+const char* TNetFTP::CommandWord(DataOp op) {
+  switch (op) {
+    case DataOp::List:
+      return "LIST";
+    case DataOp::Upload:
+    case DataOp::UploadRestart:
+      return "STOR";
+    case DataOp::UploadAppend:
+      return "APPE";
+    default:
+      return "RETR";
+  }
+}
+
 void TNetFTP::RunData(DataRequest request) {
   TCmdType kind = KindOf(request.op);
   bool download = IsDownload(static_cast<int>(request.op));
   ClearCanceled();
+  if (request.op == DataOp::List && request.fill) {
+    // A listing that fails leaves no entries behind, never those of an earlier listing.
+    ClearListing();
+    fListingLines.Clear();
+  }
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
   plat::Finally cleanup([this, download] {
@@ -188,7 +207,7 @@ void TNetFTP::SendPort(TCmdType kind) {
   std::string port = "PORT " + GetLocalAddress() + fDataLink->GetLocalPort();
   ReportStatus(1, port);
   std::string reply = Transaction(port);
-  CheckReply(ReplyNumber(), 301, kind, reply, false);
+  CheckReply(ReplyNumber(), 301, kind, reply, false, "PORT");
 }
 
 void TNetFTP::SendTransferCommands(const DataRequest& request, TCmdType kind) {
@@ -199,13 +218,13 @@ void TNetFTP::SendTransferCommands(const DataRequest& request, TCmdType kind) {
       ReportStatus(1, command);
       reply = Transaction(command);
       SetBytesTotal(ReplyByteCountOf(LastReply()));
-      CheckReply(ReplyNumber(), 301, kind, reply, true);
+      CheckReply(ReplyNumber(), 301, kind, reply, true, "LIST");
       return;
     }
     case DataOp::DownloadRestart:
       ReportStatus(1, "REST RETR " + request.remote);
       reply = Transaction("REST " + std::to_string(request.offset));
-      CheckReply(ReplyNumber(), 400, kind, reply, false);
+      CheckReply(ReplyNumber(), 400, kind, reply, false, "REST");
       SendRetr(request, kind);
       return;
     case DataOp::Download:
@@ -216,16 +235,17 @@ void TNetFTP::SendTransferCommands(const DataRequest& request, TCmdType kind) {
     case DataOp::UploadRestart:
       ReportStatus(1, "REST " + std::to_string(request.offset) + " STOR " + request.remote);
       reply = Transaction("REST " + std::to_string(request.offset));
-      CheckReply(ReplyNumber(), 400, kind, reply, false);
+      CheckReply(ReplyNumber(), 400, kind, reply, false, "REST");
       fDataLink->SetResume(true, request.offset);
       reply = Transaction("STOR " + request.remote);
-      CheckReply(ReplyNumber(), 301, kind, reply, false);
+      CheckReply(ReplyNumber(), 301, kind, reply, false, "STOR");
       return;
     default: {
-      std::string command = (request.op == DataOp::Upload ? "STOR " : "APPE ") + request.remote;
+      std::string verb = request.op == DataOp::Upload ? "STOR" : "APPE";
+      std::string command = verb + " " + request.remote;
       ReportStatus(1, command);
       reply = Transaction(command);
-      CheckReply(ReplyNumber(), 301, kind, reply, true);
+      CheckReply(ReplyNumber(), 301, kind, reply, true, verb);
       return;
     }
   }
@@ -245,7 +265,7 @@ void TNetFTP::SendRetr(const DataRequest& request, TCmdType kind) {
   }
   int number = ReplyNumber();
   SetBytesTotal(ReplyByteCountOf(line));
-  CheckReply(number, 301, kind, line, false);
+  CheckReply(number, 301, kind, line, false, "RETR");
   bool unsupported = request.op != DataOp::DownloadRestart;
   std::string code = line.substr(0, 3);
   bool numbered = line.size() >= 4 && line[3] == '-';
@@ -255,7 +275,7 @@ void TNetFTP::SendRetr(const DataRequest& request, TCmdType kind) {
        first = false) {
     line = ReadReplyLine();
     ReportStatus(1, TrimRight(line));
-    CheckReply(number, 301, kind, line, unsupported);
+    CheckReply(number, 301, kind, line, unsupported, "RETR");
     if (BytesTotal() == 0) {
       SetBytesTotal(ReplyByteCountOf(line));
     }
@@ -290,10 +310,6 @@ void TNetFTP::DataPhase(const DataRequest& request) {
 void TNetFTP::ListLines(const DataRequest& request) {
   TNetSock& link = *fDataLink;
   fListBytes = 0;
-  if (request.fill) {
-    ClearListing();
-    fListingLines.Clear();
-  }
   plat::EventLoop& loop = plat::MainLoop();
   while ((link.Connected() || link.Buffered() > 0) && !link.Canceled()) {
     if (!link.HasLine() && link.Connected()) {
@@ -336,13 +352,15 @@ void TNetFTP::FinishData(const DataRequest& request, TCmdType kind, std::int64_t
   if (!Canceled() && !TimedOut()) {
     std::string first;
     std::string reply = ReadReply(&first);
-    CheckReply(ReplyNumberOf(first), 400, kind, reply, false);
+    CheckReply(ReplyNumberOf(first), 400, kind, reply, false, CommandWord(request.op), true);
   }
   bool binary = fTransferType != 1;
   std::int64_t arrived = BytesTotal() + (request.op == DataOp::DownloadRestart ? request.offset : 0);
   if (IsDownload(static_cast<int>(request.op)) && binary && announced > 0 && arrived < announced) {
-    Fail(kind, "Data connection closed after " + std::to_string(BytesTotal()) + " of " +
-                   std::to_string(announced) + " bytes");
+    Fail(kind,
+         "Data connection closed after " + std::to_string(BytesTotal()) + " of " + std::to_string(announced) +
+             " bytes",
+         "RETR", true);
   }
   fDataLink->SetResume(false);
   if (request.op == DataOp::List) {

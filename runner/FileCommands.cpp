@@ -53,13 +53,16 @@ bool TScriptVantorel::LocalFileExists(const std::string& name) {
   return exists;
 }
 
-// The number of files the listing of a name holds. A server that refuses to list a missing name (a
-// reply in the failure range) has told that there is no such file; other failures are raised.
+// The number of files the listing of a name holds. A listing refused because nothing matches the name
+// holds none; every other failure of the listing is raised, so that it stays a failure.
 int TScriptVantorel::ListedFileCount(const std::string& name) {
   try {
     FTP->List(name);
-  } catch (const FTPException&) {
-    return 0;
+  } catch (const FTPException& failure) {
+    if (ListingMatchedNothing(failure)) {
+      return 0;
+    }
+    throw;
   }
   return FTP->FileNames().Count();
 }

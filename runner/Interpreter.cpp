@@ -12,11 +12,11 @@ namespace {
 constexpr std::int32_t kDefaultTimeout = 60000;
 constexpr int kDefaultPort = 21;
 
-// Seconds from a setting as milliseconds; the fall-back when the value is no integer, not above zero or
-// too large for 32 bits in milliseconds.
+// Seconds from a setting as milliseconds, 0 meaning no limit; the fall-back when the value is no
+// integer, negative or too large for 32 bits in milliseconds.
 std::int32_t SecondsToMilliseconds(const std::string& value, std::int32_t fallback) {
   int seconds = 0;
-  if (!TryStrToInt(value, seconds) || seconds <= 0 || seconds > INT32_MAX / 1000) {
+  if (!TryStrToInt(value, seconds) || seconds < 0 || seconds > INT32_MAX / 1000) {
     return fallback;
   }
   return seconds * 1000;
@@ -476,10 +476,8 @@ bool TScriptVantorel::CompareOperands(const Operand& left, const std::string& op
     const std::int64_t y = StrToInt64(b.value);
     order = (x < y) ? -1 : (x > y ? 1 : 0);
   } else {
+    // Truth values order False before True, as their texts do.
     order = CompareStr(a.value, b.value);
-  }
-  if (a.type == OperandType::Truth && op != "=" && op != "!=") {
-    throw Exception(kTypeMismatch);
   }
   if (op == "!=") {
     return order != 0;

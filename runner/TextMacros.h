@@ -5,6 +5,7 @@
 // trimmed; arguments end at the first ")" and cannot hold one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,9 +26,23 @@ CallsResult ReplaceFunctionCalls(std::string& line, const std::string& name,
 // "[DATE:format]" and "[TIME:format]" with the date-time `now`; in a TIME format every "m" is a minute.
 // In the stamp ".", "/", "\" and ":" become "_", so it can be part of a file name.
 std::string ExpandDateTimeMacros(const std::string& line, TDateTime now);
-// SUBSTR(text, from, count): the substring of count characters from the 1-based position from.
+// The text functions count characters of UTF-8 text: a well-formed sequence is one character, and so is
+// every byte that is not part of one. No result cuts a character in two; ASCII text counts bytes.
+//
+// SUBSTR(text, from, count): the count characters from the 1-based character position from.
 std::string ExpandSubstrFunctions(const std::string& line);
-// POSITION(sub, text): the 1-based position of sub in text (case-sensitive), 0 when absent.
+// POSITION(sub, text): the 1-based character position of sub in text (case-sensitive), 0 when absent.
 std::string ExpandPositionFunctions(const std::string& line);
-// LENGTH(text): the number of characters (bytes) of text.
+// LENGTH(text): the number of characters of text.
 std::string ExpandLengthFunctions(const std::string& line);
+
+// The length in bytes of the character that begins at byte `at` (below text.size()): 2 to 4 for a
+// well-formed UTF-8 sequence, else 1.
+std::size_t Utf8CharLength(const std::string& text, std::size_t at);
+// The number of characters of text.
+std::int64_t Utf8Length(const std::string& text);
+// Up to count characters from the 1-based character position from (positions below 1 count as 1).
+std::string Utf8Copy(const std::string& text, std::int64_t from, std::int64_t count);
+// The 1-based character position of the first occurrence of sub that begins and ends on character
+// boundaries; 0 when there is none or sub is empty.
+std::int64_t Utf8Position(const std::string& sub, const std::string& text);

@@ -501,8 +501,16 @@ bool TScriptVantorel::GetTree(const std::string& mask, const std::string& remote
 void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& remoteFolder,
                                    const std::string& localFolder, const std::string& r0,
                                    const std::string& l0) {
-  FTP->List(mask);
-  for (const std::string& name : Copy(FTP->FileNames())) {
+  std::vector<std::string> names;
+  try {
+    if (ListedFileCount(mask) > 0) {
+      names = Copy(FTP->FileNames());
+    }
+  } catch (...) {
+    fSuccess = false;  // a level whose files cannot be listed fails the transfer
+    throw;
+  }
+  for (const std::string& name : names) {
     ProcessMessages();
     if (fAborted) {
       throw EAbort("Cancelled");
@@ -527,7 +535,8 @@ void TScriptVantorel::GetTreeFiles(const std::string& mask, const std::string& r
 }
 
 bool TScriptVantorel::GetTreeFolders(const std::string& mask, int depth) {
-  if (!TryFtp([this] { FTP->List(""); })) {
+  if (!TryFtp([this] { ListedFileCount(""); })) {
+    fSuccess = false;
     return false;
   }
   for (const std::string& name : Copy(FTP->DirNames())) {

@@ -50,9 +50,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 class NetFtpTest : public ::testing::Test {
  protected:
   void Start(FtpTestServer::Options options = {}) {
-    if (!testsupport::HavePyftpdlib()) {
-      GTEST_SKIP() << "python3-pyftpdlib is not installed (tools/setup installs it)";
-    }
     fServer = std::make_unique<FtpTestServer>(options);
     ASSERT_TRUE(fServer->Started()) << fServer->Error();
     fFtp = std::make_unique<TNetFTP>();
@@ -620,6 +617,44 @@ TEST_F(NetFtpTest, EmptyListingKeepsDetectionAndTypeNineGivesNoEntries) {
   fFtp->List("", true);
   EXPECT_EQ(fFtp->FileNames().Count(), 0);
   EXPECT_EQ(fFtp->ListingLines().Count(), 1);
+}
+
+// A failed listing tells which reply failed it; only LIST answered 550 or 450 means "nothing matches".
+// Either way no entry of an earlier listing is left in the lists.
+TEST_F(NetFtpTest, FailedListingsTellWhichReplyFailedThem) {
+  struct Case {
+    std::string fault;
+    std::string command;
+    int code;
+    bool finalReply;
+    bool matchedNothing;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"list-fail=550", "LIST", 550, false, true},
+           {"list-fail=450", "LIST", 450, false, true},
+           {"list-fail=425", "LIST", 425, false, false},
+           {"list-fail=426", "LIST", 426, false, false},
+           {"port-refused", "PORT", 500, false, false},
+           {"list-final=426", "LIST", 426, true, false},
+           {"list-final=451", "LIST", 451, true, false},
+       }) {
+    Start({{c.fault}});
+    Login();
+    WriteFile(Remote("a.txt"), "a");
+    fFtp->FileNames().Add("stale.txt");
+    try {
+      fFtp->List("*.txt", true);
+      ADD_FAILURE() << c.fault;
+    } catch (const FTPException& e) {
+      EXPECT_EQ(e.Command(), c.command) << c.fault;
+      EXPECT_EQ(e.ReplyCode(), c.code) << c.fault;
+      EXPECT_EQ(e.FinalReply(), c.finalReply) << c.fault;
+      EXPECT_EQ(ListingMatchedNothing(e), c.matchedNothing) << c.fault;
+    }
+    EXPECT_EQ(fFtp->FileNames().Count(), 0) << c.fault;
+    EXPECT_EQ(fFtp->DataLink(), nullptr) << c.fault;
+    EXPECT_TRUE(fFtp->IsConnected()) << c.fault;
+  }
 }
 
 TEST_F(NetFtpTest, VeryLongListingLineIsAnError) {

@@ -29,9 +29,6 @@ bool Same(const std::string& a, const std::string& b) {
 class VsftpdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveVsftpd()) {
-      GTEST_SKIP() << "vsftpd is not installed (tools/setup installs it)";
-    }
     fServer = std::make_unique<testsupport::VsftpdServer>();
     ASSERT_TRUE(fServer->Started()) << fServer->Error();
     fFtp = std::make_unique<TNetFTP>();

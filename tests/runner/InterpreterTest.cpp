@@ -9,6 +9,7 @@
 #include "runner/DayNumbers.h"
 #include "runner/Keywords.h"
 #include "runner/ScriptArguments.h"
+#include "runner/TextMacros.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -124,6 +125,44 @@ TEST(DayNumbersTest, RoundTripsAndKnownValues) {
   }
 }
 
+TEST(TextFunctionsTest, CountCharactersOfUtf8Text) {
+  // "ä" is C3 A4, "€" E2 82 AC, "😀" F0 9F 98 80; a lone 0xFF, a lone continuation byte 0x80, a cut
+  // sequence (C3 at the end) and an overlong form (C0 AF) count one character per byte.
+  struct Case {
+    std::string line, expanded;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"LENGTH(abc)", "3"},
+           {"LENGTH(\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80)", "3"},
+           {"LENGTH(a\xFF\x80"
+            "b)",
+            "4"},
+           {"LENGTH(a\xC3)", "2"},
+           {"LENGTH(\xC0\xAF)", "2"},
+           {"LENGTH(\xED\xA0\x80)", "3"},  // an encoded surrogate is no character
+           {"SUBSTR(abcdef,2,3)", "bcd"},
+           {"SUBSTR(\xC3\xA4\xC3\xB6\xC3\xBCx,2,2)", "\xC3\xB6\xC3\xBC"},
+           {"SUBSTR(\xE2\x82\xAC"
+            "abc,1,1)",
+            "\xE2\x82\xAC"},
+           {"SUBSTR(\xC3\xA4\xFFz,2,5)", "\xFFz"},
+           {"SUBSTR(\xC3\xA4"
+            "b,0,1)",
+            "\xC3\xA4"},
+           {"SUBSTR(\xC3\xA4"
+            "b,9,1)x",
+            "x"},
+           {"POSITION(cd,abcdef)", "3"},
+           {"POSITION(\xC3\xBC,\xC3\xA4\xC3\xB6\xC3\xBC)", "3"},
+           {"POSITION(\xFF,\xC3\xA4\xFF)", "2"},
+           {"POSITION(\xA4,\xC3\xA4)", "0"},  // the inside of a character is never a match
+           {"POSITION(z,abc)", "0"},
+       }) {
+    EXPECT_EQ(ExpandLengthFunctions(ExpandPositionFunctions(ExpandSubstrFunctions(c.line))), c.expanded)
+        << c.line;
+  }
+}
+
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override { runner.window->FormCreate(nullptr); }
@@ -160,11 +199,19 @@ TEST_F(WindowTest, ConditionsCompareByTypeAndOperator) {
            {"abc", true, false},
            {"\"\"", true, true},
            {"\"5\" = 5", true, true},
+           // Truth values order False before True.
+           {"success < True", false, true},
+           {"success < True", true, false},
+           {"success > False", true, true},
+           {"success > False", false, false},
+           {"success <= False", false, true},
+           {"success >= True", false, false},
+           {"False < success", true, true},
        }) {
     Window().SetSuccess(c.success);
     EXPECT_EQ(Window().EvaluateCondition(c.condition), c.holds) << c.condition << " success " << c.success;
   }
-  for (const char* bad : {"5 = abc", "success < True", "success > False", "success = abc", "5"}) {
+  for (const char* bad : {"5 = abc", "success < abc", "success = abc", "success > 1", "5"}) {
     EXPECT_THROW(Window().EvaluateCondition(bad), Exception) << bad;
   }
   try {
@@ -204,11 +251,14 @@ TEST_F(WindowTest, SettingsAndTheirFallBacks) {
       {"PROXYPORT=x", [](auto& w) { return w.FTP->ProxyPort() == 21; }},
       {"TIMEOUT=90", [](auto& w) { return w.FTP->Timeout() == 90000; }},
       {"TIMEOUT=abc", [](auto& w) { return w.FTP->Timeout() == 60000; }},
-      {"TIMEOUT=0", [](auto& w) { return w.FTP->Timeout() == 60000; }},
+      // 0 is no limit; negative values and values beyond 32 bits in milliseconds take the fall-back.
+      {"TIMEOUT=0", [](auto& w) { return w.FTP->Timeout() == 0; }},
       {"TIMEOUT=-5", [](auto& w) { return w.FTP->Timeout() == 60000; }},
       {"TIMEOUT=2147484", [](auto& w) { return w.FTP->Timeout() == 60000; }},
       {"TIMEOUT=2147483", [](auto& w) { return w.FTP->Timeout() == 2147483000; }},
       {"TRANSTIMEOUT=30", [](auto& w) { return w.TransferTimeout() == 30000; }},
+      {"TRANSTIMEOUT=0", [](auto& w) { return w.TransferTimeout() == 0; }},
+      {"TRANSTIMEOUT=-1", [](auto& w) { return w.TransferTimeout() == 60000; }},
       {"TRANSTIMEOUT=x", [](auto& w) { return w.TransferTimeout() == 60000; }},
       {"TRANSTIMEOUT=99999999", [](auto& w) { return w.TransferTimeout() == 60000; }},
       {"SERVERTYPE=UNIX", [](auto& w) { return w.FTP->ListingType() == 2 && w.WildcardChar() == '*'; }},

@@ -218,9 +218,6 @@ TEST(ProgramTest, SigtermDuringALoopActsAsCancel) {
 }
 
 TEST(ProgramTest, SigtermDuringADownloadActsAsCancel) {
-  if (!testsupport::HavePyftpdlib()) {
-    GTEST_SKIP() << "python3-pyftpdlib is not installed (tools/setup installs it)";
-  }
   testsupport::TempHome home;
   // The server sends half of the file and then neither sends nor closes: only Cancel ends the download.
   testsupport::FtpTestServer server({{"stall"}});

@@ -32,6 +32,9 @@ struct CaseRun;
 
 struct TransferCase {
   std::string name{};
+  // The fixture folder (the name when empty) and, for cases that share a fixture, their expected log.
+  std::string fixture{};
+  std::string expected{"expected.log"};
   Server server = Server::Scriptable;
   std::vector<std::string> faults{};
   std::function<void(CaseRun&)> setup{};  // after the fixture files are in place
@@ -154,18 +157,13 @@ void StartServer(const TransferCase& c, CaseRun& run) {
 
 TEST_P(TransferTest, LogAndFilesMatch) {
   const TransferCase& c = GetParam();
-  if (c.server == Server::Scriptable && !testsupport::HavePyftpdlib()) {
-    GTEST_SKIP() << "python3-pyftpdlib is not installed (tools/setup installs it)";
-  }
-  if (c.server == Server::Vsftpd && !testsupport::HaveVsftpd()) {
-    GTEST_SKIP() << "vsftpd is not installed (tools/setup installs it)";
-  }
   CaseRun run;
   StartServer(c, run);
   if (HasFatalFailure()) {
     return;
   }
-  const std::string fixture = testsupport::SourceDir() + "/tests/data/runner/transfers/" + c.name;
+  const std::string fixture =
+      testsupport::SourceDir() + "/tests/data/runner/transfers/" + (c.fixture.empty() ? c.name : c.fixture);
   CopyTree(fixture + "/local", run.dir.Path());
   if (!run.root.empty()) {
     CopyTree(fixture + "/server", run.root);
@@ -195,9 +193,9 @@ TEST_P(TransferTest, LogAndFilesMatch) {
     const std::vector<std::string> log = LogOf(window);
     const std::string actual = LogText(run, log);
     if (!GetEnvironmentVariable("OSTWICK_RECORD_GOLDEN").empty()) {
-      std::ofstream(fixture + "/expected.log", std::ios::binary) << actual << "\n";
+      std::ofstream(fixture + "/" + c.expected, std::ios::binary) << actual << "\n";
     }
-    const std::string expected = testsupport::ReadFile(fixture + "/expected.log");
+    const std::string expected = testsupport::ReadFile(fixture + "/" + c.expected);
     EXPECT_EQ(TrimRight(actual), TrimRight(expected));
     // The history file holds the same lines.
     EXPECT_EQ(testsupport::ReadFile(run.Local("script.History.txt")), Join(log, "\r\n") + "\r\n");
@@ -226,14 +224,16 @@ std::size_t CommandAt(const CaseRun& run, const std::string& what) {
 
 const std::string kBinary = Bytes(70000, 1);
 
-// Arms Cancel (the button) to fire as soon as the loop runs after a log line that begins with `prefix`.
-std::function<void(CaseRun&, const std::string&)> CancelAfter(const std::string& prefix) {
-  return [prefix](CaseRun& run, const std::string& line) {
+// Arms Cancel (the button) to fire `delayMs` after a log line that begins with `prefix`, as soon as the
+// loop runs.
+std::function<void(CaseRun&, const std::string&)> CancelAfter(const std::string& prefix,
+                                                              unsigned delayMs = 10) {
+  return [prefix, delayMs](CaseRun& run, const std::string& line) {
     if (line.rfind(prefix, 0) != 0 || run.timer) {
       return;
     }
     run.timer = std::make_unique<TTimer>(nullptr);
-    run.timer->SetInterval(10);
+    run.timer->SetInterval(delayMs);
     run.timer->OnTimer = [&run](TObject*) {
       run.timer->SetEnabled(false);
       run.window->Button1Click(nullptr);
@@ -301,6 +301,13 @@ const TransferCase kFtpCases[] = {
     {.name = "stalled_transfer",
      .faults = {"stall"},
      .setup = [](CaseRun& run) { WriteBytes(run.Remote("big.bin"), kBinary); }},
+    // With TRANSTIMEOUT=0 a transfer that stalls has no limit: it goes on until Cancel, well past the
+    // one second an earlier TRANSTIMEOUT= line asked for.
+    {.name = "stalled_without_limit",
+     .faults = {"stall"},
+     .setup = [](CaseRun& run) { WriteBytes(run.Remote("big.bin"), kBinary); },
+     .check = [](CaseRun& run) { EXPECT_TRUE(run.window->Aborted()); },
+     .onLogLine = CancelAfter("   ---> Starting transaction...", 2500)},
     {.name = "cancel_download",
      .faults = {"stall"},
      .setup = [](CaseRun& run) { WriteBytes(run.Remote("big.bin"), kBinary); },
@@ -436,6 +443,34 @@ const TransferCase kConditionalCases[] = {
      .check = [](CaseRun& run) { EXPECT_TRUE(fs::is_directory(run.Local("Loop/loop/loop"))); }},
 };
 
+// Every command that lists, against listings that fail in each way a server can fail them. Only a LIST
+// answered 550 or 450 ("no such file") is an empty listing; every other failure clears the success flag,
+// and the REMOTE-EXISTS( guard and the remote-exists( operand end the walk with an error.
+TransferCase ListingCase(const std::string& name, const std::string& fault, std::string expected) {
+  return {.name = name,
+          .fixture = "listing_failures",
+          .expected = std::move(expected),
+          .faults = {fault},
+          .check = [fault](CaseRun& run) {
+            const bool empty = fault == "list-fail=550" || fault == "list-fail=450";
+            // Nothing was fetched; with an empty listing SENDIFNEWER sent what the server lacks.
+            EXPECT_FALSE(fs::exists(run.Local("In/a.txt"))) << fault;
+            EXPECT_EQ(fs::exists(run.Remote("up/a.txt")), empty) << fault;
+            EXPECT_TRUE(fs::exists(run.Remote("x.tmp"))) << fault;
+          }};
+}
+
+const TransferCase kListingCases[] = {
+    ListingCase("nothing_matches_550", "list-fail=550", "expected-nothing.log"),
+    ListingCase("nothing_matches_450", "list-fail=450", "expected-nothing.log"),
+    ListingCase("port_refused", "port-refused", "expected-port-refused.log"),
+    ListingCase("list_425", "list-fail=425", "expected-425.log"),
+    ListingCase("list_426_after_data", "list-final=426", "expected-426.log"),
+    ListingCase("list_451_after_data", "list-final=451", "expected-451.log"),
+    ListingCase("list_reply_cut", "list-cut", "expected-cut.log"),
+    {.name = "listing_timeout", .faults = {"never-connect"}},
+};
+
 // Files the test writes into vsftpd's folder must be writable by the server's anonymous user.
 void PutServerFile(CaseRun& run, const std::string& name, const std::string& bytes) {
   WriteBytes(run.Remote(name), bytes);
@@ -471,6 +506,8 @@ const TransferCase kVsftpdCases[] = {
 INSTANTIATE_TEST_SUITE_P(Vsftpd, TransferTest, testing::ValuesIn(kVsftpdCases), CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Conditional, TransferTest, testing::ValuesIn(kConditionalCases), CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Listings, TransferTest, testing::ValuesIn(kListingCases), CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Ftp, TransferTest, testing::ValuesIn(kFtpCases), CaseName);
 

@@ -132,6 +132,10 @@ bool HaveVsftpd() {
 // ---- The scriptable test server ------------------------------------------------------------------------
 
 FtpTestServer::FtpTestServer(const Options& options) {
+  if (!HavePyftpdlib()) {
+    fError = "python3-pyftpdlib is not installed (tools/setup installs it)";
+    return;
+  }
   ::mkdir(Root().c_str(), 0755);
   // The server takes a free port itself and names it, so that no other test can take it in between.
   std::vector<std::string> argv{kPython,  SourceDir() + "/tools/ftpserver/ftpserver.py",
@@ -185,6 +189,10 @@ std::string VsftpdServer::Pub() const {
 }
 
 VsftpdServer::VsftpdServer() {
+  if (!HaveVsftpd()) {
+    fError = "vsftpd is not installed (tools/setup installs it)";
+    return;
+  }
   passwd* ftp = ::getpwnam("ftp");
   ::mkdir(Root().c_str(), 0755);
   ::mkdir(Pub().c_str(), 0777);

@@ -1,6 +1,7 @@
 // FTP servers for the network tests, on free loopback ports in temporary folders: the scriptable test
 // server (tools/ftpserver on pyftpdlib) and vsftpd as the real-daemon cross-check. Each server runs as a
-// child process until the object is destroyed.
+// child process until the object is destroyed. A server that cannot start (its package missing included)
+// reports why in Error(); tests assert Started(), so a missing server fails them instead of skipping them.
 #pragma once
 
 #include <sys/types.h>

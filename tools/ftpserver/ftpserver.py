@@ -22,6 +22,11 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   upload-close-early   an upload's data connection is closed after its first 64 KiB
   listing=FILE     LIST sends the bytes of FILE as they are
   mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
+  list-fail=NNN    LIST answered with NNN instead of sending the listing (450 and 550 say "no such file",
+                   425 and 426 that no data connection was made)
+  list-final=NNN   the final reply of LIST, after all of its data, is NNN (426 or 451)
+  list-cut         LIST answered with half a reply line, then the control connection closed
+  port-refused     PORT answered "500 Illegal PORT command."
 
 Prints "READY <port>" on standard output once it listens; --port 0 lets it take a free port itself.
 """
@@ -51,6 +56,8 @@ class FaultyDTPHandler(DTPHandler):
 
     def close(self):
         final = self.cmd_channel.final_reply
+        if getattr(self, "cmd", None) == "LIST" and self.cmd_channel.list_final_reply:
+            final = self.cmd_channel.list_final_reply
         if not self._closed and final and self._resp:
             self._resp = (final, logging.debug)
         super().close()
@@ -61,6 +68,8 @@ class FaultyHandler(FTPHandler):
     listing_file = None
     command_log = None
     final_reply = None
+    list_fail_reply = None
+    list_final_reply = None
     dtp_handler = FaultyDTPHandler
     permit_foreign_addresses = True
 
@@ -129,6 +138,9 @@ class FaultyHandler(FTPHandler):
         super().ftp_NOOP(line)
 
     def _make_eport(self, ip, port):
+        if "port-refused" in self.faults:
+            self.respond("500 Illegal PORT command.")
+            return
         if "never-connect" in self.faults:
             self.respond("200 PORT command successful.")
             return
@@ -178,6 +190,13 @@ class FaultyHandler(FTPHandler):
         super().push_dtp_data(data, isproducer, file, cmd)
 
     def ftp_LIST(self, path):
+        if self.list_fail_reply:
+            self.respond(self.list_fail_reply)
+            return None
+        if "list-cut" in self.faults:
+            self.push("150 Opening data conn")
+            self.close_when_done()
+            return None
         if self.listing_file:
             with open(self.listing_file, "rb") as f:
                 self.push_dtp_data(f.read(), cmd="LIST")
@@ -191,6 +210,15 @@ class FaultyHandler(FTPHandler):
             self.push_dtp_data(lines, cmd="LIST")
             return path
         return super().ftp_LIST(path)
+
+
+LIST_REPLIES = {
+    "425": "425 Can't open data connection.",
+    "426": "426 Connection closed; transfer aborted.",
+    "450": "450 No files found.",
+    "451": "451 Local error in processing.",
+    "550": "550 No such file or directory.",
+}
 
 
 def main():
@@ -220,6 +248,10 @@ def main():
     for fault in args.fault:
         if fault.startswith("listing="):
             handler.listing_file = fault.split("=", 1)[1]
+        elif fault.startswith("list-fail="):
+            handler.list_fail_reply = LIST_REPLIES[fault.split("=", 1)[1]]
+        elif fault.startswith("list-final="):
+            handler.list_final_reply = LIST_REPLIES[fault.split("=", 1)[1]]
         elif fault.startswith("final-"):
             handler.final_reply = {"426": "426 Connection closed; transfer aborted.",
                                    "451": "451 Local error in processing.",
