@@ -108,8 +108,9 @@ void DefWindowProc(HWND hwnd, Message& m) {
   if (!Find(hwnd)) {
     return;
   }
-  if (HandleText(hwnd, m) || HandlePaint(hwnd, m) || HandleNonClientDefault(hwnd, m) ||
-      HandlePositionDefault(hwnd, m) || HandleInputDefault(hwnd, m) || HandleMisc(m)) {
+  if (HandleText(hwnd, m) || HandlePaint(hwnd, m) || HandleMenuDefault(hwnd, m) ||
+      HandleNonClientDefault(hwnd, m) || HandlePositionDefault(hwnd, m) || HandleInputDefault(hwnd, m) ||
+      HandleMisc(m)) {
     return;
   }
   m.result = 0;

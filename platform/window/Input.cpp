@@ -332,12 +332,6 @@ bool HandleInputDefault(HWND hwnd, Message& m) {
         Send(Root(w)->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return true;
-    case WM_SYSCHAR:
-      if (m.wParam == ' ') {
-        WindowPtr root = Root(w);
-        Send(root->hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-      }
-      return true;
     case WM_DROPFILES:
       return true;
     default:
@@ -521,6 +515,9 @@ void InputMouseMove(POINT screen, DWORD time) {
   (void)time;
   auto& s = S();
   s.cursorPos = screen;
+  if (MenuTakesMouse(screen, -1, false, true)) {
+    return;
+  }
   if (s.track.hwnd || s.buttonTrack.hwnd || s.scrollTrack.hwnd) {
     MouseTrackMove(screen);
     return;
@@ -541,6 +538,12 @@ void InputMouseButton(POINT screen, int button, bool down, DWORD time) {
   s.cursorPos = screen;
   unsigned char& key = s.keys[kButtonKeys[button]];
   key = down ? static_cast<unsigned char>((key ^ 1) | 0x80) : static_cast<unsigned char>(key & 1);
+  if (down) {
+    s.altAlone = false;
+  }
+  if (MenuTakesMouse(screen, button, down, false)) {
+    return;
+  }
   if (s.track.hwnd || s.buttonTrack.hwnd || s.scrollTrack.hwnd) {
     if (!down && button == 0) {
       MouseTrackEnd();
@@ -609,6 +612,11 @@ UINT Generic(UINT vk) {
   return vk;
 }
 
+// Keys whose character Alt turns into WM_SYSCHAR (upper-case letters, digits, the space bar).
+bool SystemCharacterKey(UINT vk) {
+  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE;
+}
+
 // The character a key produces on its own, as the keyboard translation would post it.
 int KeyCharacter(UINT vk, bool ctrl) {
   switch (vk) {
@@ -641,6 +649,19 @@ void InputKey(UINT vk, bool down, DWORD time) {
   if (generic != vk) {
     SetKey(generic, down);
   }
+  // Alt pressed and released with nothing else in between selects the menu bar.
+  if (generic == VK_MENU && down) {
+    s.altAlone = wasDown ? s.altAlone : true;
+  } else if (generic == VK_MENU) {
+    s.altTapped = wasDown && s.altAlone;
+    s.altAlone = false;
+  } else if (down) {
+    s.altAlone = false;
+  }
+  if (MenuTakesKey(generic, down)) {
+    s.altTapped = false;
+    return;
+  }
   bool alt = KeyDown(VK_MENU);
   bool ctrl = KeyDown(VK_CONTROL);
   HWND target = s.focus ? s.focus : s.active;
@@ -650,7 +671,8 @@ void InputKey(UINT vk, bool down, DWORD time) {
   if (down && vk == VK_ESCAPE && (s.track.hwnd || s.buttonTrack.hwnd || s.scrollTrack.hwnd)) {
     MouseTrackEnd();
   }
-  bool sys = (alt && !ctrl) || generic == VK_F10 || !s.focus;
+  // Releasing Alt is a system key too.
+  bool sys = (alt && !ctrl) || generic == VK_F10 || !s.focus || (generic == VK_MENU && !down && !ctrl);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lParam = 1;
   if (alt) {
@@ -669,17 +691,27 @@ void InputKey(UINT vk, bool down, DWORD time) {
       PostMessage(target, WM_CHAR, static_cast<WPARAM>(ch), 1);
     }
   }
+  // Alt with a letter, a digit or the space bar makes a system character (menu access keys, the system
+  // menu), as the keyboard translation does; the text the backend reports for it is left out (InputText).
+  if (down && alt && !ctrl && SystemCharacterKey(generic)) {
+    WPARAM ch = (generic >= 'A' && generic <= 'Z') ? generic - 'A' + 'a' : generic;
+    PostMessage(target, WM_SYSCHAR, ch, 1 | (1 << 29));
+  }
 }
 
 void InputText(const std::string& utf8, DWORD time) {
   (void)time;
   auto& s = S();
   HWND target = s.focus ? s.focus : s.active;
-  if (!target) {
+  if (!target || MenuTakesText()) {
     return;
   }
   bool alt = KeyDown(VK_MENU) && !KeyDown(VK_CONTROL);
   for (char32_t ch : DecodeText(utf8)) {
+    bool fromKey = (ch >= U'a' && ch <= U'z') || SystemCharacterKey(static_cast<UINT>(ch));
+    if (alt && fromKey) {
+      continue;  // InputKey made the system character already
+    }
     PostMessage(target, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), alt ? (1 | (1 << 29)) : 1);
   }
 }
@@ -714,7 +746,8 @@ void InputActivate(HWND topLevel, bool active) {
   auto& s = S();
   if (active) {
     WindowPtr w = Find(topLevel);
-    if (w && !Disabled(topLevel) && s.active != topLevel) {
+    // Menu windows never take the activation from the window they belong to.
+    if (w && !Disabled(topLevel) && s.active != topLevel && !IsMenuWindow(topLevel)) {
       ActivateWindow(topLevel, WA_ACTIVE);
     }
   } else if (s.active == topLevel) {

@@ -39,7 +39,7 @@ RECT DefaultClientRect(const WindowData& w, const RECT& r) {
   int b = f.border + f.edge;
   c.left += b;
   c.right -= b;
-  c.top += b + f.caption;
+  c.top += b + f.caption + MenuBarHeight(w, r.right - r.left - 2 * f.border);
   c.bottom -= b;
   if (w.style & WS_VSCROLL) {
     c.right -= GetSystemMetrics(SM_CXVSCROLL);
@@ -213,6 +213,10 @@ void DrawFrame(Canvas& dc, const WindowData& w) {
     dc.FillRect(line, CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
     r.top += f.caption;
   }
+  if (RECT bar = MenuBarRect(w); !IsRectEmpty(bar)) {
+    PaintMenuBar(dc, w);
+    r.top = bar.bottom;
+  }
   if (f.edge == 2) {
     dc.DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   } else if (f.edge == 1) {
@@ -297,6 +301,9 @@ LRESULT DefaultHitTest(const WindowData& w, POINT screen) {
   LRESULT caption = CaptionZone(w, p);
   if (caption != HTNOWHERE) {
     return caption;
+  }
+  if (PtInRect(MenuBarRect(w), p)) {
+    return HTMENU;
   }
   if ((w.style & WS_VSCROLL) && p.x >= w.client.right && p.y >= w.client.top && p.y < w.client.bottom) {
     return HTVSCROLL;
@@ -475,8 +482,9 @@ LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
   }
   POINT screen{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
-  HMENU menu = GetSystemMenu(hwnd, false);
-  if (GetMenuState(menu, static_cast<UINT>(command & 0xFFF0), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) {
+  // A command the system menu shows grayed is refused; commands it does not show pass.
+  UINT state = GetMenuState(GetSystemMenu(hwnd, false), static_cast<UINT>(command & 0xFFF0), MF_BYCOMMAND);
+  if (state != 0xFFFFFFFFu && (state & (MF_GRAYED | MF_DISABLED))) {
     return 0;
   }
   switch (command & 0xFFF0) {
@@ -497,10 +505,6 @@ LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
       return 0;
     case SC_CLOSE:
       Send(hwnd, WM_CLOSE);
-      return 0;
-    case SC_KEYMENU:
-    case SC_MOUSEMENU:
-      InitSystemMenu(hwnd);
       return 0;
     default:
       return 0;
@@ -527,7 +531,8 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       StartButtonTrack(hwnd, static_cast<LRESULT>(hit));
       return 0;
     case HTSYSMENU:
-      return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+    case HTMENU:
+      return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(hit), lParam);
     case HTVSCROLL:
     case HTHSCROLL:
       StartScrollTrack(hwnd, static_cast<LRESULT>(hit) == HTVSCROLL ? SB_VERT : SB_HORZ,
@@ -609,86 +614,6 @@ bool HandleNonClientDefault(HWND hwnd, Message& m) {
 }  // namespace wl
 
 using namespace wl;
-
-// ---------------------------------------------------------------------------------------------------
-// The system menu
-
-HMENU GetSystemMenu(HWND hwnd, bool revert) {
-  WindowPtr w = Find(hwnd);
-  if (!w) {
-    return 0;
-  }
-  auto& s = S();
-  if (!w->sysMenu || revert) {
-    w->sysMenu = std::make_unique<SystemMenuData>();
-  }
-  for (auto& [menu, owner] : s.sysMenus) {
-    if (owner == hwnd) {
-      return menu;
-    }
-  }
-  HMENU menu = s.nextMenu++;
-  s.sysMenus[menu] = hwnd;
-  return menu;
-}
-
-namespace {
-
-SystemMenuData* MenuData(HMENU menu) {
-  auto& s = S();
-  auto it = s.sysMenus.find(menu);
-  if (it == s.sysMenus.end()) {
-    return nullptr;
-  }
-  WindowPtr w = Find(it->second);
-  return w ? w->sysMenu.get() : nullptr;
-}
-
-bool KnownCommand(UINT command) {
-  return command == SC_RESTORE || command == SC_MOVE || command == SC_SIZE || command == SC_MINIMIZE ||
-         command == SC_MAXIMIZE || command == SC_CLOSE;
-}
-
-}  // namespace
-
-UINT EnableMenuItem(HMENU menu, UINT command, UINT flags) {
-  SystemMenuData* data = MenuData(menu);
-  if (!data || !KnownCommand(command)) {
-    return 0xFFFFFFFFu;
-  }
-  UINT old = data->states[command];
-  data->states[command] = flags & (MF_GRAYED | MF_DISABLED);
-  return old;
-}
-
-UINT GetMenuState(HMENU menu, UINT command, UINT flags) {
-  (void)flags;
-  SystemMenuData* data = MenuData(menu);
-  if (!data || !KnownCommand(command)) {
-    return 0xFFFFFFFFu;
-  }
-  auto it = data->states.find(command);
-  return it == data->states.end() ? 0u : it->second;
-}
-
-HMENU InitSystemMenu(HWND hwnd) {
-  WindowPtr w = Find(hwnd);
-  if (!w) {
-    return 0;
-  }
-  HMENU menu = GetSystemMenu(hwnd, false);
-  // The states that follow from the window, before the window adjusts them.
-  bool sizable = (w->style & WS_THICKFRAME) && !w->zoomed && !w->iconic;
-  EnableMenuItem(menu, SC_RESTORE, (w->zoomed || w->iconic) ? MF_ENABLED : MF_GRAYED);
-  EnableMenuItem(menu, SC_MOVE, w->zoomed ? MF_GRAYED : MF_ENABLED);
-  EnableMenuItem(menu, SC_SIZE, sizable ? MF_ENABLED : MF_GRAYED);
-  EnableMenuItem(menu, SC_MINIMIZE, (w->style & WS_MINIMIZEBOX) && !w->iconic ? MF_ENABLED : MF_GRAYED);
-  EnableMenuItem(menu, SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && !w->zoomed ? MF_ENABLED : MF_GRAYED);
-  EnableMenuItem(menu, SC_CLOSE, (w->cls->cls.style & CS_NOCLOSE) ? MF_GRAYED : MF_ENABLED);
-  Send(hwnd, WM_INITMENU, menu, 0);
-  Send(hwnd, WM_INITMENUPOPUP, menu, MAKELPARAM(0, 1));
-  return menu;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Metrics

@@ -362,12 +362,6 @@ constexpr UINT MB_ICONQUESTION = 0x00000020;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr UINT MB_ICONASTERISK = 0x00000040;
 
-// Menu item states (the system menu).
-constexpr UINT MF_BYCOMMAND = 0x00000000;
-constexpr UINT MF_ENABLED = 0x00000000;
-constexpr UINT MF_GRAYED = 0x00000001;
-constexpr UINT MF_DISABLED = 0x00000002;
-
 // WM_NCCALCSIZE answers.
 constexpr LRESULT WVR_VALIDRECTS = 0x0400;
 

@@ -302,11 +302,8 @@ void SendNcDestroyAndDrop(const WindowPtr& w) {
   WindowGoneForInput(w->hwnd);
   CaretWindowGone(w->hwnd);
   Unlink(w);
-  auto& s = S();
-  for (auto it = s.sysMenus.begin(); it != s.sysMenus.end();) {
-    it = it->second == w->hwnd ? s.sysMenus.erase(it) : std::next(it);
-  }
-  s.windows.erase(w->hwnd);
+  MenuWindowGone(w->hwnd);
+  S().windows.erase(w->hwnd);
   MainLoop().UnregisterWindow(w->hwnd);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/EventLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Region.h"
+#include "platform/window/Menu.h"
 #include "platform/window/WinApi.h"
 
 namespace plat {
@@ -212,15 +213,7 @@ bool CaretDrawn();
 // until `done` holds or the dialog is gone, then enables them again and reactivates the owner.
 void RunModalLoop(HWND dialog, const std::function<bool()>& done);
 
-// --- The system menu ---
-// The states of the system menu's commands (SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE,
-// SC_CLOSE). The handle is the one WM_INITMENUPOPUP carries in wParam.
-using HMENU = std::uintptr_t;
-HMENU GetSystemMenu(HWND hwnd, bool revert);
-UINT EnableMenuItem(HMENU menu, UINT command, UINT flags);  // returns the previous state or 0xFFFFFFFF
-UINT GetMenuState(HMENU menu, UINT command, UINT flags);
-// Prepares the system menu as it would pop up (WM_INITMENUPOPUP with HIWORD(lParam) = 1) and returns it.
-HMENU InitSystemMenu(HWND hwnd);
+// --- Menus: menu bars, the system menu and pop-up menus (platform/window/Menu.h) ---
 
 // --- Scroll bars (SB_HORZ and SB_VERT of windows with WS_HSCROLL / WS_VSCROLL) ---
 // Every window starts with the range 0..100, page 0 and position 0. The page is kept within

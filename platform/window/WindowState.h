@@ -32,10 +32,6 @@ struct ScrollData {
   UINT disabledArrows = 0;  // ESB_DISABLE_LTUP / ESB_DISABLE_RTDN
 };
 
-struct SystemMenuData {
-  std::map<UINT, UINT> states;  // command -> MF_GRAYED / MF_DISABLED bits
-};
-
 struct WindowData {
   HWND hwnd = nullptr;
   std::shared_ptr<ClassData> cls;
@@ -82,7 +78,8 @@ struct WindowData {
   RECT presentDirty;
   bool shownOnce = false;
 
-  std::unique_ptr<SystemMenuData> sysMenu;
+  HMENU menu = 0;        // the menu bar
+  HMENU systemMenu = 0;  // made on first use
   DWORD lastClickTime = 0;
   ScrollData scroll[2];  // SB_HORZ, SB_VERT
 };
@@ -162,8 +159,8 @@ struct LayerState {
   ScrollTrack scrollTrack;
   ClickState lastClick;
 
-  std::map<HMENU, HWND> sysMenus;
-  HMENU nextMenu = 0x1000;
+  bool altAlone = false;   // Alt is down and no other key or button went down since
+  bool altTapped = false;  // Alt went up after being pressed alone
   std::map<WPARAM, DropData> drops;
   WPARAM nextDrop = 1;
   Display* display = nullptr;
@@ -242,6 +239,24 @@ bool HandleInputDefault(HWND hwnd, Message& m);
 void MouseTrackMove(POINT screen);
 void MouseTrackEnd();
 void ActivateWindow(HWND hwnd, WORD how);
+
+// Menus (Menu*.cpp).
+// The height of the window's menu bar for a bar `width` wide (0 without a bar).
+int MenuBarHeight(const WindowData& w, int width);
+// The bar's rectangle in window coordinates (empty without a bar).
+RECT MenuBarRect(const WindowData& w);
+// Paints the bar of the window in window coordinates.
+void PaintMenuBar(Canvas& dc, const WindowData& w);
+// Default processing of the messages that open menus (WM_SYSCOMMAND with SC_KEYMENU or SC_MOUSEMENU,
+// WM_SYSKEYUP of Alt, F10, WM_SYSCHAR, the menu key, WM_CONTEXTMENU on the caption, WM_CANCELMODE).
+bool HandleMenuDefault(HWND hwnd, Message& m);
+// Input while a menu loop runs goes to the menu: true when it was taken.
+bool MenuTakesMouse(POINT screen, int button, bool down, bool move);
+bool MenuTakesKey(UINT vk, bool down);
+bool MenuTakesText();
+bool IsMenuWindow(HWND hwnd);
+// The window is going away: its bar and system menu go with it, an open menu of it closes.
+void MenuWindowGone(HWND hwnd);
 
 // Positions (Position.cpp).
 bool HandlePositionDefault(HWND hwnd, Message& m);
