@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "framework/classes/FormResource.h"
+#include "framework/controls/Menus.h"
 #include "platform/controls/StdControls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/display/Displays.h"
@@ -96,6 +97,7 @@ void TCustomForm::Publish(Publisher<TCustomForm>& p) {
   p.Property("ClientWidth", &TCustomForm::ClientWidthValue, &TCustomForm::SetClientWidth);
   p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  p.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
   p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
   p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
@@ -172,6 +174,47 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 void TCustomForm::CreateHandle() {
   TCustomControl::CreateHandle();
   plat::SetWindowText(fHandle, fText);
+  if (fMenu != nullptr) {
+    plat::SetMenu(fHandle, fMenu->Handle());
+  }
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu == fMenu) {
+    return;
+  }
+  RECT client = ClientRect();
+  if (fMenu != nullptr) {
+    fMenu->RemoveFreeNotification(this);
+  }
+  fMenu = menu;
+  if (menu != nullptr) {
+    menu->FreeNotification(this);
+  }
+  if (fHandle != nullptr) {
+    plat::SetMenu(fHandle, menu != nullptr ? menu->Handle() : 0);
+    UpdateBounds();
+  }
+  SetClientWidth(client.right);
+  SetClientHeight(client.bottom);
+}
+
+RECT TCustomForm::ClientRect() const {
+  RECT r = TCustomControl::ClientRect();
+  if (fHandle == nullptr && fMenu != nullptr) {
+    r.bottom = std::max<LONG>(0, r.bottom - plat::GetSystemMetrics(SM_CYMENU));  // one row of bar
+  }
+  return r;
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == fMenu) {
+    fMenu = nullptr;
+    if (fHandle != nullptr) {
+      plat::SetMenu(fHandle, 0);
+    }
+  }
 }
 
 void TCustomForm::FrameChanged() {
@@ -497,8 +540,25 @@ bool TCustomForm::FormMessage(TMessage& m) {
   }
 }
 
+bool TCustomForm::MenuMessage(TMessage& m) {
+  switch (m.msg) {
+    case WM_COMMAND:
+      // Commands of the menu bar; those of controls carry their window in lParam.
+      return m.lParam == 0 && HIWORD(m.wParam) == 0 && fMenu != nullptr &&
+             fMenu->DispatchCommand(LOWORD(m.wParam));
+    case WM_INITMENUPOPUP:
+      if (fMenu != nullptr) {
+        fMenu->DispatchPopup(m.wParam);
+      }
+      DefaultHandler(m);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TCustomForm::WndProc(TMessage& m) {
-  if (FormMessage(m)) {
+  if (FormMessage(m) || MenuMessage(m)) {
     return;
   }
   TCustomControl::WndProc(m);

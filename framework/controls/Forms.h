@@ -44,6 +44,8 @@ constexpr TModalResult mrAll = 8;
 constexpr TModalResult mrNoToAll = 9;
 constexpr TModalResult mrYesToAll = 10;
 
+class TMainMenu;
+
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
@@ -78,6 +80,10 @@ class TCustomForm : public TCustomControl {
   void SetTextHeight(int height) { fTextHeight = height; }
   TWinControl* ActiveControl() const { return fActiveControl; }
   void SetActiveControl(TWinControl* control);
+  // The menu bar; setting it keeps the client size (the window grows by the bar).
+  TMainMenu* Menu() const { return fMenu; }
+  void SetMenu(TMainMenu* menu);
+  RECT ClientRect() const override;
   bool Active() const { return fActive; }
   void SetClientWidth(int width) override;
   void SetClientHeight(int height) override;
@@ -112,6 +118,7 @@ class TCustomForm : public TCustomControl {
   // Called by the windowed control that received the focus.
   void FocusControlChanged(TWinControl* control);
   void WndProc(TMessage& message) override;
+  void Notification(TComponent* component, TOperation operation) override;
   void BeforeDestruction() override;
 
  protected:
@@ -132,6 +139,7 @@ class TCustomForm : public TCustomControl {
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   bool DialogKeyMessage(TMessage& message);
   bool FormMessage(TMessage& message);
+  bool MenuMessage(TMessage& message);
 
   TFormBorderStyle fBorderStyle = bsSizeable;
   TBorderIcons fBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -144,6 +152,7 @@ class TCustomForm : public TCustomControl {
   int fTextHeight = 13;
   TWinControl* fActiveControl = nullptr;
   TWinControl* fFocusedControl = nullptr;
+  TMainMenu* fMenu = nullptr;
   bool fActive = false;
   TModalResult fModalResult = mrNone;
   bool fModal = false;

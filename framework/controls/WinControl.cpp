@@ -4,6 +4,7 @@
 
 #include "framework/controls/Controls.h"
 #include "framework/controls/Forms.h"
+#include "framework/controls/Menus.h"
 #include "platform/controls/StdControls.h"
 
 namespace {
@@ -828,6 +829,9 @@ void TWinControl::RouteMouse(TMessage& m) {
     plat::SetCapture(fHandle);
   }
   target->Perform(m.msg, m.wParam, PointParam(POINT{p.x - target->Left(), p.y - target->Top()}));
+  if (m.msg == WM_RBUTTONUP) {
+    DefaultHandler(m);  // the context menu of the graphic child (or of this control) follows
+  }
   if (IsButtonUp(m.msg) && fCaptureControl == target) {
     fCaptureControl = nullptr;
     if (plat::GetCapture() == fHandle) {
@@ -1005,6 +1009,11 @@ bool TWinControl::WindowMessage(TMessage& m) {
     case WM_CANCELMODE:
       Perform(CM_CANCELMODE);
       DefaultHandler(m);
+      return true;
+    case WM_CONTEXTMENU:
+      if (!HandleContextMenu(this, m)) {
+        DefaultHandler(m);
+      }
       return true;
     case WM_SYSCOLORCHANGE:
       Perform(CM_SYSCOLORCHANGE);

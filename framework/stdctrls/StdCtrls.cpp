@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/controls/Menus.h"
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "platform/controls/StdControls.h"
@@ -691,4 +692,5 @@ void RegisterStdControls() {
   RegisterClass<TMemo>();
   RegisterClass<TPanel>();
   RegisterClass<TBevel>();
+  RegisterMenus();
 }
