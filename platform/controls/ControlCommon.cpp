@@ -65,6 +65,7 @@ void RegisterStandardControls() {
   static const bool registered = [] {
     ctl::RegisterButtonClass();
     ctl::RegisterEditClass();
+    ctl::RegisterRichEditClass();
     return true;
   }();
   (void)registered;

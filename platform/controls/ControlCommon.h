@@ -14,5 +14,6 @@ void NotifyParent(HWND hwnd, WORD code);
 
 void RegisterButtonClass();
 void RegisterEditClass();
+void RegisterRichEditClass();
 
 }  // namespace plat::ctl

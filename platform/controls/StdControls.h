@@ -86,7 +86,7 @@ constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
-// Registers "BUTTON" and "EDIT" once; later calls do nothing.
+// Registers the standard window classes ("BUTTON", "EDIT", "RichEdit20A") once; later calls do nothing.
 void RegisterStandardControls();
 
 // The font a WM_SETFONT gave the control, else the default font.

@@ -69,26 +69,30 @@ int Utf8Sequence(std::string_view text, std::size_t i, char32_t& value) {
 
 }  // namespace
 
+std::size_t DecodeChar(std::string_view text, std::size_t i, char32_t& ch) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    ch = b;
+    return 1;
+  }
+  char32_t value = 0;
+  const int length = Utf8Sequence(text, i, value);
+  if (length == 0) {
+    ch = Cp1252(b);
+    return 1;
+  }
+  ch = value;
+  return static_cast<std::size_t>(length);
+}
+
 std::u32string DecodeText(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    char32_t value = 0;
-    const int length = Utf8Sequence(text, i, value);
-    if (length == 0) {
-      out.push_back(Cp1252(b));
-      ++i;
-    } else {
-      out.push_back(value);
-      i += static_cast<std::size_t>(length);
-    }
+    char32_t ch = 0;
+    i += DecodeChar(text, i, ch);
+    out.push_back(ch);
   }
   return out;
 }

@@ -1,0 +1,137 @@
+// The rich edit's text: lines of bytes, each with the runs of formats that cover it, and the positions
+// where the lines start. A line holds its bytes with the CR LF that ends it; every line but the last has
+// one, and no other CR or LF occurs in the text. Positions are byte offsets into the whole text.
+//
+// What an operation costs: finding a line by position is a binary search, a line's start is read
+// directly, and a change rewrites only the lines it touches (plus moving the line records after them when
+// lines come or go).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::rich {
+
+// Formats are numbered; 0 is the default format (see RichEditFormat.h).
+using FormatId = std::uint32_t;
+constexpr FormatId kDefaultFormat = 0;
+
+struct Run {
+  std::uint32_t length = 0;
+  FormatId format = kDefaultFormat;
+  friend bool operator==(const Run&, const Run&) = default;
+};
+using Runs = std::vector<Run>;
+
+// Appends length bytes of format to runs, joining a run of the same format.
+void AppendRun(Runs& runs, FormatId format, std::size_t length);
+void AppendRuns(Runs& runs, const Runs& more);
+// The runs of bytes [from, to) of what runs covers.
+Runs SliceRuns(const Runs& runs, std::size_t from, std::size_t to);
+
+// Bytes with the formats that cover them: the runs' lengths add up to the text's length.
+struct StyledText {
+  std::string text;
+  Runs runs;
+};
+
+// The selection: the anchor stays where it began, the caret is where it moves.
+struct Selection {
+  std::size_t anchor = 0;
+  std::size_t caret = 0;
+  std::size_t Min() const { return anchor < caret ? anchor : caret; }
+  std::size_t Max() const { return anchor < caret ? caret : anchor; }
+  bool Empty() const { return anchor == caret; }
+};
+
+// What a line's measuring found (kept by the view; a stamp of 0 asks for measuring anew).
+struct LineMetrics {
+  int width = 0;
+  int ascent = 0;
+  int height = 0;
+  std::uint64_t stamp = 0;
+};
+
+struct Line {
+  std::string text;  // with its CR LF
+  Runs runs;
+  mutable LineMetrics metrics;
+};
+
+// Where lines start. A change of one line's length moves the starts of all later lines; that move is kept
+// as one pending shift of the lines after a "step" line, so edits near each other cost the lines between
+// them rather than all lines to the end.
+class LineStarts {
+ public:
+  int Count() const { return static_cast<int>(fStarts.size()); }
+  std::size_t Start(int line) const;
+  // The last line starting at or before pos.
+  int LineOf(std::size_t pos) const;
+  // The lines after `line` move by delta.
+  void Shift(int line, std::int64_t delta);
+  // Lines first+1 .. first+removed are gone and the lines starting at `starts` (positions after the change)
+  // take their place; the later lines move by delta.
+  void Splice(int first, int removed, const std::vector<std::size_t>& starts, std::int64_t delta);
+
+ private:
+  void MoveStep(int line);
+  std::vector<std::int64_t> fStarts{0};
+  int fStepLine = 0;  // lines after this one carry fStepDelta not yet added
+  std::int64_t fStepDelta = 0;
+};
+
+class TextStore {
+ public:
+  TextStore();
+
+  std::size_t Length() const { return fLength; }
+  int LineCount() const { return static_cast<int>(fLines.size()); }
+  const Line& GetLine(int line) const { return fLines[static_cast<std::size_t>(line)]; }
+  std::size_t LineStart(int line) const { return fStarts.Start(line); }
+  // Without the line break.
+  std::size_t LineLength(int line) const;
+  std::string_view LineText(int line) const;
+  // The line holding pos (the last line for the end of the text).
+  int LineOf(std::size_t pos) const;
+
+  std::string Text(std::size_t from, std::size_t to) const;
+  StyledText Styled(std::size_t from, std::size_t to) const;
+  // The format of the byte at pos (pos < Length()).
+  FormatId FormatAt(std::size_t pos) const;
+  // Calls visit with the format of every run over [from, to).
+  void VisitFormats(std::size_t from, std::size_t to, const std::function<void(FormatId)>& visit) const;
+
+  // What a change did to the lines: lines first .. first+removed-1 became first .. first+inserted-1.
+  struct Change {
+    int first = 0;
+    int removed = 0;
+    int inserted = 0;
+  };
+  // Replaces bytes [from, to) (character boundaries) by `with`, whose only line breaks are CR LF.
+  Change Replace(std::size_t from, std::size_t to, const StyledText& with);
+  // Gives every run over [from, to) the format map makes of its own; answers the lines whose formats
+  // changed (first and last; first > last when none did).
+  std::pair<int, int> Reformat(std::size_t from, std::size_t to,
+                               const std::function<FormatId(FormatId)>& map);
+
+  // Character boundaries. A character is a CR LF pair, a valid UTF-8 sequence or any other single byte.
+  // Snap answers the start of the character holding pos (pos clamped to the text).
+  std::size_t Snap(std::size_t pos) const;
+  std::size_t Next(std::size_t pos) const;
+  std::size_t Prev(std::size_t pos) const;
+
+ private:
+  static void SplitInto(const StyledText& text, bool dropEmptyLast, std::vector<Line>& out);
+  std::vector<Line> fLines;
+  LineStarts fStarts;
+  std::size_t fLength = 0;
+};
+
+// The number of bytes of the character at text[i] within one line's text (a CR LF pair counts 2).
+std::size_t CharLength(std::string_view text, std::size_t i);
+
+}  // namespace plat::rich

@@ -1,0 +1,398 @@
+// The "RichEdit20A" window class driven by its messages on the headless backend: positions with CR LF,
+// UTF-8 and other bytes; formats through insertions and EM_GETCHARFORMAT's mask; EN_CHANGE; WM_SETREDRAW;
+// undo and redo; the clipboard; scrolling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/stdctrls/RichEditFixture.h"
+
+namespace {
+
+using richedittest::RichEditWindowTest;
+
+TEST_F(RichEditWindowTest, PositionsCountBytesAndLineBreaksAsTwo) {
+  // "ab" CR LF, c-cedilla (2 bytes) "d" CR LF, 0x93 (not UTF-8) "x" CR LF.
+  SetText(
+      "ab\r\n\xC3\xA7"
+      "d\n\x93x\r");
+  EXPECT_EQ(Text(),
+            "ab\r\n\xC3\xA7"
+            "d\r\n\x93x\r\n");  // LF and lone CR became CR LF
+  EXPECT_EQ(Send(WM_GETTEXTLENGTH), 13);
+  EXPECT_EQ(Send(plat::EM_GETLINECOUNT), 4);
+  struct Line {
+    LRESULT index, length;
+  };
+  const Line lines[] = {{0, 2}, {4, 3}, {9, 2}, {13, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Send(plat::EM_LINEINDEX, static_cast<WPARAM>(i)), lines[i].index) << i;
+    EXPECT_EQ(Send(plat::EM_LINELENGTH, static_cast<WPARAM>(lines[i].index)), lines[i].length) << i;
+    for (LRESULT pos = lines[i].index; pos <= lines[i].index + lines[i].length; ++pos) {
+      EXPECT_EQ(Send(plat::EM_LINEFROMCHAR, static_cast<WPARAM>(pos)), i) << pos;
+    }
+  }
+  EXPECT_EQ(Send(plat::EM_LINEINDEX, 4), -1);
+
+  // Selection ends move to the start of the character they fall in.
+  struct Case {
+    LONG from, to, anchor, caret;
+  };
+  const Case cases[] = {{3, 3, 2, 2},   {1, 3, 1, 2},   {5, 5, 4, 4},  {5, 12, 4, 11},
+                        {9, 10, 9, 10}, {0, -1, 0, 13}, {7, 99, 7, 13}};
+  for (const Case& c : cases) {
+    Select(c.from, c.to);
+    plat::CHARRANGE sel = Selection();
+    EXPECT_EQ(sel.cpMin, c.anchor) << c.from << ".." << c.to;
+    EXPECT_EQ(sel.cpMax, c.caret) << c.from << ".." << c.to;
+  }
+
+  // The arrows step over whole characters.
+  plat::SetFocus(fEdit);
+  Select(0, 0);
+  std::vector<LONG> stops;
+  for (int i = 0; i < 9; ++i) {
+    fDisplay->KeyPress(VK_RIGHT);
+    stops.push_back(Selection().cpMax);
+  }
+  EXPECT_EQ(stops, (std::vector<LONG>{1, 2, 4, 6, 7, 9, 10, 11, 13}));
+  fDisplay->KeyPress(VK_LEFT);
+  fDisplay->KeyPress(VK_LEFT);
+  EXPECT_EQ(Selection().cpMax, 10);
+}
+
+TEST_F(RichEditWindowTest, TextsLongerThanTheSystemLimitAreKeptWhole) {
+  const std::string line(100, 'x');
+  std::string text;
+  for (int i = 0; i < 500; ++i) {
+    text += line + "\r\n";
+  }
+  SetText(text);
+  SelectEnd();
+  Replace("tail");
+  EXPECT_EQ(Send(WM_GETTEXTLENGTH), static_cast<LRESULT>(text.size() + 4));
+  // A limit set cuts what comes in, on a character boundary, and says so.
+  Send(plat::EM_EXLIMITTEXT, 0, static_cast<LPARAM>(text.size() + 6));
+  SelectEnd();
+  Replace("\xC3\xA7\xC3\xA7");
+  EXPECT_EQ(Send(WM_GETTEXTLENGTH), static_cast<LRESULT>(text.size() + 6));
+  EXPECT_EQ(std::count(fNotes.begin(), fNotes.end(), plat::EN_MAXTEXT), 1);
+}
+
+// Which bytes are blue and bold: 'B' for both, '.' for neither, '?' otherwise.
+std::string BlueBoldMap(const RichEditWindowTest& t, LONG length,
+                        const std::function<void(LONG, LONG)>& select,
+                        const std::function<plat::CHARFORMATA()>& format) {
+  std::string out;
+  for (LONG i = 0; i < length; ++i) {
+    select(i, i + 1);
+    const plat::CHARFORMATA cf = format();
+    const bool blue = !(cf.dwEffects & plat::CFE_AUTOCOLOR) && cf.crTextColor == RGB(0, 0, 255);
+    const bool bold = (cf.dwEffects & plat::CFE_BOLD) != 0;
+    out += blue && bold ? 'B' : (!blue && !bold ? '.' : '?');
+  }
+  (void)t;
+  return out;
+}
+
+TEST_F(RichEditWindowTest, TypedTextTakesTheFormatOfTheCharacterBeforeIt) {
+  struct Case {
+    const char* what;
+    LONG at;
+    std::string expected;
+  };
+  // "one blue two" with "blue" blue and bold; "X" typed at each place.
+  const Case cases[] = {{"at the start", 0, ".....BBBB...."},
+                        {"before the span", 4, ".....BBBB...."},
+                        {"inside the span", 6, "....BBBBB...."},
+                        {"right after the span", 8, "....BBBBB...."},
+                        {"after the blank after it", 9, "....BBBB....."}};
+  for (const Case& c : cases) {
+    SetText("one blue two");
+    Select(4, 8);
+    Colour(RGB(0, 0, 255), true);
+    Select(c.at, c.at);
+    plat::SendMessage(fEdit, WM_CHAR, 'X', 0);
+    EXPECT_EQ(BlueBoldMap(
+                  *this, 13, [this](LONG a, LONG b) { Select(a, b); }, [this] { return Format(); }),
+              c.expected)
+        << c.what;
+  }
+  // A format set on an empty selection goes to the text typed next, until the caret moves.
+  SetText("plain");
+  Select(5, 5);
+  Colour(RGB(0, 0, 255), true);
+  plat::SendMessage(fEdit, WM_CHAR, '!', 0);
+  Select(0, 0);
+  Colour(RGB(0, 0, 255), true);
+  Select(1, 1);
+  plat::SendMessage(fEdit, WM_CHAR, '?', 0);
+  EXPECT_EQ(Text(), "p?lain!");
+  EXPECT_EQ(BlueBoldMap(
+                *this, 7, [this](LONG a, LONG b) { Select(a, b); }, [this] { return Format(); }),
+            "......B");
+}
+
+TEST_F(RichEditWindowTest, GetCharFormatMasksTheAttributesThatVary) {
+  SetText("abcdef");
+  Select(2, 4);
+  Colour(RGB(255, 0, 0), false);
+  plat::CHARFORMATA italic;
+  italic.dwMask = plat::CFM_ITALIC;
+  italic.dwEffects = plat::CFE_ITALIC;
+  Select(3, 6);
+  Send(plat::EM_SETCHARFORMAT, plat::SCF_SELECTION, reinterpret_cast<LPARAM>(&italic));
+  struct Case {
+    LONG from, to;
+    DWORD varying;
+  };
+  const Case cases[] = {{0, 2, 0},
+                        {0, 3, plat::CFM_COLOR},
+                        {2, 4, plat::CFM_ITALIC},
+                        {0, 6, plat::CFM_COLOR | plat::CFM_ITALIC},
+                        {4, 6, 0}};
+  for (const Case& c : cases) {
+    Select(c.from, c.to);
+    const plat::CHARFORMATA cf = Format();
+    EXPECT_EQ(cf.dwMask, plat::CFM_ALL & ~c.varying) << c.from << ".." << c.to;
+    EXPECT_EQ(static_cast<DWORD>(
+                  Send(plat::EM_GETCHARFORMAT, plat::SCF_SELECTION, reinterpret_cast<LPARAM>(&italic))),
+              cf.dwMask);
+  }
+  // The default format starts as the default font; its size is in twips.
+  const plat::CHARFORMATA def = Format(plat::SCF_DEFAULT);
+  EXPECT_STREQ(def.szFaceName, "MS Sans Serif");
+  EXPECT_EQ(def.yHeight, 11 * 15);
+  EXPECT_TRUE(def.dwEffects & plat::CFE_AUTOCOLOR);
+}
+
+TEST_F(RichEditWindowTest, EnChangeComesOncePerTextChangeAndNeverOtherwise) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int changes;
+  };
+  const Step steps[] = {
+      {"WM_SETTEXT", [this] { SetText("alpha beta"); }, 1},
+      {"EM_REPLACESEL", [this] { Replace(" gamma"); }, 1},
+      {"typing", [this] { plat::SendMessage(fEdit, WM_CHAR, 'x', 0); }, 1},
+      {"Backspace", [this] { plat::SendMessage(fEdit, WM_CHAR, '\b', 0); }, 1},
+      {"selecting", [this] { Select(0, 5); }, 0},
+      {"formatting", [this] { Colour(RGB(0, 0, 255), true); }, 0},
+      {"the default format", [this] { UseFixedFont(); }, 0},
+      {"copying", [this] { Send(WM_COPY); }, 0},
+      {"scrolling",
+       [this] {
+         Send(plat::EM_LINESCROLL, 0, 1);
+         Send(WM_VSCROLL, SB_LINEDOWN);
+       },
+       0},
+      {"cutting", [this] { Send(WM_CUT); }, 1},
+      {"pasting", [this] { Send(WM_PASTE); }, 1},
+      {"undoing", [this] { Send(plat::EM_UNDO); }, 1},
+      {"redoing", [this] { Send(plat::EM_REDO); }, 1},
+      {"clearing a selection",
+       [this] {
+         Select(0, 3);
+         Send(WM_CLEAR);
+       },
+       1},
+      {"clearing nothing", [this] { Send(WM_CLEAR); }, 0},
+      {"replacing nothing by nothing", [this] { Replace(""); }, 0},
+      {"a control character", [this] { plat::SendMessage(fEdit, WM_CHAR, 2, 0); }, 0},
+  };
+  for (const Step& step : steps) {
+    const int before = Changes();
+    step.act();
+    EXPECT_EQ(Changes() - before, step.changes) << step.what;
+  }
+  Send(plat::EM_SETEVENTMASK, 0, static_cast<LPARAM>(plat::ENM_NONE));
+  SetText("quiet");
+  EXPECT_EQ(Send(plat::EM_GETEVENTMASK), 0);
+  EXPECT_EQ(Changes(), 9);
+}
+
+TEST_F(RichEditWindowTest, RedrawOffStopsPaintingAndOnRepaintsOnce) {
+  int paints = 0;
+  plat::AddWindowProc(fEdit, [&paints](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    paints += m.msg == WM_PAINT ? 1 : 0;
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text += "line " + std::to_string(i) + "\r\n";
+  }
+  SetText(text);
+  Flush();
+  SCROLLINFO before;
+  before.fMask = SIF_ALL;
+  plat::GetScrollInfo(fEdit, SB_VERT, before);
+  paints = 0;
+
+  Send(WM_SETREDRAW, 0);
+  for (int i = 0; i < 50; ++i) {
+    const LONG start = static_cast<LONG>(Send(plat::EM_LINEINDEX, static_cast<WPARAM>(i)));
+    Select(start, start + 4);
+    Colour(RGB(0, 0, 255), true);
+    Send(WM_SETREDRAW, 0);
+    Select(start, start);
+  }
+  SelectEnd();
+  Replace("more\r\nlines\r\n");
+  Flush();
+  EXPECT_EQ(paints, 0);
+  // Neither the bars nor the view followed the caret to the end.
+  SCROLLINFO during;
+  during.fMask = SIF_ALL;
+  plat::GetScrollInfo(fEdit, SB_VERT, during);
+  EXPECT_EQ(during.nMax, before.nMax);
+  EXPECT_EQ(FirstVisibleLine(), 0);
+
+  for (int i = 0; i < 20; ++i) {
+    Send(WM_SETREDRAW, 1);
+    Send(WM_SETREDRAW, 0);
+  }
+  Send(WM_SETREDRAW, 1);
+  Send(WM_SETREDRAW, 1);
+  Flush();
+  EXPECT_EQ(paints, 1);
+  plat::GetScrollInfo(fEdit, SB_VERT, during);
+  EXPECT_EQ(during.nMax, before.nMax + 2);
+  EXPECT_EQ(FirstVisibleLine(), 0);
+}
+
+TEST_F(RichEditWindowTest, UndoAndRedoRestoreTextWithItsFormats) {
+  SetText("GET file");
+  Select(0, 3);
+  Colour(RGB(0, 0, 255), true);
+  Select(8, 8);
+  // Typing, recoloured after each key as the workbench does, is one step; the colouring is none.
+  for (char c : std::string(" now")) {
+    plat::SendMessage(fEdit, WM_CHAR, static_cast<WPARAM>(c), 0);
+    const plat::CHARRANGE caret = Selection();
+    Select(0, 3);
+    Colour(RGB(0, 0, 255), true);
+    Select(3, caret.cpMax);
+    Colour(RGB(0, 0, 0), false);
+    Select(caret.cpMin, caret.cpMax);
+  }
+  EXPECT_EQ(Text(), "GET file now");
+  // Deleting the blue keyword is the next step.
+  Select(0, 4);
+  Send(WM_CLEAR);
+  EXPECT_EQ(Text(), "file now");
+  ASSERT_TRUE(Send(plat::EM_CANUNDO));
+  EXPECT_FALSE(Send(plat::EM_CANREDO));
+
+  EXPECT_EQ(Send(plat::EM_UNDO), 1);
+  EXPECT_EQ(Text(), "GET file now");
+  Select(0, 3);
+  EXPECT_EQ(Format().crTextColor, RGB(0, 0, 255));
+  EXPECT_TRUE(Format().dwEffects & plat::CFE_BOLD);
+  EXPECT_EQ(Send(plat::EM_UNDO), 1);
+  EXPECT_EQ(Text(), "GET file");
+  EXPECT_EQ(Selection().cpMin, 8);
+  EXPECT_EQ(Send(plat::EM_UNDO), 0);  // setting the text left nothing before
+  EXPECT_EQ(Send(plat::EM_REDO), 1);
+  EXPECT_EQ(Text(), "GET file now");
+  EXPECT_EQ(Send(plat::EM_REDO), 1);
+  EXPECT_EQ(Text(), "file now");
+
+  // A change that cannot be undone, and setting the text, empty both stacks.
+  Send(plat::EM_UNDO);
+  ASSERT_TRUE(Send(plat::EM_CANREDO));
+  Replace("!", false);
+  EXPECT_FALSE(Send(plat::EM_CANUNDO));
+  EXPECT_FALSE(Send(plat::EM_CANREDO));
+  Replace("?");
+  SetText("new");
+  EXPECT_FALSE(Send(plat::EM_CANUNDO));
+
+  // The stack keeps the newest steps only.
+  for (int i = 0; i < 120; ++i) {
+    Select(0, 0);
+    Replace("x");
+  }
+  int undone = 0;
+  while (Send(plat::EM_UNDO) != 0) {
+    ++undone;
+  }
+  EXPECT_EQ(undone, static_cast<int>(plat::kRichEditUndoLimit));
+  EXPECT_EQ(Text(), std::string(20, 'x') + "new");
+}
+
+TEST_F(RichEditWindowTest, ClipboardCarriesLfOutsideAndTakesAnyLineEndIn) {
+  SetText("first\r\nsecond\r\nthird");
+  Select(2, 12);
+  Send(WM_COPY);
+  EXPECT_EQ(plat::GetClipboardText(), std::optional<std::string>("rst\nsecon"));
+  SelectEnd();
+  Send(WM_PASTE);
+  EXPECT_EQ(Text(), "first\r\nsecond\r\nthirdrst\r\nsecon");
+
+  plat::SetClipboardText("a\rb\nc\r\nd");
+  SetText("");
+  Send(WM_PASTE);
+  EXPECT_EQ(Text(), "a\r\nb\r\nc\r\nd");
+  Select(0, 4);
+  Send(WM_CUT);
+  EXPECT_EQ(plat::GetClipboardText(), std::optional<std::string>("a\nb"));
+  EXPECT_EQ(Text(), "\r\nc\r\nd");
+  Send(WM_PASTE);
+  EXPECT_EQ(Text(), "a\r\nb\r\nc\r\nd");
+
+  // Read-only: copying works, nothing changes the text.
+  Send(plat::EM_SETREADONLY, 1);
+  const std::string before = Text();
+  Select(0, 3);
+  Send(WM_CUT);
+  Send(WM_PASTE);
+  Send(WM_CLEAR);
+  plat::SendMessage(fEdit, WM_CHAR, 'x', 0);
+  EXPECT_EQ(Text(), before);
+}
+
+TEST_F(RichEditWindowTest, ScrollMessagesMoveTheFirstVisibleLine) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    text += "line " + std::to_string(i) + "\r\n";
+  }
+  SetText(text);
+  Flush();
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  plat::GetScrollInfo(fEdit, SB_VERT, info);
+  const int page = static_cast<int>(info.nPage);
+  EXPECT_EQ(info.nMax, 100);
+  ASSERT_GT(page, 5);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int first;
+  };
+  const Case cases[] = {
+      {"line down", [this] { Send(WM_VSCROLL, SB_LINEDOWN); }, 1},
+      {"page down", [this] { Send(WM_VSCROLL, SB_PAGEDOWN); }, 1 + page},
+      {"EM_LINESCROLL", [this] { Send(plat::EM_LINESCROLL, 0, 10); }, 11 + page},
+      {"wheel a notch up",
+       [this] {
+         plat::SetFocus(fEdit);
+         fDisplay->Wheel(fDisplay->ClientPoint(fEdit, 50, 50), WHEEL_DELTA);
+       },
+       8 + page},
+      {"bottom", [this] { Send(WM_VSCROLL, SB_BOTTOM); }, 101 - page},
+      {"top", [this] { Send(WM_VSCROLL, SB_TOP); }, 0},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(FirstVisibleLine(), c.first) << c.what;
+    plat::GetScrollInfo(fEdit, SB_VERT, info);
+    EXPECT_EQ(info.nPos, c.first) << c.what;
+  }
+  EXPECT_EQ(Changes(), 1);
+}
+
+}  // namespace

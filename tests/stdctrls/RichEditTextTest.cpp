@@ -1,0 +1,155 @@
+// The rich edit's text store without a window: character boundaries with CR LF, UTF-8 and other bytes;
+// runs of formats through replacements; and line starts kept right through many edits in a row, checked
+// against the text itself.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/controls/RichEditText.h"
+#include "platform/controls/RichEditUndo.h"
+
+namespace {
+
+using plat::rich::FormatId;
+using plat::rich::Runs;
+using plat::rich::StyledText;
+using plat::rich::TextStore;
+
+StyledText Plain(const std::string& text, FormatId format = 0) {
+  StyledText out{text, {}};
+  plat::rich::AppendRun(out.runs, format, text.size());
+  return out;
+}
+
+// One letter per byte: the format of each byte ('0' + id).
+std::string FormatMap(const TextStore& store) {
+  std::string out;
+  for (std::size_t i = 0; i < store.Length(); ++i) {
+    out += static_cast<char>('0' + store.FormatAt(i));
+  }
+  return out;
+}
+
+TEST(RichEditTextTest, CharacterBoundariesTreatCrLfAndUtf8SequencesAsOneCharacter) {
+  TextStore store;
+  // "ab" CR LF, c-cedilla (2 bytes) "d" CR LF, a lone 0x93 (Windows-1252 quote) "x", a cut UTF-8 lead, euro.
+  const std::string text =
+      "ab\r\n\xC3\xA7"
+      "d\r\n\x93x\xE2(\xE2\x82\xAC";
+  store.Replace(0, 0, Plain(text));
+  struct Case {
+    std::size_t pos, snapped, next, prev;
+  };
+  const Case cases[] = {{0, 0, 1, 0},     {2, 2, 4, 1},     {3, 2, 4, 1},  // between CR and LF
+                        {4, 4, 6, 2},     {5, 4, 6, 2},                    // inside c-cedilla
+                        {9, 9, 10, 7},    {10, 10, 11, 9},                 // 0x93 is one character
+                        {11, 11, 12, 10}, {12, 12, 13, 11},                // a lead byte without its sequence
+                        {13, 13, 16, 12}, {14, 13, 16, 12}, {15, 13, 16, 12}, {16, 16, 16, 13}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(store.Snap(c.pos), c.snapped) << c.pos;
+    if (c.pos == c.snapped) {
+      EXPECT_EQ(store.Next(c.pos), c.next) << c.pos;
+      EXPECT_EQ(store.Prev(c.pos), c.prev) << c.pos;
+    }
+  }
+  EXPECT_EQ(store.LineCount(), 3);
+  EXPECT_EQ(store.LineStart(1), 4u);
+  EXPECT_EQ(store.LineLength(1), 3u);
+  EXPECT_EQ(store.LineText(2), "\x93x\xE2(\xE2\x82\xAC");
+  EXPECT_EQ(store.LineOf(3), 0);
+  EXPECT_EQ(store.LineOf(4), 1);
+  EXPECT_EQ(store.LineOf(16), 2);
+}
+
+TEST(RichEditTextTest, RunsFollowTheirBytesThroughReplacements) {
+  struct Case {
+    const char* what;
+    std::size_t from, to;
+    std::string with;
+    FormatId format;
+    std::string expected;  // formats per byte afterwards
+  };
+  // The text starts as "one\r\nblue\r\ntwo" with "blue" (bytes 5..8) in format 1.
+  const Case cases[] = {
+      {"insert before the span", 5, 5, "XY", 0, "0000000111100000"},
+      {"insert inside the span", 6, 6, "XY", 1, "0000011111100000"},
+      {"insert after the span", 9, 9, "XY", 2, "0000011112200000"},
+      {"replace across the span's start", 3, 6, "Z", 3, "000311100000"},
+      {"join the span's line with the next", 9, 11, "", 0, "000001111000"},
+      {"split the span with a line break", 7, 7, "\r\n", 0, "0000011001100000"},
+      {"replace everything", 0, 14, "new", 0, "000"},
+  };
+  for (const Case& c : cases) {
+    TextStore store;
+    store.Replace(0, 0, Plain("one\r\nblue\r\ntwo"));
+    store.Reformat(5, 9, [](FormatId) { return 1u; });
+    store.Replace(c.from, c.to, Plain(c.with, c.format));
+    EXPECT_EQ(FormatMap(store), c.expected) << c.what;
+    // Every line's runs cover exactly its bytes.
+    for (int line = 0; line < store.LineCount(); ++line) {
+      std::size_t covered = 0;
+      for (const auto& r : store.GetLine(line).runs) {
+        covered += r.length;
+      }
+      EXPECT_EQ(covered, store.GetLine(line).text.size()) << c.what << " line " << line;
+    }
+  }
+}
+
+TEST(RichEditTextTest, StyledTextRoundTripsThroughUndoAndRedo) {
+  TextStore store;
+  store.Replace(0, 0, Plain("keep RED and BLUE"));
+  store.Reformat(5, 8, [](FormatId) { return 1u; });
+  store.Reformat(13, 17, [](FormatId) { return 2u; });
+  const std::string before = FormatMap(store);
+  plat::rich::UndoStack undo(10);
+  // Delete "RED and BLUE" with its formats, then undo and redo it.
+  plat::rich::UndoStep step;
+  step.pos = 5;
+  step.removed = store.Styled(5, 17);
+  undo.Record(step);
+  store.Replace(5, 17, StyledText{});
+  ASSERT_TRUE(undo.Undo(store));
+  EXPECT_EQ(FormatMap(store), before);
+  ASSERT_TRUE(undo.Redo(store));
+  EXPECT_EQ(FormatMap(store), "00000");
+  ASSERT_TRUE(undo.Undo(store));
+  EXPECT_EQ(FormatMap(store), before);
+  EXPECT_FALSE(undo.Undo(store));
+}
+
+// Many edits at scattered and at neighbouring places: the kept line starts always agree with the text.
+TEST(RichEditTextTest, LineStartsStayRightThroughManyEdits) {
+  std::mt19937 rng(1234);
+  TextStore store;
+  std::string model;
+  const std::vector<std::string> pieces = {"a", "bc", "\r\n", "x\r\ny", "\r\n\r\n", "", "long line text"};
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t length = model.size();
+    std::size_t from = store.Snap(rng() % (length + 1));
+    // Half of the edits stay near the last one, as typing does.
+    std::size_t to = store.Snap(std::min(length, from + rng() % 6));
+    if (to < from) {
+      to = from;
+    }
+    const std::string& with = pieces[rng() % pieces.size()];
+    store.Replace(from, to, Plain(with));
+    model.replace(from, to - from, with);
+    ASSERT_EQ(store.Length(), model.size()) << step;
+    if (step % 50 == 0 || step > 2950) {
+      ASSERT_EQ(store.Text(0, store.Length()), model) << step;
+      std::size_t start = 0;
+      for (int line = 0; line < store.LineCount(); ++line) {
+        ASSERT_EQ(store.LineStart(line), start) << step << " line " << line;
+        ASSERT_EQ(store.LineOf(start), line) << step;
+        const std::size_t nl = model.find("\r\n", start);
+        start = nl == std::string::npos ? model.size() : nl + 2;
+      }
+      ASSERT_EQ(start, model.size()) << step;
+    }
+  }
+}
+
+}  // namespace
