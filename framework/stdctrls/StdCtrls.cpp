@@ -6,6 +6,7 @@
 #include "framework/controls/Menus.h"
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/RichEdit.h"
 #include "platform/controls/StdControls.h"
 
 // ---- TLabel ---------------------------------------------------------------------------------------------
@@ -690,6 +691,7 @@ void RegisterStdControls() {
   RegisterClass<TButton>();
   RegisterClass<TEdit>();
   RegisterClass<TMemo>();
+  RegisterClass<TRichEdit>();
   RegisterClass<TPanel>();
   RegisterClass<TBevel>();
   RegisterMenus();
