@@ -87,7 +87,11 @@ void SetBar(HWND hwnd, RichEditState& s, int bar, BarValues values) {
   info.nMax = values.max;
   info.nPage = static_cast<UINT>(values.page);
   info.nPos = values.pos;
-  SetScrollInfo(hwnd, bar, info, true);
+  // The bar is drawn with the next painting, not at once: a run of changes (a line coloured at a time,
+  // with painting turned on after each) then costs one drawing of the frame.
+  SetScrollInfo(hwnd, bar, info, false);
+  const RECT none{};
+  RedrawWindow(hwnd, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 COLORREF TextColor(const CharFormat& format) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Colors.h"
 #include "tests/stdctrls/RichEditFixture.h"
 
 namespace {
@@ -393,6 +395,88 @@ TEST_F(RichEditWindowTest, ScrollMessagesMoveTheFirstVisibleLine) {
     EXPECT_EQ(info.nPos, c.first) << c.what;
   }
   EXPECT_EQ(Changes(), 1);
+}
+
+TEST_F(RichEditWindowTest, GetLineCopiesOneLineIntoTheCallersBuffer) {
+  SetText("first\r\nsecond line\r\n");
+  struct Case {
+    WPARAM line;
+    WORD room;
+    std::string expected;
+  };
+  const Case cases[] = {{0, 64, "first"}, {1, 64, "second line"}, {1, 6, "second"}, {2, 64, ""}, {9, 64, ""}};
+  for (const Case& c : cases) {
+    std::string buffer(64, '#');
+    std::memcpy(buffer.data(), &c.room, sizeof c.room);
+    const LRESULT n = Send(plat::EM_GETLINE, c.line, reinterpret_cast<LPARAM>(buffer.data()));
+    EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), c.expected) << c.line;
+  }
+}
+
+TEST_F(RichEditWindowTest, AWideLineScrollsSidewaysByPixels) {
+  UseFixedFont(13);
+  SetText(std::string(200, 'w') + "\r\nshort");
+  Flush();
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  RECT client;
+  plat::GetClientRect(fEdit, client);
+  EXPECT_EQ(static_cast<int>(info.nPage), client.right - 2);
+  EXPECT_GT(info.nMax + 1, 200 * 7);  // every w is several pixels wide
+  EXPECT_EQ(info.nPos, 0);
+  Send(WM_HSCROLL, SB_LINERIGHT);
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  EXPECT_GT(info.nPos, 0);
+  // The caret at the end of the wide line is brought into view, at the start back again.
+  plat::SetFocus(fEdit);
+  Select(0, 0);
+  fDisplay->KeyPress(VK_END);
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage) + 1);
+  POINT caret;
+  plat::GetCaretPos(caret);
+  EXPECT_GE(caret.x, 0);
+  EXPECT_LT(caret.x, client.right);
+  fDisplay->KeyPress(VK_HOME);
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  EXPECT_EQ(info.nPos, 0);
+}
+
+TEST_F(RichEditWindowTest, ALineOfMixedSizesHasOneBaselineAndItsTallestHeight) {
+  UseFixedFont(13);
+  SetText("Hh\r\n");
+  Select(1, 2);
+  plat::CHARFORMATA big;
+  big.dwMask = plat::CFM_SIZE;
+  big.yHeight = 26 * 15;
+  Send(plat::EM_SETCHARFORMAT, plat::SCF_SELECTION, reinterpret_cast<LPARAM>(&big));
+  Select(0, 0);
+  Flush();
+  POINT origin{0, 0};
+  plat::ClientToScreen(fEdit, origin);
+  RECT frame;
+  plat::GetWindowRect(fFrame, frame);
+  // The lowest row with ink under each letter: neither has a descender, so both sit on one baseline.
+  const auto lowestInk = [&](int x0, int x1) {
+    int lowest = -1;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (PixelAt(fFrame, origin.x - frame.left + x, origin.y - frame.top + y) ==
+            plat::ToPixel(RGB(0, 0, 0))) {
+          lowest = y;
+        }
+      }
+    }
+    return lowest;
+  };
+  const int small = lowestInk(1, 8);
+  const int tall = lowestInk(9, 30);
+  EXPECT_GT(small, 5);
+  EXPECT_EQ(small, tall);
+  // The first line is as high as its big letter: a point below the small letter's cell still hits it.
+  fDisplay->Click(fDisplay->ClientPoint(fEdit, 3, small + 4));
+  EXPECT_EQ(Send(plat::EM_LINEFROMCHAR, static_cast<WPARAM>(Selection().cpMax)), 0);
 }
 
 }  // namespace

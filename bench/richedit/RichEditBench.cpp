@@ -1,0 +1,250 @@
+// What the script workbench asks of the rich edit, on the headless backend:
+//  - loading a generated script (keywords, comments, labels, indented lines) through Lines.Assign and
+//    colouring every line the way the editor does it: the caret to the line's start, the keyword span
+//    selected and made blue and bold, the rest of the line selected and made window text and regular, the
+//    caret put back, with painting off and on around each line inside an outer off and on; for 10,000 and
+//    20,000 lines, and the ratio of the two;
+//  - one Page Down with its repaint;
+//  - one typed key on line 9,999 with that line coloured again and repainted.
+//
+//   bench_richedit [LINES]     (default 10000; the second run takes twice as many)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/controls/Forms.h"
+#include "framework/stdctrls/RichEdit.h"
+#include "platform/display/Displays.h"
+#include "platform/display/headless/HeadlessDisplay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+// Keywords with the number of characters the colouring paints.
+struct Keyword {
+  const char* prefix;
+  int coloured;
+};
+const Keyword kKeywords[] = {{"HOST=", 4},       {"USER=", 4},       {"PASSWORD=", 8},   {"TIMEOUT=", 7},
+                             {"CONNECT", 7},     {"DISCONNECT", 10}, {"GET ", 3},        {"SEND ", 4},
+                             {"GETIFNEWER", 10}, {"REMOTE-CD", 9},   {"LOCAL-COPY", 10}, {"IF", 2},
+                             {"GOTO", 4},        {"ENDIF", 5},       {"LET", 3},         {"MESSAGE", 7},
+                             {"DIAL", 4},        {"HANGUP", 6},      {"ASCII", 5},       {"BINARY", 6}};
+
+std::vector<std::string> Script(int lines) {
+  static const char* const kLines[] = {
+      "; ******* a comment line about what follows",
+      "Host=\"ftp.example.org\"",
+      "User=\"anonymous\"",
+      ":retry",
+      "connect",
+      "   remote-cd \"/pub/files\"",
+      "   get \"report.txt\" \"/tmp/report.txt\"",
+      "   if remote-exists(\"/pub/flag\") then",
+      "      goto \"retry\"",
+      "   endif",
+      "let counter=\"1\"",
+      "",
+      "   send \"/tmp/upload.dat\" \"upload.dat\"",
+      "disconnect",
+      "plain words that are no command at all",
+  };
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) {
+    out.push_back(kLines[i % std::size(kLines)]);
+  }
+  return out;
+}
+
+std::string TrimUpper(const std::string& s) {
+  std::size_t a = 0;
+  std::size_t b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') {
+    ++a;
+  }
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') {
+    --b;
+  }
+  std::string u = s.substr(a, b - a);
+  std::transform(u.begin(), u.end(), u.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return u;
+}
+
+void Redraw(TRichEdit* edit, bool on) {
+  plat::SendMessage(edit->Handle(), WM_SETREDRAW, on ? 1 : 0, 0);
+}
+
+int LineIndex(TRichEdit* edit, int line) {
+  return static_cast<int>(
+      plat::SendMessage(edit->Handle(), plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+}
+
+void SetCaretLine(TRichEdit* edit, int line) {
+  line = std::clamp(line, 0, std::max(0, edit->Lines()->Count() - 1));
+  edit->SetSelLength(0);
+  edit->SetSelStart(LineIndex(edit, line));
+}
+
+int CaretLine(TRichEdit* edit) {
+  return static_cast<int>(
+      plat::SendMessage(edit->Handle(), plat::EM_LINEFROMCHAR, static_cast<WPARAM>(edit->SelStart()), 0));
+}
+
+// The editor's colouring of one line, by the caret's line.
+void ColourLine(TRichEdit* edit, int index) {
+  const std::string line = edit->Lines()->Strings(index);
+  const std::string u = TrimUpper(line);
+  if (u.empty()) {
+    return;
+  }
+  int span = 0;
+  const bool comment = u[0] == ';';
+  if (u[0] == ':') {
+    span = static_cast<int>(u.size());
+  } else if (!comment) {
+    for (const Keyword& k : kKeywords) {
+      if (u.compare(0, std::char_traits<char>::length(k.prefix), k.prefix) == 0) {
+        span = k.coloured;
+        break;
+      }
+    }
+    if (span == 0) {
+      return;
+    }
+  }
+  Redraw(edit, false);
+  const int caret = edit->SelStart();
+  const int start = LineIndex(edit, index);
+  TTextAttributes* attributes = edit->SelAttributes();
+  if (comment) {
+    edit->SetSelStart(start);
+    edit->SetSelLength(static_cast<int>(line.size()));
+    attributes->SetColor(clRed);
+  } else {
+    const int first = start + static_cast<int>(line.find_first_not_of(" \t"));
+    edit->SetSelStart(first);
+    edit->SetSelLength(span);
+    attributes->SetColor(clBlue);
+    attributes->SetStyle(TFontStyles{fsBold});
+    edit->SetSelStart(first + span);
+    edit->SetSelLength(start + static_cast<int>(line.size()) - first - span);
+    attributes->SetColor(clWindowText);
+    attributes->SetStyle(TFontStyles{});
+  }
+  edit->SetSelLength(0);
+  edit->SetSelStart(caret);
+  Redraw(edit, true);
+}
+
+TRichEdit* NewWorkbench(TForm* form) {
+  auto* edit = new TRichEdit(form);
+  edit->SetParent(form);
+  edit->SetAlign(alClient);
+  edit->SetScrollBars(ssBoth);
+  edit->SetHideSelection(false);
+  edit->SetColor(static_cast<TColor>(RGB(236, 251, 255)));
+  edit->Font()->SetName("Courier New");
+  edit->Font()->SetHeight(-13);
+  return edit;
+}
+
+// Loads and colours a script of `lines` lines; answers the milliseconds, painting included.
+double LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
+  TStringList script;
+  for (const std::string& line : Script(lines)) {
+    script.Add(line);
+  }
+  TRichEdit* edit = NewWorkbench(form);
+  plat::UpdateAllWindows();
+  const auto start = Clock::now();
+  Redraw(edit, false);
+  edit->Lines()->Assign(script);
+  for (int i = 0; i < edit->Lines()->Count(); ++i) {
+    SetCaretLine(edit, i);
+    ColourLine(edit, i);
+  }
+  SetCaretLine(edit, 0);
+  Redraw(edit, true);
+  plat::UpdateAllWindows();
+  const double ms = Ms(start);
+  if (kept != nullptr) {
+    *kept = edit;
+  } else {
+    edit->Free();
+  }
+  return ms;
+}
+
+struct Spread {
+  double mean = 0;
+  double worst = 0;
+};
+
+template <class Step>
+Spread Repeat(int times, Step step) {
+  Spread s;
+  for (int i = 0; i < times; ++i) {
+    const auto start = Clock::now();
+    step(i);
+    plat::UpdateAllWindows();
+    const double ms = Ms(start);
+    s.mean += ms / times;
+    s.worst = std::max(s.worst, ms);
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int lines = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+  setenv("VANTOREL_DISPLAY", "headless", 1);
+#ifdef RICHEDIT_BENCH_FONTS
+  plat::SetFontAliasFile(RICHEDIT_BENCH_FONTS);
+#endif
+  plat::InitHeadlessDisplay();
+  Application->Initialize();
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 800, 600);
+  form->Show();
+
+  LoadAndColour(form, lines, nullptr);  // warms the font caches
+  TRichEdit* edit = nullptr;
+  const double single = LoadAndColour(form, lines, &edit);
+  const double twice = LoadAndColour(form, 2 * lines, nullptr);
+
+  edit->SetFocus();
+  SetCaretLine(edit, 0);
+  plat::UpdateAllWindows();
+  HWND h = edit->Handle();
+  const Spread page = Repeat(20, [h](int) { plat::SendMessage(h, WM_KEYDOWN, VK_NEXT, 0); });
+
+  const int target = std::min(lines - 1, 9998);
+  SetCaretLine(edit, target);
+  edit->SetSelStart(LineIndex(edit, target) + 6);
+  edit->OnChange = [edit](TObject*) { ColourLine(edit, CaretLine(edit)); };
+  plat::UpdateAllWindows();
+  const Spread key =
+      Repeat(20, [h](int i) { plat::SendMessage(h, WM_CHAR, static_cast<WPARAM>('a' + i), 0); });
+
+  std::printf("rich edit, headless, Courier New 13 px, 800 x 600 window\n");
+  std::printf("  load + colour %6d lines: %8.1f ms  (target under 200 ms for 10000)\n", lines, single);
+  std::printf("  load + colour %6d lines: %8.1f ms\n", 2 * lines, twice);
+  std::printf("  ratio %d / %d lines:      %8.2f     (target under 2.2)\n", 2 * lines, lines, twice / single);
+  std::printf("  Page Down with repaint:     %8.2f ms mean, %.2f ms worst of 20  (target under 16 ms)\n",
+              page.mean, page.worst);
+  std::printf(
+      "  key on line %d, coloured and repainted: %.2f ms mean, %.2f ms worst of 20  (target under 16 ms)\n",
+      target + 1, key.mean, key.worst);
+  return 0;
+}
