@@ -42,8 +42,11 @@ class RichEditWindowTest : public controlstest::ControlsTest {
   }
 
   void TearDown() override {
-    while (plat::ProcId id = plat::GetWindowProc(fFrame)) {
-      plat::RemoveWindowProc(fFrame, id);
+    // The procedures a test added capture its locals, which are gone now.
+    for (HWND h : {fEdit, fFrame}) {
+      while (plat::ProcId id = plat::GetWindowProc(h)) {
+        plat::RemoveWindowProc(h, id);
+      }
     }
     ControlsTest::TearDown();
   }
