@@ -416,6 +416,13 @@ void TCanvas::FloodFillRect(const RECT& rect, TColor color) {
   Changed();
 }
 
+void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
+  Changing();
+  Prepare(false, true, false)
+      .ExtFloodFill(x, y, ColorToRGB(color), style == fsSurface ? FLOODFILLSURFACE : FLOODFILLBORDER);
+  Changed();
+}
+
 // ---- TGraphic -------------------------------------------------------------------------------------------
 
 void TGraphic::SetTransparent(bool transparent) {

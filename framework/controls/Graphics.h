@@ -68,6 +68,7 @@ OSTWICK_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMerg
              pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
 OSTWICK_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
              bsDiagCross)
+OSTWICK_ENUM(TFillStyle, fsSurface, fsBorder)
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
@@ -241,6 +242,9 @@ class TCanvas : public TPersistent {
   void CopyRect(const RECT& dest, TCanvas* source, const RECT& sourceRect);
   void BrushCopy(const RECT& dest, TBitmap* bitmap, const RECT& source, TColor color);
   void FloodFillRect(const RECT& rect, TColor color);
+  // Fills with the brush the area around (x, y) that has `color` (fsSurface) or that ends at the border
+  // colour `color` (fsBorder).
+  void FloodFill(int x, int y, TColor color, TFillStyle style);
 
   TNotifyEvent OnChange;
   TNotifyEvent OnChanging;

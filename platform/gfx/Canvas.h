@@ -148,6 +148,10 @@ class Canvas {
   bool DrawEdge(RECT& rect, UINT edge, UINT flags);
   bool DrawFrameControl(const RECT& rect, UINT type, UINT state);
   bool FillRgn(const Region& region, const Brush& brush);
+  // Fills with the brush the pixels 4-connected to (x, y) that have `color` (FLOODFILLSURFACE) or that do
+  // not have it (FLOODFILLBORDER), within the clip; false when the start pixel is outside the clip or
+  // does not qualify.
+  bool ExtFloodFill(int x, int y, COLORREF color, UINT type);
 
   // --- Block transfers ---
   bool BitBlt(int x, int y, int width, int height, const Canvas* source, int xSrc, int ySrc, DWORD rop);

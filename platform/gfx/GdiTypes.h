@@ -121,6 +121,10 @@ constexpr int R2_MERGEPENNOT = 14;
 constexpr int R2_MERGEPEN = 15;
 constexpr int R2_WHITE = 16;
 
+// ExtFloodFill kinds: fill up to a border colour, or the connected area of one colour.
+constexpr UINT FLOODFILLBORDER = 0;
+constexpr UINT FLOODFILLSURFACE = 1;
+
 // Brush styles and hatches.
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
