@@ -597,7 +597,31 @@ void TApplication::Initialize() {
       plat::RegisterClass(cls);
     }
     fHandle = plat::CreateWindowEx(0, "TApplication", fTitle, WS_POPUP, 0, 0, 0, 0, nullptr);
+    plat::AddWindowProc(fHandle, [this](HWND hwnd, plat::Message& m, plat::ProcId self) {
+      std::vector<int> ids;
+      for (const auto& hook : fWindowHooks) {
+        ids.push_back(hook.first);
+      }
+      for (int id : ids) {
+        // A hook removed by an earlier one is not asked.
+        auto it = std::find_if(fWindowHooks.begin(), fWindowHooks.end(),
+                               [id](const auto& h) { return h.first == id; });
+        if (it != fWindowHooks.end() && TWindowHook(it->second)(m)) {
+          return;
+        }
+      }
+      plat::CallPreviousProc(hwnd, self, m);
+    });
   }
+}
+
+int TApplication::HookMainWindow(TWindowHook hook) {
+  fWindowHooks.emplace_back(++fNextWindowHook, std::move(hook));
+  return fNextWindowHook;
+}
+
+void TApplication::UnhookMainWindow(int hook) {
+  std::erase_if(fWindowHooks, [hook](const auto& h) { return h.first == hook; });
 }
 
 std::string TApplication::ExeName() const {

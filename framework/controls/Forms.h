@@ -229,6 +229,12 @@ class TApplication : public TComponent {
   void Restore();
   // The hidden window that owns the forms.
   HWND Handle() const { return fHandle; }
+  // Offers the messages of the application's window to a hook before the window's own handling; a hook
+  // that returns true has handled the message. Hooks are asked in the order they were added; a hook may
+  // remove itself or others while it runs. Returns the hook's number for UnhookMainWindow.
+  using TWindowHook = std::function<bool(TMessage& message)>;
+  int HookMainWindow(TWindowHook hook);
+  void UnhookMainWindow(int hook);
 
   // Hands the exception being handled to OnException, or shows it (EAbort is passed over silently).
   void HandleException(TObject* sender);
@@ -270,6 +276,8 @@ class TApplication : public TComponent {
   bool fTerminated = false;
   bool fHandlingException = false;
   HWND fHandle = nullptr;
+  std::vector<std::pair<int, TWindowHook>> fWindowHooks;
+  int fNextWindowHook = 0;
 };
 
 // The screen: size, resolution, cursors, forms.

@@ -48,6 +48,7 @@ constexpr TColor clBtnShadow = SysColor(COLOR_BTNSHADOW);
 constexpr TColor clGrayText = SysColor(COLOR_GRAYTEXT);
 constexpr TColor clBtnText = SysColor(COLOR_BTNTEXT);
 constexpr TColor clBtnHighlight = SysColor(COLOR_BTNHIGHLIGHT);
+constexpr TColor clInactiveCaptionText = SysColor(COLOR_INACTIVECAPTIONTEXT);
 constexpr TColor cl3DDkShadow = SysColor(COLOR_3DDKSHADOW);
 constexpr TColor cl3DLight = SysColor(COLOR_3DLIGHT);
 constexpr TColor clInfoText = SysColor(COLOR_INFOTEXT);

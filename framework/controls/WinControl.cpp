@@ -198,8 +198,13 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::RecreateWnd() {
   if (fHandle != nullptr) {
+    // A top-level window is shown by a call of its own, not by its style: show the new one as the old.
+    const bool shown = plat::IsWindowVisible(fHandle);
     DestroyHandle();
     HandleNeeded();
+    if (shown && !plat::IsWindowVisible(fHandle)) {
+      plat::ShowWindow(fHandle, SW_SHOWNA);
+    }
   }
 }
 

@@ -31,6 +31,8 @@ OSTWICK_EXCEPTION_CLASS(EAbort, Exception);
 OSTWICK_EXCEPTION_CLASS(EConvertError, Exception);
 OSTWICK_EXCEPTION_CLASS(EOutOfMemory, Exception);
 OSTWICK_EXCEPTION_CLASS(EInvalidOperation, Exception);
+// A class check failed ("Invalid class typecast").
+OSTWICK_EXCEPTION_CLASS(EInvalidCast, Exception);
 OSTWICK_EXCEPTION_CLASS(EInvalidPointer, Exception);
 OSTWICK_EXCEPTION_CLASS(EListError, Exception);
 OSTWICK_EXCEPTION_CLASS(EStringListError, Exception);

@@ -334,7 +334,7 @@ void StartButtonTrack(HWND hwnd, LRESULT hit) {
   s.buttonTrack = ButtonTrack{hwnd, hit};
   w->pushedButton = static_cast<int>(hit);
   SetCapture(hwnd);
-  PaintNonClientDefault(hwnd, nullptr);
+  Send(hwnd, WM_NCPAINT, 1, 0);  // through the chain, so that painted captions stay
 }
 
 namespace {
@@ -414,7 +414,7 @@ void MouseTrackMove(POINT screen) {
     int pushed = DefaultHitTest(*w, screen) == s.buttonTrack.hit ? static_cast<int>(s.buttonTrack.hit) : 0;
     if (pushed != w->pushedButton) {
       w->pushedButton = pushed;
-      PaintNonClientDefault(w->hwnd, nullptr);
+      Send(w->hwnd, WM_NCPAINT, 1, 0);
     }
     return;
   }
@@ -454,7 +454,7 @@ void MouseTrackEnd() {
     }
     bool fire = w->pushedButton == b.hit;
     w->pushedButton = 0;
-    PaintNonClientDefault(b.hwnd, nullptr);
+    Send(b.hwnd, WM_NCPAINT, 1, 0);
     WPARAM command = ButtonCommand(*w, b.hit);
     if (fire && command) {
       POINT p = s.cursorPos;
