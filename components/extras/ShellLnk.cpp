@@ -37,9 +37,6 @@ const char* const kFolderNames[] = {"",       "Desktop", "Favorites", "Fonts",  
 constexpr std::uint16_t kHotShift = 1;
 constexpr std::uint16_t kHotControl = 2;
 constexpr std::uint16_t kHotAlt = 4;
-constexpr TShortCut kScShift = 0x2000;
-constexpr TShortCut kScCtrl = 0x4000;
-constexpr TShortCut kScAlt = 0x8000;
 
 // One argument as the Windows rules read it back: quoted when empty or holding a blank or a quote,
 // backslashes doubled before a quote and at the end of a quoted argument.
@@ -218,19 +215,28 @@ void TPBShellLink::SetWindowState(TWindowState state) {
 
 TShortCut TPBShellLink::HotKey() const {
   std::uint16_t mods = fHotKey >> 8;
-  TShortCut shortCut = fHotKey & 0xFF;
-  shortCut |= (mods & kHotShift) ? kScShift : 0;
-  shortCut |= (mods & kHotControl) ? kScCtrl : 0;
-  shortCut |= (mods & kHotAlt) ? kScAlt : 0;
-  return shortCut;
+  TShiftState shift;
+  if (mods & kHotShift) {
+    shift.Include(ssShift);
+  }
+  if (mods & kHotControl) {
+    shift.Include(ssCtrl);
+  }
+  if (mods & kHotAlt) {
+    shift.Include(ssAlt);
+  }
+  return ShortCut(fHotKey & 0xFF, shift);
 }
 
 void TPBShellLink::SetHotKey(TShortCut shortCut) {
+  WORD key = 0;
+  TShiftState shift;
+  ShortCutToKey(shortCut, key, shift);
   std::uint16_t mods = 0;
-  mods |= (shortCut & kScShift) ? kHotShift : 0;
-  mods |= (shortCut & kScCtrl) ? kHotControl : 0;
-  mods |= (shortCut & kScAlt) ? kHotAlt : 0;
-  fHotKey = static_cast<std::uint16_t>((shortCut & 0xFF) | (mods << 8));
+  mods |= shift.Contains(ssShift) ? kHotShift : 0;
+  mods |= shift.Contains(ssCtrl) ? kHotControl : 0;
+  mods |= shift.Contains(ssAlt) ? kHotAlt : 0;
+  fHotKey = static_cast<std::uint16_t>((key & 0xFF) | (mods << 8));
 }
 
 void TPBShellLink::SaveToFile(const std::string& path) {

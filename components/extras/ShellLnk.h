@@ -17,16 +17,13 @@
 #include <string>
 
 #include "framework/controls/Forms.h"
+#include "framework/controls/Menus.h"
 
 OSTWICK_ENUM(TShellFolder, sfNone, sfDesktop, sfFavorites, sfFonts, sfPersonal, sfPrograms, sfRecent,
              sfSendTo, sfSendToFtp, sfStartMenu, sfStartup, sfTemplates)
 OSTWICK_ENUM(TLangType, ltFrench, ltEnglish)
 
 OSTWICK_EXCEPTION_CLASS(EPBShellLink, Exception);
-
-// A shortcut key: the virtual key in the low byte with 0x2000 for Shift, 0x4000 for Ctrl and 0x8000 for
-// Alt.
-using TShortCut = std::uint16_t;
 
 class TPBShellLink : public TComponent {
   OSTWICK_CLASS(TPBShellLink, TComponent)

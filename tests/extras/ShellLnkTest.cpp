@@ -14,9 +14,9 @@ namespace {
 using extrastest::HaveTool;
 using extrastest::RunTool;
 
-constexpr TShortCut kCtrl = 0x4000;
-constexpr TShortCut kAlt = 0x8000;
-constexpr TShortCut kShift = 0x2000;
+constexpr TShortCut kCtrl = scCtrl;
+constexpr TShortCut kAlt = scAlt;
+constexpr TShortCut kShift = scShift;
 
 const std::string kValidate = "/usr/bin/desktop-file-validate";
 const std::string kUpdateDatabase = "/usr/bin/update-desktop-database";
