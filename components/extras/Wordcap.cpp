@@ -391,7 +391,9 @@ void TBandCaption::HookWindow() {
   fProc = plat::AddWindowProc(
       fHandle, [this](HWND hwnd, plat::Message& m, plat::ProcId self) { WindowProc(hwnd, m, self); });
   if (!fRecreating) {
-    fApplicationHook = Application->HookMainWindow([this](TMessage& m) { return ApplicationMessage(m); });
+    fApplication = Application;
+    fApplication->FreeNotification(this);
+    fApplicationHook = fApplication->HookMainWindow([this](TMessage& m) { return ApplicationMessage(m); });
   }
 }
 
@@ -401,8 +403,18 @@ void TBandCaption::UnhookWindow(bool recreating) {
   }
   fProc = 0;
   fHandle = nullptr;
-  if (!recreating && fApplicationHook != 0) {
-    Application->UnhookMainWindow(fApplicationHook);
+  if (!recreating && fApplication != nullptr) {
+    fApplication->UnhookMainWindow(fApplicationHook);
+    fApplication->RemoveFreeNotification(this);
+    fApplication = nullptr;
+    fApplicationHook = 0;
+  }
+}
+
+void TBandCaption::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == fApplication) {
+    fApplication = nullptr;
     fApplicationHook = 0;
   }
 }
@@ -424,7 +436,9 @@ bool TBandCaption::ApplicationMessage(TMessage& m) {
 void TBandCaption::WindowDestroyed() {
   fRecreating = true;
   UnhookWindow(true);
-  plat::PostMessage(Application->Handle(), kRehookMessage, 0, reinterpret_cast<LPARAM>(this));
+  if (fApplication != nullptr) {
+    plat::PostMessage(fApplication->Handle(), kRehookMessage, 0, reinterpret_cast<LPARAM>(this));
+  }
 }
 
 void TBandCaption::WindowProc(HWND hwnd, plat::Message& m, plat::ProcId self) {

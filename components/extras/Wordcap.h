@@ -138,6 +138,7 @@ class TBandCaption : public TComponent {
   RECT PaintCaptionBar(bool active);
 
   void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   friend class TCompanyText;
@@ -158,6 +159,8 @@ class TBandCaption : public TComponent {
   TCustomForm* fForm = nullptr;
   HWND fHandle = nullptr;
   plat::ProcId fProc = 0;
+  // The application whose window hook this component holds (it may go before this component).
+  TApplication* fApplication = nullptr;
   int fApplicationHook = 0;
   bool fRecreating = false;
   bool fActive = true;
