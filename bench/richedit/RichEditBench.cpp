@@ -8,6 +8,11 @@
 //  - one typed key on line 9,999 with that line coloured again and repainted.
 //
 //   bench_richedit [LINES]     (default 10000; the second run takes twice as many)
+//
+// Times are wall-clock; the processor time of the process follows in brackets, which tells more on a
+// machine shared with other work.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +32,18 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock and processor milliseconds.
+struct Time {
+  double wall = 0;
+  double cpu = 0;
+};
 
 // Keywords with the number of characters the colouring paints.
 struct Keyword {
@@ -158,8 +175,8 @@ TRichEdit* NewWorkbench(TForm* form) {
   return edit;
 }
 
-// Loads and colours a script of `lines` lines; answers the milliseconds, painting included.
-double LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
+// Loads and colours a script of `lines` lines; answers the time it took, painting included.
+Time LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
   TStringList script;
   for (const std::string& line : Script(lines)) {
     script.Add(line);
@@ -167,6 +184,7 @@ double LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
   TRichEdit* edit = NewWorkbench(form);
   plat::UpdateAllWindows();
   const auto start = Clock::now();
+  const double cpu = CpuMs();
   Redraw(edit, false);
   edit->Lines()->Assign(script);
   for (int i = 0; i < edit->Lines()->Count(); ++i) {
@@ -176,18 +194,19 @@ double LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
   SetCaretLine(edit, 0);
   Redraw(edit, true);
   plat::UpdateAllWindows();
-  const double ms = Ms(start);
+  const Time took{Ms(start), CpuMs() - cpu};
   if (kept != nullptr) {
     *kept = edit;
   } else {
     edit->Free();
   }
-  return ms;
+  return took;
 }
 
 struct Spread {
   double mean = 0;
   double worst = 0;
+  double cpuMean = 0;
 };
 
 template <class Step>
@@ -195,9 +214,11 @@ Spread Repeat(int times, Step step) {
   Spread s;
   for (int i = 0; i < times; ++i) {
     const auto start = Clock::now();
+    const double cpu = CpuMs();
     step(i);
     plat::UpdateAllWindows();
     const double ms = Ms(start);
+    s.cpuMean += (CpuMs() - cpu) / times;
     s.mean += ms / times;
     s.worst = std::max(s.worst, ms);
   }
@@ -220,8 +241,8 @@ int main(int argc, char** argv) {
 
   LoadAndColour(form, lines, nullptr);  // warms the font caches
   TRichEdit* edit = nullptr;
-  const double single = LoadAndColour(form, lines, &edit);
-  const double twice = LoadAndColour(form, 2 * lines, nullptr);
+  const Time single = LoadAndColour(form, lines, &edit);
+  const Time twice = LoadAndColour(form, 2 * lines, nullptr);
 
   edit->SetFocus();
   SetCaretLine(edit, 0);
@@ -237,14 +258,16 @@ int main(int argc, char** argv) {
   const Spread key =
       Repeat(20, [h](int i) { plat::SendMessage(h, WM_CHAR, static_cast<WPARAM>('a' + i), 0); });
 
-  std::printf("rich edit, headless, Courier New 13 px, 800 x 600 window\n");
-  std::printf("  load + colour %6d lines: %8.1f ms  (target under 200 ms for 10000)\n", lines, single);
-  std::printf("  load + colour %6d lines: %8.1f ms\n", 2 * lines, twice);
-  std::printf("  ratio %d / %d lines:      %8.2f     (target under 2.2)\n", 2 * lines, lines, twice / single);
-  std::printf("  Page Down with repaint:     %8.2f ms mean, %.2f ms worst of 20  (target under 16 ms)\n",
-              page.mean, page.worst);
+  std::printf("rich edit, headless, Courier New 13 px, 800 x 600 window; ms wall (ms processor)\n");
+  std::printf("  load + colour %6d lines: %8.1f (%.1f)  target under 200 for 10000\n", lines, single.wall,
+              single.cpu);
+  std::printf("  load + colour %6d lines: %8.1f (%.1f)\n", 2 * lines, twice.wall, twice.cpu);
+  std::printf("  ratio %d / %d lines:      %8.2f (%.2f)  target under 2.2\n", 2 * lines, lines,
+              twice.wall / single.wall, twice.cpu / single.cpu);
+  std::printf("  Page Down with repaint:     %8.2f (%.2f) mean, %.2f worst of 20  target under 16\n",
+              page.mean, page.cpuMean, page.worst);
   std::printf(
-      "  key on line %d, coloured and repainted: %.2f ms mean, %.2f ms worst of 20  (target under 16 ms)\n",
-      target + 1, key.mean, key.worst);
+      "  key on line %d, coloured and repainted: %.2f (%.2f) mean, %.2f worst of 20  target under 16\n",
+      target + 1, key.mean, key.cpuMean, key.worst);
   return 0;
 }

@@ -22,6 +22,14 @@ struct WidestLine {
   bool valid = false;
 };
 
+// The first line shown when the last line sits at the bottom, kept while the lines from the one before it
+// to the end, the layout and the height of the text area stay as they were.
+struct BottomView {
+  int maxTop = -1;  // -1: to be found again
+  int height = 0;
+  std::uint64_t stamp = 0;
+};
+
 // The values last given to a scroll bar, so that unchanged ones are not set (and drawn) again.
 struct BarValues {
   int max = -1;
@@ -48,6 +56,7 @@ struct RichEditState {
   // Lines measured under another stamp are measured again (the default format or font changed).
   std::uint64_t layoutStamp = 1;
   WidestLine widest;
+  BottomView bottom;
   BarValues bars[2];  // SB_HORZ, SB_VERT
   int caretHeight = 0;
 

@@ -158,7 +158,14 @@ std::string_view TextStore::LineText(int line) const {
 }
 
 int TextStore::LineOf(std::size_t pos) const {
-  return fStarts.LineOf(std::min(pos, fLength));
+  pos = std::min(pos, fLength);
+  const int last = fLastFound;
+  if (last < LineCount() && LineStart(last) <= pos &&
+      (last + 1 == LineCount() || pos < LineStart(last + 1))) {
+    return last;
+  }
+  fLastFound = fStarts.LineOf(pos);
+  return fLastFound;
 }
 
 std::string TextStore::Text(std::size_t from, std::size_t to) const {

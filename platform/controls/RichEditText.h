@@ -129,6 +129,7 @@ class TextStore {
   std::vector<Line> fLines;
   LineStarts fStarts;
   std::size_t fLength = 0;
+  mutable int fLastFound = 0;  // the line LineOf found last: the next look-up is most often there again
 };
 
 // The number of bytes of the character at text[i] within one line's text (a CR LF pair counts 2).

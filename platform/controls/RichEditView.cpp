@@ -297,6 +297,10 @@ int PageLines(HWND hwnd, RichEditState& s) {
 
 int MaxTopLine(HWND hwnd, RichEditState& s) {
   const int height = AreaHeight(hwnd);
+  BottomView& b = s.bottom;
+  if (b.maxTop >= 0 && b.height == height && b.stamp == s.layoutStamp) {
+    return b.maxTop;
+  }
   int top = s.text.LineCount() - 1;
   int used = Measure(s, top).height;
   while (top > 0) {
@@ -307,6 +311,7 @@ int MaxTopLine(HWND hwnd, RichEditState& s) {
     used += h;
     --top;
   }
+  b = BottomView{top, height, s.layoutStamp};
   return top;
 }
 
@@ -326,6 +331,7 @@ int Widest(RichEditState& s) {
 }
 
 void LinesReplaced(RichEditState& s, const TextStore::Change& change) {
+  s.bottom.maxTop = -1;
   WidestLine& w = s.widest;
   if (!w.valid) {
     return;
@@ -346,6 +352,9 @@ void LinesReplaced(RichEditState& s, const TextStore::Change& change) {
 }
 
 void LinesReformatted(RichEditState& s, int first, int last) {
+  if (last >= s.bottom.maxTop - 1) {
+    s.bottom.maxTop = -1;
+  }
   WidestLine& w = s.widest;
   for (int line = first; w.valid && line <= last; ++line) {
     const int width = Measure(s, line).width;
