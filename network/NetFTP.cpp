@@ -71,6 +71,30 @@ bool ListingMatchedNothing(const FTPException& failure) {
          (failure.ReplyCode() == 550 || failure.ReplyCode() == 450);
 }
 
+void TNetFTP::Publish(Publisher<TNetFTP>& p) {
+  p.Event<void(TNetSock*)>("OnPacketRecvd", &TNetFTP::OnPacketRecvd);
+  p.Event<void(TNetSock*)>("OnPacketSent", &TNetFTP::OnPacketSent);
+  p.Event<void(TNetSock*, std::uint16_t, const std::string&)>("OnError", &TNetFTP::OnError);
+  p.Event<void(TNetSock*, bool&)>("OnConnectionRequired", &TNetFTP::OnConnectionRequired);
+  p.Event("OnConnect", &TNetFTP::OnConnect);
+  p.Property("UserID", &TNetFTP::UserID, &TNetFTP::SetUserID);
+  p.Property("Password", &TNetFTP::Password, &TNetFTP::SetPassword);
+  p.Property("Passive", &TNetFTP::Passive, &TNetFTP::SetPassive);
+  p.Property("ProxyType", &TNetFTP::ProxyType, &TNetFTP::SetProxyType);
+  p.Property("ProxyUser", &TNetFTP::ProxyUser, &TNetFTP::SetProxyUser);
+  p.Property("ProxyPassword", &TNetFTP::ProxyPassword, &TNetFTP::SetProxyPassword);
+  p.Event("OnTransactionStart", &TNetFTP::OnTransactionStart);
+  p.Event("OnTransactionStop", &TNetFTP::OnTransactionStop);
+  p.Event("OnAuthenticationNeeded", &TNetFTP::OnAuthenticationNeeded);
+  p.Event("OnAuthenticationFailed", &TNetFTP::OnAuthenticationFailed);
+  p.Event("OnFailure", &TNetFTP::OnFailure);
+  p.Event("OnSuccess", &TNetFTP::OnSuccess);
+  p.Event("OnListItem", &TNetFTP::OnListItem);
+  p.Event("OnUnSupportedFunction", &TNetFTP::OnUnSupportedFunction);
+  p.Property("Proxy", &TNetFTP::Proxy, &TNetFTP::SetProxy);
+  p.Property("ProxyPort", &TNetFTP::ProxyPort, &TNetFTP::SetProxyPort);
+}
+
 TNetFTP::TNetFTP(TComponent* owner) : TNetSock(owner) {
   SetPort(21);
   fRemoteDirFile = DataFolder() + "Remote.dir";

@@ -56,7 +56,8 @@ enum TCmdType {
   cmdCurrentDir = 15,
 };
 
-enum TMFtpProxyType { proxyUserAfterLogin = 0, proxyProxyUserLoginUser = 1 };
+// The form of a login through a proxy.
+OSTWICK_ENUM(TMFtpProxyType, proxyUserAfterLogin, proxyProxyUserLoginUser)
 
 using TFailureEvent = std::function<void(TNetSock* Sender, bool& Handled, TCmdType Trans_Type)>;
 using TSuccessEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
@@ -64,9 +65,15 @@ using TNetListItem = std::function<void(TNetSock* Sender, const std::string& Lis
 using TUnsupportedEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
 
 class TNetFTP : public TNetSock {
+  OSTWICK_CLASS(TNetFTP, TNetSock)
+
  public:
   explicit TNetFTP(TComponent* owner = nullptr);
   ~TNetFTP() override;
+  // The packet, error, connection-required and login events, UserID, Password, Passive, ProxyType,
+  // ProxyUser, ProxyPassword, the transaction, authentication, failure, success, list-item and
+  // unsupported-function events, Proxy and ProxyPort.
+  static void Publish(Publisher<TNetFTP>& p);
 
   // --- Published properties ---
   const std::string& UserID() const { return fUserID; }

@@ -69,7 +69,7 @@ std::string ExtractField(const std::string& text, char separator, int n) {
 
 // ---- TThreadTimer --------------------------------------------------------------------------------------
 
-TThreadTimer::TThreadTimer(TComponent*) {
+TThreadTimer::TThreadTimer(TComponent* owner) : TComponent(owner) {
   fWindow = plat::MainLoop().AllocateHWnd(
       [this](HWND, UINT msg, WPARAM wParam, LPARAM) { return WindowProc(msg, wParam); });
 }
@@ -77,6 +77,18 @@ TThreadTimer::TThreadTimer(TComponent*) {
 TThreadTimer::~TThreadTimer() {
   plat::MainLoop().KillTimer(fWindow, kTimerId);
   plat::MainLoop().DeallocateHWnd(fWindow);
+}
+
+void TThreadTimer::Publish(Publisher<TThreadTimer>& p) {
+  p.Property("Interval", &TThreadTimer::Interval, &TThreadTimer::SetInterval).Default(1000u);
+  p.Property("Enabled", &TThreadTimer::Enabled, &TThreadTimer::SetEnabled).Default(true);
+  p.Event("OnTimer", &TThreadTimer::fOnTimer);
+}
+
+// A timer read from a form resource starts once its handler is bound.
+void TThreadTimer::Loaded() {
+  TComponent::Loaded();
+  UpdateTimer();
 }
 
 void TThreadTimer::SetInterval(unsigned value) {
@@ -96,6 +108,9 @@ void TThreadTimer::SetOnTimer(TTimerEvent value) {
 
 void TThreadTimer::UpdateTimer() {
   plat::MainLoop().KillTimer(fWindow, kTimerId);
+  if (ComponentState().Contains(csLoading)) {
+    return;
+  }
   if (fInterval != 0 && fEnabled && fOnTimer) {
     if (plat::MainLoop().SetTimer(fWindow, kTimerId, fInterval) == 0) {
       throw Exception("No Timer");
@@ -117,7 +132,21 @@ LRESULT TThreadTimer::WindowProc(UINT msg, WPARAM wParam) {
 
 // ---- Life cycle ----------------------------------------------------------------------------------------
 
-TNetSock::TNetSock(TComponent*) : fLookupBuffer(kLookupBufferSize) {
+void TNetSock::Publish(Publisher<TNetSock>& p) {
+  p.Property("About", &TNetSock::About);
+  p.Event("OnConnect", &TNetSock::OnConnect);
+  p.Event("OnDisconnect", &TNetSock::OnDisconnect);
+  p.Event("OnInvalidHost", &TNetSock::OnInvalidHost);
+  p.Event("OnHostResolved", &TNetSock::OnHostResolved);
+  p.Event("OnStatus", &TNetSock::OnStatus);
+  p.Event("OnConnectionFailed", &TNetSock::OnConnectionFailed);
+  p.Property("Timeout", &TNetSock::Timeout, &TNetSock::SetTimeout).Default(0);
+  p.Property("ReportLevel", &TNetSock::ReportLevel, &TNetSock::SetReportLevel).Default(1);
+  p.Property("Port", &TNetSock::Port, &TNetSock::SetPort);
+  p.Property("Host", &TNetSock::Host, &TNetSock::SetHost);
+}
+
+TNetSock::TNetSock(TComponent* owner) : TComponent(owner), fLookupBuffer(kLookupBufferSize) {
   fWindow = plat::MainLoop().AllocateHWnd(
       [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) { return WindowProc(msg, wParam, lParam); });
   fTimer = std::make_unique<TThreadTimer>();

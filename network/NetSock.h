@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/classes/Component.h"
+#include "framework/classes/Properties.h"
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/Exception.h"
 #include "network/LineBuffer.h"
@@ -21,12 +23,13 @@
 OSTWICK_EXCEPTION_CLASS(ESockError, Exception);
 OSTWICK_EXCEPTION_CLASS(EAbortError, Exception);
 
-class TComponent;
 class TNetSock;
 class TThreadTimer;
 
 // Carries nothing; the component's "About" property.
-class TNetReg {};
+class TNetReg : public TPersistent {
+  OSTWICK_CLASS(TNetReg, TPersistent)
+};
 
 using TNetNotifyEvent = std::function<void(TNetSock* Sender)>;
 using THandlerEvent = std::function<void(TNetSock* Sender, bool& Handled)>;
@@ -50,12 +53,14 @@ inline constexpr std::size_t kMaxBuffered = 4 * 1024 * 1024;
 // fields; no n-th field gives "".
 std::string ExtractField(const std::string& text, char separator, int n);
 
-class TThreadTimer {
+class TThreadTimer : public TComponent {
+  OSTWICK_CLASS(TThreadTimer, TComponent)
+
  public:
   explicit TThreadTimer(TComponent* owner = nullptr);
-  ~TThreadTimer();
-  TThreadTimer(const TThreadTimer&) = delete;
-  TThreadTimer& operator=(const TThreadTimer&) = delete;
+  ~TThreadTimer() override;
+  // Interval (default 1000), Enabled (default True), OnTimer.
+  static void Publish(Publisher<TThreadTimer>& p);
 
   unsigned Interval() const { return fInterval; }
   void SetInterval(unsigned value);
@@ -63,6 +68,9 @@ class TThreadTimer {
   void SetEnabled(bool value);
   const TTimerEvent& OnTimer() const { return fOnTimer; }
   void SetOnTimer(TTimerEvent value);
+
+ protected:
+  void Loaded() override;
 
  private:
   void UpdateTimer();
@@ -74,15 +82,18 @@ class TThreadTimer {
   HWND fWindow = nullptr;
 };
 
-class TNetSock {
+class TNetSock : public TComponent {
+  OSTWICK_CLASS(TNetSock, TComponent)
+
  public:
   explicit TNetSock(TComponent* owner = nullptr);
-  virtual ~TNetSock();
-  TNetSock(const TNetSock&) = delete;
-  TNetSock& operator=(const TNetSock&) = delete;
+  ~TNetSock() override;
+  // About, the connect, disconnect, host, status and failure events, Timeout (default 0), ReportLevel
+  // (streaming default 1; 0 when made in code), Port and Host.
+  static void Publish(Publisher<TNetSock>& p);
 
   // --- Published properties ---
-  const TNetReg& About() const { return fAbout; }
+  TNetReg* About() { return &fAbout; }
   const std::string& Host() const { return fHost; }
   void SetHost(const std::string& value) { fHost = value; }
   int Port() const { return fPort; }

@@ -23,6 +23,8 @@ class TAppException : public TComponent {
   // headless message box writes them.
   explicit TAppException(TComponent* owner, RunnerDesktop* desktop = nullptr);
   static void Publish(Publisher<TAppException>& p);
+  // The desktop that shows exceptions (a component read from a form gets it from its form).
+  void SetDesktop(RunnerDesktop* desktop) { fDesktop = desktop; }
 
   // Path of the log file; empty (or blanks): no file.
   const std::string& ErrorLog() const { return fErrorLog; }

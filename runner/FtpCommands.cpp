@@ -55,40 +55,6 @@ bool IsVmsListing(std::uint8_t listingType) {
 
 // ---- Event handlers of the FTP client -------------------------------------------------------------------
 
-void TScriptVantorel::BindFtpEvents() {
-  FTP->OnHostResolved = [this](TNetSock* s) { FTPHostResolved(s); };
-  FTP->OnInvalidHost = [this](TNetSock* s, bool& h) { FTPInvalidHost(s, h); };
-  FTP->OnConnectionFailed = [this](TNetSock* s) { FTPConnectionFailed(s); };
-  FTP->OnAuthenticationNeeded = [this](TNetSock* s, bool& h) { FTPAuthenticationNeeded(s, h); };
-  FTP->OnAuthenticationFailed = [this](TNetSock* s, bool& h) { FTPAuthenticationFailed(s, h); };
-  FTP->OnConnect = [this](TNetSock* s) { FTPConnect(s); };
-  FTP->OnTransactionStart = [this](TNetSock* s) { FTPTransactionStart(s); };
-  FTP->OnTransactionStop = [this](TNetSock* s) { FTPTransactionStop(s); };
-  FTP->OnPacketRecvd = [this](TNetSock* s) { FTPPacketRecvd(s); };
-  FTP->OnPacketSent = [this](TNetSock* s) { FTPPacketSent(s); };
-  FTP->OnFailure = [this](TNetSock* s, bool& h, TCmdType t) { FTPFailure(s, h, t); };
-  FTP->OnError = [this](TNetSock* s, std::uint16_t n, const std::string& m) { FTPError(s, n, m); };
-  FTP->OnDisconnect = [this](TNetSock* s) { FTPDisconnect(s); };
-  FTP->OnStatus = [this](TNetSock* s, const std::string& t) { FTPStatus(s, t); };
-}
-
-void TScriptVantorel::ReleaseFtpEvents() {
-  FTP->OnHostResolved = nullptr;
-  FTP->OnInvalidHost = nullptr;
-  FTP->OnConnectionFailed = nullptr;
-  FTP->OnAuthenticationNeeded = nullptr;
-  FTP->OnAuthenticationFailed = nullptr;
-  FTP->OnConnect = nullptr;
-  FTP->OnTransactionStart = nullptr;
-  FTP->OnTransactionStop = nullptr;
-  FTP->OnPacketRecvd = nullptr;
-  FTP->OnPacketSent = nullptr;
-  FTP->OnFailure = nullptr;
-  FTP->OnError = nullptr;
-  FTP->OnDisconnect = nullptr;
-  FTP->OnStatus = nullptr;
-}
-
 void TScriptVantorel::FTPHostResolved(TNetSock*) {
   AddLogLine("   ---> Resolving host " + FTP->Host());
 }

@@ -6,6 +6,7 @@
 #include "editor/shared/ProtectedFields.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "runner/ScriptFile.h"
 
 namespace {
@@ -29,6 +30,15 @@ std::vector<std::string> CommandLineArguments() {
 
 }  // namespace
 
+// The classes of the components the window's form resource holds besides the standard controls.
+void RegisterRunnerComponents() {
+  RegisterStdControls();
+  RegisterClass<TProcess>();
+  RegisterClass<TAppException>();
+  RegisterClass<TNetFTP>();
+  RegisterClass<TParser>();
+}
+
 TScriptVantorel::TScriptVantorel(TComponent* owner) : TScriptVantorel(owner, Setup{}) {}
 
 TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
@@ -44,24 +54,25 @@ TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
   const std::string script = Argument(1);
   fScriptPath = script.empty() ? script : ExpandFileName(script);
   fHistoryFile = HistoryFileName(fScriptPath);
-  CreateComponents();
+  CreateOwnParts();
+  static const bool registered = [] {
+    RegisterRunnerComponents();
+    return true;
+  }();
+  (void)registered;
   InitFromResource(kScriptVantorelForm);
+  AppException1->SetDesktop(&fDesktop);
 }
 
 TScriptVantorel::~TScriptVantorel() {
-  // The client closes a connection left open as it goes; the window's handlers no longer run then.
+  // The client closes a connection left open as it goes: its disconnect event then logs nothing.
   fTerminating = true;
-  ReleaseFtpEvents();
-  Process1->OnFinished = nullptr;
-  ExecDial->OnFinished = nullptr;
-  Numbers->OnParserError = nullptr;
   // The exception handler goes with the window, unless the application that holds it goes as well.
   const TComponent* owner = Owner();
   if (fHandlesExceptions && (owner == nullptr || !owner->ComponentState().Contains(csDestroying))) {
     Application->OnException = nullptr;
   }
-  fFtp.reset();
-  // The owned components go while this window's members still exist.
+  // The owned components go while this window's members, which their events reach, still exist.
   DestroyComponents();
 }
 
@@ -77,6 +88,11 @@ void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
   p.Field("Halta", &TScriptVantorel::Halta);
   p.Field("Holdup", &TScriptVantorel::Holdup);
   p.Field("TTimeOut", &TScriptVantorel::TTimeOut);
+  p.Field("Process1", &TScriptVantorel::Process1);
+  p.Field("ExecDial", &TScriptVantorel::ExecDial);
+  p.Field("AppException1", &TScriptVantorel::AppException1);
+  p.Field("FTP", &TScriptVantorel::FTP);
+  p.Field("Numbers", &TScriptVantorel::Numbers);
   p.Method("FormCreate", &TScriptVantorel::FormCreate);
   p.Method("FormDestroy", &TScriptVantorel::FormDestroy);
   p.Method("FormShow", &TScriptVantorel::FormShow);
@@ -88,42 +104,29 @@ void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
   p.Method("Process1Finished", &TScriptVantorel::Process1Finished);
   p.Method("ExecDialFinished", &TScriptVantorel::ExecDialFinished);
   p.Method("NumbersParserError", &TScriptVantorel::NumbersParserError);
+  p.Method("FTPHostResolved", &TScriptVantorel::FTPHostResolved);
+  p.Method("FTPInvalidHost", &TScriptVantorel::FTPInvalidHost);
+  p.Method("FTPConnectionFailed", &TScriptVantorel::FTPConnectionFailed);
+  p.Method("FTPAuthenticationNeeded", &TScriptVantorel::FTPAuthenticationNeeded);
+  p.Method("FTPAuthenticationFailed", &TScriptVantorel::FTPAuthenticationFailed);
+  p.Method("FTPConnect", &TScriptVantorel::FTPConnect);
+  p.Method("FTPTransactionStart", &TScriptVantorel::FTPTransactionStart);
+  p.Method("FTPTransactionStop", &TScriptVantorel::FTPTransactionStop);
+  p.Method("FTPPacketRecvd", &TScriptVantorel::FTPPacketRecvd);
+  p.Method("FTPPacketSent", &TScriptVantorel::FTPPacketSent);
+  p.Method("FTPFailure", &TScriptVantorel::FTPFailure);
+  p.Method("FTPError", &TScriptVantorel::FTPError);
+  p.Method("FTPDisconnect", &TScriptVantorel::FTPDisconnect);
+  p.Method("FTPStatus", &TScriptVantorel::FTPStatus);
 }
 
-// The non-visual components with their configured values and bound events.
-void TScriptVantorel::CreateComponents() {
-  Process1 = new TProcess(this, fLoop);
-  Process1->SetName("Process1");
-  Process1->SetShowWindow(swShow);
-  Process1->SetWait(true);
-  Process1->OnFinished = [this](TObject* sender, int exitCode) { Process1Finished(sender, exitCode); };
-  ExecDial = new TProcess(this, fLoop);
-  ExecDial->SetName("ExecDial");
-  ExecDial->SetShowWindow(swShow);
-  ExecDial->SetWait(true);
-  ExecDial->OnFinished = [this](TObject* sender, int exitCode) { ExecDialFinished(sender, exitCode); };
-  AppException1 = new TAppException(this, &fDesktop);
-  AppException1->SetName("AppException1");
-  AppException1->SetShowExcep(false);
-  // The FTP client is not a component of the framework yet: the window holds it itself.
-  fFtp = std::make_unique<TNetFTP>(nullptr);
-  FTP = fFtp.get();
-  FTP->SetPort(21);
-  FTP->SetReportLevel(0);
-  FTP->SetPassive(false);
-  FTP->SetProxyType(proxyUserAfterLogin);
-  FTP->SetProxyPort(0);
-  BindFtpEvents();
-  fLogRefresh = new TTimer(this);
-  fLogRefresh->SetName("LogRefresh");
+// What the window makes itself: the log's refresh timer (no component of the form, so not in its
+// resource) and the default end of the process.
+void TScriptVantorel::CreateOwnParts() {
+  fLogRefresh = std::make_unique<TTimer>(nullptr);
   fLogRefresh->SetEnabled(false);
   fLogRefresh->SetInterval(kLogRefreshInterval);
   fLogRefresh->OnTimer = [this](TObject*) { FlushLog(); };
-  Numbers = new TParser(this);
-  Numbers->SetName("Numbers");
-  Numbers->OnParserError = [this](TCustomParser* sender, const Exception& error) {
-    NumbersParserError(sender, error);
-  };
   OnEndProcess = [](int exitStatus) {
     std::fflush(stdout);
     std::_Exit(exitStatus);

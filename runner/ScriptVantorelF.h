@@ -37,6 +37,9 @@
 // The window's form resource.
 extern const char kScriptVantorelForm[];
 
+// Registers the classes of the components the window's form resource holds (once is enough).
+void RegisterRunnerComponents();
+
 // One recognised script line as the command handlers receive it.
 struct ScriptCommand {
   CommandCode code = kCmdNone;
@@ -213,7 +216,7 @@ class TScriptVantorel : public TForm {
   void EndRun();
   void EndLog();
   void SaveHistory();
-  void CreateComponents();
+  void CreateOwnParts();
   // Process1 with this command and wait setting, started; false when the program could not be started.
   bool ExecuteProgram(const std::string& command, bool wait);
 
@@ -275,8 +278,6 @@ class TScriptVantorel : public TForm {
   void CommandGenerateName(const ScriptCommand& command);
   void CommandForceCase(const ScriptCommand& command);
   // Parts of the transfer commands.
-  void BindFtpEvents();
-  void ReleaseFtpEvents();
   std::string DateTimeText() const;
   void LogTransferMode();
   std::string ForcedCase(const std::string& name) const;
@@ -339,8 +340,7 @@ class TScriptVantorel : public TForm {
   void HangUpOwnedConnection();
 
   plat::EventLoop& fLoop;
-  std::unique_ptr<RunnerDesktop> fOwnDesktop;
-  std::unique_ptr<TNetFTP> fFtp;  // the framework's dialogs when no desktop was given
+  std::unique_ptr<RunnerDesktop> fOwnDesktop;  // the framework's dialogs when no desktop was given
   RunnerDesktop& fDesktop;
   std::vector<std::string> fArguments;
   std::string fProgramFolder;
@@ -370,7 +370,7 @@ class TScriptVantorel : public TForm {
   // Log lines not yet in Memo2, joined with CR LF, and their number.
   std::string fPendingLog;
   int fPendingLines = 0;
-  TTimer* fLogRefresh = nullptr;
+  std::unique_ptr<TTimer> fLogRefresh;
   int fHaltTicks = 0;
 
   // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case (their values
