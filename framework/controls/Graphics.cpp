@@ -54,7 +54,8 @@ void TFont::Publish(Publisher<TFont>& p) {
 void TFont::Assign(const TPersistent* source) {
   if (const auto* f = ClassCast<TFont>(const_cast<TPersistent*>(source))) {
     fName = f->fName;
-    fHeight = f->fHeight;
+    // A font of another resolution keeps its point size (a screen font given to a printer canvas).
+    fHeight = f->fPixelsPerInch == fPixelsPerInch ? f->fHeight : HeightForSize(f->Size());
     fStyle = f->fStyle;
     fColor = f->fColor;
     fCharset = f->fCharset;
@@ -118,11 +119,22 @@ void TFont::SetColor(TColor color) {
 }
 
 int TFont::Size() const {
-  return fHeight < 0 ? (-fHeight * 72 + 48) / 96 : -(fHeight * 72 + 48) / 96;
+  const int half = fPixelsPerInch / 2;
+  return fHeight < 0 ? (-fHeight * 72 + half) / fPixelsPerInch : -(fHeight * 72 + half) / fPixelsPerInch;
+}
+
+int TFont::HeightForSize(int points) const {
+  return -(points * fPixelsPerInch + 36) / 72;
 }
 
 void TFont::SetSize(int points) {
-  SetHeight(-(points * 96 + 36) / 72);
+  SetHeight(HeightForSize(points));
+}
+
+void TFont::SetPixelsPerInch(int ppi) {
+  if (ppi > 0) {
+    fPixelsPerInch = ppi;
+  }
 }
 
 // ---- TPen and TBrush ------------------------------------------------------------------------------------
@@ -371,6 +383,11 @@ void TCanvas::TextRect(const RECT& rect, int x, int y, const std::string& text) 
 
 SIZE TCanvas::TextExtent(const std::string& text) {
   return Prepare(false, false, true).GetTextExtentPoint32(text);
+}
+TEXTMETRIC TCanvas::TextMetrics() {
+  TEXTMETRIC tm;
+  Prepare(false, false, true).GetTextMetrics(tm);
+  return tm;
 }
 int TCanvas::TextWidth(const std::string& text) {
   return TextExtent(text).cx;

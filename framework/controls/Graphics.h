@@ -104,7 +104,7 @@ class TFont : public TGraphicsObject {
   // Negative: character height in pixels.
   int Height() const { return fHeight; }
   void SetHeight(int height);
-  // Points at the screen's 96 pixels per inch.
+  // Points at the font's resolution (PixelsPerInch: the screen's 96 unless set, e.g. by a printer canvas).
   int Size() const;
   void SetSize(int points);
   TFontStyles Style() const { return fStyle; }
@@ -117,15 +117,20 @@ class TFont : public TGraphicsObject {
   void SetCharsetValue(int charset) { SetCharset(static_cast<std::uint8_t>(charset)); }
   TFontPitch Pitch() const { return fPitch; }
   void SetPitch(TFontPitch pitch);
-  int PixelsPerInch() const { return 96; }
+  int PixelsPerInch() const { return fPixelsPerInch; }
+  // Changes the resolution only: the height in pixels stays, so the point size follows.
+  void SetPixelsPerInch(int ppi);
 
  private:
+  int HeightForSize(int points) const;
+
   std::string fName = "MS Sans Serif";
   int fHeight = -11;
   TFontStyles fStyle;
   TColor fColor = clWindowText;
   std::uint8_t fCharset = DEFAULT_CHARSET;
   TFontPitch fPitch = fpDefault;
+  int fPixelsPerInch = 96;
   mutable plat::HFONT fHandle;
 };
 
@@ -212,7 +217,7 @@ class TCanvas : public TPersistent {
   void SetFont(TFont* font) { fFont->Assign(font); }
   TCopyMode CopyMode() const { return fCopyMode; }
   void SetCopyMode(TCopyMode mode) { fCopyMode = mode; }
-  POINT PenPos() const;
+  virtual POINT PenPos() const;
   void SetPenPos(POINT p) { MoveTo(p.x, p.y); }
 
   TColor Pixels(int x, int y) const;
@@ -223,23 +228,25 @@ class TCanvas : public TPersistent {
   void Unlock() { fLock.unlock(); }
   bool TryLock() { return fLock.try_lock(); }
 
-  void MoveTo(int x, int y);
-  void LineTo(int x, int y);
-  void Rectangle(int x1, int y1, int x2, int y2);
+  virtual void MoveTo(int x, int y);
+  virtual void LineTo(int x, int y);
+  virtual void Rectangle(int x1, int y1, int x2, int y2);
   void Rectangle(const RECT& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
-  void Ellipse(int x1, int y1, int x2, int y2);
-  void Polygon(const std::vector<POINT>& points);
-  void Polyline(const std::vector<POINT>& points);
-  void FillRect(const RECT& rect);
-  void FrameRect(const RECT& rect);
+  virtual void Ellipse(int x1, int y1, int x2, int y2);
+  virtual void Polygon(const std::vector<POINT>& points);
+  virtual void Polyline(const std::vector<POINT>& points);
+  virtual void FillRect(const RECT& rect);
+  virtual void FrameRect(const RECT& rect);
   void DrawFocusRect(const RECT& rect);
-  void TextOut(int x, int y, const std::string& text);
-  void TextRect(const RECT& rect, int x, int y, const std::string& text);
+  virtual void TextOut(int x, int y, const std::string& text);
+  virtual void TextRect(const RECT& rect, int x, int y, const std::string& text);
   int TextWidth(const std::string& text);
   int TextHeight(const std::string& text);
-  SIZE TextExtent(const std::string& text);
-  void Draw(int x, int y, const TGraphic* graphic);
-  void StretchDraw(const RECT& rect, const TGraphic* graphic);
+  virtual SIZE TextExtent(const std::string& text);
+  // The metrics of the font in use (GetTextMetrics of the device context).
+  virtual TEXTMETRIC TextMetrics();
+  virtual void Draw(int x, int y, const TGraphic* graphic);
+  virtual void StretchDraw(const RECT& rect, const TGraphic* graphic);
   void CopyRect(const RECT& dest, TCanvas* source, const RECT& sourceRect);
   void BrushCopy(const RECT& dest, TBitmap* bitmap, const RECT& source, TColor color);
   void FloodFillRect(const RECT& rect, TColor color);

@@ -351,6 +351,7 @@ void Font::Resolve() {
   const Match match = library.Find(fLogFont.lfFaceName, bold, italic);
   fFace = library.Open(match);
   fFaceFile = fFace ? match.file : std::string();
+  fFaceIndex = fFace ? match.index : 0;
   fSynthBold = bold && match.weight < FC_WEIGHT_DEMIBOLD;
   fSynthItalic = italic && match.slant == FC_SLANT_ROMAN;
 }

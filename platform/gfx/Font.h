@@ -88,6 +88,10 @@ class Font {
   bool IsTrueType() const;
   // The face file the name resolved to (empty when none was found: text then draws nothing).
   const std::string& FaceFile() const { return fFaceFile; }
+  int FaceIndex() const { return fFaceIndex; }
+  // Bold or italic asked of a face that has neither: the renderer makes them up.
+  bool SyntheticBold() const { return fSynthBold; }
+  bool SyntheticItalic() const { return fSynthItalic; }
   int PixelSize() const { return fPixelSize; }
 
   // The glyph of a character (the face's missing-glyph image when it has none).
@@ -107,6 +111,7 @@ class Font {
   LOGFONT fLogFont;
   TEXTMETRIC fMetrics;
   std::string fFaceFile;
+  int fFaceIndex = 0;
   std::shared_ptr<FaceHandle> fFace;
   int fPixelSize = 0;
   bool fSynthBold = false;
