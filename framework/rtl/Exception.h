@@ -30,6 +30,7 @@ class Exception : public std::exception {
 OSTWICK_EXCEPTION_CLASS(EAbort, Exception);
 OSTWICK_EXCEPTION_CLASS(EConvertError, Exception);
 OSTWICK_EXCEPTION_CLASS(EOutOfMemory, Exception);
+OSTWICK_EXCEPTION_CLASS(EOutOfResources, EOutOfMemory);
 OSTWICK_EXCEPTION_CLASS(EInvalidOperation, Exception);
 // A class check failed ("Invalid class typecast").
 OSTWICK_EXCEPTION_CLASS(EInvalidCast, Exception);
