@@ -636,6 +636,22 @@ void TBitmap::LoadFromStream(TStream& stream) {
   Changed();
 }
 
+std::string ColorToString(TColor color) {
+  std::string name;
+  if (TypeColor().IntToIdent(color, name)) {
+    return name;
+  }
+  return "$" + IntToHex(color, 8);
+}
+
+TColor StringToColor(const std::string& text) {
+  std::int64_t value = 0;
+  if (TypeColor().IdentToInt(Trim(text), value)) {
+    return static_cast<TColor>(value);
+  }
+  return static_cast<TColor>(StrToInt(text));
+}
+
 namespace {
 
 void LoadBitmapResource(TBitmap& bitmap, std::optional<std::string_view> bytes, const std::string& name) {

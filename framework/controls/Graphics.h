@@ -56,6 +56,12 @@ constexpr TColor clInfoBk = SysColor(COLOR_INFOBK);
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
+// Colours as form resources write them: the colour's name (clBlack ...) when it has one, else "$" and
+// eight hexadecimal digits. StringToColor also reads integers as StrToInt does and raises EConvertError
+// for anything else.
+std::string ColorToString(TColor color);
+TColor StringToColor(const std::string& text);
+
 // The RGB value of a colour (system colours resolved).
 inline COLORREF ColorToRGB(TColor color) {
   return plat::ColorToRGB(color);

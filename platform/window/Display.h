@@ -34,6 +34,12 @@ class Display {
   // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
   virtual void Present(HWND /*hwnd*/, const Bitmap& /*pixels*/, const RECT& /*dirty*/) {}
 
+  // Drawing over the whole screen, for show effects: whether the display can, and one focus rectangle
+  // (screen coordinates) inverted over whatever the screen shows there, so that the same rectangle drawn
+  // twice leaves the screen as it was.
+  virtual bool CanDrawOnScreen() const { return false; }
+  virtual void ScreenFocusRect(const RECT& /*screenRect*/) {}
+
   virtual void SetCursorShape(HCURSOR /*cursor*/) {}
   virtual void SetPointerCapture(bool /*captured*/) {}
   virtual void Beep() {}

@@ -175,6 +175,15 @@ int ReleaseDC(HWND hwnd, HDC dc);
 // The pixels of a top-level window (frame included), as last painted; null for other windows.
 const Bitmap* GetWindowPixels(HWND hwnd);
 
+// --- Drawing on the screen (show effects) ---
+// Whether focus rectangles can be drawn over the whole screen: as the display says, and always without a
+// display (on the layer's own desktop picture).
+bool CanDrawOnScreen();
+// Inverts the dotted outline of a focus rectangle (screen coordinates) over everything the screen shows,
+// at once; drawing the same rectangle again restores the screen. False when the screen cannot be drawn
+// on.
+bool DrawScreenFocusRect(const RECT& screenRect);
+
 // --- Focus, activation, capture ---
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/gfx/Canvas.h"
 #include "platform/gfx/Png.h"
 #include "platform/window/Window.h"
 
@@ -46,8 +47,23 @@ void HeadlessDisplay::Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty
   }
 }
 
+const Bitmap& HeadlessDisplay::Desktop() {
+  if (fDesktop.Width() != fScreen.cx || fDesktop.Height() != fScreen.cy) {
+    fDesktop.SetSize(fScreen.cx, fScreen.cy);
+    fDesktop.Fill(GetSysColor(COLOR_DESKTOP));
+  }
+  return fDesktop;
+}
+
+void HeadlessDisplay::ScreenFocusRect(const RECT& screenRect) {
+  Desktop();
+  Canvas(fDesktop).DrawFocusRect(screenRect);
+  fScreenFocusRects.push_back(ScreenFocusRecord{screenRect, fPresents});
+}
+
 void HeadlessDisplay::WindowDestroying(HWND hwnd) {
   fPendingShown.erase(hwnd);
+  fLimits.erase(hwnd);
   if (!fSnapshotDir.empty() && fShownOnce.erase(hwnd)) {
     Snapshot(hwnd, "destroyed");
   }

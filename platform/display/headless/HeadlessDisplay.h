@@ -4,13 +4,22 @@
 // is destroyed, named after its class and caption.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/window/Display.h"
 
 namespace plat {
+
+// A focus rectangle drawn over the screen, and how many presents had happened before it.
+struct ScreenFocusRecord {
+  RECT rect;
+  int presentsBefore = 0;
+};
 
 class HeadlessDisplay : public Display {
  public:
@@ -23,7 +32,21 @@ class HeadlessDisplay : public Display {
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowDestroying(HWND hwnd) override;
   void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
+  void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override {
+    fLimits[hwnd] = {minTrack, maxTrack};
+  }
+  // The tracking limits last given for a window (minimum, maximum; 0 means none).
+  std::pair<SIZE, SIZE> Limits(HWND hwnd) const {
+    auto it = fLimits.find(hwnd);
+    return it != fLimits.end() ? it->second : std::pair<SIZE, SIZE>{};
+  }
   void SetCursorShape(HCURSOR cursor) override { fCursor = cursor; }
+  // Screen drawing goes to a desktop picture of the screen's size (never shown) and is recorded.
+  bool CanDrawOnScreen() const override { return true; }
+  void ScreenFocusRect(const RECT& screenRect) override;
+  const Bitmap& Desktop();
+  const std::vector<ScreenFocusRecord>& ScreenFocusRects() const { return fScreenFocusRects; }
+  void ClearScreenFocusRects() { fScreenFocusRects.clear(); }
   void Beep() override { ++fBeeps; }
 
   HCURSOR Cursor() const { return fCursor; }
@@ -72,9 +95,12 @@ class HeadlessDisplay : public Display {
   DWORD fTime = 1000;
   std::string fSnapshotDir;
   std::set<HWND> fPendingShown;
+  std::map<HWND, std::pair<SIZE, SIZE>> fLimits;
   std::set<HWND> fShownOnce;
   std::vector<std::string> fSnapshots;
   int fSnapshotSeq = 0;
+  Bitmap fDesktop;
+  std::vector<ScreenFocusRecord> fScreenFocusRects;
 };
 
 }  // namespace plat

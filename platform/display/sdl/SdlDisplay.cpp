@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/core/EventLoop.h"
 #include "platform/window/Window.h"
@@ -252,6 +254,62 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   fFd = ConnectionNumber(info.info.x11.display);
   fWindowManager = WindowManagerRunning(info.info.x11.display);
   MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
+}
+
+namespace {
+
+// Whether a compositing manager owns the screen: then drawing on the root window would not be seen.
+bool CompositingManagerRunning(::Display* display) {
+  std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  Atom selection = XInternAtom(display, name.c_str(), False);
+  return selection != None && XGetSelectionOwner(display, selection) != None;
+}
+
+}  // namespace
+
+bool SdlDisplay::CanDrawOnScreen() const {
+  return fXDisplay != nullptr && !CompositingManagerRunning(static_cast<::Display*>(fXDisplay));
+}
+
+void SdlDisplay::ScreenFocusRect(const RECT& screenRect) {
+  auto* display = static_cast<::Display*>(fXDisplay);
+  if (display == nullptr || IsRectEmpty(screenRect)) {
+    return;
+  }
+  // The pixels a focus rectangle flips: every other pixel of the outline, those whose coordinates add up
+  // to an even number (as on the layer's canvases).
+  std::vector<XPoint> points;
+  auto add = [&](int x, int y) {
+    if (((x + y) & 1) == 0 && x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767) {
+      points.push_back(XPoint{static_cast<short>(x), static_cast<short>(y)});
+    }
+  };
+  const RECT& r = screenRect;
+  for (int x = r.left; x < r.right; ++x) {
+    add(x, r.top);
+    if (r.bottom - 1 > r.top) {
+      add(x, r.bottom - 1);
+    }
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    add(r.left, y);
+    if (r.right - 1 > r.left) {
+      add(r.right - 1, y);
+    }
+  }
+  Window root = DefaultRootWindow(display);
+  XGCValues values{};
+  values.function = GXinvert;
+  values.plane_mask = AllPlanes;
+  values.subwindow_mode = IncludeInferiors;
+  GC gc = XCreateGC(display, root, GCFunction | GCPlaneMask | GCSubwindowMode, &values);
+  for (std::size_t i = 0; i < points.size(); i += 4096) {
+    int count = static_cast<int>(std::min<std::size_t>(4096, points.size() - i));
+    XDrawPoints(display, root, gc, points.data() + i, count, CoordModeOrigin);
+  }
+  XFreeGC(display, gc);
+  XSync(display, False);
+  ScheduleDrain();
 }
 
 void SdlDisplay::ScheduleDrain() {

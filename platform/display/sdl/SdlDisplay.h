@@ -36,6 +36,10 @@ class SdlDisplay : public Display {
   void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
   void WindowIconic(HWND hwnd, bool iconic) override;
   void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
+  // On X11 without a compositing manager: an inverted dotted outline on the root window, drawn over
+  // every window.
+  bool CanDrawOnScreen() const override;
+  void ScreenFocusRect(const RECT& screenRect) override;
   void SetCursorShape(HCURSOR cursor) override;
   void SetPointerCapture(bool captured) override;
   void Beep() override;
