@@ -6,6 +6,7 @@
 #include "framework/controls/Menus.h"
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/ImgList.h"
 #include "framework/stdctrls/RichEdit.h"
 #include "platform/controls/StdControls.h"
 
@@ -695,4 +696,5 @@ void RegisterStdControls() {
   RegisterClass<TPanel>();
   RegisterClass<TBevel>();
   RegisterMenus();
+  RegisterImageLists();
 }
