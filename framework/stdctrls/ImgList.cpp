@@ -122,8 +122,9 @@ int TCustomImageList::Add(const TBitmap* image, const TBitmap* mask) {
 }
 
 int TCustomImageList::AddMasked(const TBitmap* image, TColor maskColor) {
-  const int index = image != nullptr ? plat::ImageList_AddMasked(fHandle, image->Image(), ColorToRGB(maskColor))
-                                     : plat::ImageList_Add(fHandle, nullptr, nullptr);
+  const int index = image != nullptr
+                        ? plat::ImageList_AddMasked(fHandle, image->Image(), ColorToRGB(maskColor))
+                        : plat::ImageList_Add(fHandle, nullptr, nullptr);
   if (index < 0) {
     throw EInvalidOperation("Failed to add image");
   }
@@ -140,9 +141,9 @@ void TCustomImageList::Replace(int index, const TBitmap* image, const TBitmap* m
 }
 
 void TCustomImageList::ReplaceMasked(int index, const TBitmap* newImage, TColor maskColor) {
-  const bool done = newImage != nullptr
-                        ? plat::ImageList_ReplaceMasked(fHandle, index, newImage->Image(), ColorToRGB(maskColor))
-                        : plat::ImageList_Replace(fHandle, index, nullptr, nullptr);
+  const bool done = newImage != nullptr ? plat::ImageList_ReplaceMasked(fHandle, index, newImage->Image(),
+                                                                        ColorToRGB(maskColor))
+                                        : plat::ImageList_Replace(fHandle, index, nullptr, nullptr);
   if (!done) {
     throw EInvalidOperation("Failed to replace image");
   }

@@ -36,8 +36,7 @@ constexpr std::uint32_t kMaskedFlag = 1;
 constexpr char kSignature[4] = {'I', 'm', 'L', '1'};
 
 bool ValidSize(int cx, int cy) {
-  return cx > 0 && cy > 0 && cx <= kMaxSide && cy <= kMaxSide &&
-         std::int64_t{cx} * cy <= Bitmap::kMaxPixels;
+  return cx > 0 && cy > 0 && cx <= kMaxSide && cy <= kMaxSide && std::int64_t{cx} * cy <= Bitmap::kMaxPixels;
 }
 
 // A blank image: black colours, and in a masked list every pixel transparent.
@@ -56,7 +55,9 @@ class Transparency {
  public:
   static Transparency None() { return Transparency(nullptr, false, 0); }
   static Transparency FromMask(const Bitmap* mask) { return Transparency(mask, false, 0); }
-  static Transparency FromColour(COLORREF colour) { return Transparency(nullptr, true, ResolvePixel(colour)); }
+  static Transparency FromColour(COLORREF colour) {
+    return Transparency(nullptr, true, ResolvePixel(colour));
+  }
 
   bool At(const Bitmap& image, int x, int y) const {
     if (fByColour) {
@@ -69,7 +70,8 @@ class Transparency {
   }
 
  private:
-  Transparency(const Bitmap* mask, bool byColour, Pixel colour) : fMask(mask), fByColour(byColour), fColour(colour) {}
+  Transparency(const Bitmap* mask, bool byColour, Pixel colour)
+      : fMask(mask), fByColour(byColour), fColour(colour) {}
   const Bitmap* fMask;
   bool fByColour;
   Pixel fColour;
@@ -96,7 +98,8 @@ ImageList::Image CutImage(const ImageList& list, const Bitmap& source, int left,
 }
 
 // The images of a source cut into cx-wide pieces (at least one).
-std::vector<ImageList::Image> CutImages(const ImageList& list, const Bitmap* source, const Transparency& clear) {
+std::vector<ImageList::Image> CutImages(const ImageList& list, const Bitmap* source,
+                                        const Transparency& clear) {
   std::vector<ImageList::Image> out;
   if (source == nullptr || source->Empty()) {
     out.push_back(BlankImage(list));
@@ -283,9 +286,9 @@ bool ImageList_Replace(HIMAGELIST list, int i, const Bitmap* image, const Bitmap
   if (list == nullptr || !list->ValidIndex(i)) {
     return false;
   }
-  list->images[static_cast<std::size_t>(i)] =
-      image != nullptr && !image->Empty() ? CutImage(*list, *image, 0, Transparency::FromMask(mask))
-                                          : BlankImage(*list);
+  list->images[static_cast<std::size_t>(i)] = image != nullptr && !image->Empty()
+                                                  ? CutImage(*list, *image, 0, Transparency::FromMask(mask))
+                                                  : BlankImage(*list);
   return true;
 }
 
@@ -402,7 +405,8 @@ HIMAGELIST ImageList_Read(const std::uint8_t* data, std::size_t size) {
   std::uint32_t bk = 0;
   if (data == nullptr || !in.Bytes(4, signature) || std::memcmp(signature, kSignature, 4) != 0 ||
       !in.U32(count) || !in.U32(cx) || !in.U32(cy) || !in.U32(flags) || !in.U32(bk) ||
-      (flags & ~kMaskedFlag) != 0 || cx > kMaxSide || cy > kMaxSide || !ValidSize(static_cast<int>(cx), static_cast<int>(cy)) ||
+      (flags & ~kMaskedFlag) != 0 || cx > kMaxSide || cy > kMaxSide ||
+      !ValidSize(static_cast<int>(cx), static_cast<int>(cy)) ||
       std::int64_t{count} * cx * cy > kMaxStoredPixels) {
     return nullptr;
   }
@@ -424,7 +428,8 @@ HIMAGELIST ImageList_Read(const std::uint8_t* data, std::size_t size) {
   list->bk = bk;
   if (count > 0) {
     masks.SetMonochrome(true);
-    list->images = CutImages(*list, &colours, probe.masked ? Transparency::FromMask(&masks) : Transparency::None());
+    list->images =
+        CutImages(*list, &colours, probe.masked ? Transparency::FromMask(&masks) : Transparency::None());
   }
   return list;
 }

@@ -77,9 +77,10 @@ TEST(ImageListDrawing, PixelsOverAColouredBackground) {
   const Case cases[] = {
       {"mask colour, normal, no background", plat::ILC_MASK, true, plat::ILD_NORMAL, plat::CLR_NONE, P(kBlue),
        P(kRed)},
-      {"mask bitmap, normal, no background", plat::ILC_MASK, false, plat::ILD_NORMAL, plat::CLR_NONE, P(kBlue),
+      {"mask bitmap, normal, no background", plat::ILC_MASK, false, plat::ILD_NORMAL, plat::CLR_NONE,
+       P(kBlue), P(kRed)},
+      {"normal with a background colour", plat::ILC_MASK, true, plat::ILD_NORMAL, kYellow, P(kYellow),
        P(kRed)},
-      {"normal with a background colour", plat::ILC_MASK, true, plat::ILD_NORMAL, kYellow, P(kYellow), P(kRed)},
       {"transparent ignores the background colour", plat::ILC_MASK, true, plat::ILD_TRANSPARENT, kYellow,
        P(kBlue), P(kRed)},
       {"mask alone: opaque black, transparent white", plat::ILC_MASK, false, plat::ILD_MASK, plat::CLR_NONE,
@@ -203,9 +204,7 @@ class TImageListTest : public controlstest::ControlsTest {
   }
 
   // An 8 x 8 canvas in a colour.
-  static std::unique_ptr<TBitmap> Background(COLORREF colour) {
-    return Picture(Solid(8, 8, colour));
-  }
+  static std::unique_ptr<TBitmap> Background(COLORREF colour) { return Picture(Solid(8, 8, colour)); }
 
   static COLORREF At(TBitmap* bitmap, int x, int y) { return bitmap->Image().GetPixel(x, y); }
 };
