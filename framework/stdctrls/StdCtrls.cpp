@@ -5,6 +5,7 @@
 
 #include "framework/controls/Menus.h"
 #include "framework/controls/Timer.h"
+#include "framework/stdctrls/Animate.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/ImgList.h"
 #include "framework/stdctrls/RichEdit.h"
@@ -697,4 +698,5 @@ void RegisterStdControls() {
   RegisterClass<TBevel>();
   RegisterMenus();
   RegisterImageLists();
+  RegisterAnimate();
 }

@@ -1,6 +1,7 @@
 // What the standard window classes share: their fonts and their registration.
 #include <map>
 
+#include "platform/controls/Animate.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
 
@@ -66,6 +67,7 @@ void RegisterStandardControls() {
     ctl::RegisterButtonClass();
     ctl::RegisterEditClass();
     ctl::RegisterRichEditClass();
+    RegisterAnimateClass();
     return true;
   }();
   (void)registered;
