@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (clip == nullptr) {
     return 0;
   }
-  if (clip->FrameCount() < 1 || clip->Width() < 1 || clip->Height() < 1 || clip->MicrosecondsPerFrame() == 0) {
+  if (clip->FrameCount() < 1 || clip->Width() < 1 || clip->Height() < 1 ||
+      clip->MicrosecondsPerFrame() == 0) {
     std::abort();
   }
   const int last = clip->FrameCount() - 1;
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (index > last) {
       continue;
     }
-    if (!clip->Frame(index, picture) || picture.Width() != clip->Width() || picture.Height() != clip->Height()) {
+    if (!clip->Frame(index, picture) || picture.Width() != clip->Width() ||
+        picture.Height() != clip->Height()) {
       std::abort();
     }
   }

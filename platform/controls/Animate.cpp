@@ -152,10 +152,11 @@ void AnimateProc(HWND hwnd, Message& m, ProcId) {
       m.result = Open(hwnd, s, reinterpret_cast<const char*>(m.lParam)) ? 1 : 0;
       return;
     case ACM_PLAY:
-      m.result = Play(hwnd, s, static_cast<int>(static_cast<std::intptr_t>(m.wParam)),
-                      LOWORD(static_cast<std::uintptr_t>(m.lParam)), HIWORD(static_cast<std::uintptr_t>(m.lParam)))
-                     ? 1
-                     : 0;
+      m.result =
+          Play(hwnd, s, static_cast<int>(static_cast<std::intptr_t>(m.wParam)),
+               LOWORD(static_cast<std::uintptr_t>(m.lParam)), HIWORD(static_cast<std::uintptr_t>(m.lParam)))
+              ? 1
+              : 0;
       return;
     case ACM_STOP:
       StopPlaying(hwnd, s);

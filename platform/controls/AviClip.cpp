@@ -55,9 +55,10 @@ class AviClip::Parser {
     if (riffSize < 4 || riffSize > fSize - 8) {
       return false;
     }
-    if (!Walk(12, 8 + std::size_t{riffSize}, [this](const std::uint8_t* id, std::size_t body, std::size_t size) {
-          return TopChunk(id, body, size);
-        })) {
+    if (!Walk(12, 8 + std::size_t{riffSize},
+              [this](const std::uint8_t* id, std::size_t body, std::size_t size) {
+                return TopChunk(id, body, size);
+              })) {
       return false;
     }
     return fVideoStream >= 0 && !fClip.fFrames.empty() && FramesFit();
@@ -225,7 +226,8 @@ class AviClip::Parser {
     if (fClip.fRle) {
       return true;
     }
-    const std::size_t need = RowBytes(fClip.fWidth, fClip.fBitCount) * static_cast<std::size_t>(fClip.fHeight);
+    const std::size_t need =
+        RowBytes(fClip.fWidth, fClip.fBitCount) * static_cast<std::size_t>(fClip.fHeight);
     return std::all_of(fClip.fFrames.begin(), fClip.fFrames.end(),
                        [need](const Span& s) { return s.size == 0 || s.size >= need; });
   }
@@ -370,7 +372,8 @@ void AviClip::DecodeRle(const Span& frame) {
 
 void AviClip::IndicesToBitmap(Bitmap& out) const {
   for (int y = 0; y < fHeight; ++y) {
-    const std::uint8_t* from = fIndices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fWidth);
+    const std::uint8_t* from =
+        fIndices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fWidth);
     Pixel* to = out.ScanLine(fHeight - 1 - y);
     for (int x = 0; x < fWidth; ++x) {
       to[x] = fPalette[from[x]];

@@ -58,7 +58,8 @@ Bytes PlainFrame(int bitCount, int width, int height, bool topDown, int k) {
   // Colour the stored row that shows at the top.
   const std::size_t stride = rows.size() / static_cast<std::size_t>(height);
   const std::size_t topRow = topDown ? 0 : static_cast<std::size_t>(height - 1);
-  for (std::size_t i = 0; i + 2 < stride && i < static_cast<std::size_t>(width * bitCount / 8); i += bitCount / 8) {
+  for (std::size_t i = 0; i + 2 < stride && i < static_cast<std::size_t>(width * bitCount / 8);
+       i += bitCount / 8) {
     rows[topRow * stride + i] = kTop & 0xFF;
     rows[topRow * stride + i + 1] = (kTop >> 8) & 0xFF;
     rows[topRow * stride + i + 2] = (kTop >> 16) & 0xFF;
@@ -138,7 +139,9 @@ class AnimateTest : public controlstest::ControlsTest {
   }
 
   // A pixel of the frame, centred in the 40 x 30 control.
-  plat::Pixel Frame(int width, int height, int x, int y) const { return At((40 - width) / 2 + x, (30 - height) / 2 + y); }
+  plat::Pixel Frame(int width, int height, int x, int y) const {
+    return At((40 - width) / 2 + x, (30 - height) / 2 + y);
+  }
 
   int Current() const { return plat::Animate_CurrentFrame(fAnimate->Handle()); }
 
@@ -197,7 +200,8 @@ TEST_F(AnimateTest, PlayOnceEndsOnTheStopFrame) {
   ASSERT_EQ(fAnimate->FrameCount(), 10);
   // The first frame: entry 1, and the literal runs of row 1 (second row from the bottom).
   EXPECT_EQ(Frame(10, 6, 0, 5), Entry(1));
-  const plat::Pixel literals[] = {Entry(3), Entry(4), Entry(5), Entry(6), Entry(7), Entry(8), Entry(9), Entry(1)};
+  const plat::Pixel literals[] = {Entry(3), Entry(4), Entry(5), Entry(6),
+                                  Entry(7), Entry(8), Entry(9), Entry(1)};
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(Frame(10, 6, x, 4), literals[x]) << "row 1, pixel " << x;
   }
@@ -267,7 +271,8 @@ TEST_F(AnimateTest, MissingOrUnsupportedFilesLeaveTheBackground) {
       {"not a clip", fDir.Write("text.avi", "Hello, world\r\n")},
       {"a compressed codec", Save("cvid.avi", avitest::Build(compressed))},
       {"16 bits per pixel", Save("sixteen.avi", avitest::Build(sixteen))},
-      {"cut short", Save("cut.avi", Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)))},
+      {"cut short",
+       Save("cut.avi", Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -116,10 +116,12 @@ inline Bytes Build(const Clip& clip) {
   }
   std::vector<Bytes> headers{Chunk("avih", main)};
   if (clip.audioStreamFirst) {
-    headers.push_back(List("LIST", "strl", {Chunk("strh", StreamHeader("auds", clip, 1)), Chunk("strf", Bytes(16))}));
+    headers.push_back(
+        List("LIST", "strl", {Chunk("strh", StreamHeader("auds", clip, 1)), Chunk("strf", Bytes(16))}));
   }
-  headers.push_back(List("LIST", "strl",
-                         {Chunk("strh", StreamHeader("vids", clip, clip.frames.size())), Chunk("strf", Format(clip))}));
+  headers.push_back(
+      List("LIST", "strl",
+           {Chunk("strh", StreamHeader("vids", clip, clip.frames.size())), Chunk("strf", Format(clip))}));
   const char* frameId = clip.audioStreamFirst ? "01dc" : "00dc";
   std::vector<Bytes> movie;
   if (clip.audioStreamFirst) {
@@ -128,7 +130,8 @@ inline Bytes Build(const Clip& clip) {
   for (const Bytes& frame : clip.frames) {
     movie.push_back(Chunk(frameId, frame));
   }
-  return List("RIFF", "AVI ", {List("LIST", "hdrl", headers), Chunk("JUNK", Bytes(5)), List("LIST", "movi", movie)});
+  return List("RIFF", "AVI ",
+              {List("LIST", "hdrl", headers), Chunk("JUNK", Bytes(5)), List("LIST", "movi", movie)});
 }
 
 // Rows of an uncompressed 8-bit frame, bottom row first, each padded to 4 bytes: every pixel
