@@ -1,0 +1,11 @@
+// Content types of file extensions from the machine's shared MIME database: /etc/mime.types first, then
+// the shared-mime-info glob files ($XDG_DATA_HOME/mime/globs2, then each of $XDG_DATA_DIRS, default
+// /usr/local/share:/usr/share). Only plain "*.ext" globs count. The files are read once per set of these
+// locations and kept for the process.
+#pragma once
+
+#include <string>
+
+// The registered content type of the file name's extension (compared without regard to ASCII case); ""
+// when the name has no extension or the extension is not registered.
+std::string ContentTypeOfFile(const std::string& fileName);
