@@ -216,7 +216,6 @@ void QuotedPrintableDecoder::DecodeLine(std::string_view line) {
     fBuffer += "\r\n";
     fPendingBreak = false;
   }
-  std::size_t decodedStart = fBuffer.size();
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '=' && i + 2 < line.size() && HexValue(line[i + 1]) >= 0 && HexValue(line[i + 2]) >= 0) {
       fBuffer += static_cast<char>(HexValue(line[i + 1]) * 16 + HexValue(line[i + 2]));
@@ -225,8 +224,7 @@ void QuotedPrintableDecoder::DecodeLine(std::string_view line) {
       fBuffer += line[i];
     }
   }
-  bool endsWithEof = fBuffer.size() > decodedStart && fBuffer.back() == '\x1A';
-  fPendingBreak = !soft && !endsWithEof;
+  fPendingBreak = !soft;
   fOutput.WriteBuffer(fBuffer.data(), static_cast<std::int64_t>(fBuffer.size()));
 }
 

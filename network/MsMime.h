@@ -8,7 +8,7 @@
 // bytes (tab included), "=" and bytes of 128 and above, and a blank at the end of a piece, become "=" and
 // two upper-case hexadecimal digits. Decoding looks for the soft line break on the raw line, before any
 // escape is decoded, so an escaped "=" at a line end stays a character; every other line ends with
-// CR LF unless it ends with the byte 26. Neither direction has a limit on the length of a line.
+// CR LF. Neither direction has a limit on the length of a line.
 #pragma once
 
 #include <cstdint>

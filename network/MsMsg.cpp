@@ -83,7 +83,9 @@ std::string TmsCustomMessage::ContentType() const {
     }
   }
   if (emptyBody) {
-    return count == 0 ? "text/plain" : count == 1 ? fAttachments->GetItem(0)->ContentType() : "multipart/mixed";
+    return count == 0   ? "text/plain"
+           : count == 1 ? fAttachments->GetItem(0)->ContentType()
+                        : "multipart/mixed";
   }
   if (count > 0) {
     return "multipart/mixed";

@@ -26,7 +26,8 @@ bool BeginsWith(const std::string& line, const std::string& prefix) {
 // Decodes the content lines of one part into an item, by its kind.
 class ContentWriter {
  public:
-  ContentWriter(TmsAttItem& item, int kind, bool uu) : fItem(item), fKind(kind), fUU(uu), fQP(item.Content()) {}
+  ContentWriter(TmsAttItem& item, int kind, bool uu)
+      : fItem(item), fKind(kind), fUU(uu), fQP(item.Content()) {}
 
   void Line(const std::string& line) {
     switch (fKind) {
@@ -169,7 +170,8 @@ void TmsMessageDecoder::DecodeByContentType() {
 
 // Reads lines up to one equal to the boundary (or, when not exact, beginning with it); blanks at the end
 // of a line do not count.
-void TmsMessageDecoder::SkipTo(const std::string& boundary, bool exact, const char* missing, std::string& found) {
+void TmsMessageDecoder::SkipTo(const std::string& boundary, bool exact, const char* missing,
+                               std::string& found) {
   for (;;) {
     std::string line = TrimRightBlanks(fLines.ReadLine());
     if (fLines.Eof()) {
@@ -377,11 +379,15 @@ void TmsMessageDecoder::DecodeTextBody() {
   }
   TMemoryStream decoded;
   if (encoding.kind == kEncodingBase64 && !encoding.uu) {
-    for (std::string line = fLines.ReadLine(); !fLines.Eof(); line = fLines.ReadLine()) {
-      if (!line.empty()) {
-        std::string bytes = DecodeBase64Block(line);
-        decoded.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    try {
+      for (std::string line = fLines.ReadLine(); !fLines.Eof(); line = fLines.ReadLine()) {
+        if (!line.empty()) {
+          std::string bytes = DecodeBase64Block(line);
+          decoded.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        }
       }
+    } catch (const EInOutError&) {
+      throw EMessageParserError(kSAttachmentError);
     }
     body.SetText(std::string(decoded.Memory(), static_cast<std::size_t>(decoded.Size())));
     return;

@@ -16,9 +16,9 @@ constexpr std::size_t kBase64Block = 57 * 1024;  // whole base64 lines per read
 constexpr std::size_t kUUBlock = kUULineBytes * 1024;
 constexpr std::size_t kTextBlock = 64 * 1024;
 
-const char* const kOwnFields[] = {"From",     "To",           "CC",         "BCC",
-                                  "Return-Receipt-To", "X-Priority", "Subject", "Mime-Version",
-                                  "Content-Type",      "X-Encoding", "Content-Transfer-Encoding"};
+const char* const kOwnFields[] = {
+    "From",    "To",           "CC",           "BCC",        "Return-Receipt-To",        "X-Priority",
+    "Subject", "Mime-Version", "Content-Type", "X-Encoding", "Content-Transfer-Encoding"};
 
 std::string KindName(int kind) {
   switch (kind) {
@@ -283,7 +283,8 @@ void TmsMessageEncoder::WriteContent(const TmsAttItem& item) {
     }
     case kEncodingQuotedPrintable: {
       QuotedPrintableEncoder encoder([this](const std::string& line) { PutLine(line); });
-      ForEachBlock(content, kTextBlock, [&](std::string_view block) { encoder.Write(block.data(), block.size()); });
+      ForEachBlock(content, kTextBlock,
+                   [&](std::string_view block) { encoder.Write(block.data(), block.size()); });
       encoder.Finish();
       break;
     }

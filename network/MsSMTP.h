@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "network/Msmb.h"
 #include "network/MsMsg.h"
+#include "network/Msmb.h"
 
 class TmsSMTP : public TmsMailBase {
   OSTWICK_CLASS(TmsSMTP, TmsMailBase)

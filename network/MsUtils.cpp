@@ -86,12 +86,13 @@ ParsedAddress ParseAddressText(const std::string& text) {
   if (angle != std::string::npos) {
     std::size_t close = text.find('>', angle + 1);
     parsed.name = text.substr(0, angle);
-    parsed.address = text.substr(angle + 1, close == std::string::npos ? std::string::npos : close - angle - 1);
+    parsed.address =
+        text.substr(angle + 1, close == std::string::npos ? std::string::npos : close - angle - 1);
   } else if (paren != std::string::npos) {
     std::size_t close = text.rfind(')');
     parsed.address = text.substr(0, paren);
-    parsed.name = text.substr(paren + 1, close == std::string::npos || close < paren ? std::string::npos
-                                                                                       : close - paren - 1);
+    parsed.name = text.substr(
+        paren + 1, close == std::string::npos || close < paren ? std::string::npos : close - paren - 1);
   } else {
     parsed.address = text;
   }

@@ -27,9 +27,9 @@ namespace plat {
 
 namespace {
 
-constexpr int kQueryMs = 15000;     // a listing or a change of a profile
-constexpr int kHangUpMs = 60000;    // taking a connection down
-constexpr int kDialMs = 10 * 60000; // nmcli ends a dial itself after its own wait (90 s by default)
+constexpr int kQueryMs = 15000;      // a listing or a change of a profile
+constexpr int kHangUpMs = 60000;     // taking a connection down
+constexpr int kDialMs = 10 * 60000;  // nmcli ends a dial itself after its own wait (90 s by default)
 constexpr std::size_t kMaxOutput = 4 << 20;
 
 // nmcli's exit statuses.
@@ -57,7 +57,8 @@ bool Drain(int outFd, int errFd, RunResult& result, int timeoutMs) {
   int fds[2] = {outFd, errFd};
   std::string* sinks[2] = {&result.out, &result.err};
   while (fds[0] >= 0 || fds[1] >= 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       return false;
     }
@@ -251,7 +252,8 @@ class NmcliDialUpService : public DialUpService {
     if (uuid.empty()) {
       return kDialErrorInvalidHandle;
     }
-    RunResult r = Run({fNmcli, "-e", "no", "-g", "IP4.ADDRESS", "connection", "show", "uuid", uuid}, kQueryMs);
+    RunResult r =
+        Run({fNmcli, "-e", "no", "-g", "IP4.ADDRESS", "connection", "show", "uuid", uuid}, kQueryMs);
     if (int error = ErrorOfStatus(r); error != 0) {
       return error;
     }

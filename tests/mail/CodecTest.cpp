@@ -62,7 +62,7 @@ TEST(QuotedPrintableTest, DecodesSoftBreaksOnTheRawLine) {
       {"escaped equals sign at the end", {"ends with =3D", "next"}, "ends with =\r\nnext\r\n"},
       {"invalid escapes stay", {"a=ZZb", "=4"}, "a=ZZb\r\n=4\r\n"},
       {"lower-case digits", {"x=e9"}, "x\xE9\r\n"},
-      {"end-of-file byte ends without line end", {"z\x1A", "next"}, "z\x1Anext\r\n"},
+      {"an escaped control byte keeps its line end", {"z=1A", "next"}, "z\x1A\r\nnext\r\n"},
       {"underscore is no blank here", {"snake_case"}, "snake_case\r\n"},
   };
   for (const Case& c : cases) {
@@ -133,7 +133,9 @@ TEST(Base64Test, BlocksLinesAndInvalidCharacters) {
 
 TEST(EncodedWordsTest, DecodesQAndBWords) {
   const std::pair<const char*, std::string> cases[] = {
-      {"=?iso-8859-1?Q?Gr=FC=DFe_aus_K=F6ln?=", "Gr\xFC\xDF" "e aus K\xF6ln"},
+      {"=?iso-8859-1?Q?Gr=FC=DFe_aus_K=F6ln?=",
+       "Gr\xFC\xDF"
+       "e aus K\xF6ln"},
       {"=?utf-8?B?SGVsbG8=?= world", "Hello world"},
       {"Re: =?utf-8?q?caf=C3=A9?= ok", "Re: caf\xC3\xA9 ok"},
       {"=?utf-8?Q?a?= =?utf-8?Q?b?=", "ab"},

@@ -65,7 +65,15 @@ TEST(DecoderTest, RoundTripsThroughTheEncoder) {
       {"plain", {"Hello", "", "  indented", ".", "last"}, meMIME, csUSASCII, {}, {}},
       // A quoted-printable body reads back as ISO 8859-1.
       {"long lines", {std::string(400, 'L'), "short"}, meMIME, csUSASCII, {}, {}, csISO8859},
-      {"quoted-printable", {"Gr\xFC\xDF" "e = sch\xF6n", "tail "}, meMIME, csISO8859, {}, {}, csISO8859},
+      {"quoted-printable",
+       {"Gr\xFC\xDF"
+        "e = sch\xF6n",
+        "tail "},
+       meMIME,
+       csISO8859,
+       {},
+       {},
+       csISO8859},
       {"mixed",
        {"Body text", ""},
        meMIME,
@@ -136,12 +144,19 @@ TEST(DecoderTest, ReadsMessagesMadeByPythonEmail) {
   const Lines pythonBody{"Hello from Python.", "Second line."};
   const Case cases[] = {
       {"plain", pythonBody, csUSASCII, {}},
-      {"latin1", {"Gr\xFC\xDF" "e aus K\xF6ln = \xE4"}, csISO8859, {}},
+      {"latin1",
+       {"Gr\xFC\xDF"
+        "e aus K\xF6ln = \xE4"},
+       csISO8859,
+       {}},
       {"mixed",
        pythonBody,
        csUSASCII,
        {{"picture.png", "image/png", binary}, {"readme.txt", "text/plain", CrLf(textFile)}}},
-      {"alternative", pythonBody, csUSASCII, {{"_alt.0", "text/html", "<p>Hello from <b>Python</b>.</p>\r\n"}}},
+      {"alternative",
+       pythonBody,
+       csUSASCII,
+       {{"_alt.0", "text/html", "<p>Hello from <b>Python</b>.</p>\r\n"}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> files;
@@ -171,8 +186,9 @@ TEST(DecoderTest, TextItCannotTakeApartBecomesAnAttachment) {
   TmsMessage m(nullptr);
   Decode(text, m);
   EXPECT_EQ(m.Subject(), "broken");
-  EXPECT_EQ(ListOf(*m.Body()), (Lines{"The following error has been occured while processing the message:",
-                                     "Cannot find boundary", "The original message will be stored as an attachment"}));
+  EXPECT_EQ(ListOf(*m.Body()),
+            (Lines{"The following error has been occured while processing the message:",
+                   "Cannot find boundary", "The original message will be stored as an attachment"}));
   ExpectAttachments(m, {{"original.eml", "message/rfc822", text}}, "missing boundary");
   EXPECT_EQ(m.Attachments()->GetItem(0)->EncodingKind(), kEncodingSevenBit);
 
@@ -197,14 +213,19 @@ TEST(DecoderTest, PlainTextsAndSingleParts) {
   EXPECT_EQ(ListOf(*m.Body()), (Lines{"<p>x</p>"}));
   EXPECT_EQ(m.ContentType(), "text/html");
   std::string again = Encode(m);
-  EXPECT_NE(again.find("Content-Type: text/html; charset=\"us-ascii\"\r\nContent-Transfer-Encoding: 7bit\r\n\r\n<p>x</p>\r\n"), std::string::npos);
+  EXPECT_NE(again.find("Content-Type: text/html; charset=\"us-ascii\"\r\nContent-Transfer-Encoding: "
+                       "7bit\r\n\r\n<p>x</p>\r\n"),
+            std::string::npos);
 
   Decode("Mime-Version: 1.0\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
              EncodeBase64Block("%PDF") + "\r\n",
          m);
   ExpectAttachments(m, {{"att.0", "application/pdf", "%PDF"}}, "single attachment");
 
-  Decode("Mime-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nsee below\r\nbegin 600 f.txt\r\n#0V%T\r\n`\r\nend\r\n", m);
+  Decode(
+      "Mime-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nsee below\r\nbegin 600 "
+      "f.txt\r\n#0V%T\r\n`\r\nend\r\n",
+      m);
   EXPECT_EQ(ListOf(*m.Body()), (Lines{"see below"}));
   ExpectAttachments(m, {{"f.txt", "text/plain", "Cat"}}, "uuencoded file in a text body");
   EXPECT_EQ(m.Encoding(), meUU);

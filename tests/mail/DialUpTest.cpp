@@ -100,11 +100,13 @@ TEST_F(FileDialUpTest, DialConnectsOwnsReportsAndHangsUp) {
   ras.HangUp();
   EXPECT_EQ(disconnected, 1);
   EXPECT_FALSE(ras.IsConnected());
-  EXPECT_EQ(Calls(), (Lines{"store Office user bob password removed", "dial Office user bob", "hangup Office"}));
+  EXPECT_EQ(Calls(),
+            (Lines{"store Office user bob password removed", "dial Office user bob", "hangup Office"}));
   for (const char* file : {"calls.log", "phonebook.ini", "connections.ini"}) {
     std::string text = testsupport::ReadFile(fDir.File(file));
     std::size_t accepted = text.find("Accept=s3cret");
-    EXPECT_EQ(text.find("s3cret", accepted == std::string::npos ? 0 : accepted + 13), std::string::npos) << file;
+    EXPECT_EQ(text.find("s3cret", accepted == std::string::npos ? 0 : accepted + 13), std::string::npos)
+        << file;
   }
   // An entry with a stored password dials with it and its stored user name.
   ras.SetUserName("");
@@ -148,7 +150,8 @@ TEST_F(FileDialUpTest, FailedDialsRaiseAndLeaveNothingUp) {
       EXPECT_TRUE(ras.OwnsConnection());  // the caller may hang the pending dial up
       ras.HangUp();
     }
-    EXPECT_EQ(testsupport::ReadFile(fDir.File("connections.ini")).find("State="), std::string::npos) << c.entry;
+    EXPECT_EQ(testsupport::ReadFile(fDir.File("connections.ini")).find("State="), std::string::npos)
+        << c.entry;
   }
 }
 

@@ -44,14 +44,10 @@ class EncoderTest : public ::testing::Test {
 
 TEST_F(EncoderTest, PlainMessageLines) {
   fMessage.Body()->Add("Hello");
-  EXPECT_EQ(CrLfLines(Encode(fMessage)), (Lines{"From:     Sender <me@example.test>",
-                                                "To:       Someone <to@example.test>",
-                                                "Subject:  Test",
-                                                "Mime-Version: 1.0",
-                                                "Content-Type: text/plain; charset=\"us-ascii\"",
-                                                "Content-Transfer-Encoding: 7bit",
-                                                "",
-                                                "Hello"}));
+  EXPECT_EQ(CrLfLines(Encode(fMessage)),
+            (Lines{"From:     Sender <me@example.test>", "To:       Someone <to@example.test>",
+                   "Subject:  Test", "Mime-Version: 1.0", "Content-Type: text/plain; charset=\"us-ascii\"",
+                   "Content-Transfer-Encoding: 7bit", "", "Hello"}));
 }
 
 TEST_F(EncoderTest, AddressFieldsPriorityAndOwnHeaders) {
@@ -61,7 +57,8 @@ TEST_F(EncoderTest, AddressFieldsPriorityAndOwnHeaders) {
   fMessage.BCC()->AddAddress("hidden@example.test", "Hidden");
   fMessage.SetPriority(ptLow);
   fMessage.SetReturnReceipt(true);
-  fMessage.Headers()->SetText("Subject: old\r\nX-Mailer: kept\r\nContent-Type: text/html;\r\n  charset=x\r\n");
+  fMessage.Headers()->SetText(
+      "Subject: old\r\nX-Mailer: kept\r\nContent-Type: text/html;\r\n  charset=x\r\n");
   Lines lines = CrLfLines(Encode(fMessage));
   Lines head(lines.begin(), lines.begin() + 9);
   EXPECT_EQ(head, (Lines{"From:     \"J. Smith\" <me@example.test>", "To:       Someone <to@example.test>,",
@@ -85,8 +82,8 @@ TEST_F(EncoderTest, LongLinesAndLatin1GoQuotedPrintable) {
   latin.SetCharSet(csISO8859);
   Lines lines = CrLfLines(Encode(latin));
   EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
-            (Lines{"Content-Type: text/plain; charset=\"iso-8859-1\"", "Content-Transfer-Encoding: quoted-printable",
-                   "", "K=F6ln"}));
+            (Lines{"Content-Type: text/plain; charset=\"iso-8859-1\"",
+                   "Content-Transfer-Encoding: quoted-printable", "", "K=F6ln"}));
 }
 
 TEST_F(EncoderTest, DotLinesAreLeftToTheTransport) {
@@ -107,7 +104,8 @@ TEST_F(EncoderTest, Base64AttachmentLines) {
     EXPECT_EQ((first + i)->size(), 76u);
   }
   EXPECT_EQ(*(first + 5), "");
-  auto empty = std::find(lines.begin(), lines.end(), "Content-Disposition: attachment; filename=\"empty.bin\"");
+  auto empty =
+      std::find(lines.begin(), lines.end(), "Content-Disposition: attachment; filename=\"empty.bin\"");
   ASSERT_NE(empty, lines.end());
   EXPECT_EQ(*(empty + 1), "");
   EXPECT_EQ(*(empty + 2), "");
@@ -152,15 +150,15 @@ TEST_F(EncoderTest, MixedMessageReadByPythonEmail) {
   fMessage.CC()->AddAddress("copy@example.test", "");
   fMessage.Body()->SetText("Body line one\r\n.x starts with a dot\r\n\r\nlast line\r\n");
   const std::string binary = mailtest::BinaryBytes(5000);
-  const std::string text = "Text attachment = with an equals sign\nand caf\xE9\n" + std::string(120, 't') + "\n";
+  const std::string text =
+      "Text attachment = with an equals sign\nand caf\xE9\n" + std::string(120, 't') + "\n";
   Attach("data.bin", binary);
   TmsAttItem* qp = Attach("notes.txt", text);
   ASSERT_EQ(qp->EncodingKind(), kEncodingQuotedPrintable);
   std::string file = fDir.Write("mixed.eml", Encode(fMessage));
   EXPECT_EQ(mailtest::PythonParse(file),
             (Lines{"subject=Test", "from=me@example.test", "to=to@example.test", "to=second@example.test",
-                   "to=copy@example.test",
-                   "body=\"Body line one\\n.x starts with a dot\\n\\nlast line\\n\"",
+                   "to=copy@example.test", "body=\"Body line one\\n.x starts with a dot\\n\\nlast line\\n\"",
                    "attachment=data.bin|application/octet-stream|" + mailtest::Hex(binary),
                    "attachment=notes.txt|text/plain|" + mailtest::Hex(text), "defects=0"}));
 }
@@ -175,7 +173,8 @@ TEST_F(EncoderTest, AlternativeAndGroupedMessagesReadByPythonEmail) {
   Lines parsed = mailtest::PythonParse(file);
   EXPECT_NE(std::find(parsed.begin(), parsed.end(), "body=\"Plain version\\n\""), parsed.end());
   EXPECT_NE(std::find(parsed.begin(), parsed.end(), "defects=0"), parsed.end());
-  EXPECT_NE(testsupport::ReadFile(file).find("Content-Type: multipart/alternative; boundary="), std::string::npos);
+  EXPECT_NE(testsupport::ReadFile(file).find("Content-Type: multipart/alternative; boundary="),
+            std::string::npos);
 
   // An alternative group first, then an ordinary attachment: the group is a part of its own.
   Attach("report.pdf", "%PDF-1.4 not really");

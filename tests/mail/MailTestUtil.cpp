@@ -70,7 +70,8 @@ bool HavePythonEmail() {
 
 std::vector<std::string> PythonParse(const std::string& messageFile) {
   int status = -1;
-  std::string out = testsupport::RunProgramOutput({"/usr/bin/python3", PyMail(), "parse", messageFile}, &status);
+  std::string out =
+      testsupport::RunProgramOutput({"/usr/bin/python3", PyMail(), "parse", messageFile}, &status);
   std::vector<std::string> lines;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {

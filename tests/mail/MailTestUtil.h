@@ -25,6 +25,7 @@ std::string BinaryBytes(std::size_t size);
 // The Python peer (tests/data/mail/pymail.py); empty output when it failed.
 bool HavePythonEmail();
 std::vector<std::string> PythonParse(const std::string& messageFile);
-std::string PythonMake(const std::string& kind, const std::string& file, const std::vector<std::string>& attachments);
+std::string PythonMake(const std::string& kind, const std::string& file,
+                       const std::vector<std::string>& attachments);
 
 }  // namespace mailtest

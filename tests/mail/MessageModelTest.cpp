@@ -130,7 +130,9 @@ TEST(MessageModelTest, HeaderFieldValues) {
       std::string(280, 'b') +
       "\"\r\n"
       "Subject: second subject\r\n");
-  EXPECT_EQ(h.GetFieldValue("subject"), "Gr\xFC\xDF" "e from the second line");
+  EXPECT_EQ(h.GetFieldValue("subject"),
+            "Gr\xFC\xDF"
+            "e from the second line");
   EXPECT_EQ(h.GetFieldValue("X-Long").size(), 255u);
   EXPECT_EQ(GetHeaderParam("boundary", h.GetFieldValue("Content-Type")), std::string(280, 'b'));
   EXPECT_EQ(h.GetFieldValue("Missing"), "");
@@ -138,7 +140,8 @@ TEST(MessageModelTest, HeaderFieldValues) {
   TStringList to;
   h.GetFieldValues("TO", to);
   EXPECT_EQ(ListOf(to), (std::vector<std::string>{"\"Doe, Jane\" <jane@example.test>", "bob@example.test",
-                                                  "Z\xC3\xB6" "e <zoe@example.test>"}));
+                                                  "Z\xC3\xB6"
+                                                  "e <zoe@example.test>"}));
 
   h.DeleteField("Subject");
   EXPECT_EQ(h.GetFieldValue("Subject"), "second subject");
@@ -210,8 +213,8 @@ TEST(MessageModelTest, AssignAndClear) {
   EXPECT_EQ(b.Priority(), ptHigh);
   EXPECT_EQ(b.Attachments()->GetItem(0)->FileName(), "a.png");
   b.Clear();
-  EXPECT_EQ(b.Recipients()->GetCount() + b.BCC()->GetCount() + b.Attachments()->GetCount() + b.Body()->Count(),
-            0);
+  EXPECT_EQ(
+      b.Recipients()->GetCount() + b.BCC()->GetCount() + b.Attachments()->GetCount() + b.Body()->Count(), 0);
   EXPECT_EQ(b.Sender()->Address(), "");
 }
 

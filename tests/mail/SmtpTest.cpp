@@ -1,7 +1,7 @@
 // The SMTP client against the recording sink on loopback (scripted to misbehave), and against Postfix for
 // one end-to-end delivery into a Maildir.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -100,14 +100,16 @@ TEST_F(SmtpTest, EnvelopeOrderTemporaryFileAndWireSequence) {
   Lines commands = sink.Commands();
   ASSERT_EQ(commands.size(), 8u) << sink.CommandLog();
   EXPECT_EQ(commands[0], "HELO " + fSmtp->LocalHostName());
-  EXPECT_EQ(Lines(commands.begin() + 1, commands.end()),
-            (Lines{"MAIL FROM:<me@example.test>", "RCPT TO:<to@example.test>", "RCPT TO:<second@example.test>",
-                   "RCPT TO:<copy@example.test>", "RCPT TO:<blind@example.test>", "DATA", "QUIT"}));
+  EXPECT_EQ(
+      Lines(commands.begin() + 1, commands.end()),
+      (Lines{"MAIL FROM:<me@example.test>", "RCPT TO:<to@example.test>", "RCPT TO:<second@example.test>",
+             "RCPT TO:<copy@example.test>", "RCPT TO:<blind@example.test>", "DATA", "QUIT"}));
   ASSERT_EQ(sink.MessageCount(), 1);
-  EXPECT_EQ(sink.Envelope(1),
-            "{\"mail_from\": \"me@example.test\", \"rcpt_tos\": [\"to@example.test\", \"second@example.test\", "
-            "\"copy@example.test\", \"blind@example.test\"], \"size\": " +
-                std::to_string(sink.Message(1).size()) + "}");
+  EXPECT_EQ(
+      sink.Envelope(1),
+      "{\"mail_from\": \"me@example.test\", \"rcpt_tos\": [\"to@example.test\", \"second@example.test\", "
+      "\"copy@example.test\", \"blind@example.test\"], \"size\": " +
+          std::to_string(sink.Message(1).size()) + "}");
   EXPECT_EQ(sink.Message(1).find("blind@"), std::string::npos);
   EXPECT_TRUE(fErrors.empty());
 }
@@ -141,6 +143,7 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
        "550 5.1.1 <to@example.test>: Recipient address rejected",
        0},
       {{"short-mail-reply"}, "ESocketError: 250", "250", 0},
+      {{"long-greeting"}, "ESocketError: Reply line too long", "Reply line too long", 0},
       {{"drop-after-data"}, "ESocketError: Connection closed by server", "Connection closed by server", 1},
   };
   for (const Case& c : cases) {
@@ -168,13 +171,18 @@ TEST_F(SmtpTest, ValidationFailsAfterLoginAndStillSaysQuit) {
   EXPECT_EQ(Verbs(sink), (Lines{"HELO", "QUIT"}));
 }
 
-TEST_F(SmtpTest, SilentServerTimesOutAndGetsNoQuit) {
-  auto& sink = Sink({"silent"});
+TEST_F(SmtpTest, SilentServersTimeOutAndGetNoMoreCommands) {
   fSmtp->SetTimeOut(1);
+  auto& silent = Sink({"silent"});
   EXPECT_EQ(SendFailure(), "ETimedOutError: Operation timed out");
   EXPECT_EQ(fErrors, (Lines{"Operation timed out"}));
   EXPECT_FALSE(fSmtp->HasSocket());
-  EXPECT_EQ(sink.CommandLog(), "");
+  EXPECT_EQ(silent.CommandLog(), "");
+  // A time-out while waiting for the HELO reply is reported as it is: no bare HELO, no QUIT.
+  auto& mute = Sink({"silent-helo"});
+  EXPECT_EQ(SendFailure(), "ETimedOutError: Operation timed out");
+  EXPECT_EQ(Verbs(mute), (Lines{"HELO"}));
+  EXPECT_NE(mute.Commands()[0], "HELO");
 }
 
 TEST_F(SmtpTest, CancelFromATimerDuringData) {
@@ -226,6 +234,9 @@ TEST_F(SmtpTest, PortsAndRefusedConnections) {
   fErrors.clear();
   EXPECT_EQ(SendFailure(), "ESocketError: Error #10061");
   EXPECT_EQ(fErrors, (Lines{"Error #10061"}));
+  // A name the resolver refuses without asking anyone.
+  fSmtp->SetServer("no-such-host-with-a-label-longer-than-sixty-three-characters-is-never-asked-for.invalid");
+  EXPECT_EQ(SendFailure().rfind("ESocketError: Error #110", 0), 0u);
   fSmtp->SetServer("");
   EXPECT_EQ(SendFailure(), "ESocketError: Server property is required");
   fSmtp->SetServer(sink.Server());

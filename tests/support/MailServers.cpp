@@ -147,8 +147,8 @@ std::string RunProgramOutput(const std::vector<std::string>& argv, int* status, 
 // ---- The SMTP sink -------------------------------------------------------------------------------------
 
 SmtpSink::SmtpSink(const Options& options) {
-  std::vector<std::string> argv{kPython, SourceDir() + "/tools/smtpsink/smtpsink.py", "--port", "0",
-                                "--dir", fDir.File("mail")};
+  std::vector<std::string> argv{
+      kPython, SourceDir() + "/tools/smtpsink/smtpsink.py", "--port", "0", "--dir", fDir.File("mail")};
   for (const auto& fault : options.faults) {
     argv.push_back("--fault");
     argv.push_back(fault);

@@ -10,6 +10,8 @@ Listens on 127.0.0.1, accepts every message and records it in the folder given b
 Misbehaves on request (--fault, repeatable):
   greeting-421      answers the connection with "421 ..." and closes it
   multiline         a greeting of three lines and a HELO reply of two ("220-", "250-")
+  long-greeting     a greeting line of 100 000 characters
+  silent-helo       greets, then never answers HELO
   reject-helo-name  "HELO name" is refused with 501, a bare "HELO" is accepted
   reject-rcpt=ADDR  RCPT TO of that address is refused with 550
   drop-after-data   records the message, then closes the connection instead of answering the "."
@@ -118,6 +120,8 @@ class SinkSMTP(SMTP):
                 return
             if "multiline" in faults:
                 status = "220-%s first line\r\n220-second line\r\n220 %s ready" % (HOSTNAME, HOSTNAME)
+            if "long-greeting" in faults:
+                status = "220 " + "x" * 100000
         if self.drop:
             self.drop = False
             self.transport.close()
@@ -125,6 +129,8 @@ class SinkSMTP(SMTP):
         await super().push(status)
 
     async def smtp_HELO(self, hostname):
+        if "silent-helo" in self.recorder.faults:
+            return
         if "reject-helo-name" in self.recorder.faults:
             if hostname:
                 await self.push("501 5.5.2 HELO %s refused" % hostname)
