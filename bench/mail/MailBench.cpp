@@ -52,7 +52,8 @@ class Sink {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> argv{"/usr/bin/python3", script, "--port", "0", "--dir", folder, "--fault", "raw-data"};
+    std::vector<std::string> argv{"/usr/bin/python3", script,    "--port", "0", "--dir", folder,
+                                  "--fault",          "raw-data"};
     std::vector<char*> args;
     for (auto& a : argv) {
       args.push_back(a.data());
