@@ -2,7 +2,7 @@
 // phone-book entries are NetworkManager's connection profiles, dialling brings a profile up, hanging up
 // takes it down. User names and passwords are the ones of the profile's point-to-point setting (gsm, cdma
 // or pppoe); a password given for a dial reaches nmcli through a file of mode 0600 that is removed when the
-// dial has ended, never through its command line.
+// dial has ended, never through its command line (so a password is not stored into a profile).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -296,12 +296,10 @@ class NmcliDialUpService : public DialUpService {
         stored != params.userName) {
       argv.insert(argv.end(), {setting + ".username", params.userName});
     }
-    if (removePassword) {
-      if (GetSetting(profile.uuid, setting + ".password", stored) == 0 && !stored.empty()) {
-        argv.insert(argv.end(), {setting + ".password", ""});
-      }
-    } else if (!params.password.empty()) {
-      argv.insert(argv.end(), {setting + ".password", params.password});
+    // A password is never put on a command line, where every process could read it: it is not stored
+    // here, and each dial hands it over in its secrets file.
+    if (removePassword && GetSetting(profile.uuid, setting + ".password", stored) == 0 && !stored.empty()) {
+      argv.insert(argv.end(), {setting + ".password", ""});
     }
     if (argv.size() == 5) {
       return 0;
