@@ -8,6 +8,11 @@
 #include "components/fills/flxform.h"
 #include "platform/display/Displays.h"
 
+// Fontconfig keeps allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
 namespace {
 
 TFlxForm* Decorator() {
