@@ -29,10 +29,7 @@ TagWinsock::TagWinsock() {
 }
 
 TagWinsock::~TagWinsock() {
-  try {
-    Unload();
-  } catch (...) {
-  }
+  IgnoreFailures([this] { Unload(); });  // the process-wide binding goes with the process
 }
 
 void TagWinsock::ResetEntryPoints() {

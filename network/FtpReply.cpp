@@ -3,18 +3,13 @@
 #include <climits>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Ascii.h"
 
-namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
+using plat::IsAsciiDigit;
 
 int ReplyNumberOf(const std::string& line) {
   std::int64_t value = 0;
-  for (std::size_t i = 0; i < line.size() && i < 10 && IsDigit(line[i]); ++i) {
+  for (std::size_t i = 0; i < line.size() && i < 10 && IsAsciiDigit(line[i]); ++i) {
     value = value * 10 + (line[i] - '0');
   }
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
@@ -30,11 +25,11 @@ std::int64_t ReplyByteCountOf(const std::string& line) {
     return 0;
   }
   std::size_t end = byteAt;
-  while (end > 0 && !IsDigit(line[end - 1])) {
+  while (end > 0 && !IsAsciiDigit(line[end - 1])) {
     --end;
   }
   std::size_t start = end;
-  while (start > 0 && IsDigit(line[start - 1])) {
+  while (start > 0 && IsAsciiDigit(line[start - 1])) {
     --start;
   }
   if (start == end || end - start > 18) {

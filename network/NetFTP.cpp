@@ -1,11 +1,11 @@
 // TNetFTP: login, replies and single commands.
 #include "network/NetFTP.h"
 
-#include <cstdlib>
-
 #include "framework/rtl/SysUtils.h"
 #include "network/FtpReply.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
+#include "platform/sys/Profile.h"
 
 namespace {
 
@@ -28,32 +28,17 @@ bool InRange(int number, int low, int high) {
   return number >= low && number <= high;
 }
 
-// The folder where the client keeps "Remote.dir" and its listing cache.
-std::string DataFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.config";
-  }
-  return IncludeTrailingPathDelimiter(base) + "vantorel/";
-}
-
-TCmdType CommandKind(const std::string& line) {
-  std::string word = ExtractField(line, ' ', 1) + " ";
-  if (word == "CWD ") {
-    return cmdChangeDir;
-  }
-  if (word == "DELE ") {
-    return cmdDelete;
-  }
-  if (word == "MKD ") {
-    return cmdMakeDir;
-  }
-  if (word == "RMD ") {
-    return cmdRemoveDir;
+// The kind of a raw command line: its first word decides, as written (so "cwd x" is another command).
+TCmdType KindOfCommandLine(const std::string& line) {
+  static const struct {
+    const char* word;
+    TCmdType kind;
+  } kKinds[] = {{"CWD", cmdChangeDir}, {"DELE", cmdDelete}, {"MKD", cmdMakeDir}, {"RMD", cmdRemoveDir}};
+  const std::string word = ExtractField(line, ' ', 1);
+  for (const auto& k : kKinds) {
+    if (word == k.word) {
+      return k.kind;
+    }
   }
   return line == "PWD" ? cmdCurrentDir : cmdOther;
 }
@@ -97,26 +82,22 @@ void TNetFTP::Publish(Publisher<TNetFTP>& p) {
 
 TNetFTP::TNetFTP(TComponent* owner) : TNetSock(owner) {
   SetPort(21);
-  fRemoteDirFile = DataFolder() + "Remote.dir";
-  fCacheFolder = DataFolder() + "dircache/";
+  fRemoteDirFile = plat::WindowsFolder() + "Remote.dir";
+  fCacheFolder = plat::WindowsFolder() + "dircache/";
 }
 
 TNetFTP::~TNetFTP() {
   Cancel();
   if (Connected()) {
-    try {
-      Disconnect();
-    } catch (...) {
-    }
+    IgnoreFailures([this] { Disconnect(); });  // QUIT as the client goes; a refused QUIT changes nothing
   }
 }
 
-// ---- Replies -------------------------------------------------------------------------------------------
+// ---- Replies: one reader for every reply of the control connection ---------------------------------------
 
 // One line of a reply. A wait ended by Abort raises EAbortError; a line cut off by the close of the
 // connection is a failure, never a reply.
-std::string TNetFTP::ReadReplyLine() {
-  std::string line = ReadLn();
+std::string TNetFTP::CompleteReplyLine(const std::string& line) {
   if (line.empty() && Canceled()) {
     ClearCanceled();
     throw EAbortError("Socket send aborted");
@@ -127,49 +108,52 @@ std::string TNetFTP::ReadReplyLine() {
   return line;
 }
 
-// Reads the rest of a multi-line reply; the result is its last line. A reply whose first line is a
-// number and "-" ends with the line that starts with the same number and a blank; other lines that
-// start with a blank or have "-" as their fourth character are followed by one more line.
-std::string TNetFTP::SkipContinuation(const std::string& first, bool echo) {
-  std::string code = first.size() >= 4 && first[3] == '-' ? first.substr(0, 3) : std::string();
-  bool numbered = code.size() == 3 && ReplyNumberOf(code) >= 100;
+// The rest of a reply whose first line is `first`; the result is its last line. A reply whose first line
+// is a number and "-" ends with the line that starts with the same number and a blank; other lines that
+// start with a blank or have "-" as their fourth character are followed by one more line. Each further
+// line is echoed and handed to `onLine`.
+std::string TNetFTP::ReadContinuation(const std::string& first, const ReplyLineCheck& onLine) {
+  const std::string code = first.size() >= 4 && first[3] == '-' ? first.substr(0, 3) : std::string();
+  const bool numbered = code.size() == 3 && ReplyNumberOf(code) >= 100;
+  auto lastLine = [&](const std::string& line, int count) {
+    return numbered ? count > 0 && line.size() >= 4 && line.compare(0, 3, code) == 0 && line[3] == ' '
+                    : !IsContinuationLine(line);
+  };
   std::string line = first;
-  for (int count = 0;
-       numbered ? !(line.size() >= 4 && line.compare(0, 3, code) == 0 && line[3] == ' ' && count > 0)
-                : IsContinuationLine(line);
-       ++count) {
+  for (int count = 0; !lastLine(line, count); ++count) {
     if (count >= kMaxReplyLines) {
       throw ESockError("Reply Too Long");
     }
-    line = ReadReplyLine();
-    if (echo) {
-      ReportStatus(1, TrimRight(line));
+    line = CompleteReplyLine(ReadLn());
+    ReportStatus(kReportReplies, TrimRight(line));
+    if (onLine) {
+      onLine(line, false);
     }
   }
   return line;
 }
 
-std::string TNetFTP::ReadReply(std::string* firstLine) {
+std::string TNetFTP::CommandReply(const std::string& command, const ReplyLineCheck& onLine) {
   ControlWait wait(fControlWaits);
-  std::string first = ReadReplyLine();
-  ReportStatus(1, TrimRight(first));
-  if (firstLine != nullptr) {
-    *firstLine = first;
+  const std::string first = CompleteReplyLine(TNetSock::Transaction(command));
+  if (onLine) {
+    onLine(first, true);
   }
-  return SkipContinuation(first, true);
+  return ReadContinuation(first, onLine);
 }
 
 std::string TNetFTP::Transaction(const std::string& command) {
+  return CommandReply(command, nullptr);
+}
+
+std::string TNetFTP::ReadReply(std::string* firstLine) {
   ControlWait wait(fControlWaits);
-  std::string first = TNetSock::Transaction(command);
-  if (first.empty() && Canceled()) {
-    ClearCanceled();
-    throw EAbortError("Socket send aborted");
+  const std::string first = CompleteReplyLine(ReadLn());
+  ReportStatus(kReportReplies, TrimRight(first));
+  if (firstLine != nullptr) {
+    *firstLine = first;
   }
-  if (first.empty() || first.back() != '\n') {
-    throw ESockError("Connection closed before a complete reply");
-  }
-  return SkipContinuation(first, true);
+  return ReadContinuation(first, nullptr);
 }
 
 void TNetFTP::DropStaleData() {
@@ -177,33 +161,32 @@ void TNetFTP::DropStaleData() {
   Read(0);
 }
 
-void TNetFTP::Fail(TCmdType kind, const std::string& line, const std::string& command, bool finalReply) {
+void TNetFTP::Fail(const ReplyCheck& check, const std::string& line) {
   bool handled = false;
   if (OnFailure) {
-    OnFailure(this, handled, kind);
+    OnFailure(this, handled, check.kind);
   }
   if (!handled) {
-    throw FTPException(line, command, finalReply);
+    throw FTPException(line, check.command, check.finalReply);
   }
 }
 
-// A reply from `low` to 599 fails; 500 to 502 first fire OnUnSupportedFunction when `unsupported`.
-void TNetFTP::CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported,
-                         const std::string& command, bool finalReply) {
-  if (!InRange(number, low, 599)) {
+// A reply from check.low to 599 fails; 500 to 502 first fire OnUnSupportedFunction when the check says so.
+void TNetFTP::CheckReply(int number, const std::string& line, const ReplyCheck& check) {
+  if (!InRange(number, check.low, 599)) {
     return;
   }
-  if (unsupported && InRange(number, 500, 502) && OnUnSupportedFunction) {
-    OnUnSupportedFunction(this, kind);
+  if (check.unsupported && InRange(number, 500, 502) && OnUnSupportedFunction) {
+    OnUnSupportedFunction(this, check.kind);
   }
-  Fail(kind, line, command, finalReply);
+  Fail(check, line);
 }
 
 // ---- Login ---------------------------------------------------------------------------------------------
 
 std::string TNetFTP::LoginCommand(bool password) const {
-  bool throughProxy = !Proxy().empty();
-  bool proxyLogin = throughProxy && fProxyType == proxyProxyUserLoginUser;
+  const bool throughProxy = !Proxy().empty();
+  const bool proxyLogin = throughProxy && fProxyType == proxyProxyUserLoginUser;
   if (password) {
     return "PASS " + fPassword + (proxyLogin ? "@" + fProxyPassword : "");
   }
@@ -226,32 +209,27 @@ void TNetFTP::Connect() {
   try {
     Login();
   } catch (...) {
-    try {
-      Disconnect();
-    } catch (...) {
-    }
-    ReportStatus(1, "Disconnected");
+    IgnoreFailures([this] { Disconnect(); });  // the login's own failure is the one raised
+    ReportStatus(kReportReplies, "Disconnected");
     throw;
   }
-  try {
-    if (OnConnect) {
-      OnConnect(this);
-    }
-  } catch (...) {
+  if (OnConnect) {
+    // A failing handler does not undo the login.
+    IgnoreFailures([this] { OnConnect(this); });
   }
 }
 
 void TNetFTP::Login() {
   std::string first;
-  std::string greeting = ReadReply(&first);
+  const std::string greeting = ReadReply(&first);
   if (InRange(ReplyNumberOf(first), 400, 599)) {
-    throw FTPException(greeting, "");
+    throw FTPException(greeting);
   }
   if ((fUserID.empty() || fPassword.empty()) && OnAuthenticationNeeded) {
     bool handled = false;
     OnAuthenticationNeeded(this, handled);
   }
-  ReportStatus(1, "USER " + fUserID);
+  ReportStatus(kReportReplies, "USER " + fUserID);
   std::string reply = Transaction(LoginCommand(false));
   if (InRange(ReplyNumber(), 401, 599)) {
     throw FTPException(reply, "USER");
@@ -259,7 +237,7 @@ void TNetFTP::Login() {
   if (ReplyNumber() != 331) {
     return;
   }
-  ReportStatus(1, "PASS ");
+  ReportStatus(kReportReplies, "PASS ");
   reply = Transaction(LoginCommand(true));
   if (InRange(ReplyNumber(), 401, 599)) {
     throw FTPException(reply, "PASS");
@@ -271,7 +249,7 @@ void TNetFTP::Disconnect() {
   if (!Connected()) {
     return;
   }
-  ReportStatus(1, "QUIT");
+  ReportStatus(kReportReplies, "QUIT");
   std::string reply;
   try {
     DropStaleData();
@@ -282,7 +260,7 @@ void TNetFTP::Disconnect() {
     }
     throw;
   }
-  int number = ReplyNumber();
+  const int number = ReplyNumber();
   if (Connected()) {  // a server that closed first has already been disconnected
     TNetSock::Disconnect();
   }
@@ -293,17 +271,11 @@ void TNetFTP::Disconnect() {
 
 void TNetFTP::Abort() {
   if (fDataLink) {
-    try {
-      fDataLink->Cancel();
-    } catch (...) {
-    }
+    fDataLink->Cancel();
     if (OnTransactionStop) {
       OnTransactionStop(this);
     }
-    try {
-      fDataLink->CloseConnection();
-    } catch (...) {
-    }
+    IgnoreFailures([this] { fDataLink->CloseConnection(); });  // the transfer fails by the cancel
   }
   if (fControlWaits > 0) {
     Cancel();  // ends the wait for a control reply (or for the connection)
@@ -312,43 +284,48 @@ void TNetFTP::Abort() {
 
 // ---- Commands ------------------------------------------------------------------------------------------
 
-void TNetFTP::SendCommand(const std::string& line) {
-  TCmdType kind = CommandKind(line);
+void TNetFTP::RunCommand(TCmdType kind, const std::string& line) {
   ClearCanceled();
   RequireConnection();
-  ReportStatus(1, line);
+  ReportStatus(kReportReplies, line);
   DropStaleData();
-  std::string reply = Transaction(line);
+  const std::string reply = Transaction(line);
   if (InRange(ReplyNumber(), 400, 599)) {
-    CheckReply(ReplyNumber(), 400, kind, reply, true, ExtractField(line, ' ', 1));
-    return;
+    CheckReply(ReplyNumber(), reply, {400, kind, true, ExtractField(line, ' ', 1)});
+    return;  // handled by OnFailure: the command goes on as if it had worked
   }
   if (OnSuccess) {
     OnSuccess(this, kind);
   }
 }
 
+void TNetFTP::SendCommand(const std::string& line) {
+  RunCommand(KindOfCommandLine(line), line);
+}
+
 void TNetFTP::ChangeDir(const std::string& directory) {
-  SendCommand("CWD " + directory);
+  RunCommand(cmdChangeDir, "CWD " + directory);
 }
+
 void TNetFTP::MakeDirectory(const std::string& name) {
-  SendCommand("MKD " + name);
+  RunCommand(cmdMakeDir, "MKD " + name);
 }
+
 void TNetFTP::Delete(const std::string& name) {
-  SendCommand("DELE " + name);
+  RunCommand(cmdDelete, "DELE " + name);
 }
 
 void TNetFTP::Rename(const std::string& oldName, const std::string& newName) {
   ClearCanceled();
   RequireConnection();
   DropStaleData();
-  ReportStatus(1, "RNFR " + oldName);
+  ReportStatus(kReportReplies, "RNFR " + oldName);
   std::string reply = Transaction("RNFR " + oldName);
-  CheckReply(ReplyNumber(), 352, cmdRename, reply, false, "RNFR");
-  ReportStatus(1, "RNTO " + newName);
+  CheckReply(ReplyNumber(), reply, {352, cmdRename, false, "RNFR"});
+  ReportStatus(kReportReplies, "RNTO " + newName);
   reply = Transaction("RNTO " + newName);
   if (InRange(ReplyNumber(), 301, 599)) {
-    CheckReply(ReplyNumber(), 301, cmdRename, reply, true, "RNTO");
+    CheckReply(ReplyNumber(), reply, {301, cmdRename, true, "RNTO"});
     return;
   }
   if (OnSuccess) {
@@ -358,32 +335,30 @@ void TNetFTP::Rename(const std::string& oldName, const std::string& newName) {
 
 std::string TNetFTP::CurrentDir() {
   try {
-    SendCommand("PWD");
+    RunCommand(cmdCurrentDir, "PWD");
     return ExtractField(LastReply(), '"', 2);
-  } catch (...) {
-    return "/";
+  } catch (const Exception&) {
+    return "/";  // never fails: the root stands for a folder the server does not tell
   }
 }
 
 std::int64_t TNetFTP::RemoteFileSize(const std::string& name) {
-  SendCommand("SIZE " + name);
+  RunCommand(cmdOther, "SIZE " + name);
   std::string digits;
   for (char c : ExtractField(LastReply(), ' ', 2)) {
-    if (c >= '0' && c <= '9') {
+    if (plat::IsAsciiDigit(c)) {
       digits += c;
     }
   }
-  if (digits.empty() || digits.size() > 18) {
-    return -1;
-  }
-  return std::stoll(digits);
+  std::int64_t size = -1;
+  return plat::ParseDecimal(digits, size) ? size : -1;
 }
 
 void TNetFTP::SetTransferType(int type) {
   static const char* const kCommands[] = {nullptr, "TYPE A", "TYPE I", "TYPE L 8"};
-  if (type < 1 || type > 3) {
+  if (type < kTypeAscii || type > kTypeLocal8) {
     return;
   }
-  SendCommand(kCommands[type]);
+  RunCommand(cmdOther, kCommands[type]);
   fTransferType = type;
 }

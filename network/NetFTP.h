@@ -59,6 +59,11 @@ enum TCmdType {
 // The form of a login through a proxy.
 OSTWICK_ENUM(TMFtpProxyType, proxyUserAfterLogin, proxyProxyUserLoginUser)
 
+// Transfer types of TNetFTP.SetTransferType.
+inline constexpr int kTypeAscii = 1;   // "TYPE A"
+inline constexpr int kTypeBinary = 2;  // "TYPE I"
+inline constexpr int kTypeLocal8 = 3;  // "TYPE L 8"
+
 using TFailureEvent = std::function<void(TNetSock* Sender, bool& Handled, TCmdType Trans_Type)>;
 using TSuccessEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
 using TNetListItem = std::function<void(TNetSock* Sender, const std::string& Listing)>;
@@ -156,39 +161,75 @@ class TNetFTP : public TNetSock {
   void DetectListingType();
   bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListingEntry& entry);
 
- private:
+  // --- The kinds of listings and transfers (rows of one table in NetFTPTransfers.cpp) ---
   enum class DataOp { List, Download, DownloadAppend, DownloadRestart, Upload, UploadAppend, UploadRestart };
+  enum class Direction { Listing, Download, Upload };
+  // What is done with the local file before any command is sent.
+  enum class LocalFile {
+    None,
+    SizeIsTotal,     // read it: its size is the byte total (uploads)
+    SizeIsOffset,    // read it: its size is the restart offset (resumed downloads)
+    MustBeWritable,  // it must exist and take bytes (appending downloads)
+    MustBeReadable,  // it must exist and be readable (resumed uploads)
+  };
+  struct TransferOp {
+    DataOp op;
+    Direction direction;
+    TCmdType kind;
+    const char* verb;  // the transfer command: "LIST", "RETR", "STOR" or "APPE"
+    LocalFile localFile;
+    bool restart;            // "REST offset" goes first
+    bool appendLocal;        // received bytes are appended to the local file
+    bool unsupportedEvents;  // 500 to 502 to the transfer command fire OnUnSupportedFunction
+  };
+
+ private:
   struct DataRequest {
-    DataOp op = DataOp::List;
-    std::string remote;
-    std::string local;
-    std::string mask;
-    std::string cacheName;
+    const TransferOp* op = nullptr;
+    std::string remote{};
+    std::string local{};
+    std::string mask{};
+    std::string cacheName{};
     bool fill = true;
     std::int64_t offset = 0;
   };
+  // How a reply is checked: a number from `low` to 599 fails with `kind`; `command` names the command
+  // the reply answered; `unsupported` fires OnUnSupportedFunction for 500 to 502 first.
+  struct ReplyCheck {
+    int low;
+    TCmdType kind;
+    bool unsupported;
+    std::string command;
+    bool finalReply = false;
+  };
+  // Called with each line of a reply as it is read (`first` for its first line).
+  using ReplyLineCheck = std::function<void(const std::string& line, bool first)>;
 
-  std::string ReadReplyLine();
-  std::string SkipContinuation(const std::string& first, bool echo);
+  std::string CompleteReplyLine(const std::string& line);
+  std::string ReadContinuation(const std::string& first, const ReplyLineCheck& onLine);
+  std::string CommandReply(const std::string& command, const ReplyLineCheck& onLine);
   std::string ReadReply(std::string* firstLine = nullptr);
   void DropStaleData();
-  void Fail(TCmdType kind, const std::string& line, const std::string& command, bool finalReply = false);
-  void CheckReply(int number, int low, TCmdType kind, const std::string& line, bool unsupported,
-                  const std::string& command, bool finalReply = false);
+  void Fail(const ReplyCheck& check, const std::string& line);
+  void CheckReply(int number, const std::string& line, const ReplyCheck& check);
+  void RunCommand(TCmdType kind, const std::string& line);
   std::string LoginCommand(bool password) const;
   void Login();
 
+  static DataRequest FileRequest(DataOp op, const std::string& remote, const std::string& local);
+  static std::string UploadName(const std::string& localName, const std::string& remoteName);
   void RunData(DataRequest request);
-  static TCmdType KindOf(DataOp op);
-  static const char* CommandWord(DataOp op);
+  void ListenForData();
   void CheckLocalFile(DataRequest& request);
   void SendPort(TCmdType kind);
-  void SendTransferCommands(const DataRequest& request, TCmdType kind);
-  void SendRetr(const DataRequest& request, TCmdType kind);
-  void AcceptData(const DataRequest& request);
+  static std::string TransferEcho(const DataRequest& request);
+  void SendTransferCommands(const DataRequest& request);
+  void SendRetr(const DataRequest& request);
+  void AcceptData(const TransferOp& op);
   void DataPhase(const DataRequest& request);
   void ListLines(const DataRequest& request);
-  void FinishData(const DataRequest& request, TCmdType kind, std::int64_t announced);
+  void FinishData(const DataRequest& request, std::int64_t announced);
+  void CheckArrivedBytes(const DataRequest& request, std::int64_t announced);
   void CollectLeftoverReply();
   void DrainFailedTransfer();
   void AnalyseListing(const DataRequest& request);

@@ -1,29 +1,50 @@
 // TNetFTP: listings and file transfers over active-mode data connections, and the analysis of listings.
 #include <fcntl.h>
 
-#include <unistd.h>
-#include "platform/core/Finally.h"
-
-#include <cerrno>
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
 #include "network/FtpReply.h"
 #include "network/NetFTP.h"
 #include "platform/core/EventLoop.h"
+#include "platform/core/Finally.h"
+#include "platform/sys/FileHandle.h"
 
 namespace {
 
 // How long a cancelled download waits for the server's leftover reply (1.1e-5 day).
 constexpr std::int64_t kLeftoverReplyMs = 950;
 
+// Every listing and transfer, what it needs and what it sends. The frame of RunData reads this table and
+// nothing else to tell the operations apart.
+constexpr TNetFTP::TransferOp kTransferOps[] = {
+    // op, direction, kind, verb, local file, REST first, append locally, unsupported events
+    {TNetFTP::DataOp::List, TNetFTP::Direction::Listing, cmdList, "LIST", TNetFTP::LocalFile::None, false,
+     false, true},
+    {TNetFTP::DataOp::Download, TNetFTP::Direction::Download, cmdDownload, "RETR", TNetFTP::LocalFile::None,
+     false, false, true},
+    {TNetFTP::DataOp::DownloadAppend, TNetFTP::Direction::Download, cmdDownload, "RETR",
+     TNetFTP::LocalFile::MustBeWritable, false, true, true},
+    {TNetFTP::DataOp::DownloadRestart, TNetFTP::Direction::Download, cmdDownload, "RETR",
+     TNetFTP::LocalFile::SizeIsOffset, true, true, false},
+    {TNetFTP::DataOp::Upload, TNetFTP::Direction::Upload, cmdUpload, "STOR", TNetFTP::LocalFile::SizeIsTotal,
+     false, false, true},
+    {TNetFTP::DataOp::UploadAppend, TNetFTP::Direction::Upload, cmdUpload, "APPE",
+     TNetFTP::LocalFile::SizeIsTotal, false, false, true},
+    {TNetFTP::DataOp::UploadRestart, TNetFTP::Direction::Upload, cmdUploadRestart, "STOR",
+     TNetFTP::LocalFile::MustBeReadable, true, false, false},
+};
+
+const TNetFTP::TransferOp& OperationOf(TNetFTP::DataOp op) {
+  return kTransferOps[static_cast<std::size_t>(op)];
+}
+
 // Opens a local file once to prove it can be read or written; raises the file-open error otherwise.
 void ProbeFile(const std::string& fileName, int flags) {
-  int file = ::open(fileName.c_str(), flags | O_CLOEXEC);
-  if (file < 0) {
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+  plat::FileHandle file = plat::FileHandle::Open(fileName, flags);
+  if (!file.Valid()) {
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(file.Error()));
   }
-  ::close(file);
 }
 
 std::int64_t LocalFileSize(const std::string& fileName) {
@@ -43,49 +64,43 @@ std::string CacheFileName(const std::string& text) {
   return name;
 }
 
-bool IsDownload(int op) {
-  return op >= 1 && op <= 3;
-}
-
 }  // namespace
 
 // ---- Public operations ---------------------------------------------------------------------------------
 
 void TNetFTP::List(const std::string& mask, bool fill, const std::string& cacheName) {
-  DataRequest request;
-  request.op = DataOp::List;
+  DataRequest request{&OperationOf(DataOp::List)};
   request.mask = mask;
   request.fill = fill;
   request.cacheName = cacheName;
-  RunData(std::move(request));
+  RunData(request);
 }
 
 void TNetFTP::Download(const std::string& remoteName, const std::string& localName) {
-  RunData({DataOp::Download, remoteName, localName.empty() ? remoteName : localName, "", "", true, 0});
+  RunData(FileRequest(DataOp::Download, remoteName, localName.empty() ? remoteName : localName));
 }
 
 void TNetFTP::DownloadAppend(const std::string& remoteName, const std::string& localName) {
-  RunData({DataOp::DownloadAppend, remoteName, localName, "", "", true, 0});
+  RunData(FileRequest(DataOp::DownloadAppend, remoteName, localName));
 }
 
 void TNetFTP::DownloadRestart(const std::string& remoteName, const std::string& localName) {
-  RunData({DataOp::DownloadRestart, remoteName, localName.empty() ? remoteName : localName, "", "", true, 0});
+  RunData(FileRequest(DataOp::DownloadRestart, remoteName, localName.empty() ? remoteName : localName));
 }
 
 void TNetFTP::Upload(const std::string& localName, const std::string& remoteName) {
-  RunData({DataOp::Upload, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "", "",
-           true, 0});
+  RunData(FileRequest(DataOp::Upload, UploadName(localName, remoteName), localName));
 }
 
 void TNetFTP::UploadAppend(const std::string& localName, const std::string& remoteName) {
-  RunData({DataOp::UploadAppend, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "",
-           "", true, 0});
+  RunData(FileRequest(DataOp::UploadAppend, UploadName(localName, remoteName), localName));
 }
 
 void TNetFTP::UploadRestart(const std::string& localName, const std::string& remoteName,
                             std::int64_t offset) {
-  RunData({DataOp::UploadRestart, remoteName.empty() ? ExtractFileName(localName) : remoteName, localName, "",
-           "", true, offset});
+  DataRequest request = FileRequest(DataOp::UploadRestart, UploadName(localName, remoteName), localName);
+  request.offset = offset;
+  RunData(request);
 }
 
 std::int64_t TNetFTP::DataBytesReceived() const {
@@ -98,72 +113,48 @@ std::int64_t TNetFTP::ReplyByteCount(const std::string& line) {
   return ReplyByteCountOf(line);
 }
 
+TNetFTP::DataRequest TNetFTP::FileRequest(DataOp op, const std::string& remote, const std::string& local) {
+  DataRequest request{&OperationOf(op)};
+  request.remote = remote;
+  request.local = local;
+  return request;
+}
+
+// An upload without a remote name stores the file under its own name, without folder.
+std::string TNetFTP::UploadName(const std::string& localName, const std::string& remoteName) {
+  return remoteName.empty() ? ExtractFileName(localName) : remoteName;
+}
+
 // ---- The common frame ----------------------------------------------------------------------------------
 
-TCmdType TNetFTP::KindOf(DataOp op) {
-  switch (op) {
-    case DataOp::List:
-      return cmdList;
-    case DataOp::Upload:
-    case DataOp::UploadAppend:
-      return cmdUpload;
-    case DataOp::UploadRestart:
-      return cmdUploadRestart;
-    default:
-      return cmdDownload;
-  }
-}
-
-const char* TNetFTP::CommandWord(DataOp op) {
-  switch (op) {
-    case DataOp::List:
-      return "LIST";
-    case DataOp::Upload:
-    case DataOp::UploadRestart:
-      return "STOR";
-    case DataOp::UploadAppend:
-      return "APPE";
-    default:
-      return "RETR";
-  }
-}
-
 void TNetFTP::RunData(DataRequest request) {
-  TCmdType kind = KindOf(request.op);
-  bool download = IsDownload(static_cast<int>(request.op));
+  const TransferOp& op = *request.op;
   ClearCanceled();
-  if (request.op == DataOp::List && request.fill) {
+  if (op.direction == Direction::Listing && request.fill) {
     // A listing that fails leaves no entries behind, never those of an earlier listing.
     ClearListing();
     fListingLines.Clear();
   }
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
-  plat::Finally cleanup([this, download] {
-    if (download && Canceled()) {
+  plat::Finally cleanup([this, &op] {
+    if (op.direction == Direction::Download && Canceled()) {
       CollectLeftoverReply();
     }
     fDataLink.reset();
   });
   DropStaleData();
-  fDataLink->SetTimeout(Timeout());
-  fDataLink->SetPort(0);
-  plat::sockaddr_in_ local;
-  if (plat::getsockname(Socket(), &local) == 0) {
-    fDataLink->SetBindAddress(local.sin_addr);  // the control connection's own address, as PORT tells
-  }
-  fDataLink->Listen(true);
+  ListenForData();
   CheckLocalFile(request);
-  SendPort(kind);
-  if (download) {
+  SendPort(op.kind);
+  if (op.direction == Direction::Download) {
     fDataLink->OnPacketRecvd = OnPacketRecvd;
-  } else if (request.op != DataOp::List) {
+  } else if (op.direction == Direction::Upload) {
     fDataLink->OnPacketSent = OnPacketSent;
   }
-  std::int64_t announced = 0;
-  SendTransferCommands(request, kind);
-  announced = BytesTotal();
-  AcceptData(request);
+  SendTransferCommands(request);
+  const std::int64_t announced = BytesTotal();
+  AcceptData(op);
   if (OnTransactionStart) {
     OnTransactionStart(this);
   }
@@ -180,127 +171,119 @@ void TNetFTP::RunData(DataRequest request) {
   if (OnTransactionStop) {
     OnTransactionStop(this);
   }
-  FinishData(request, kind, announced);
+  FinishData(request, announced);
+}
+
+// The data link listens on the control connection's own address, which PORT tells the server.
+void TNetFTP::ListenForData() {
+  fDataLink->SetTimeout(Timeout());
+  fDataLink->SetPort(0);
+  plat::sockaddr_in_ local;
+  if (plat::getsockname(Socket(), &local) == 0) {
+    fDataLink->SetBindAddress(local.sin_addr);
+  }
+  fDataLink->Listen(true);
 }
 
 void TNetFTP::CheckLocalFile(DataRequest& request) {
-  switch (request.op) {
-    case DataOp::Upload:
-    case DataOp::UploadAppend:
+  switch (request.op->localFile) {
+    case LocalFile::SizeIsTotal:
       SetBytesTotal(LocalFileSize(request.local));
       break;
-    case DataOp::DownloadRestart:
+    case LocalFile::SizeIsOffset:
       request.offset = LocalFileSize(request.local);
       break;
-    case DataOp::DownloadAppend:
+    case LocalFile::MustBeWritable:
       ProbeFile(request.local, O_WRONLY);
       break;
-    case DataOp::UploadRestart:
+    case LocalFile::MustBeReadable:
       ProbeFile(request.local, O_RDONLY);
       break;
-    default:
+    case LocalFile::None:
       break;
   }
 }
 
 void TNetFTP::SendPort(TCmdType kind) {
-  std::string port = "PORT " + GetLocalAddress() + fDataLink->GetLocalPort();
-  ReportStatus(1, port);
-  std::string reply = Transaction(port);
-  CheckReply(ReplyNumber(), 301, kind, reply, false, "PORT");
+  const std::string port = "PORT " + GetLocalAddress() + fDataLink->GetLocalPort();
+  ReportStatus(kReportReplies, port);
+  const std::string reply = Transaction(port);
+  CheckReply(ReplyNumber(), reply, {301, kind, false, "PORT"});
 }
 
-void TNetFTP::SendTransferCommands(const DataRequest& request, TCmdType kind) {
-  std::string reply;
-  switch (request.op) {
-    case DataOp::List: {
-      std::string command = Trim("LIST " + request.mask);
-      ReportStatus(1, command);
-      reply = Transaction(command);
-      SetBytesTotal(ReplyByteCountOf(LastReply()));
-      CheckReply(ReplyNumber(), 301, kind, reply, true, "LIST");
-      return;
-    }
-    case DataOp::DownloadRestart:
-      ReportStatus(1, "REST RETR " + request.remote);
-      reply = Transaction("REST " + std::to_string(request.offset));
-      CheckReply(ReplyNumber(), 400, kind, reply, false, "REST");
-      SendRetr(request, kind);
-      return;
-    case DataOp::Download:
-    case DataOp::DownloadAppend:
-      ReportStatus(1, "RETR " + request.remote);
-      SendRetr(request, kind);
-      return;
-    case DataOp::UploadRestart:
-      ReportStatus(1, "REST " + std::to_string(request.offset) + " STOR " + request.remote);
-      reply = Transaction("REST " + std::to_string(request.offset));
-      CheckReply(ReplyNumber(), 400, kind, reply, false, "REST");
+// The echo of the transfer commands: a resumed download is "REST RETR name", a resumed upload
+// "REST offset STOR name", anything else the command itself.
+std::string TNetFTP::TransferEcho(const DataRequest& request) {
+  const TransferOp& op = *request.op;
+  const std::string command = std::string(op.verb) + " " + request.remote;
+  if (!op.restart) {
+    return command;
+  }
+  return op.direction == Direction::Download ? "REST " + command
+                                             : "REST " + std::to_string(request.offset) + " " + command;
+}
+
+void TNetFTP::SendTransferCommands(const DataRequest& request) {
+  const TransferOp& op = *request.op;
+  if (op.direction == Direction::Listing) {
+    const std::string command = Trim("LIST " + request.mask);
+    ReportStatus(kReportReplies, command);
+    const std::string reply = Transaction(command);
+    SetBytesTotal(ReplyByteCountOf(LastReply()));
+    CheckReply(ReplyNumber(), reply, {301, op.kind, op.unsupportedEvents, "LIST"});
+    return;
+  }
+  ReportStatus(kReportReplies, TransferEcho(request));
+  if (op.restart) {
+    const std::string reply = Transaction("REST " + std::to_string(request.offset));
+    CheckReply(ReplyNumber(), reply, {400, op.kind, false, "REST"});
+    if (op.direction == Direction::Upload) {
       fDataLink->SetResume(true, request.offset);
-      reply = Transaction("STOR " + request.remote);
-      CheckReply(ReplyNumber(), 301, kind, reply, false, "STOR");
-      return;
-    default: {
-      std::string verb = request.op == DataOp::Upload ? "STOR" : "APPE";
-      std::string command = verb + " " + request.remote;
-      ReportStatus(1, command);
-      reply = Transaction(command);
-      CheckReply(ReplyNumber(), 301, kind, reply, true, verb);
-      return;
     }
   }
+  if (op.direction == Direction::Download) {
+    SendRetr(request);
+    return;
+  }
+  const std::string reply = Transaction(std::string(op.verb) + " " + request.remote);
+  CheckReply(ReplyNumber(), reply, {301, op.kind, op.unsupportedEvents, op.verb});
 }
 
-// RETR's reply is read line by line: each continuation line is checked against the number of the first
-// line again, and the announced byte count is taken from the first line that has one.
-void TNetFTP::SendRetr(const DataRequest& request, TCmdType kind) {
+// RETR's reply: its first line is checked without the unsupported event, each continuation line against
+// the number of the first line again, and the announced byte count is taken from the first line that has
+// one.
+void TNetFTP::SendRetr(const DataRequest& request) {
+  const TransferOp& op = *request.op;
   SetBytesTotal(0);
-  std::string line = TNetSock::Transaction("RETR " + request.remote);
-  if (line.empty() && Canceled()) {
-    ClearCanceled();
-    throw EAbortError("Socket send aborted");
-  }
-  if (line.empty() || line.back() != '\n') {
-    throw ESockError("Connection closed before a complete reply");
-  }
-  int number = ReplyNumber();
-  SetBytesTotal(ReplyByteCountOf(line));
-  CheckReply(number, 301, kind, line, false, "RETR");
-  bool unsupported = request.op != DataOp::DownloadRestart;
-  std::string code = line.substr(0, 3);
-  bool numbered = line.size() >= 4 && line[3] == '-';
-  for (bool first = true;
-       numbered ? (first || !(line.compare(0, 3, code) == 0 && line.size() >= 4 && line[3] == ' '))
-                : IsContinuationLine(line);
-       first = false) {
-    line = ReadReplyLine();
-    ReportStatus(1, TrimRight(line));
-    CheckReply(number, 301, kind, line, unsupported, "RETR");
+  int number = 0;
+  CommandReply("RETR " + request.remote, [&](const std::string& line, bool first) {
+    if (first) {
+      number = ReplyNumber();
+    }
     if (BytesTotal() == 0) {
       SetBytesTotal(ReplyByteCountOf(line));
     }
-  }
+    CheckReply(number, line, {301, op.kind, !first && op.unsupportedEvents, "RETR"});
+  });
 }
 
-void TNetFTP::AcceptData(const DataRequest& request) {
+void TNetFTP::AcceptData(const TransferOp& op) {
   plat::SOCKET accepted = fDataLink->Accept();
   fDataLink->AdoptSocket(accepted);
-  if (request.op == DataOp::DownloadAppend || request.op == DataOp::DownloadRestart) {
+  if (op.appendLocal) {
     fDataLink->SetResume(true);
   }
 }
 
 void TNetFTP::DataPhase(const DataRequest& request) {
-  switch (request.op) {
-    case DataOp::List:
+  switch (request.op->direction) {
+    case Direction::Listing:
       ListLines(request);
       break;
-    case DataOp::Download:
-    case DataOp::DownloadAppend:
-    case DataOp::DownloadRestart:
+    case Direction::Download:
       fDataLink->CaptureFile(request.local);
       break;
-    default:
+    case Direction::Upload:
       fDataLink->SendFile(request.local);
       break;
   }
@@ -337,33 +320,25 @@ void TNetFTP::ListLines(const DataRequest& request) {
   }
 }
 
-void TNetFTP::FinishData(const DataRequest& request, TCmdType kind, std::int64_t announced) {
-  bool upload = request.op == DataOp::Upload || request.op == DataOp::UploadAppend ||
-                request.op == DataOp::UploadRestart;
-  if (upload) {
-    fDataLink->SetLinger(false, 0);
+void TNetFTP::FinishData(const DataRequest& request, std::int64_t announced) {
+  const TransferOp& op = *request.op;
+  if (op.direction == Direction::Upload) {
+    fDataLink->SetLinger(false, 0);  // the close waits for the data to leave
     fDataLink->CloseConnection();
   } else {
-    SetBytesTotal(request.op == DataOp::List ? fListBytes : fDataLink->BytesReceived());
-    if (request.op != DataOp::List || request.fill) {
-      ReportStatus(1, "Received " + std::to_string(BytesTotal()) + " Bytes");
+    SetBytesTotal(op.direction == Direction::Listing ? fListBytes : fDataLink->BytesReceived());
+    if (op.direction != Direction::Listing || request.fill) {
+      ReportStatus(kReportReplies, "Received " + std::to_string(BytesTotal()) + " Bytes");
     }
   }
   if (!Canceled() && !TimedOut()) {
     std::string first;
-    std::string reply = ReadReply(&first);
-    CheckReply(ReplyNumberOf(first), 400, kind, reply, false, CommandWord(request.op), true);
+    const std::string reply = ReadReply(&first);
+    CheckReply(ReplyNumberOf(first), reply, {400, op.kind, false, op.verb, true});
   }
-  bool binary = fTransferType != 1;
-  std::int64_t arrived = BytesTotal() + (request.op == DataOp::DownloadRestart ? request.offset : 0);
-  if (IsDownload(static_cast<int>(request.op)) && binary && announced > 0 && arrived < announced) {
-    Fail(kind,
-         "Data connection closed after " + std::to_string(BytesTotal()) + " of " + std::to_string(announced) +
-             " bytes",
-         "RETR", true);
-  }
+  CheckArrivedBytes(request, announced);
   fDataLink->SetResume(false);
-  if (request.op == DataOp::List) {
+  if (op.direction == Direction::Listing) {
     if (!request.fill) {
       return;
     }
@@ -371,33 +346,44 @@ void TNetFTP::FinishData(const DataRequest& request, TCmdType kind, std::int64_t
   }
   fDataLink.reset();
   if (OnSuccess) {
-    OnSuccess(this, kind);
+    OnSuccess(this, op.kind);
+  }
+}
+
+// A binary download that ends before the byte count its reply announced has lost data.
+void TNetFTP::CheckArrivedBytes(const DataRequest& request, std::int64_t announced) {
+  const TransferOp& op = *request.op;
+  const std::int64_t arrived = BytesTotal() + (op.restart ? request.offset : 0);
+  if (op.direction == Direction::Download && fTransferType != kTypeAscii && announced > 0 &&
+      arrived < announced) {
+    Fail({301, op.kind, false, op.verb, true}, "Data connection closed after " +
+                                                   std::to_string(BytesTotal()) + " of " +
+                                                   std::to_string(announced) + " bytes");
   }
 }
 
 // A data phase that failed on our side (a local file that cannot be written, a full disk) leaves the
 // server's final reply on its way: the data connection is closed so that the server ends the transfer, and
-// that reply is taken (bounded by the time-out) so that the next command does not read it as its own.
+// that reply is taken (bounded by the time-out) so that the next command does not read it as its own. The
+// data phase's own failure is the one reported.
 void TNetFTP::DrainFailedTransfer() {
-  try {
+  IgnoreFailures([this] {
     fDataLink->CloseConnection();
     ReadReply();
-  } catch (...) {
-  }
+  });
 }
 
 // After a cancelled download: the server's reply to the cancel is taken and dropped, waiting briefly.
 void TNetFTP::CollectLeftoverReply() {
   ClearCanceled();
-  try {
+  IgnoreFailures([this] {
     plat::EventLoop& loop = plat::MainLoop();
     loop.PumpUntil([this] { return Buffered() > 0 || !Connected(); }, loop.Deadline(kLeftoverReplyMs));
-    std::string leftover = Read(0);
+    const std::string leftover = Read(0);
     if (!leftover.empty()) {
-      ReportStatus(1, TrimRight(leftover));
+      ReportStatus(kReportReplies, TrimRight(leftover));
     }
-  } catch (...) {
-  }
+  });
 }
 
 // ---- Listing analysis ----------------------------------------------------------------------------------
@@ -442,7 +428,7 @@ void TNetFTP::AnalyseListing(const DataRequest& request) {
 }
 
 void TNetFTP::AddEntry(const TListingEntry& entry) {
-  bool directory = entry.IsDirectory;
+  const bool directory = entry.IsDirectory;
   (directory ? fDirNames : fFileNames).Add(entry.Name);
   (directory ? fDirSizes : fFileSizes).Add(entry.Size);
   (directory ? fDirDates : fFileDates).Add(entry.Date);

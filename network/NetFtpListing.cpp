@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 
@@ -14,35 +15,12 @@ constexpr std::array<const char*, 12> kMonths{"jan", "feb", "mar", "apr", "may",
                                               "jul", "aug", "sep", "oct", "nov", "dec"};
 constexpr const char* kNoAttributes = "----------";
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// A decimal number of at most 18 digits with an optional sign; false for anything else.
-bool ReadNumber(const std::string& text, std::int64_t& value) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size() || text.size() - i > 18) {
-    return false;
-  }
-  std::int64_t result = 0;
-  for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) {
-      return false;
-    }
-    result = result * 10 + (text[i] - '0');
-  }
-  value = negative ? -result : result;
-  return true;
-}
+using plat::IsAsciiDigit;
+using plat::ParseDecimal;
 
 int NumberOr(const std::string& text, int fallback) {
   std::int64_t value = 0;
-  if (!ReadNumber(text, value) || value < -1000000 || value > 1000000) {
+  if (!ParseDecimal(text, value) || value < -1000000 || value > 1000000) {
     return fallback;
   }
   return static_cast<int>(value);
@@ -163,7 +141,7 @@ bool ParseUnix(std::string line, TListingEntry& entry, TDateTime now) {
   std::string column4 = Trim(ListColumn(line, 4));
   if (ListColumn(line, 1).starts_with("[")) {
     dateWord = 5;
-  } else if (!column4.empty() && (column4[0] == '-' || IsDigit(column4[0]))) {
+  } else if (!column4.empty() && (column4[0] == '-' || IsAsciiDigit(column4[0]))) {
     dateWord = 5;
     sizeColumn = 4;
     nameColumn = 7;
@@ -321,7 +299,8 @@ bool ParseNtDos(std::string line, TListingEntry& entry, TDateTime now) {
   std::string before = Trim(line.substr(0, blank));
   std::size_t lastBlank = before.rfind(' ');
   std::int64_t size = 0;
-  if (!ReadNumber(lastBlank == std::string::npos ? before : before.substr(lastBlank + 1), size) || size < 0) {
+  if (!ParseDecimal(lastBlank == std::string::npos ? before : before.substr(lastBlank + 1), size) ||
+      size < 0) {
     size = 0;
   }
   entry.Size = std::to_string(size);
@@ -459,7 +438,7 @@ std::uint8_t DetectListingStyle(const std::vector<std::string>& lines, std::uint
     if (lower.starts_with("total")) {
       return kListingUnix;
     }
-    return IsDigit(line[0]) ? kListingNtDos : kListingUnix;
+    return IsAsciiDigit(line[0]) ? kListingNtDos : kListingUnix;
   }
   return current;
 }

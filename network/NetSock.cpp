@@ -152,25 +152,19 @@ TNetSock::TNetSock(TComponent* owner) : TComponent(owner), fLookupBuffer(kLookup
   fTimer = std::make_unique<TThreadTimer>();
   fTimer->SetEnabled(false);
   fTimer->SetOnTimer([this](TThreadTimer* sender) { TimerTriggered(sender); });
-  ReportStatus(8, "Create");
+  ReportStatus(kReportTrace, "Create");
   InitializeSocket();
 }
 
 TNetSock::~TNetSock() {
-  ReportStatus(8, "Destroy");
+  ReportStatus(kReportTrace, "Destroy");
   Cancel();
   if (fLookup != 0) {
     plat::WSACancelAsyncRequest(fLookup);
   }
   fTimer.reset();
   fDestroying = true;
-  try {
-    CloseConnection();
-  } catch (...) {
-  }
-  if (fFile >= 0) {
-    ::close(fFile);
-  }
+  IgnoreFailures([this] { CloseConnection(); });  // a socket that fails to close is gone all the same
   if (fStarted && --startedSockets == 0) {
     plat::WSACleanup();
   }
@@ -178,7 +172,7 @@ TNetSock::~TNetSock() {
 }
 
 void TNetSock::InitializeSocket() {
-  ReportStatus(8, "Initializing Winsock");
+  ReportStatus(kReportTrace, "Initializing Winsock");
   ++startedSockets;
   fStarted = true;
   try {
@@ -197,7 +191,7 @@ void TNetSock::InitializeSocket() {
       fWinsockInfo.Add("Max Udp pack size= " + std::to_string(data.iMaxUdpDg));
     }
     CreateSocket(true);
-  } catch (...) {
+  } catch (const Exception&) {
     fStarted = false;
     if (--startedSockets == 0) {
       plat::WSACleanup();
@@ -247,7 +241,7 @@ std::string TNetSock::ErrorText(int error) {
 }
 
 std::string TNetSock::CheckSocketError(int expected) {
-  ReportStatus(16, "Checking Error In Error Manager");
+  ReportStatus(kReportErrors, "Checking Error In Error Manager");
   fLastErrorNo = plat::WSAGetLastError();
   if ((fLastErrorNo & expected) == expected) {
     return {};
@@ -264,17 +258,17 @@ void TNetSock::TimerOn() {
   if (fTimeout > 0) {
     fTimer->SetInterval(static_cast<unsigned>(fTimeout));
     fTimer->SetEnabled(true);
-    ReportStatus(8, "Timer On");
+    ReportStatus(kReportTrace, "Timer On");
   }
 }
 
 void TNetSock::TimerOff() {
   fTimer->SetEnabled(false);
-  ReportStatus(8, "Timer Off");
+  ReportStatus(kReportTrace, "Timer Off");
 }
 
 void TNetSock::TimerTriggered(TThreadTimer*) {
-  ReportStatus(8, "Timer Triggered");
+  ReportStatus(kReportTrace, "Timer Triggered");
   TimerOff();
   fTimedOut = true;
   Abort();
@@ -291,7 +285,7 @@ void TNetSock::ClearCanceled() {
 }
 
 void TNetSock::Cancel() {
-  ReportStatus(8, "Canceling");
+  ReportStatus(kReportTrace, "Canceling");
   fCanceled = true;
 }
 
@@ -317,7 +311,7 @@ bool TNetSock::WaitFor(const std::function<bool()>& condition, std::int64_t boun
 // ---- Connecting ----------------------------------------------------------------------------------------
 
 void TNetSock::ResolveRemoteHost() {
-  ReportStatus(8, "Resolve Host");
+  ReportStatus(kReportTrace, "Resolve Host");
   const std::string& name = fProxy.empty() ? fHost : fProxy;
   std::uint32_t dotted = plat::inet_addr(name);
   if (dotted != plat::INADDR_NONE_) {
@@ -357,7 +351,7 @@ void TNetSock::ResolveRemoteHost() {
 }
 
 void TNetSock::Connect() {
-  ReportStatus(8, "Connecting");
+  ReportStatus(kReportTrace, "Connecting");
   ClearCanceled();
   if (fConnected) {
     throw ESockError("Already connected");
@@ -409,7 +403,7 @@ void TNetSock::Connect() {
 }
 
 void TNetSock::Disconnect() {
-  ReportStatus(8, "Disconnecting");
+  ReportStatus(kReportTrace, "Disconnecting");
   CloseConnection();
 }
 
@@ -428,7 +422,7 @@ void TNetSock::RequireConnection() {
 }
 
 void TNetSock::CloseConnection() {
-  ReportStatus(4, "Request Close Socket");
+  ReportStatus(kReportBuffers, "Request Close Socket");
   fConnected = false;
   if (fSocket == plat::INVALID_SOCKET) {
     return;
@@ -451,13 +445,13 @@ void TNetSock::CloseConnection() {
 // ---- Sending -------------------------------------------------------------------------------------------
 
 void TNetSock::Write(const std::string& text) {
-  ReportStatus(8, "Write");
+  ReportStatus(kReportTrace, "Write");
   std::size_t length = std::min({text.size(), kMaxWriteText, text.find('\0')});
   SendBuffer(text.substr(0, length));
 }
 
 void TNetSock::WriteLn(const std::string& text) {
-  ReportStatus(8, "Writeln");
+  ReportStatus(kReportTrace, "Writeln");
   Write(text + "\r\n");
 }
 
@@ -467,7 +461,7 @@ void TNetSock::SendBuffer(const char* buffer, std::uint16_t length) {
 }
 
 void TNetSock::SendBuffer(const std::string& bytes) {
-  ReportStatus(4, "Sending Buffer");
+  ReportStatus(kReportBuffers, "Sending Buffer");
   if (!fCanceled) {
     fSendBuffer += bytes;
     fSendDone = false;
@@ -498,7 +492,7 @@ void TNetSock::WriteFromStream() {
       PostSelf(kReadNext);
     }
   });
-  ReportStatus(8, "WriteFromStream");
+  ReportStatus(kReportTrace, "WriteFromStream");
   SendChunk();
 }
 
@@ -545,7 +539,7 @@ std::int64_t TNetSock::SendFromFile() {
     char* buffer = Chunk();
     std::size_t wanted = static_cast<std::size_t>(
         std::min({fFileSize - fBytesSent, kFileSendChunk, static_cast<std::int64_t>(fChunk.size())}));
-    ssize_t n = ::pread(fFile, buffer, wanted, fBytesSent);
+    ssize_t n = ::pread(fFile.Get(), buffer, wanted, fBytesSent);
     if (n <= 0) {
       fSendFailed = true;
       fLastErrorNo = plat::WSAEINVAL;
@@ -562,21 +556,20 @@ std::int64_t TNetSock::SendFromFile() {
 }
 
 void TNetSock::SendFile(const std::string& fileName) {
-  ReportStatus(8, "SendFile");
-  int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) {
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason(errno));
+  ReportStatus(kReportTrace, "SendFile");
+  plat::FileHandle file = plat::FileHandle::Open(fileName, O_RDONLY);
+  if (!file.Valid()) {
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason(file.Error()));
   }
   struct stat info {};
-  ::fstat(file, &info);
-  fFile = file;
+  ::fstat(file.Get(), &info);
+  ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // the whole file is read once, in order
+  fFile = std::move(file);
   fFileSize = info.st_size;
-  ::posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL);  // the whole file is read once, in order
   fCounting = true;
   fFileMode = true;
   plat::Finally cleanup([this] {
-    ::close(fFile);
-    fFile = -1;
+    fFile.Close();
     fCounting = false;
     fFileMode = false;
   });
@@ -626,7 +619,7 @@ void TNetSock::ReadToStream() {
       PostSelf(kSendNext);
     }
   });
-  ReportStatus(8, "ReadToStream");
+  ReportStatus(kReportTrace, "ReadToStream");
   ReceiveChunk();
 }
 
@@ -662,7 +655,8 @@ void TNetSock::ReceiveChunk() {
 // One chunk from the socket straight into the capture file.
 std::int64_t TNetSock::ReceiveIntoFile() {
   int fileError = 0;
-  std::int64_t moved = plat::recvfile(fSocket, fFile, static_cast<std::int64_t>(kChunkSize), &fileError);
+  std::int64_t moved =
+      plat::recvfile(fSocket, fFile.Get(), static_cast<std::int64_t>(kChunkSize), &fileError);
   if (fileError != 0) {
     fWriteFailed = true;
     fWriteErrno = fileError;
@@ -692,7 +686,7 @@ bool TNetSock::HasLine() const {
 }
 
 std::string TNetSock::Read(std::uint16_t count) {
-  ReportStatus(8, "Read( " + std::to_string(count) + " )");
+  ReportStatus(kReportTrace, "Read( " + std::to_string(count) + " )");
   WaitFor([this, count] { return count == 0 || fReceived.Size() >= count || fCanceled || !fConnected; });
   if (fCanceled) {
     ClearCanceled();
@@ -704,7 +698,7 @@ std::string TNetSock::Read(std::uint16_t count) {
 }
 
 std::string TNetSock::ReadLn() {
-  ReportStatus(8, "ReadLn");
+  ReportStatus(kReportTrace, "ReadLn");
   bool ready =
       WaitFor([this] { return HasLine() || fCanceled || !fConnected; }, fTimeout > 0 ? fTimeout : -1);
   if (fCanceled) {
@@ -727,33 +721,33 @@ std::string TNetSock::ReadLn() {
 }
 
 void TNetSock::CaptureFile(const std::string& fileName) {
-  ReportStatus(8, "CaptureFile");
-  int flags = fResume ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  int file = ::open(fileName.c_str(), flags, 0666);
-  if (file >= 0 && fResume) {
-    ::lseek(file, 0, SEEK_END);  // appends (splicing into a file refuses O_APPEND)
-  }
-  if (file < 0) {
+  ReportStatus(kReportTrace, "CaptureFile");
+  const int flags = fResume ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  plat::FileHandle file = plat::FileHandle::Open(fileName, flags);
+  if (!file.Valid()) {
     const char* form = fResume ? "Cannot open file \"" : "Cannot create file \"";
-    throw EFCreateError(form + fileName + "\". " + SystemReason(errno));
+    throw EFCreateError(form + fileName + "\". " + SystemReason(file.Error()));
   }
-  fFile = file;
+  if (fResume) {
+    ::lseek(file.Get(), 0, SEEK_END);  // appends (splicing into a file refuses O_APPEND)
+  }
+  fFile = std::move(file);
   fCounting = true;
   fFileMode = true;
   fWriteFailed = false;
   plat::Finally cleanup([this] {
-    if (::close(fFile) != 0 && !fWriteFailed) {
+    const int closeError = fFile.Close();
+    if (closeError != 0 && !fWriteFailed) {
       fWriteFailed = true;
-      fWriteErrno = errno;
+      fWriteErrno = closeError;
     }
-    fFile = -1;
     fCounting = false;
     fFileMode = false;
   });
   fBytesReceived = 0;
   if (!fReceived.Empty()) {
     std::string early = fReceived.TakeAll();
-    fWriteFailed = !WriteAll(fFile, early.data(), early.size(), fWriteErrno);
+    fWriteFailed = !WriteAll(fFile.Get(), early.data(), early.size(), fWriteErrno);
     fBytesReceived = static_cast<std::int64_t>(early.size());
   }
   WaitFor([this] { return !fConnected || fCanceled || fWriteFailed; });
@@ -769,7 +763,7 @@ void TNetSock::CaptureFile(const std::string& fileName) {
 // ---- Listening -----------------------------------------------------------------------------------------
 
 void TNetSock::Listen(bool acceptNotification) {
-  ReportStatus(8, "Listening");
+  ReportStatus(kReportTrace, "Listening");
   fNotified = false;
   plat::sockaddr_in_ local;
   local.sin_port = plat::htons(static_cast<std::uint16_t>(fPort));
@@ -794,7 +788,7 @@ plat::SOCKET TNetSock::Accept() {
   if (!fNoError) {
     throw ESockError("Error creating Data Connection");
   }
-  ReportStatus(4, "Accepting");
+  ReportStatus(kReportBuffers, "Accepting");
   plat::SOCKET accepted = plat::accept(fSocket, &fRemote);
   if (accepted == plat::INVALID_SOCKET) {
     fLastErrorNo = plat::WSAGetLastError();
@@ -840,13 +834,13 @@ std::string TNetSock::GetLocalPort() {
 // ---- Transaction ---------------------------------------------------------------------------------------
 
 std::string TNetSock::Transaction(const std::string& command) {
-  ReportStatus(8, "Transaction");
+  ReportStatus(kReportTrace, "Transaction");
   fReplyNumber = 0;
   WriteLn(command);
   std::string line = ReadLn();
   fLastReply = line;
   if (!line.empty()) {
-    ReportStatus(1, TrimRight(line));
+    ReportStatus(kReportReplies, TrimRight(line));
   }
   fReplyNumber = ReplyNumberOf(line);
   return line;
@@ -862,11 +856,9 @@ LRESULT TNetSock::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg < kSocketNotify || msg > kReadNext) {
     return 0;
   }
-  try {
-    SocketWindowMessage(msg, wParam, lParam);
-  } catch (...) {
-    // Nothing raised while a notification is handled (event handlers included) leaves the window.
-  }
+  // The component's own failures while a notification is handled (event handlers included) end with the
+  // notification: the operation that waits sees the socket's state instead.
+  IgnoreFailures([&] { SocketWindowMessage(msg, wParam, lParam); });
   return 0;
 }
 

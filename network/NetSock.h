@@ -19,6 +19,7 @@
 #include "network/LineBuffer.h"
 #include "platform/core/WinTypes.h"
 #include "platform/net/WinSock.h"
+#include "platform/sys/FileHandle.h"
 
 OSTWICK_EXCEPTION_CLASS(ESockError, Exception);
 OSTWICK_EXCEPTION_CLASS(EAbortError, Exception);
@@ -43,6 +44,12 @@ inline constexpr UINT kSocketNotify = WM_USER + 101;  // readiness of the socket
 inline constexpr UINT kLookupNotify = WM_USER + 102;  // look-up finished, or a connection waits
 inline constexpr UINT kSendNext = WM_USER + 103;      // send the next chunk
 inline constexpr UINT kReadNext = WM_USER + 104;      // read the next chunk
+
+// Status levels: a status is reported when ReportLevel is at least its level.
+inline constexpr int kReportReplies = 1;  // commands and replies of the FTP client, byte totals
+inline constexpr int kReportBuffers = 4;  // "Sending Buffer", "Accepting", "Request Close Socket"
+inline constexpr int kReportTrace = 8;    // the trace of every operation
+inline constexpr int kReportErrors = 16;  // "Checking Error In Error Manager"
 
 // The longest line ReadLn takes; a longer one is an error.
 inline constexpr std::size_t kMaxLineLength = 256 * 1024;
@@ -261,7 +268,7 @@ class TNetSock : public TComponent {
 
   LineBuffer fReceived;
   std::string fSendBuffer;
-  int fFile = -1;  // the file of SendFile or CaptureFile
+  plat::FileHandle fFile;  // the file of SendFile or CaptureFile
   std::int64_t fFileSize = 0;
   std::size_t fPendingStart = 0;  // the part of the chunk buffer read from the file and not yet sent
   std::size_t fPendingEnd = 0;

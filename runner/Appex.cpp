@@ -9,6 +9,7 @@
 #include "framework/rtl/DateTime.h"
 #include "framework/rtl/Exception.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/FileHandle.h"
 #include "runner/RunnerDesktop.h"
 
 namespace {
@@ -22,13 +23,13 @@ std::string MessageOf(const std::exception& error) {
 
 // Appends the whole text with one system call where it can; false when the file cannot take it.
 bool AppendToFile(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  plat::FileHandle file = plat::FileHandle::Open(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (!file.Valid()) {
     return false;
   }
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    ssize_t n = write(file.Get(), text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -37,7 +38,7 @@ bool AppendToFile(const std::string& path, const std::string& text) {
     }
     done += static_cast<std::size_t>(n);
   }
-  return close(fd) == 0 && done == text.size();
+  return file.Close() == 0 && done == text.size();
 }
 
 }  // namespace
@@ -80,16 +81,13 @@ void TAppException::ExceptionHandler(TObject* /*sender*/, const std::exception& 
 }
 
 void TAppException::AppendRecord(const std::string& message) const {
-  // Inside the handler of last resort a log that cannot be written is passed over, not raised.
-  try {
-    std::string record;
-    if (!fUserName.empty()) {
-      record += "User: " + fUserName + "\r\n";
-    }
-    record += DateTimeToStr(Now()) + "\r\n" + message + "\r\n\r\n";
-    AppendToFile(fErrorLog, record);
-  } catch (...) {
+  // Inside the handler of last resort a log that cannot be written is passed over: nothing here raises.
+  std::string record;
+  if (!fUserName.empty()) {
+    record += "User: " + fUserName + "\r\n";
   }
+  record += DateTimeToStr(Now()) + "\r\n" + message + "\r\n\r\n";
+  AppendToFile(fErrorLog, record);
 }
 
 void TAppException::Show(const std::string& message) const {

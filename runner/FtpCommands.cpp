@@ -1,10 +1,11 @@
-// The commands that open and close the FTP connection and move files (CONNECT, DISCONNECT, ASCII,
-// BINARY, the case switches, GET, SEND and their append and resume forms), the transfer step with its
-// inactivity timer, and the handlers of the FTP client's events, which write most of a transfer's log.
+#include "runner/FtpCommands.h"
+
+#include <optional>
+
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/ShellFileOp.h"
+#include "runner/RemoteListing.h"
 #include "runner/ScriptArguments.h"
-#include "runner/ScriptVantorelF.h"
 #include "runner/TransferNames.h"
 
 namespace {
@@ -12,470 +13,251 @@ namespace {
 const std::string kProcessing(23, ' ');
 const std::string kFailIndent(17, ' ');
 
-const char* FailureText(TCmdType kind) {
-  switch (kind) {
-    case cmdChangeDir:
-      return "change remote directory";
-    case cmdMakeDir:
-      return "make remote directory";
-    case cmdDelete:
-      return "relete remote item";
-    case cmdRemoveDir:
-      return "remove remote directory";
-    case cmdList:
-      return "retrieve remote file list";
-    case cmdRename:
-      return "rename remote file";
-    case cmdUploadRestart:
-      return "finish resumed upload";
-    case cmdDownloadRestart:
-      return "finish resumed download";
-    case cmdDownload:
-      return "download item";
-    case cmdUpload:
-      return "upload item";
-    case cmdAllocate:
-      return "allocation space for remote file";
-    case cmdOther:
-      return "finish requested command";
-    default:
-      return "";
-  }
-}
-
 bool HasRemoteMask(const std::string& name, char wildcard) {
   return name.find(wildcard) != std::string::npos || name.find('?') != std::string::npos;
 }
 
 bool IsVmsListing(std::uint8_t listingType) {
-  return listingType == 6 || listingType == 7;
+  return listingType == kListingVmsMultinet || listingType == kListingVmsUcx;
 }
 
 }  // namespace
 
-// ---- Event handlers of the FTP client -------------------------------------------------------------------
+FtpCommands::FtpCommands(Services services)
+    : fServices(std::move(services)),
+      fFtp(fServices.ftp),
+      fState(fServices.state),
+      fLog(fServices.log),
+      fSteps(fServices.steps) {}
 
-void TScriptVantorel::FTPHostResolved(TNetSock*) {
-  AddLogLine("   ---> Resolving host " + FTP->Host());
-}
-
-void TScriptVantorel::FTPInvalidHost(TNetSock*, bool& handled) {
-  AddLogLine("   ---> Host " + FTP->Host() + " invalid!");
-  handled = false;
-}
-
-void TScriptVantorel::FTPConnectionFailed(TNetSock*) {
-  AddLogLine("   ---> Connection to " + FTP->Host() + " Failed!");
-  throw Exception("Connection failed!");
-}
-
-void TScriptVantorel::FTPAuthenticationNeeded(TNetSock*, bool& handled) {
-  AddLogLine("   ---> No authentication!");
-  handled = false;
-}
-
-void TScriptVantorel::FTPAuthenticationFailed(TNetSock*, bool& handled) {
-  AddLogLine("   ---> Authentication to " + FTP->Host() + " Failed!");
-  handled = false;
-}
-
-void TScriptVantorel::FTPConnect(TNetSock*) {
-  AddLogLine("   ---> " + DateTimeText() + ": Connected to " + FTP->Host());
-}
-
-void TScriptVantorel::FTPTransactionStart(TNetSock*) {
-  AddLogLine("   ---> Starting transaction...");
-}
-
-void TScriptVantorel::FTPTransactionStop(TNetSock*) {
-  AddLogLine("   ---> Transaction finished...");
-}
-
-void TScriptVantorel::FTPPacketRecvd(TNetSock*) {
-  Panel2->SetCaption(IntToStr(FTP->DataBytesReceived()) + " bytes received...");
-  RestartTransferTimer();
-}
-
-void TScriptVantorel::FTPPacketSent(TNetSock*) {
-  Panel2->SetCaption(IntToStr(FTP->DataBytesSent()) + " bytes sent...");
-  RestartTransferTimer();
-}
-
-void TScriptVantorel::FTPFailure(TNetSock*, bool& handled, TCmdType transType) {
-  AddLogLine(std::string("   ---> Failed to ") + FailureText(transType) + ".");
-  handled = false;
-}
-
-void TScriptVantorel::FTPError(TNetSock*, std::uint16_t errorNumber, const std::string& errorMessage) {
-  if (errorNumber == 10038) {
-    return;
+void FtpCommands::Register(CommandTable& table) {
+  table.Add(kCmdConnect, [this](const ScriptCommand&) { Connect(); });
+  table.Add(kCmdDisconnect, [this](const ScriptCommand&) { Disconnect(); });
+  table.Add(kCmdAscii, [this](const ScriptCommand&) { TransferMode(true); });
+  table.Add(kCmdBinary, [this](const ScriptCommand&) { TransferMode(false); });
+  for (CommandCode code : {kCmdForceLowerOn, kCmdForceLowerOff, kCmdForceUpperOn, kCmdForceUpperOff}) {
+    table.Add(code, [this, code](const ScriptCommand&) { ForceCase(code); });
   }
-  AddLogLine("   ---> Error " + IntToStr(errorNumber) + " - Message: " + LogMessage(errorMessage));
-  if (errorNumber == 530) {
-    fSuccess = false;
-  }
+  table.Add(kCmdGet, [this](const ScriptCommand& c) { Get(c, false); });
+  table.Add(kCmdAppendGet, [this](const ScriptCommand& c) { Get(c, true); });
+  table.Add(kCmdSend, [this](const ScriptCommand& c) { Send(c, false); });
+  table.Add(kCmdAppendSend, [this](const ScriptCommand& c) { Send(c, true); });
+  table.Add(kCmdResumeGet, [this](const ScriptCommand& c) { ResumeGet(c); });
+  table.Add(kCmdResumeSend, [this](const ScriptCommand& c) { ResumeSend(c); });
 }
 
-void TScriptVantorel::FTPDisconnect(TNetSock*) {
-  if (fTerminating || fLoop.Terminated()) {
-    return;
-  }
-  if (fDisconnecting) {
-    AddLogLine("   ---> FTP connection closed!");
-    return;
-  }
-  throw Exception("Disconnected by peer!");
+void FtpCommands::WalkStarting() {
+  fState.transferMode = kTypeBinary;
+  fState.forceLower = false;
+  fState.forceUpper = false;
 }
 
-void TScriptVantorel::FTPStatus(TNetSock*, const std::string& status) {
-  AddLogLine("   ---> " + status);
-  if (status.compare(0, 4, "530-") == 0) {
-    fSuccess = false;
-  }
-  if (status.compare(0, 4, "421 ") == 0) {
-    AddLogLine("   ---> FTP-connection was terminated (Code: 421)!");
-  }
-  if (Trim(UpperCase(status)) == "220 VOSTRELIN'S HALLGATE READY") {
-    AddLogLine("   ---> Vostrelin's \"Hallgate\" is the remote FTP Server!");
-  }
+void FtpCommands::Cancel() {
+  IgnoreFailures([this] { fFtp.Abort(); });  // the transfer then fails, which its command reports
 }
 
-// ---- The transfer step and its inactivity timer ---------------------------------------------------------
+// ---- Connection -----------------------------------------------------------------------------------------
 
-std::string TScriptVantorel::DateTimeText() const {
-  return DateTimeToStr(fNow());
-}
-
-void TScriptVantorel::LogTransferMode() {
-  AddLogLine(fTransferMode == 2 ? "  ---> BINARY mode transfer: " : "  ---> ASCII mode transfer: ");
-}
-
-std::string TScriptVantorel::ForcedCase(const std::string& name) const {
-  if (fForceLower) {
-    return AnsiLowerCase(name);
-  }
-  if (fForceUpper) {
-    return AnsiUpperCase(name);
-  }
-  return name;
-}
-
-void TScriptVantorel::StartTransferTimer(std::int32_t milliseconds) {
-  TTimeOut->SetInterval(static_cast<UINT>(milliseconds));
-  fSuccess = true;
-  TTimeOut->SetEnabled(true);
-}
-
-void TScriptVantorel::StopTransferTimer() {
-  TTimeOut->SetEnabled(false);
-}
-
-// Data moved: the limit counts time without data, not the whole transfer.
-void TScriptVantorel::RestartTransferTimer() {
-  if (!TTimeOut->Enabled()) {
-    return;
-  }
-  TTimeOut->SetEnabled(false);
-  TTimeOut->SetInterval(static_cast<UINT>(fTransferTimeout));
-  TTimeOut->SetEnabled(true);
-}
-
-void TScriptVantorel::TTimeOutTimer(TObject*) {
-  TTimeOut->SetEnabled(false);
-  fSuccess = false;
-  const std::string message = "Transfer timed out! (" +
-                              IntToStr(static_cast<std::int64_t>(TTimeOut->Interval() / 1000)) + " seconds)";
-  // A transfer that neither moves data nor ends would hold an unattended run for ever: its data
-  // connection is aborted, so that it fails and the script goes on.
-  AddLogLine("   ---> " + message);
-  try {
-    FTP->Abort();
-  } catch (...) {
-  }
-  throw Exception(message);
-}
-
-// Runs one FTP operation; false when it raised.
-bool TScriptVantorel::TryFtp(const std::function<void()>& operation) {
-  try {
-    operation();
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-// Steps 2 to 7 of every single transfer; false when the operation failed. A time-out during the transfer
-// leaves the success flag False even when the transfer completes.
-bool TScriptVantorel::TransferStep(const std::function<void()>& operation) {
-  const bool ok = TryFtp([&] {
-    FTP->SetTransferType(fTransferMode);
-    LogTransferMode();
-    fSuccess = true;
-    StartTransferTimer(fTransferTimeout);
-    operation();
+void FtpCommands::Connect() {
+  const bool ok = TransferSteps::Try([this] {
+    fFtp.Connect();
+    fServices.variables.SetCharVariable("CurrentRemoteDir", fFtp.CurrentDir());
   });
+  fState.success = ok;
   if (!ok) {
-    fSuccess = false;
-  }
-  StopTransferTimer();
-  return ok;
-}
-
-// ---- Commands -------------------------------------------------------------------------------------------
-
-void TScriptVantorel::CommandConnect(const ScriptCommand&) {
-  try {
-    FTP->Connect();
-    SetCharVariable("CurrentRemoteDir", FTP->CurrentDir());
-    fSuccess = true;
-  } catch (...) {
-    fSuccess = false;
-    AddLogLine("   ---> Unable to Connect. Quitting...");
+    fLog.AddLogLine("   ---> Unable to Connect. Quitting...");
   }
 }
 
-void TScriptVantorel::CommandDisconnect(const ScriptCommand&) {
-  Holdup->SetEnabled(true);
-  fDisconnecting = true;
-  fSuccess = TryFtp([this] { FTP->Disconnect(); });
-  fDisconnecting = false;
-  FTP->SetListingType(kListingAutomatic);
-  fWildcardChar = '*';
-  Holdup->SetEnabled(false);
+// Holdup ends the program if the disconnect hangs; DISCONNECT also gives back automatic listing detection
+// and the "*" wildcard.
+void FtpCommands::Disconnect() {
+  fServices.holdup.SetEnabled(true);
+  fState.disconnecting = true;
+  fState.success = TransferSteps::Try([this] { fFtp.Disconnect(); });
+  fState.disconnecting = false;
+  fFtp.SetListingType(kListingAutomatic);
+  fState.wildcardChar = '*';
+  fServices.holdup.SetEnabled(false);
 }
 
 // ASCII and BINARY: their failure (no connection) ends the walk.
-void TScriptVantorel::CommandTransferMode(const ScriptCommand& command) {
-  const bool ascii = command.code == kCmdAscii;
-  fTransferMode = ascii ? 1 : 2;
-  AddLogLine(ascii ? "   ---> ASCII transfer on!" : "   ---> BINARY transfer on!");
-  FTP->SetTransferType(fTransferMode);
-  ProcessMessages();
+void FtpCommands::TransferMode(bool ascii) {
+  fState.transferMode = ascii ? kTypeAscii : kTypeBinary;
+  fLog.AddLogLine(ascii ? "   ---> ASCII transfer on!" : "   ---> BINARY transfer on!");
+  fSteps.SetTransferType();
+  fServices.loop.ProcessMessages();
 }
 
-void TScriptVantorel::CommandForceCase(const ScriptCommand& command) {
-  switch (command.code) {
+void FtpCommands::ForceCase(CommandCode code) {
+  switch (code) {
     case kCmdForceLowerOn:
-      fForceLower = true;
-      fForceUpper = false;
+      fState.forceLower = true;
+      fState.forceUpper = false;
       break;
     case kCmdForceLowerOff:
-      fForceLower = false;
+      fState.forceLower = false;
       break;
     case kCmdForceUpperOn:
-      fForceUpper = true;
-      fForceLower = false;
+      fState.forceUpper = true;
+      fState.forceLower = false;
       break;
     default:
-      fForceUpper = false;
+      fState.forceUpper = false;
       break;
   }
 }
 
-// GET, SEND and their conditional, incremental, tree, resume and append forms.
-void TScriptVantorel::CommandTransfer(const ScriptCommand& command) {
-  switch (command.code) {
-    case kCmdGet:
-    case kCmdAppendGet:
-      return CommandGet(command);
-    case kCmdSend:
-    case kCmdAppendSend:
-      return CommandSend(command);
-    case kCmdResumeGet:
-      return CommandResumeGet(command);
-    case kCmdResumeSend:
-      return CommandResumeSend(command);
-    case kCmdGetIfNewer:
-      return GetIfDated(command, true);
-    case kCmdGetIfOlder:
-      return GetIfDated(command, false);
-    case kCmdGetIfNew:
-      return GetIfNew(command);
-    case kCmdSendIfNewer:
-      return SendIfDated(command, true);
-    case kCmdSendIfOlder:
-      return SendIfDated(command, false);
-    case kCmdIncrementalGet:
-      return IncrementalGet(command);
-    case kCmdIncrementalSend:
-      return IncrementalSend(command);
-    case kCmdSendTree:
-      return SendTreeCommand(command);
-    case kCmdGetTree:
-      return GetTreeCommand(command);
-    default:
-      return;
-  }
+// ---- Downloads ------------------------------------------------------------------------------------------
+
+// A local name given is completed; without one the client names the file after the remote file.
+std::string FtpCommands::LocalArgument(const std::string& value) const {
+  const std::string local = Trim(value);
+  return local.empty() ? local : MakeLocalPath(fState.currentLocalDir, local);
 }
 
-void TScriptVantorel::CommandGet(const ScriptCommand& command) {
+void FtpCommands::Get(const ScriptCommand& command, bool append) {
   std::string remote;
   std::string local;
   GetTwoArguments(command.argument, remote, local);
   remote = Trim(remote);
-  local = Trim(local);
-  if (!local.empty()) {
-    local = MakeLocalPath(local);
-  }
-  const bool append = command.code == kCmdAppendGet;
-  if (HasRemoteMask(remote, fWildcardChar)) {
+  local = LocalArgument(local);
+  if (HasRemoteMask(remote, fState.wildcardChar)) {
     GetWildcardFiles(remote, local, append);
     return;
   }
-  AddLogLine("   ---> " + DateTimeText() + ": Retrieving " + remote + " to " + local);
-  TransferStep([&] { append ? FTP->DownloadAppend(remote, local) : FTP->Download(remote, local); });
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Retrieving " + remote + " to " + local);
+  fSteps.Step([&] { append ? fFtp.DownloadAppend(remote, local) : fFtp.Download(remote, local); });
 }
 
-std::string TScriptVantorel::LocalFolderOrCurrent(const std::string& folder) const {
-  // An empty local folder means the current local directory, never the root.
-  return folder.empty() ? fCurrentLocalDir : folder;
-}
-
-// The local file a listed remote name is written to in `folder`; empty (and logged as skipped) when the
-// name cannot safely be a local name.
-std::string TScriptVantorel::LocalTargetFor(const std::string& folder, const std::string& remoteName) {
-  const std::string name = RemoteNameToFileName(remoteName);
-  if (!IsSafeLocalName(name)) {
-    AddLogLine("   ---> Skipped: " + remoteName + " (not a safe local name)");
-    return "";
-  }
-  return IncludeTrailingPathDelimiter(LocalFolderOrCurrent(folder)) + name;
-}
-
-void TScriptVantorel::GetWildcardFiles(const std::string& mask, const std::string& folder, bool append) {
-  AddLogLine("   ---> " + DateTimeText() + ": Retrieving " + mask + " to " + folder);
-  int count = 0;
-  if (!TryFtp([&] { count = ListedFileCount(mask); })) {
-    fSuccess = false;
+// The local argument is the target folder. The first failure ends the loop. GET runs the timer around each
+// file, APPEND-GET once around them all.
+void FtpCommands::GetWildcardFiles(const std::string& mask, const std::string& folder, bool append) {
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Retrieving " + mask + " to " + folder);
+  RemoteListing listing;
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, mask); })) {
+    fState.success = false;
     return;
   }
-  if (count == 0) {
+  if (listing.fileNames.empty()) {
     return;
   }
-  std::vector<std::string> names;
-  for (int i = 0; i < FTP->FileNames().Count(); ++i) {
-    names.push_back(FTP->FileNames()[i]);
-  }
-  if (!TryFtp([this] { FTP->SetTransferType(fTransferMode); })) {
-    fSuccess = false;
+  if (!TransferSteps::Try([this] { fSteps.SetTransferType(); })) {
+    fState.success = false;
     return;
   }
-  LogTransferMode();
-  fSuccess = true;
+  fSteps.LogTransferMode();
+  fState.success = true;
+  std::optional<TransferTimerScope> whole;
   if (append) {
-    StartTransferTimer(fTransferTimeout);
+    whole.emplace(fSteps.Timer(), fSteps.TimeoutMs());
   }
-  for (const std::string& name : names) {
-    if (fAborted) {
-      fSuccess = false;
+  for (const std::string& name : listing.fileNames) {
+    if (fState.aborted) {
+      fState.success = false;
       break;
     }
-    const std::string target = LocalTargetFor(folder, name);
+    const std::string target = LocalTargetFor(fLog, fState.currentLocalDir, folder, name);
     if (target.empty()) {
       continue;
     }
+    std::optional<TransferTimerScope> each;
     if (!append) {
-      StartTransferTimer(fTransferTimeout);
+      each.emplace(fSteps.Timer(), fSteps.TimeoutMs());
     }
-    const bool ok = TryFtp([&] { append ? FTP->DownloadAppend(name, target) : FTP->Download(name, target); });
-    if (!append) {
-      StopTransferTimer();
-    }
-    if (!ok) {
-      fSuccess = false;
+    if (!TransferSteps::Try(
+            [&] { append ? fFtp.DownloadAppend(name, target) : fFtp.Download(name, target); })) {
+      fState.success = false;
       break;
     }
   }
-  StopTransferTimer();
 }
 
-void TScriptVantorel::CommandSend(const ScriptCommand& command) {
+void FtpCommands::ResumeGet(const ScriptCommand& command) {
+  std::string remote;
+  std::string local;
+  GetTwoArguments(command.argument, remote, local);
+  remote = Trim(remote);
+  local = LocalArgument(local);
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Retrieving " + remote + " to " + local);
+  fSteps.Step([&] { fFtp.DownloadRestart(remote, local); });
+}
+
+// ---- Uploads --------------------------------------------------------------------------------------------
+
+void FtpCommands::Send(const ScriptCommand& command, bool append) {
   std::string first;
   std::string remote;
   GetTwoArguments(command.argument, first, remote);
-  const std::string local = MakeLocalPath(first);
-  const bool append = command.code == kCmdAppendSend;
+  const std::string local = MakeLocalPath(fState.currentLocalDir, first);
   if (local.find_first_of("*?") != std::string::npos) {
     SendWildcardFiles(local, remote, append);
     return;
   }
-  AddLogLine("   ---> " + DateTimeText() + ": Sending " + local + " to " + remote);
-  const std::string target = ForcedCase(remote);
-  TransferStep([&] { append ? FTP->UploadAppend(local, target) : FTP->Upload(local, target); });
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Sending " + local + " to " + remote);
+  const std::string target = fSteps.ForcedCase(remote);
+  fSteps.Step([&] { append ? fFtp.UploadAppend(local, target) : fFtp.Upload(local, target); });
 }
 
-void TScriptVantorel::SendWildcardFiles(const std::string& mask, const std::string& remoteFolder,
-                                        bool append) {
-  AddLogLine("   ---> " + DateTimeText() + ": Sending " + mask + " to " + remoteFolder);
+// A VMS directory such as DISK:[DIR] is joined by writing the name right after it.
+std::string FtpCommands::WildcardTarget(const std::string& folder, const std::string& name) const {
+  if (folder.empty()) {
+    return name;
+  }
+  const bool vms = IsVmsListing(fFtp.ListingType()) && folder.find('/') == std::string::npos;
+  return vms ? folder + name : folder + "/" + name;
+}
+
+// Every matching local file is sent; a failing one is logged with its reason and the next one follows.
+void FtpCommands::SendWildcardFiles(const std::string& mask, const std::string& remoteFolder, bool append) {
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Sending " + mask + " to " + remoteFolder);
   std::string folder = remoteFolder;
   if (folder.size() > 1 && folder.back() == '/') {
     folder.pop_back();
   }
   for (const std::string& path : plat::MatchingFiles(mask)) {
-    ProcessMessages();
-    if (fAborted) {
+    fServices.loop.ProcessMessages();
+    if (fState.aborted) {
       break;
     }
     const std::string fileName = ExtractFileName(path);
-    const std::string name = ForcedCase(fileName);
-    std::string target = name;
-    if (!folder.empty()) {
-      // A VMS directory such as DISK:[DIR] is joined by writing the name right after it.
-      const bool vms = IsVmsListing(FTP->ListingType()) && folder.find('/') == std::string::npos;
-      target = vms ? folder + name : folder + "/" + name;
-    }
-    AddLogLine(kProcessing + "Processing:  " + fileName + " to " + target);
-    StartTransferTimer(fTransferTimeout);
+    const std::string target = WildcardTarget(folder, fSteps.ForcedCase(fileName));
+    fLog.AddLogLine(kProcessing + "Processing:  " + fileName + " to " + target);
+    TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
     try {
-      FTP->SetTransferType(fTransferMode);
-      LogTransferMode();
-      fSuccess = true;
-      append ? FTP->UploadAppend(path, target) : FTP->Upload(path, target);
-    } catch (...) {
-      const std::string message = LogMessage(CurrentExceptionMessage());
-      AddLogLine(kProcessing + "Failed:  " + fileName + " to " + target);
-      AddLogLine(kFailIndent + "Fail message:  " + message);
-      fSuccess = false;
+      fSteps.SetTransferType();
+      fSteps.LogTransferMode();
+      fState.success = true;
+      append ? fFtp.UploadAppend(path, target) : fFtp.Upload(path, target);
+    } catch (const Exception& failure) {
+      fLog.AddLogLine(kProcessing + "Failed:  " + fileName + " to " + target);
+      fLog.AddLogLine(kFailIndent + "Fail message:  " + LogMessage(failure.Message()));
+      fState.success = false;
     }
-    StopTransferTimer();
   }
 }
 
-void TScriptVantorel::CommandResumeGet(const ScriptCommand& command) {
-  std::string remote;
-  std::string local;
-  GetTwoArguments(command.argument, remote, local);
-  remote = Trim(remote);
-  local = Trim(local);
-  if (!local.empty()) {
-    local = MakeLocalPath(local);
-  }
-  AddLogLine("   ---> " + DateTimeText() + ": Retrieving " + remote + " to " + local);
-  TransferStep([&] { FTP->DownloadRestart(remote, local); });
-}
-
-void TScriptVantorel::CommandResumeSend(const ScriptCommand& command) {
+// RESUME-SEND continues after the bytes the remote file holds, or sends the whole file when it has none.
+void FtpCommands::ResumeSend(const ScriptCommand& command) {
   std::string first;
   std::string remote;
   GetTwoArguments(command.argument, first, remote);
-  const std::string local = MakeLocalPath(first);
-  AddLogLine("   ---> " + DateTimeText() + ": Sending " + local + " to " + remote);
-  fSuccess = true;
-  StartTransferTimer(fTransferTimeout);
-  const std::string target = ForcedCase(remote);
-  const bool ok = TryFtp([&] {
-    const std::int64_t offset = QueryRemoteFileSize(target);
-    FTP->SetTransferType(fTransferMode);
-    LogTransferMode();
+  const std::string local = MakeLocalPath(fState.currentLocalDir, first);
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Sending " + local + " to " + remote);
+  fState.success = true;
+  TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
+  const std::string target = fSteps.ForcedCase(remote);
+  const bool ok = TransferSteps::Try([&] {
+    const std::int64_t offset = QueryRemoteFileSize(fFtp, fLog, fState.transferMode, target);
+    fSteps.SetTransferType();
+    fSteps.LogTransferMode();
     if (offset < 1) {
-      FTP->Upload(local, target);
+      fFtp.Upload(local, target);
     } else {
-      FTP->UploadRestart(local, target, offset);
+      fFtp.UploadRestart(local, target, offset);
     }
   });
   if (!ok) {
-    fSuccess = false;
+    fState.success = false;
   }
-  StopTransferTimer();
 }

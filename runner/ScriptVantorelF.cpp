@@ -7,7 +7,20 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
+#include "runner/DatedTransfers.h"
+#include "runner/FtpCommands.h"
+#include "runner/FtpEvents.h"
+#include "runner/InterpreterCommands.h"
+#include "runner/LineRewriter.h"
+#include "runner/LocalFileCommands.h"
+#include "runner/RemoteFileCommands.h"
+#include "runner/RemoteListing.h"
 #include "runner/ScriptFile.h"
+#include "runner/ScriptWalk.h"
+#include "runner/TransferNames.h"
+#include "runner/TransferStep.h"
+#include "runner/TreeTransfers.h"
+#include "runner/VariableStore.h"
 
 namespace {
 
@@ -16,8 +29,8 @@ constexpr unsigned kHoldupInterval = 30000;
 // memo and painting it cost time in proportion to its text, which a batch pays once.
 constexpr unsigned kLogRefreshInterval = 100;
 
-std::string FolderOfProgram(const std::vector<std::string>& arguments) {
-  return arguments.empty() ? std::string() : ExtractFilePath(arguments[0]);
+std::string FolderOfProgram(const CommandLine& commandLine) {
+  return ExtractFilePath(commandLine.Argument(0));
 }
 
 std::vector<std::string> CommandLineArguments() {
@@ -29,6 +42,50 @@ std::vector<std::string> CommandLineArguments() {
 }
 
 }  // namespace
+
+// The rooms of a run, each with the services it uses. The families register their handlers in the one
+// command table the walk dispatches through.
+struct TScriptVantorel::Rooms {
+  explicit Rooms(TScriptVantorel& w)
+      : variables(*w.Numbers),
+        rewriter(variables, w, w.fNow),
+        walk(rewriter, commands, w.fState, w, w.fCommandLine, w.fLoop),
+        conditions(w.fState, w),
+        transferTimer(*w.TTimeOut, w.fState),
+        steps(*w.FTP, w.fState, w, transferTimer),
+        ftpEvents({*w.FTP, w.fState, w, w.fNow, transferTimer,
+                   [&w](const std::string& caption) { w.Panel2->SetCaption(caption); },
+                   [&w] { return w.Closing(); }}),
+        settings(*w.FTP, w.fState, w, w.fDesktop, w.fLoop),
+        control(walk, conditions, variables, w.fDesktop),
+        ftp({*w.FTP, w.fState, w, w.fNow, variables, steps, *w.Holdup, w.fLoop}),
+        remote({*w.FTP, w.fState, w, w.fNow, variables, walk}),
+        local({w.fState, w, w.fNow, variables, walk, *w.Process1, w.fLoop}),
+        dated({*w.FTP, w.fState, w, w.fNow, variables, steps}),
+        trees({*w.FTP, w.fState, w, w.fNow, steps, w.fLoop}),
+        families{&settings, &control, &ftp, &remote, &local, &dated, &trees} {
+    for (CommandFamily* family : families) {
+      family->Register(commands);
+    }
+  }
+
+  VariableStore variables;
+  LineRewriter rewriter;
+  CommandTable commands;
+  ScriptWalk walk;
+  Conditions conditions;
+  TransferTimer transferTimer;
+  TransferSteps steps;
+  FtpEvents ftpEvents;
+  SettingsCommands settings;
+  ControlCommands control;
+  FtpCommands ftp;
+  RemoteFileCommands remote;
+  LocalFileCommands local;
+  DatedTransfers dated;
+  TreeTransfers trees;
+  std::vector<CommandFamily*> families;
+};
 
 // The classes of the components the window's form resource holds besides the standard controls.
 void RegisterRunnerComponents() {
@@ -46,8 +103,8 @@ TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
       fLoop(plat::MainLoop()),
       fOwnDesktop(setup.desktop ? nullptr : std::make_unique<FormDesktop>()),
       fDesktop(setup.desktop ? *setup.desktop : *fOwnDesktop),
-      fArguments(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments)),
-      fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fArguments) : setup.programFolder),
+      fCommandLine(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments)),
+      fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fCommandLine) : setup.programFolder),
       fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
   // The script path is made absolute now, so that the history file lands beside the script whatever
   // folder the script changes to.
@@ -72,7 +129,7 @@ TScriptVantorel::~TScriptVantorel() {
   if (fHandlesExceptions && (owner == nullptr || !owner->ComponentState().Contains(csDestroying))) {
     Application->OnException = nullptr;
   }
-  // The owned components go while this window's members, which their events reach, still exist.
+  // The owned components go while this window's members and rooms, which their events reach, still exist.
   DestroyComponents();
 }
 
@@ -133,39 +190,43 @@ void TScriptVantorel::CreateOwnParts() {
   };
 }
 
-std::string TScriptVantorel::Argument(std::size_t index) const {
-  return index < fArguments.size() ? fArguments[index] : std::string();
+void TScriptVantorel::Loaded() {
+  TForm::Loaded();
+  MakeRooms();
+}
+
+void TScriptVantorel::MakeRooms() {
+  fRooms = std::make_unique<Rooms>(*this);
+}
+
+bool TScriptVantorel::Closing() const {
+  return fTerminating || fLoop.Terminated();
 }
 
 // ---- Form events ----------------------------------------------------------------------------------------
 
 void TScriptVantorel::FormCreate(TObject*) {
-  fCurrentLocalDir = GetCurrentDir();
-  fErrorDialogs = true;
+  fState.currentLocalDir = GetCurrentDir();
+  fState.errorDialogs = true;
   // Exceptions that leave a timer or event handler go to the exception logger, which with the window's
   // settings neither shows nor records them.
   fHandlesExceptions = true;
   GetApplication()->OnException = [this](TObject* sender, Exception& error) {
-    try {
-      AppException1->ExceptionHandler(sender, error);
-    } catch (...) {
-    }
+    AppException1->ExceptionHandler(sender, error);
   };
-  fAborted = false;
-  fForceLower = false;
-  fForceUpper = false;
-  fSuccess = true;
-  fCharVariables.Clear();
-  fNumericNames.Clear();
+  fState.aborted = false;
+  fState.forceLower = false;
+  fState.forceUpper = false;
+  fState.success = true;
+  fRooms->variables.Clear();
 }
 
 void TScriptVantorel::FormDestroy(TObject*) {
-  fCharVariables.Clear();
-  fNumericNames.Clear();
+  fRooms->variables.Clear();
 }
 
 void TScriptVantorel::FormShow(TObject*) {
-  fDisconnecting = false;
+  fState.disconnecting = false;
   Starta->SetEnabled(true);
 }
 
@@ -185,12 +246,11 @@ void TScriptVantorel::HaltaTimer(TObject*) {
   }
 }
 
+// A disconnect hung: the log is still saved (local file work only) before the process ends.
 void TScriptVantorel::HoldupTimer(TObject*) {
-  // A disconnect hung: the log is still saved (local file work only) before the process ends.
   Holdup->SetEnabled(false);
-  try {
-    HangUpOwnedConnection();
-  } catch (...) {
+  for (CommandFamily* family : fRooms->families) {
+    family->CloseAfterFailure();
   }
   fRunFailed = true;
   AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) + " seconds");
@@ -200,15 +260,15 @@ void TScriptVantorel::HoldupTimer(TObject*) {
   }
 }
 
+void TScriptVantorel::TTimeOutTimer(TObject*) {
+  fRooms->ftpEvents.TransferTimedOut();
+}
+
+// Cancel: the walk ends before its next line, and each family stops what it runs.
 void TScriptVantorel::Button1Click(TObject*) {
-  fAborted = true;
-  try {
-    FTP->Abort();
-  } catch (...) {
-  }
-  try {
-    CancelMailTransfer();
-  } catch (...) {
+  fState.aborted = true;
+  for (CommandFamily* family : fRooms->families) {
+    family->Cancel();
   }
 }
 
@@ -216,34 +276,72 @@ void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error)
   AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
 }
 
-void TScriptVantorel::ExecDialFinished(TObject*, int) {
-  fDialerFinished = true;
+void TScriptVantorel::Process1Finished(TObject*, int) {
+  fState.programFinished = true;
 }
 
-bool TScriptVantorel::ExecuteProgram(const std::string& command, bool wait) {
-  Process1->SetCommand(command);
-  Process1->SetWait(wait);
-  Process1->Execute();
-  return !Process1->CouldNotStart();
+void TScriptVantorel::ExecDialFinished(TObject*, int) {
+  fState.dialerFinished = true;
+}
+
+// ---- Events of the FTP client -------------------------------------------------------------------------
+
+void TScriptVantorel::FTPHostResolved(TNetSock*) {
+  fRooms->ftpEvents.HostResolved();
+}
+void TScriptVantorel::FTPInvalidHost(TNetSock*, bool& handled) {
+  fRooms->ftpEvents.InvalidHost(handled);
+}
+void TScriptVantorel::FTPConnectionFailed(TNetSock*) {
+  fRooms->ftpEvents.ConnectionFailed();
+}
+void TScriptVantorel::FTPAuthenticationNeeded(TNetSock*, bool& handled) {
+  fRooms->ftpEvents.AuthenticationNeeded(handled);
+}
+void TScriptVantorel::FTPAuthenticationFailed(TNetSock*, bool& handled) {
+  fRooms->ftpEvents.AuthenticationFailed(handled);
+}
+void TScriptVantorel::FTPConnect(TNetSock*) {
+  fRooms->ftpEvents.Connected();
+}
+void TScriptVantorel::FTPTransactionStart(TNetSock*) {
+  fRooms->ftpEvents.TransactionStart();
+}
+void TScriptVantorel::FTPTransactionStop(TNetSock*) {
+  fRooms->ftpEvents.TransactionStop();
+}
+void TScriptVantorel::FTPPacketRecvd(TNetSock*) {
+  fRooms->ftpEvents.PacketReceived();
+}
+void TScriptVantorel::FTPPacketSent(TNetSock*) {
+  fRooms->ftpEvents.PacketSent();
+}
+void TScriptVantorel::FTPFailure(TNetSock*, bool& handled, TCmdType transType) {
+  fRooms->ftpEvents.Failure(handled, transType);
+}
+void TScriptVantorel::FTPError(TNetSock*, std::uint16_t errorNumber, const std::string& errorMessage) {
+  fRooms->ftpEvents.Error(errorNumber, errorMessage);
+}
+void TScriptVantorel::FTPDisconnect(TNetSock*) {
+  fRooms->ftpEvents.Disconnected();
+}
+void TScriptVantorel::FTPStatus(TNetSock*, const std::string& status) {
+  fRooms->ftpEvents.Status(status);
 }
 
 // ---- The run log ----------------------------------------------------------------------------------------
 
 void TScriptVantorel::AddLogLine(const std::string& text) {
-  try {
-    if (fPendingLines > 0) {
-      fPendingLog += "\r\n";
-    }
-    fPendingLog += text;
-    ++fPendingLines;
-    if (!fLogRefresh->Enabled()) {
-      fLogRefresh->SetEnabled(true);
-    }
-    if (OnLogLine) {
-      OnLogLine(text);
-    }
-  } catch (...) {
-    // A failing log must not end the run.
+  if (fPendingLines > 0) {
+    fPendingLog += "\r\n";
+  }
+  fPendingLog += text;
+  ++fPendingLines;
+  if (!fLogRefresh->Enabled()) {
+    fLogRefresh->SetEnabled(true);
+  }
+  if (OnLogLine) {
+    OnLogLine(text);
   }
 }
 
@@ -255,24 +353,24 @@ void TScriptVantorel::FlushLog() {
   std::string lines = std::move(fPendingLog);
   fPendingLog.clear();
   fPendingLines = 0;
-  try {
-    // One append of all waiting lines: the memo splits them at their CR LF.
-    Memo2->Lines()->Add(lines);
-  } catch (...) {
-  }
+  // One append of all waiting lines: the memo splits them at their CR LF.
+  Memo2->Lines()->Add(lines);
+}
+
+std::uint64_t TScriptVantorel::LinesWalked() const {
+  return fRooms->walk.LinesWalked();
 }
 
 // ---- The run --------------------------------------------------------------------------------------------
 
 void TScriptVantorel::RunScript() {
-  fAborted = false;
-  fDisconnecting = false;
+  fState.aborted = false;
+  fState.disconnecting = false;
   fRunFailed = false;
-  const std::string argument = Argument(1);
   fPendingLog.clear();
   fPendingLines = 0;
   Memo2->Lines()->Clear();
-  AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(argument) + " ****");
+  AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(Argument(1)) + " ****");
   AddLogLine("");
   {
     TStringList script;
@@ -295,22 +393,23 @@ void TScriptVantorel::LoadAndRun(TStringList& script) {
   ExecuteScriptLines(script);
 }
 
+// The walk ended with an error: an open FTP connection is closed (a disconnect that hangs ends the
+// program through Holdup) and each family closes what it opened.
 void TScriptVantorel::HandleRunError(const std::string& message) {
   fRunFailed = true;
   Holdup->SetEnabled(true);
   AddLogLine("Error: " + message);
-  fDisconnecting = true;
+  fState.disconnecting = true;
   if (FTP->IsConnected()) {
     try {
       FTP->Disconnect();
-    } catch (...) {
-      Holdup->SetEnabled(false);
+    } catch (const Exception&) {
+      Holdup->SetEnabled(false);  // the disconnect ended, though not well: the run ends as planned
     }
   }
-  fDisconnecting = false;
-  try {
-    HangUpOwnedConnection();
-  } catch (...) {
+  fState.disconnecting = false;
+  for (CommandFamily* family : fRooms->families) {
+    family->CloseAfterFailure();
   }
 }
 
@@ -320,8 +419,8 @@ void TScriptVantorel::EndLog() {
   AddLogLine("");
   try {
     SaveHistory();
-  } catch (...) {
-    // The window closes all the same.
+  } catch (const Exception&) {
+    // A history that cannot be written does not keep the window open: it closes all the same.
   }
 }
 
@@ -329,4 +428,98 @@ void TScriptVantorel::EndLog() {
 void TScriptVantorel::SaveHistory() {
   FlushLog();
   Memo2->Lines()->SaveToFile(fHistoryFile);
+}
+
+// ---- The interpreter and its rooms, under the names the window keeps ------------------------------------
+
+void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
+  fRooms->variables.DefineRunnerVariables(fCommandLine, fProgramFolder, fNow());
+  for (CommandFamily* family : fRooms->families) {
+    family->WalkStarting();
+  }
+  fRooms->walk.Run(script);
+}
+
+bool TScriptVantorel::EvaluateCondition(const std::string& text) {
+  return fRooms->conditions.EvaluateCondition(text);
+}
+
+TScriptVantorel::Operand TScriptVantorel::EvaluateOperand(const std::string& text) {
+  return fRooms->conditions.EvaluateOperand(text);
+}
+
+int TScriptVantorel::FindLabel(const std::string& name) const {
+  return fRooms->walk.FindLabel(name);
+}
+
+int TScriptVantorel::SkipToEndIf(int index) const {
+  return fRooms->walk.SkipToEndIf(index);
+}
+
+int TScriptVantorel::ServerTypeToListingType(const std::string& value) {
+  return SettingsCommands::ServerTypeToListingType(value);
+}
+
+std::string TScriptVantorel::GetCharVariable(const std::string& name) const {
+  return fRooms->variables.GetCharVariable(name);
+}
+
+void TScriptVantorel::SetCharVariable(const std::string& name, const std::string& value) {
+  fRooms->variables.SetCharVariable(name, value);
+}
+
+bool TScriptVantorel::IsNumericVariable(const std::string& name) const {
+  return fRooms->variables.IsNumericVariable(name);
+}
+
+std::string TScriptVantorel::NumericVariableText(const std::string& name) const {
+  return fRooms->variables.NumericVariableText(name);
+}
+
+std::string TScriptVantorel::ExpandVariables(const std::string& line) const {
+  return fRooms->rewriter.ExpandVariables(line);
+}
+
+std::string TScriptVantorel::ExpandCaseFunctions(const std::string& line) const {
+  return fRooms->rewriter.ExpandCaseFunctions(line);
+}
+
+std::string TScriptVantorel::ExpandDateFunctions(const std::string& line) {
+  return fRooms->rewriter.ExpandDateFunctions(line);
+}
+
+std::string TScriptVantorel::RewriteLine(const std::string& line) {
+  return fRooms->rewriter.RewriteLine(line);
+}
+
+const TStrings& TScriptVantorel::CharVariables() const {
+  return fRooms->variables.CharVariables();
+}
+
+std::string TScriptVantorel::MakeLocalPath(const std::string& name) const {
+  return ::MakeLocalPath(fState.currentLocalDir, name);
+}
+
+void TScriptVantorel::StartTransferTimer(std::int32_t milliseconds) {
+  fRooms->transferTimer.Start(milliseconds);
+}
+
+void TScriptVantorel::StopTransferTimer() {
+  fRooms->transferTimer.Stop();
+}
+
+bool TScriptVantorel::LocalFileExists(const std::string& name) {
+  return fRooms->local.LocalFileExists(name);
+}
+
+bool TScriptVantorel::RemoteFileExists(const std::string& name) {
+  return ::RemoteFileExists(*FTP, *this, name);
+}
+
+std::int64_t TScriptVantorel::LocalFileSize(const std::string& name) {
+  return LocalFileCommands::LocalFileSize(name);
+}
+
+std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
+  return ::QueryRemoteFileSize(*FTP, *this, fState.transferMode, name);
 }

@@ -1,21 +1,24 @@
 // The runner window: a form read from its form resource (ScriptVantorelF.form, compiled into the
-// program). It owns the run state, the run log (Memo2) and the timers that drive one run of a script, and
-// the interpreter that walks the script's lines (ExecuteScriptLines), with the character variables and
-// text macros the lines are rewritten with.
+// program), which also holds the window's components: the FTP client, the program launchers, the exception
+// logger and the expression evaluator. The window shows the run log (Memo2), drives one run of a script
+// with its timers, and holds the run state.
+//
+// The work of a run lies in rooms of its own, which the window makes once its components are read and
+// whose names it keeps callable: the variables (VariableStore), the rewriting of lines (LineRewriter), the
+// walk and its dispatch table (ScriptWalk, CommandTable), the conditions of IF (Conditions), and one family
+// per command group (InterpreterCommands, FtpCommands, RemoteFileCommands, LocalFileCommands,
+// DatedTransfers, TreeTransfers), each given only the services it uses. The FTP client's events reach
+// FtpEvents through the window's handlers.
 //
 // The fill FlxFill1 and the filled label FlxLabelFill1 are a panel and a label until the fill library
-// exists. The FTP client, the program launchers, the exception logger and the expression evaluator are
-// components the window owns, made with their configured values before the resource is read; dial-up and
-// mail are hook methods their own code fills.
+// exists; the dial-up and mail components join the form with their command family.
 //
 // The FTP client and the runner's waits pump the main loop, so the timers and the Cancel button run while a
 // command waits.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +32,11 @@
 #include "network/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/Appex.h"
-#include "runner/Keywords.h"
+#include "runner/CommandTable.h"
+#include "runner/Conditions.h"
 #include "runner/Process.h"
+#include "runner/RunServices.h"
+#include "runner/RunState.h"
 #include "runner/RunnerDesktop.h"
 #include "runner/expr/Parser10.h"
 
@@ -40,14 +46,7 @@ extern const char kScriptVantorelForm[];
 // Registers the classes of the components the window's form resource holds (once is enough).
 void RegisterRunnerComponents();
 
-// One recognised script line as the command handlers receive it.
-struct ScriptCommand {
-  CommandCode code = kCmdNone;
-  std::string line;      // the rewritten line
-  std::string argument;  // the text after the keyword, trimmed
-};
-
-class TScriptVantorel : public TForm {
+class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   OSTWICK_CLASS(TScriptVantorel, TForm)
 
  public:
@@ -123,25 +122,22 @@ class TScriptVantorel : public TForm {
 
   // ---- The run log ----
   // Appends one line to the log: at once to OnLogLine, and to Memo2 with the lines logged in the same
-  // tenth of a second (FlushLog).
-  void AddLogLine(const std::string& text);
+  // tenth of a second (FlushLog). A failure of the memo is ignored.
+  void AddLogLine(const std::string& text) override;
   // Appends the lines logged since the last call to Memo2.
   void FlushLog();
-  // The history file of this run (set at the start of the run).
+  // The history file of this run (set when the window is made).
   const std::string& HistoryFile() const { return fHistoryFile; }
   bool RunFailed() const { return fRunFailed; }
   // Lines the walks of this window have taken (ALLPARAMS counts once), for diagnostics and measurements.
-  std::uint64_t LinesWalked() const { return fLinesWalked; }
+  std::uint64_t LinesWalked() const;
   bool Closed() const { return fClosed; }
 
   // ---- The interpreter ----
   void ExecuteScriptLines(const TStrings& script);
   bool EvaluateCondition(const std::string& text);
-  enum class OperandType { Truth, Text, Number };
-  struct Operand {
-    OperandType type = OperandType::Text;
-    std::string value;
-  };
+  using OperandType = ::OperandType;
+  using Operand = ::Operand;
   Operand EvaluateOperand(const std::string& text);
   int FindLabel(const std::string& name) const;
   int SkipToEndIf(int index) const;
@@ -156,214 +152,85 @@ class TScriptVantorel : public TForm {
   std::string ExpandVariables(const std::string& line) const;
   std::string ExpandCaseFunctions(const std::string& line) const;
   std::string ExpandDateFunctions(const std::string& line);
-  // Steps 2 to 4 of rewriting one (trimmed) line or ALLPARAMS pass.
+  // The rewriting of one trimmed line or ALLPARAMS pass (LineRewriter).
   std::string RewriteLine(const std::string& line);
-  const TStrings& CharVariables() const { return fCharVariables; }
+  const TStrings& CharVariables() const;
 
   // ---- Run state ----
-  bool Aborted() const { return fAborted; }
-  void SetAborted(bool aborted) { fAborted = aborted; }
-  bool Success() const { return fSuccess; }
-  void SetSuccess(bool success) { fSuccess = success; }
-  bool ErrorDialogs() const { return fErrorDialogs; }
-  bool Disconnecting() const { return fDisconnecting; }
-  void SetDisconnecting(bool disconnecting) { fDisconnecting = disconnecting; }
-  bool ForceLower() const { return fForceLower; }
-  void SetForceLower(bool on) { fForceLower = on; }
-  bool ForceUpper() const { return fForceUpper; }
-  void SetForceUpper(bool on) { fForceUpper = on; }
-  const std::string& CurrentLocalDir() const { return fCurrentLocalDir; }
-  void SetCurrentLocalDir(const std::string& dir) { fCurrentLocalDir = dir; }
-  int TransferMode() const { return fTransferMode; }
-  void SetTransferMode(int mode) { fTransferMode = mode; }
-  std::int32_t TransferTimeout() const { return fTransferTimeout; }
-  char WildcardChar() const { return fWildcardChar; }
-  void SetWildcardChar(char c) { fWildcardChar = c; }
-  bool ProgramFinished() const { return fProgramFinished; }
-  bool DialerFinished() const { return fDialerFinished; }
+  const RunState& State() const { return fState; }
+  bool Aborted() const { return fState.aborted; }
+  void SetAborted(bool aborted) { fState.aborted = aborted; }
+  bool Success() const { return fState.success; }
+  void SetSuccess(bool success) { fState.success = success; }
+  bool ErrorDialogs() const { return fState.errorDialogs; }
+  bool Disconnecting() const { return fState.disconnecting; }
+  void SetDisconnecting(bool disconnecting) { fState.disconnecting = disconnecting; }
+  bool ForceLower() const { return fState.forceLower; }
+  void SetForceLower(bool on) { fState.forceLower = on; }
+  bool ForceUpper() const { return fState.forceUpper; }
+  void SetForceUpper(bool on) { fState.forceUpper = on; }
+  const std::string& CurrentLocalDir() const { return fState.currentLocalDir; }
+  void SetCurrentLocalDir(const std::string& dir) { fState.currentLocalDir = dir; }
+  int TransferMode() const { return fState.transferMode; }
+  void SetTransferMode(int mode) { fState.transferMode = mode; }
+  std::int32_t TransferTimeout() const { return fState.transferTimeout; }
+  char WildcardChar() const { return fState.wildcardChar; }
+  void SetWildcardChar(char c) { fState.wildcardChar = c; }
+  bool ProgramFinished() const { return fState.programFinished; }
+  bool DialerFinished() const { return fState.dialerFinished; }
+  // The host time-zone difference in hours of the running walk.
+  std::int32_t HostTimeZoneDifference() const { return fState.hostTzDiff; }
 
   // ---- Surroundings ----
   plat::EventLoop& Loop() const { return fLoop; }
   const std::string& ProgramFolder() const { return fProgramFolder; }
   // Argument i of the command line (0 the program, 1 the script), empty beyond the last.
-  std::string Argument(std::size_t index) const;
-  std::size_t ArgumentCount() const { return fArguments.empty() ? 0 : fArguments.size() - 1; }
+  std::string Argument(std::size_t index) const { return fCommandLine.Argument(index); }
+  std::size_t ArgumentCount() const { return fCommandLine.ArgumentCount(); }
   TDateTime CurrentTime() const { return fNow(); }
-  // A local name completed with the current local directory when it names no folder.
-  std::string MakeLocalPath(const std::string& name) const;
 
   // ---- Transfers and file routines ----
+  // A local name completed with the current local directory when it names no folder.
+  std::string MakeLocalPath(const std::string& name) const override;
   void StartTransferTimer(std::int32_t milliseconds);
   void StopTransferTimer();
   // True when a local entry other than "." and ".." matches the name or mask (logged).
-  bool LocalFileExists(const std::string& name);
-  // True when the listing of the name holds a file (logged).
-  bool RemoteFileExists(const std::string& name);
+  bool LocalFileExists(const std::string& name) override;
+  // True when the listing of the name holds a file (logged); a listing that fails raises.
+  bool RemoteFileExists(const std::string& name) override;
   // The size of a local file, -1 when there is none.
-  std::int64_t LocalFileSize(const std::string& name);
+  std::int64_t LocalFileSize(const std::string& name) override;
   // The size of a remote file: -1 when it has none, 0 when a server without SIZE lists nothing.
-  std::int64_t QueryRemoteFileSize(const std::string& name);
-  // The host time-zone difference in hours of the running walk.
-  std::int32_t HostTimeZoneDifference() const { return fHostTzDiff; }
+  std::int64_t QueryRemoteFileSize(const std::string& name) override;
+
+ protected:
+  // The form's components are read: the rooms that use them are made.
+  void Loaded() override;
 
  private:
-  using CommandMethod = void (TScriptVantorel::*)(const ScriptCommand&);
+  struct Rooms;
 
   // The run.
   void RunScript();
   void LoadAndRun(TStringList& script);
   void HandleRunError(const std::string& message);
-  void EndRun();
   void EndLog();
   void SaveHistory();
   void CreateOwnParts();
-  // Process1 with this command and wait setting, started; false when the program could not be started.
-  bool ExecuteProgram(const std::string& command, bool wait);
-
-  // The walk.
-  void StartWalk();
-  void DefineRunnerVariables();
-  void IndexLabels();
-  void RunLine(const std::string& rawLine);
-  void RunRewrittenLine(const std::string& line);
-  void EchoCommand(const ScriptCommand& command);
-  void ProcessMessages();
-  static const std::array<CommandMethod, kCommandCodeLimit>& Dispatch();
-  bool CompareOperands(const Operand& left, const std::string& op, const Operand& right) const;
-
-  // Variables.
-  int FindCharVariable(const std::string& name) const;
-  void DeclareNumericVariable(const std::string& name);
-  void AssignNumericVariable(const std::string& name, const std::string& expression);
-  double NumericVariableValue(const std::string& name) const;
-
-  // Commands of the interpreter.
-  void CommandHost(const ScriptCommand& command);
-  void CommandUser(const ScriptCommand& command);
-  void CommandPassword(const ScriptCommand& command);
-  void CommandPort(const ScriptCommand& command);
-  void CommandProxy(const ScriptCommand& command);
-  void CommandProxyPort(const ScriptCommand& command);
-  void CommandTimeout(const ScriptCommand& command);
-  void CommandTransTimeout(const ScriptCommand& command);
-  void CommandServerType(const ScriptCommand& command);
-  void CommandNoDialogs(const ScriptCommand& command);
-  void CommandShowDialogs(const ScriptCommand& command);
-  void CommandSilent(const ScriptCommand& command);
-  void CommandRestore(const ScriptCommand& command);
-  void CommandNumVariable(const ScriptCommand& command);
-  void CommandLet(const ScriptCommand& command);
-  void CommandMessage(const ScriptCommand& command);
-  void CommandInput(const ScriptCommand& command);
-  void CommandIf(const ScriptCommand& command);
-  void CommandGoto(const ScriptCommand& command);
-  void CommandNothing(const ScriptCommand& command);
-
-  // Commands of the transfer, file, dial-up and mail families: recognised and echoed; carried out by
-  // their own code.
-  void CommandConnect(const ScriptCommand& command);
-  void CommandDisconnect(const ScriptCommand& command);
-  void CommandSendEmail(const ScriptCommand& command);
-  void CommandAddAttachment(const ScriptCommand& command);
-  void CommandAddRecipient(const ScriptCommand& command);
-  void CommandAddCcRecipient(const ScriptCommand& command);
-  void CommandTransfer(const ScriptCommand& command);
-  void CommandHostTzDiff(const ScriptCommand& command);
-  void CommandRemoteFile(const ScriptCommand& command);
-  void CommandLocalFile(const ScriptCommand& command);
-  void CommandWait(const ScriptCommand& command);
-  void CommandExists(const ScriptCommand& command);
-  void CommandDialUp(const ScriptCommand& command);
-  void CommandTransferMode(const ScriptCommand& command);
-  void CommandGenerateName(const ScriptCommand& command);
-  void CommandForceCase(const ScriptCommand& command);
-  // Parts of the transfer commands.
-  std::string DateTimeText() const;
-  void LogTransferMode();
-  std::string ForcedCase(const std::string& name) const;
-  bool TransferStep(const std::function<void()>& operation);
-  bool TryFtp(const std::function<void()>& operation);
-  void RestartTransferTimer();
-  void CommandGet(const ScriptCommand& command);
-  void CommandSend(const ScriptCommand& command);
-  void CommandResumeGet(const ScriptCommand& command);
-  void CommandResumeSend(const ScriptCommand& command);
-  void GetWildcardFiles(const std::string& mask, const std::string& folder, bool append);
-  void SendWildcardFiles(const std::string& mask, const std::string& remoteFolder, bool append);
-  std::string LocalTargetFor(const std::string& folder, const std::string& remoteName);
-  std::string LocalFolderOrCurrent(const std::string& folder) const;
-  // Remote and local file commands.
-  void RemoteChangeDir(const std::string& directory);
-  void RemoteMakeDir(const std::string& directory);
-  void RemoteDelete(const std::string& mask);
-  void RemoteRename(const std::string& argument);
-  void RemoteSiteCommand(const std::string& command);
-  void RemoteChmod(const std::string& argument);
-  void LocalChangeDir(const std::string& argument);
-  void LocalMakeDir(const std::string& argument);
-  void LocalDelete(const std::string& argument);
-  void LocalRename(const std::string& argument);
-  void LocalCopyCommand(const std::string& argument);
-  void LocalExecute(const std::string& argument, bool wait);
-  std::string LocalCopy(const std::string& source, const std::string& target);
-  std::string LocalRenameFiles(const std::string& source, const std::string& target);
-  bool LocalEntryExists(const std::string& name) const;
-  int ListedFileCount(const std::string& name);
-  void EndWalk();
-  void WaitForFile(const std::string& name);
-  void WaitSeconds(std::int64_t seconds);
-  // Conditional, incremental and tree transfers.
-  void GetIfDated(const ScriptCommand& command, bool newer);
-  void GetIfNew(const ScriptCommand& command);
-  void SendIfDated(const ScriptCommand& command, bool newer);
-  void IncrementalGet(const ScriptCommand& command);
-  void IncrementalSend(const ScriptCommand& command);
-  void IncrementalSendWildcard(const std::string& mask, const std::string& remoteFolder);
-  void SendTreeCommand(const ScriptCommand& command);
-  void GetTreeCommand(const ScriptCommand& command);
-  std::string GenerateRemoteName(const std::string& name);
-  std::string GenerateLocalName(const std::string& name);
-  bool SendTree(const std::string& mask, const std::string& localFolder, const std::string& remoteFolder,
-                int depth);
-  bool GetTree(const std::string& mask, const std::string& remoteFolder, const std::string& localFolder,
-               int depth);
-  void SendTreeFiles(const std::string& mask, const std::string& localFolder, const std::string& remoteFolder,
-                     const std::string& r0);
-  bool SendTreeFolders(const std::string& mask, const std::string& localFolder, int depth);
-  void GetTreeFiles(const std::string& mask, const std::string& remoteFolder, const std::string& localFolder,
-                    const std::string& r0, const std::string& l0);
-  bool GetTreeFolders(const std::string& mask, int depth);
-  TDateTime AdjustHostTime(std::int32_t hours, TDateTime value) const;
-  // The mail message, the mail client and the dial-up component at the points of the run that touch them.
-  void ClearMailMessage();
-  void CancelMailTransfer();
-  void HangUpOwnedConnection();
+  void MakeRooms();
+  bool Closing() const;
 
   plat::EventLoop& fLoop;
   std::unique_ptr<RunnerDesktop> fOwnDesktop;  // the framework's dialogs when no desktop was given
   RunnerDesktop& fDesktop;
-  std::vector<std::string> fArguments;
+  CommandLine fCommandLine;
   std::string fProgramFolder;
   std::function<TDateTime()> fNow;
   std::string fScriptPath;  // argument 1 made absolute
   std::string fHistoryFile;
 
-  // Run state.
-  bool fAborted = false;
-  bool fSuccess = true;
-  bool fErrorDialogs = true;
-  bool fDisconnecting = false;
-  bool fForceLower = false;
-  bool fForceUpper = false;
-  std::string fCurrentLocalDir;
-  int fTransferMode = 2;
-  std::int32_t fTransferTimeout = 120000;
-  char fWildcardChar = '*';
-  bool fProgramFinished = false;
-  bool fDialerFinished = false;
+  RunState fState;
   bool fTerminating = false;
-  std::int32_t fHostTzDiff = 0;
-  std::string fTreeRoot;  // the target folder of the running GETTREE
   bool fRunFailed = false;
   bool fClosed = false;
   bool fHandlesExceptions = false;
@@ -373,14 +240,5 @@ class TScriptVantorel : public TForm {
   std::unique_ptr<TTimer> fLogRefresh;
   int fHaltTicks = 0;
 
-  // Variables: NAME + 0xB7 + VALUE entries, and the declared numeric names in upper case (their values
-  // live in Numbers).
-  TStringList fCharVariables;
-  TStringList fNumericNames;
-
-  // The walk.
-  std::vector<std::string> fLines;
-  std::vector<std::pair<int, std::string>> fLabels;  // label lines: index, upper-cased trimmed text
-  int fLineIndex = -1;
-  std::uint64_t fLinesWalked = 0;
+  std::unique_ptr<Rooms> fRooms;
 };

@@ -5,6 +5,28 @@
 #include "framework/rtl/Exception.h"
 #include "framework/rtl/SysUtils.h"
 
+std::string MakeLocalPath(const std::string& currentDir, const std::string& name) {
+  const std::string trimmed = Trim(name);
+  if (trimmed.find('/') != std::string::npos) {
+    return trimmed;
+  }
+  return IncludeTrailingPathDelimiter(currentDir) + trimmed;
+}
+
+std::string LocalFolderOrCurrent(const std::string& currentDir, const std::string& folder) {
+  return folder.empty() ? currentDir : folder;
+}
+
+std::string LocalTargetFor(RunLog& log, const std::string& currentDir, const std::string& folder,
+                           const std::string& remoteName) {
+  const std::string name = RemoteNameToFileName(remoteName);
+  if (!IsSafeLocalName(name)) {
+    log.AddLogLine("   ---> Skipped: " + remoteName + " (not a safe local name)");
+    return "";
+  }
+  return IncludeTrailingPathDelimiter(LocalFolderOrCurrent(currentDir, folder)) + name;
+}
+
 std::string RemoteNameToFileName(const std::string& remoteName) {
   const std::size_t last = remoteName.find_last_of("/\\");
   return last == std::string::npos ? remoteName : remoteName.substr(last + 1);

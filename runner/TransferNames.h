@@ -1,8 +1,22 @@
-// Small routines the transfer commands share: taking a remote name apart, telling whether a name taken
-// from a server listing may become a local file name, and the message of the exception being handled.
+// Small routines the transfer and file commands share: completing local names, taking a remote name
+// apart, telling whether a name taken from a server listing may become a local file name, and the message
+// of the exception being handled.
 #pragma once
 
 #include <string>
+
+#include "runner/RunServices.h"
+
+// A trimmed local name completed with the current local directory when it names no folder (holds no "/").
+std::string MakeLocalPath(const std::string& currentDir, const std::string& name);
+
+// An empty local folder means the current local directory, never the root.
+std::string LocalFolderOrCurrent(const std::string& currentDir, const std::string& folder);
+
+// The local file a listed remote name is written to in `folder`; empty (and logged as skipped) when the
+// name cannot safely be a local name.
+std::string LocalTargetFor(RunLog& log, const std::string& currentDir, const std::string& folder,
+                           const std::string& remoteName);
 
 // The part of a remote name after its last "/" or "\".
 std::string RemoteNameToFileName(const std::string& remoteName);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         ftp.SetPassword("bench@example.test");
         ftp.SetTimeout(60000);
         ftp.Connect();
-        ftp.SetTransferType(2);
+        ftp.SetTransferType(kTypeBinary);
         if (download) {
           ftp.Download("pub/" + remote, local);
         } else {

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         ftp.SetTimeout(60000);
         try {
           ftp.Connect();
-          ftp.SetTransferType(2);
+          ftp.SetTransferType(kTypeBinary);
           ftp.Download("pub/large.bin", run + "/f/large.bin");
           ftp.Disconnect();
           return true;

@@ -5,6 +5,7 @@
 #include "framework/classes/Object.h"
 #include "framework/classes/ValueText.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Ascii.h"
 
 namespace formtext {
 
@@ -26,18 +27,8 @@ bool IsIdentStart(char c) {
 bool IsIdentChar(char c) {
   return IsIdentStart(c) || (c >= '0' && c <= '9');
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+using plat::HexDigitValue;
+using plat::IsAsciiDigit;
 
 [[noreturn]] void Fail(const std::string& what, int line) {
   throw EParserError(what + " on line " + std::to_string(line));
@@ -60,9 +51,9 @@ class Lexer {
     if (IsIdentStart(c)) {
       return ReadIdent(t);
     }
-    if (IsDigit(c) || c == '$' ||
+    if (IsAsciiDigit(c) || c == '$' ||
         ((c == '-' || c == '+') && fPos + 1 < fText.size() &&
-         (IsDigit(fText[fPos + 1]) || fText[fPos + 1] == '$'))) {
+         (IsAsciiDigit(fText[fPos + 1]) || fText[fPos + 1] == '$'))) {
       return ReadNumber(t);
     }
     if (c == '\'' || c == '#') {
@@ -91,7 +82,7 @@ class Lexer {
       if (c == '}') {
         break;
       }
-      const int v = HexValue(c);
+      const int v = HexDigitValue(c);
       if (v < 0) {
         Fail("Invalid binary data", fLine);
       }
@@ -157,17 +148,17 @@ class Lexer {
     bool isFloat = false;
     if (fPos < fText.size() && fText[fPos] == '$') {
       ++fPos;
-      while (fPos < fText.size() && HexValue(fText[fPos]) >= 0) {
+      while (fPos < fText.size() && HexDigitValue(fText[fPos]) >= 0) {
         ++fPos;
       }
     } else {
-      while (fPos < fText.size() && IsDigit(fText[fPos])) {
+      while (fPos < fText.size() && IsAsciiDigit(fText[fPos])) {
         ++fPos;
       }
-      if (fPos + 1 < fText.size() && fText[fPos] == '.' && IsDigit(fText[fPos + 1])) {
+      if (fPos + 1 < fText.size() && fText[fPos] == '.' && IsAsciiDigit(fText[fPos + 1])) {
         isFloat = true;
         ++fPos;
-        while (fPos < fText.size() && IsDigit(fText[fPos])) {
+        while (fPos < fText.size() && IsAsciiDigit(fText[fPos])) {
           ++fPos;
         }
       }
@@ -176,10 +167,10 @@ class Lexer {
         if (p < fText.size() && (fText[p] == '-' || fText[p] == '+')) {
           ++p;
         }
-        if (p < fText.size() && IsDigit(fText[p])) {
+        if (p < fText.size() && IsAsciiDigit(fText[p])) {
           isFloat = true;
           fPos = p;
-          while (fPos < fText.size() && IsDigit(fText[fPos])) {
+          while (fPos < fText.size() && IsAsciiDigit(fText[fPos])) {
             ++fPos;
           }
         }
@@ -252,7 +243,7 @@ class Lexer {
     int code = 0;
     std::size_t digits = 0;
     while (fPos < fText.size()) {
-      const int d = hex ? HexValue(fText[fPos]) : (IsDigit(fText[fPos]) ? fText[fPos] - '0' : -1);
+      const int d = hex ? HexDigitValue(fText[fPos]) : (IsAsciiDigit(fText[fPos]) ? fText[fPos] - '0' : -1);
       if (d < 0) {
         break;
       }

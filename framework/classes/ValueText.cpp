@@ -6,20 +6,13 @@
 
 #include "framework/classes/Component.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Ascii.h"
 
 namespace valuetext {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+using plat::HexDigitValue;
 
 }  // namespace
 
@@ -39,7 +32,7 @@ bool ParseInteger(std::string_view text, std::int64_t& value) {
       return false;
     }
     for (char c : text) {
-      const int d = HexDigit(c);
+      const int d = HexDigitValue(c);
       if (d < 0) {
         return false;
       }

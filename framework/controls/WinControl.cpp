@@ -537,16 +537,10 @@ void TWinControl::PaintControls(plat::Canvas& dc, TControl* first) {
     if (!dc.RectVisible(bounds)) {
       continue;
     }
-    int saved = dc.SaveDC();
+    plat::CanvasStateSaver saved(dc);
     dc.OffsetViewportOrgEx(bounds.left, bounds.top);
     dc.IntersectClipRect(0, 0, c->Width(), c->Height());
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
-    } catch (...) {
-      dc.RestoreDC(saved);
-      throw;
-    }
-    dc.RestoreDC(saved);
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
   }
 }
 

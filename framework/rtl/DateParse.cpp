@@ -1,7 +1,7 @@
 // Reading dates and times: StrToDate, StrToTime, StrToDateTime.
 #include <cstring>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 
 #include "framework/rtl/DateTime.h"
 #include "framework/rtl/Exception.h"

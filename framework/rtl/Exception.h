@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 class Exception : public std::exception {
@@ -83,3 +84,8 @@ inline constexpr const char* kSOperationAborted = "Operation aborted";
 [[noreturn]] inline void Abort() {
   throw EAbort(kSOperationAborted);
 }
+
+// Runs an action whose failures the caller ignores by design (Cancel, an error path, a close while an
+// object goes): the system's own failures (Exception) are dropped there, and anything else goes to the
+// event loop's exception handler, so that an unexpected fault is still reported.
+void IgnoreFailures(const std::function<void()>& action);

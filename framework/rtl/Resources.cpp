@@ -4,7 +4,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 

@@ -245,6 +245,17 @@ class Canvas {
   // Block transfers.
   void PatternRow(const Paint& pattern, int y, int x0, int count, std::vector<Pixel>& out) const;
 
+  // Frame controls, one routine per kind (DrawFrameControl chooses); glyphs are centred in `box`, moved by
+  // `shift` pixels when pushed.
+  struct GlyphMask;
+  void DrawFrameButton(const RECT& rect, UINT state);
+  void DrawRadioButton(const RECT& box, UINT state);
+  void DrawCheckBox(const RECT& box, UINT state);
+  void DrawFrameCaption(RECT rect, UINT state);
+  void DrawFrameScroll(RECT rect, UINT state);
+  void DrawGlyphMask(const GlyphMask& mask, const RECT& box, int shift, bool inactive);
+  void DrawArrow(int direction, const RECT& box, int shift, bool inactive);
+
   Bitmap* fTarget;
   POINT fDeviceOrigin;
   bool fHasSystemClip = false;
@@ -255,6 +266,20 @@ class Canvas {
   mutable std::vector<RECT> fClipRects;
   mutable int fClipBitmapW = -1;
   mutable int fClipBitmapH = -1;
+};
+
+// Saves a canvas's state (objects, colours, modes, origins, clip) and restores it when the scope ends,
+// however the drawing in between ends.
+class CanvasStateSaver {
+ public:
+  explicit CanvasStateSaver(Canvas& canvas) : fCanvas(canvas), fLevel(canvas.SaveDC()) {}
+  ~CanvasStateSaver() { fCanvas.RestoreDC(fLevel); }
+  CanvasStateSaver(const CanvasStateSaver&) = delete;
+  CanvasStateSaver& operator=(const CanvasStateSaver&) = delete;
+
+ private:
+  Canvas& fCanvas;
+  int fLevel;
 };
 
 }  // namespace plat

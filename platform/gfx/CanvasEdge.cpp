@@ -95,159 +95,187 @@ const char* const kRestore[] = {"   ######", "   ######", "   #    #", "######  
                                 "#    ####", "#    #   ", "#    #   ", "######   "};
 const char* const kHelp[] = {" #### ", "##  ##", "    ##", "   ## ", "  ##  ", "  ##  ", "      ", "  ##  "};
 
-struct GlyphMask {
+}  // namespace
+
+struct Canvas::GlyphMask {
   const char* const* rows;
   int height;
 };
 
-}  // namespace
-
 bool Canvas::DrawFrameControl(const RECT& rect, UINT type, UINT state) {
-  RECT r = rect;
-  if (IsRectEmpty(r)) {
+  if (IsRectEmpty(rect)) {
     return false;
   }
-  const bool pushed = (state & DFCS_PUSHED) != 0;
-  const bool inactive = (state & DFCS_INACTIVE) != 0;
-  const UINT kind = state & 0xFF;
-  auto drawMask = [&](const GlyphMask& mask, const RECT& box, int shift) {
-    const int w = static_cast<int>(std::char_traits<char>::length(mask.rows[0]));
-    const int x0 = box.left + (box.right - box.left - w) / 2 + shift;
-    const int y0 = box.top + (box.bottom - box.top - mask.height) / 2 + shift;
-    auto paint = [&](int dx, int dy, COLORREF colour) {
-      const Paint p = SolidPaint(colour, R2_COPYPEN);
-      for (int y = 0; y < mask.height; ++y) {
-        for (int x = 0; x < w; ++x) {
-          if (mask.rows[y][x] == '#') {
-            const POINT at = ToBitmap(POINT{x0 + x + dx, y0 + y + dy});
-            PlotBitmap(at.x, at.y, p);
-          }
-        }
-      }
-    };
-    if (inactive) {
-      paint(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-      paint(0, 0, GetSysColor(COLOR_BTNSHADOW));
-    } else {
-      paint(0, 0, GetSysColor(COLOR_BTNTEXT));
-    }
-  };
-  auto drawArrow = [&](int direction, const RECT& box, int shift) {
-    const int side = std::min(box.right - box.left, box.bottom - box.top);
-    const int k = std::max(1, side / 4);
-    const int cx = box.left + (box.right - box.left) / 2 + shift;
-    const int cy = box.top + (box.bottom - box.top) / 2 + shift;
-    const COLORREF colour = GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-    const Brush brush = CreateSolidBrush(colour);
-    for (int i = 0; i < k; ++i) {
-      const int half = i;  // row i of the triangle is 2i+1 wide
-      RECT line{};
-      switch (direction) {
-        case 0:  // up
-          line = RECT{cx - half, cy - k / 2 + i, cx + half + 1, cy - k / 2 + i + 1};
-          break;
-        case 1:  // down
-          line = RECT{cx - half, cy + (k - 1) / 2 - i, cx + half + 1, cy + (k - 1) / 2 - i + 1};
-          break;
-        case 2:  // left
-          line = RECT{cx - k / 2 + i, cy - half, cx - k / 2 + i + 1, cy + half + 1};
-          break;
-        default:  // right
-          line = RECT{cx + (k - 1) / 2 - i, cy - half, cx + (k - 1) / 2 - i + 1, cy + half + 1};
-          break;
-      }
-      FillRect(line, brush);
-    }
-  };
   switch (type) {
-    case DFC_BUTTON: {
-      if (kind & DFCS_BUTTONPUSH) {
-        DrawEdge(r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
-        return true;
-      }
-      const int side = std::min(r.right - r.left, r.bottom - r.top);
-      RECT box{r.left + (r.right - r.left - side) / 2, r.top + (r.bottom - r.top - side) / 2, 0, 0};
-      box.right = box.left + side;
-      box.bottom = box.top + side;
-      const COLORREF face = GetSysColor((pushed || inactive) ? COLOR_BTNFACE : COLOR_WINDOW);
-      if (kind & DFCS_BUTTONRADIO) {
-        const Brush saved = SelectBrush(CreateSolidBrush(face));
-        const Pen savedPen = SelectPen(NullPen());
-        Ellipse(box.left, box.top, box.right + 1, box.bottom + 1);
-        // Two rings: shadow on the upper-left half, highlight on the lower-right half.
-        for (int ring = 0; ring < 2; ++ring) {
-          const RECT bm =
-              ToBitmap(RECT{box.left + ring, box.top + ring, box.right - ring, box.bottom - ring});
-          const Paint upperLeft =
-              SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), R2_COPYPEN);
-          const Paint lowerRight =
-              SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), R2_COPYPEN);
-          const double cx = (bm.left + bm.right) / 2.0;
-          const double cy = (bm.top + bm.bottom) / 2.0;
-          const double outer = (bm.right - bm.left) / 2.0;
-          const double inner = outer - 1.0;
-          for (int y = bm.top; y < bm.bottom; ++y) {
-            for (int x = bm.left; x < bm.right; ++x) {
-              const double dx = x + 0.5 - cx;
-              const double dy = y + 0.5 - cy;
-              const double d = dx * dx + dy * dy;
-              if (d <= outer * outer && (inner <= 0 || d > inner * inner)) {
-                PlotBitmap(x, y, dx + dy < 0 ? upperLeft : lowerRight);
-              }
-            }
-          }
-        }
-        if (state & DFCS_CHECKED) {
-          SelectBrush(CreateSolidBrush(GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)));
-          SelectPen(NullPen());
-          const int cx = box.left + side / 2;
-          const int cy = box.top + side / 2;
-          const int d = std::max(2, side / 3);
-          Ellipse(cx - d / 2, cy - d / 2, cx - d / 2 + d + 1, cy - d / 2 + d + 1);
-        }
-        SelectBrush(saved);
-        SelectPen(savedPen);
-        return true;
-      }
-      RECT edgeBox = box;
-      DrawEdge(edgeBox, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-      FillRect(edgeBox, CreateSolidBrush(face));
-      if (state & DFCS_CHECKED) {
-        drawMask(GlyphMask{kCheckMark, 7}, edgeBox, 0);
-      }
+    case DFC_BUTTON:
+      DrawFrameButton(rect, state);
       return true;
-    }
-    case DFC_CAPTION: {
-      DrawEdge(r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
-      const int shift = pushed ? 1 : 0;
-      switch (kind) {
-        case DFCS_CAPTIONCLOSE:
-          drawMask(GlyphMask{kClose, 7}, r, shift);
-          break;
-        case DFCS_CAPTIONMIN:
-          drawMask(GlyphMask{kMinimise, 7}, r, shift);
-          break;
-        case DFCS_CAPTIONMAX:
-          drawMask(GlyphMask{kMaximise, 8}, r, shift);
-          break;
-        case DFCS_CAPTIONRESTORE:
-          drawMask(GlyphMask{kRestore, 9}, r, shift);
-          break;
-        default:
-          drawMask(GlyphMask{kHelp, 8}, r, shift);
-          break;
-      }
+    case DFC_CAPTION:
+      DrawFrameCaption(rect, state);
       return true;
-    }
-    case DFC_SCROLL: {
-      DrawEdge(r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
-      const int shift = pushed ? 1 : 0;
-      const int direction = kind == DFCS_SCROLLCOMBOBOX ? 1 : static_cast<int>(kind & 3);
-      drawArrow(direction, r, shift);
+    case DFC_SCROLL:
+      DrawFrameScroll(rect, state);
       return true;
-    }
     default:
       return false;
+  }
+}
+
+// A push button is a raised (pushed: sunken) face; radio buttons and check boxes are drawn in the largest
+// square centred in the rectangle.
+void Canvas::DrawFrameButton(const RECT& rect, UINT state) {
+  const UINT kind = state & 0xFF;
+  if (kind & DFCS_BUTTONPUSH) {
+    RECT r = rect;
+    DrawEdge(r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
+    return;
+  }
+  const int side = std::min(rect.right - rect.left, rect.bottom - rect.top);
+  RECT box{rect.left + (rect.right - rect.left - side) / 2, rect.top + (rect.bottom - rect.top - side) / 2, 0,
+           0};
+  box.right = box.left + side;
+  box.bottom = box.top + side;
+  if (kind & DFCS_BUTTONRADIO) {
+    DrawRadioButton(box, state);
+  } else {
+    DrawCheckBox(box, state);
+  }
+}
+
+// Two rings, shadow on the upper-left half and highlight on the lower-right half, round the face; a
+// checked button has a dot in the middle.
+void Canvas::DrawRadioButton(const RECT& box, UINT state) {
+  const bool inactive = (state & DFCS_INACTIVE) != 0;
+  const COLORREF face = GetSysColor(((state & DFCS_PUSHED) || inactive) ? COLOR_BTNFACE : COLOR_WINDOW);
+  CanvasStateSaver saved(*this);
+  SelectBrush(CreateSolidBrush(face));
+  SelectPen(NullPen());
+  Ellipse(box.left, box.top, box.right + 1, box.bottom + 1);
+  for (int ring = 0; ring < 2; ++ring) {
+    const RECT bm = ToBitmap(RECT{box.left + ring, box.top + ring, box.right - ring, box.bottom - ring});
+    const Paint upperLeft =
+        SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), R2_COPYPEN);
+    const Paint lowerRight =
+        SolidPaint(GetSysColor(ring == 0 ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), R2_COPYPEN);
+    const double cx = (bm.left + bm.right) / 2.0;
+    const double cy = (bm.top + bm.bottom) / 2.0;
+    const double outer = (bm.right - bm.left) / 2.0;
+    const double inner = outer - 1.0;
+    for (int y = bm.top; y < bm.bottom; ++y) {
+      for (int x = bm.left; x < bm.right; ++x) {
+        const double dx = x + 0.5 - cx;
+        const double dy = y + 0.5 - cy;
+        const double d = dx * dx + dy * dy;
+        if (d <= outer * outer && (inner <= 0 || d > inner * inner)) {
+          PlotBitmap(x, y, dx + dy < 0 ? upperLeft : lowerRight);
+        }
+      }
+    }
+  }
+  if (state & DFCS_CHECKED) {
+    SelectBrush(CreateSolidBrush(GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)));
+    const int side = box.right - box.left;
+    const int cx = box.left + side / 2;
+    const int cy = box.top + side / 2;
+    const int d = std::max(2, side / 3);
+    Ellipse(cx - d / 2, cy - d / 2, cx - d / 2 + d + 1, cy - d / 2 + d + 1);
+  }
+}
+
+void Canvas::DrawCheckBox(const RECT& box, UINT state) {
+  const bool inactive = (state & DFCS_INACTIVE) != 0;
+  const COLORREF face = GetSysColor(((state & DFCS_PUSHED) || inactive) ? COLOR_BTNFACE : COLOR_WINDOW);
+  RECT edgeBox = box;
+  DrawEdge(edgeBox, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  FillRect(edgeBox, CreateSolidBrush(face));
+  if (state & DFCS_CHECKED) {
+    DrawGlyphMask(GlyphMask{kCheckMark, 7}, edgeBox, 0, inactive);
+  }
+}
+
+// A caption button: a raised (pushed: sunken) face with the glyph of its kind.
+void Canvas::DrawFrameCaption(RECT rect, UINT state) {
+  const bool pushed = (state & DFCS_PUSHED) != 0;
+  DrawEdge(rect, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
+  const int shift = pushed ? 1 : 0;
+  const bool inactive = (state & DFCS_INACTIVE) != 0;
+  switch (state & 0xFF) {
+    case DFCS_CAPTIONCLOSE:
+      DrawGlyphMask(GlyphMask{kClose, 7}, rect, shift, inactive);
+      break;
+    case DFCS_CAPTIONMIN:
+      DrawGlyphMask(GlyphMask{kMinimise, 7}, rect, shift, inactive);
+      break;
+    case DFCS_CAPTIONMAX:
+      DrawGlyphMask(GlyphMask{kMaximise, 8}, rect, shift, inactive);
+      break;
+    case DFCS_CAPTIONRESTORE:
+      DrawGlyphMask(GlyphMask{kRestore, 9}, rect, shift, inactive);
+      break;
+    default:
+      DrawGlyphMask(GlyphMask{kHelp, 8}, rect, shift, inactive);
+      break;
+  }
+}
+
+// A scroll-bar button: a raised (pushed: sunken) face with an arrow; the combo box's button points down.
+void Canvas::DrawFrameScroll(RECT rect, UINT state) {
+  const bool pushed = (state & DFCS_PUSHED) != 0;
+  DrawEdge(rect, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
+  const UINT kind = state & 0xFF;
+  const int direction = kind == DFCS_SCROLLCOMBOBOX ? 1 : static_cast<int>(kind & 3);
+  DrawArrow(direction, rect, pushed ? 1 : 0, (state & DFCS_INACTIVE) != 0);
+}
+
+// An inactive glyph is drawn embossed: highlight one pixel down and right, shadow on top.
+void Canvas::DrawGlyphMask(const GlyphMask& mask, const RECT& box, int shift, bool inactive) {
+  const int w = static_cast<int>(std::char_traits<char>::length(mask.rows[0]));
+  const int x0 = box.left + (box.right - box.left - w) / 2 + shift;
+  const int y0 = box.top + (box.bottom - box.top - mask.height) / 2 + shift;
+  auto paint = [&](int dx, int dy, COLORREF colour) {
+    const Paint p = SolidPaint(colour, R2_COPYPEN);
+    for (int y = 0; y < mask.height; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (mask.rows[y][x] == '#') {
+          const POINT at = ToBitmap(POINT{x0 + x + dx, y0 + y + dy});
+          PlotBitmap(at.x, at.y, p);
+        }
+      }
+    }
+  };
+  if (inactive) {
+    paint(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    paint(0, 0, GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    paint(0, 0, GetSysColor(COLOR_BTNTEXT));
+  }
+}
+
+// A triangle pointing up (0), down (1), left (2) or right (3), a quarter of the box's side high; row i of
+// the triangle is 2i + 1 pixels wide.
+void Canvas::DrawArrow(int direction, const RECT& box, int shift, bool inactive) {
+  const int side = std::min(box.right - box.left, box.bottom - box.top);
+  const int k = std::max(1, side / 4);
+  const int cx = box.left + (box.right - box.left) / 2 + shift;
+  const int cy = box.top + (box.bottom - box.top) / 2 + shift;
+  const Brush brush = CreateSolidBrush(GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  for (int i = 0; i < k; ++i) {
+    RECT line{};
+    switch (direction) {
+      case 0:
+        line = RECT{cx - i, cy - k / 2 + i, cx + i + 1, cy - k / 2 + i + 1};
+        break;
+      case 1:
+        line = RECT{cx - i, cy + (k - 1) / 2 - i, cx + i + 1, cy + (k - 1) / 2 - i + 1};
+        break;
+      case 2:
+        line = RECT{cx - k / 2 + i, cy - i, cx - k / 2 + i + 1, cy + i + 1};
+        break;
+      default:
+        line = RECT{cx + (k - 1) / 2 - i, cy - i, cx + (k - 1) / 2 - i + 1, cy + i + 1};
+        break;
+    }
+    FillRect(line, brush);
   }
 }
 

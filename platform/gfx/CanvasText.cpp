@@ -452,7 +452,7 @@ int Canvas::DrawText(std::string_view text, RECT& rect, UINT format) {
       y = rect.bottom - total;
     }
   }
-  const int saved = SaveDC();
+  CanvasStateSaver saved(*this);
   SetTextAlign(TA_LEFT | TA_TOP);
   if (!(format & DT_NOCLIP)) {
     IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom);
@@ -468,7 +468,6 @@ int Canvas::DrawText(std::string_view text, RECT& rect, UINT format) {
     }
     TextPainter::DrawRun(*this, x, y + static_cast<int>(i) * lineHeight, lines[i], tabWidth, opaque, nullptr);
   }
-  RestoreDC(saved);
   return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect.top + total : total;
 }
 

@@ -1,7 +1,8 @@
 // Profile (ini) files.
 #include "platform/sys/Profile.h"
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
+#include "platform/sys/ShellFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -278,17 +279,7 @@ bool HasLineEnd(const std::string& s) {
 }  // namespace
 
 std::string WindowsFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && *config == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "") + "/.config";
-  }
-  while (base.size() > 1 && base.back() == '/')
-    base.pop_back();
-  return base + "/vantorel/";
+  return XdgConfigHome() + "/vantorel/";
 }
 
 std::string ProfileFilePath(const std::string& fileName) {

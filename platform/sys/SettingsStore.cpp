@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Ascii.h"
+#include "platform/sys/Profile.h"
 #include "platform/sys/ShellFolders.h"
 
 namespace plat {
@@ -159,15 +161,7 @@ std::string Quote(const std::string& text) {
   return out + "\"";
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+using plat::HexDigitValue;
 
 // Reads a quoted text at line[pos]; leaves pos after the closing quote.
 bool Unquote(const std::string& line, std::size_t& pos, std::string& out) {
@@ -207,8 +201,8 @@ bool Unquote(const std::string& line, std::size_t& pos, std::string& out) {
       case 'x': {
         if (pos + 2 >= line.size())
           return false;
-        int hi = HexDigit(line[pos + 1]);
-        int lo = HexDigit(line[pos + 2]);
+        int hi = HexDigitValue(line[pos + 1]);
+        int lo = HexDigitValue(line[pos + 2]);
         if (hi < 0 || lo < 0)
           return false;
         out += static_cast<char>(hi * 16 + lo);
@@ -254,7 +248,7 @@ bool ParseInteger(const std::string& text, std::int32_t& out) {
   }
   std::uint32_t n = 0;
   for (char c : text) {
-    int d = HexDigit(c);
+    int d = HexDigitValue(c);
     if (d < 0)
       return false;
     n = n * 16 + static_cast<std::uint32_t>(d);
@@ -268,8 +262,8 @@ bool ParseBinary(const std::string& text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); i += 3) {
     if (i + 2 > text.size() || (i + 2 < text.size() && text[i + 2] != ','))
       return false;
-    int hi = HexDigit(text[i]);
-    int lo = HexDigit(text[i + 1]);
+    int hi = HexDigitValue(text[i]);
+    int lo = HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0)
       return false;
     out += static_cast<char>(hi * 16 + lo);
@@ -515,7 +509,7 @@ SettingsStore::SettingsStore() : fFolder(DefaultFolder()) {}
 SettingsStore::SettingsStore(std::string folder) : fFolder(std::move(folder)) {}
 
 std::string SettingsStore::DefaultFolder() {
-  return XdgConfigHome() + "/vantorel/registry";
+  return WindowsFolder() + "registry";
 }
 
 std::string SettingsStore::RootName(HKEY root) {

@@ -1,6 +1,6 @@
 #include "platform/sys/ShellFolders.h"
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 
 #include <pwd.h>
 #include <unistd.h>

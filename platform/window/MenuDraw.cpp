@@ -194,13 +194,12 @@ void PaintPopup(Canvas& dc, const MenuData& menu, const PopupLayout& layout, int
   Fill(dc, whole, COLOR_MENU);
   RECT edge = whole;
   dc.DrawEdge(edge, EDGE_RAISED, BF_RECT);
-  int saved = dc.SaveDC();
+  CanvasStateSaver saved(dc);
   dc.SelectFont(GetDefaultFont());
   dc.SetBkMode(TRANSPARENT);
   for (std::size_t i = 0; i < menu.items.size() && i < layout.items.size(); ++i) {
     PaintPopupItem(dc, menu.items[i], layout.items[i], static_cast<int>(i) == hot);
   }
-  dc.RestoreDC(saved);
 }
 
 int MenuBarHeight(const WindowData& w, int width) {
@@ -233,7 +232,7 @@ void PaintMenuBar(Canvas& dc, const WindowData& w) {
   Fill(dc, area, COLOR_MENU);
   BarLayout layout = LayoutBar(*menu, area);
   int hot = BarHotItem(w.hwnd);
-  int saved = dc.SaveDC();
+  CanvasStateSaver saved(dc);
   dc.IntersectClipRect(area.left, area.top, area.right, area.bottom);
   dc.SelectFont(GetDefaultFont());
   dc.SetBkMode(TRANSPARENT);
@@ -248,7 +247,6 @@ void PaintMenuBar(Canvas& dc, const WindowData& w) {
     ItemText(dc, SplitAtTab(item.text).first, r, DT_CENTER, disabled,
              highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
   }
-  dc.RestoreDC(saved);
 }
 
 }  // namespace wl

@@ -243,13 +243,12 @@ void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowData& w) {
     DrawDefaultIcon(dc, c.icon);
   }
   if (!w.text.empty() && c.textRight > c.textLeft) {
-    int saved = dc.SaveDC();
+    CanvasStateSaver saved(dc);
     dc.SelectFont(CaptionFont((w.exStyle & WS_EX_TOOLWINDOW) != 0));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     RECT tr{c.textLeft, c.bar.top, c.textRight, c.bar.bottom};
     dc.DrawText(w.text, tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
-    dc.RestoreDC(saved);
   }
   if (c.hasClose) {
     DrawButton(dc, c.close, DFCS_CAPTIONCLOSE, c.closeEnabled, w.pushedButton == HTCLOSE);

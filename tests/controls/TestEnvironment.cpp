@@ -2,9 +2,7 @@
 // for the build), and fontconfig's own process-lifetime allocations left out of leak reports.
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
+#include "tests/support/LeakSuppressions.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/core/EventLoop.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -21,31 +22,9 @@ const char* const kUnresolvableHost =
     "no-such-host-with-a-label-longer-than-sixty-three-characters-is-never-asked-for.invalid";
 
 using testsupport::FtpTestServer;
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) {
-    c = static_cast<char>(generator());
-  }
-  return bytes;
-}
-
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-  if (actual == expected) {
-    return ::testing::AssertionSuccess();
-  }
-  std::size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-    ++at;
-  }
-  return ::testing::AssertionFailure()
-         << actual.size() << " bytes instead of " << expected.size() << ", first difference at " << at;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::RandomBytes;
+using testsupport::SameBytes;
+using testsupport::WriteBytes;
 
 class NetFtpTest : public ::testing::Test {
  protected:
@@ -58,7 +37,7 @@ class NetFtpTest : public ::testing::Test {
     fFtp->SetUserID("user");
     fFtp->SetPassword("secret");
     fFtp->SetTimeout(20000);
-    fFtp->SetReportLevel(1);
+    fFtp->SetReportLevel(kReportReplies);
     fFtp->OnStatus = [this](TNetSock*, const std::string& s) { fStatus.push_back(s); };
     fFtp->OnFailure = [this](TNetSock*, bool&, TCmdType kind) { fFailures.push_back(kind); };
     fFtp->OnSuccess = [this](TNetSock*, TCmdType kind) { fSuccesses.push_back(kind); };
@@ -228,8 +207,8 @@ TEST_F(NetFtpTest, CommandsAndTheirKinds) {
   fFtp->ChangeDir("sub");
   EXPECT_EQ(fFtp->CurrentDir(), "/sub");
   fFtp->SendCommand("cwd /");  // lower case: sent unchanged, reported as another command
-  WriteFile(Remote("a.txt"), "12345");
-  fFtp->SetTransferType(2);
+  WriteBytes(Remote("a.txt"), "12345");
+  fFtp->SetTransferType(kTypeBinary);
   EXPECT_EQ(fFtp->RemoteFileSize("a.txt"), 5);
   fFtp->Rename("a.txt", "b.txt");
   EXPECT_TRUE(FileExists(Remote("b.txt")));
@@ -294,14 +273,14 @@ TEST_F(NetFtpTest, DownloadAndUploadAreByteExact) {
   Start();
   Login();
   std::string bytes = RandomBytes(3 * 1024 * 1024 + 17, 1);
-  WriteFile(Remote("data.bin"), bytes);
+  WriteBytes(Remote("data.bin"), bytes);
   std::int64_t packets = 0;
   std::int64_t lastCount = 0;
   fFtp->OnPacketRecvd = [&](TNetSock*) {
     ++packets;
     lastCount = fFtp->DataBytesReceived();
   };
-  fFtp->SetTransferType(2);
+  fFtp->SetTransferType(kTypeBinary);
   fFtp->Download("data.bin", Local("copy.bin"));
   EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("copy.bin")), bytes));
   EXPECT_EQ(fFtp->BytesTotal(), static_cast<std::int64_t>(bytes.size()));
@@ -320,8 +299,8 @@ TEST_F(NetFtpTest, DownloadAndUploadAreByteExact) {
 TEST_F(NetFtpTest, DownloadWithoutLocalNameUsesTheRemoteName) {
   Start();
   Login();
-  WriteFile(Remote("plain.txt"), "hello\n");
-  fFtp->SetTransferType(2);
+  WriteBytes(Remote("plain.txt"), "hello\n");
+  fFtp->SetTransferType(kTypeBinary);
   std::string saved = GetCurrentDir();
   ASSERT_TRUE(SetCurrentDir(fLocal.Path()));
   fFtp->Download("plain.txt", "");
@@ -332,20 +311,20 @@ TEST_F(NetFtpTest, DownloadWithoutLocalNameUsesTheRemoteName) {
 TEST_F(NetFtpTest, AppendAndResumeBothWays) {
   Start();
   Login();
-  fFtp->SetTransferType(2);
+  fFtp->SetTransferType(kTypeBinary);
   std::string bytes = RandomBytes(200000, 2);
-  WriteFile(Remote("whole.bin"), bytes);
-  WriteFile(Local("part.bin"), bytes.substr(0, 1000));
+  WriteBytes(Remote("whole.bin"), bytes);
+  WriteBytes(Local("part.bin"), bytes.substr(0, 1000));
   fFtp->DownloadRestart("whole.bin", Local("part.bin"));
   EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("part.bin")), bytes));
   EXPECT_NE(fServer->CommandLog().find("REST 1000\nRETR whole.bin\n"), std::string::npos);
 
-  WriteFile(Local("head.bin"), "head-");
+  WriteBytes(Local("head.bin"), "head-");
   fFtp->DownloadAppend("whole.bin", Local("head.bin"));
   EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("head.bin")), "head-" + bytes));
 
-  WriteFile(Remote("up.bin"), bytes.substr(0, 500));
-  WriteFile(Local("full.bin"), bytes);
+  WriteBytes(Remote("up.bin"), bytes.substr(0, 500));
+  WriteBytes(Local("full.bin"), bytes);
   std::int64_t firstCount = -1;
   fFtp->OnPacketSent = [&](TNetSock*) {
     if (firstCount < 0) {
@@ -365,11 +344,11 @@ TEST_F(NetFtpTest, AppendAndResumeBothWays) {
 TEST_F(NetFtpTest, ResumeBeyondTwoGigabytes) {
   Start();
   Login();
-  fFtp->SetTransferType(2);
+  fFtp->SetTransferType(kTypeBinary);
   const std::int64_t big = (std::int64_t{1} << 31) + 1000;
   const std::int64_t have = (std::int64_t{1} << 31) + 500;
   auto sparse = [](const std::string& path, std::int64_t size, const std::string& tail) {
-    WriteFile(path, "");
+    WriteBytes(path, "");
     std::filesystem::resize_file(path,
                                  static_cast<std::uintmax_t>(size - static_cast<std::int64_t>(tail.size())));
     std::ofstream(path, std::ios::binary | std::ios::app) << tail;
@@ -411,7 +390,7 @@ TEST_F(NetFtpTest, AnnouncedByteCount) {
   for (const auto& c : cases) {
     Start({c.faults});
     Login();
-    WriteFile(Remote("f"), std::string(1234, 'x'));
+    WriteBytes(Remote("f"), std::string(1234, 'x'));
     std::int64_t seen = -1;
     fFtp->OnTransactionStart = [&](TNetSock*) { seen = fFtp->BytesTotal(); };
     fFtp->Download("f", Local("f"));
@@ -428,8 +407,8 @@ TEST_F(NetFtpTest, FinalReplyFailuresFailTheTransfer) {
   for (const char* fault : {"final-426", "final-451", "final-552"}) {
     Start({{fault}});
     Login();
-    WriteFile(Remote("f"), "data");
-    WriteFile(Local("up"), "data");
+    WriteBytes(Remote("f"), "data");
+    WriteBytes(Local("up"), "data");
     try {
       fFtp->Download("f", Local("f"));
       ADD_FAILURE() << fault;
@@ -446,8 +425,8 @@ TEST_F(NetFtpTest, FinalReplyFailuresFailTheTransfer) {
 TEST_F(NetFtpTest, DataConnectionClosedBeforeTheAnnouncedSize) {
   Start({{"close-early"}});
   Login();
-  fFtp->SetTransferType(2);
-  WriteFile(Remote("f"), std::string(100000, 'y'));
+  fFtp->SetTransferType(kTypeBinary);
+  WriteBytes(Remote("f"), std::string(100000, 'y'));
   EXPECT_THROW(fFtp->Download("f", Local("f")), FTPException);
   EXPECT_EQ(testsupport::ReadFile(Local("f")).size(), 50000u);
 }
@@ -457,7 +436,7 @@ TEST_F(NetFtpTest, DataConnectionClosedBeforeTheAnnouncedSize) {
 TEST_F(NetFtpTest, AcceptIsBoundedByTimeout) {
   Start({{"never-connect"}});
   Login();
-  WriteFile(Remote("f"), "data");
+  WriteBytes(Remote("f"), "data");
   fFtp->SetTimeout(300);
   try {
     fFtp->Download("f", Local("f"));
@@ -471,7 +450,7 @@ TEST_F(NetFtpTest, AcceptIsBoundedByTimeout) {
 TEST_F(NetFtpTest, TimerAndAbortInsideAccept) {
   Start({{"never-connect"}});
   Login();
-  WriteFile(Remote("f"), "data");
+  WriteBytes(Remote("f"), "data");
   fFtp->SetTimeout(0);
   FireSoon([this] { fFtp->Abort(); });
   try {
@@ -487,7 +466,7 @@ TEST_F(NetFtpTest, TimerAndAbortInsideAccept) {
 TEST_F(NetFtpTest, TimerAndAbortInsideAStalledTransfer) {
   Start({{"stall"}});
   Login();
-  WriteFile(Remote("f"), std::string(200000, 'z'));
+  WriteBytes(Remote("f"), std::string(200000, 'z'));
   int stops = 0;
   fFtp->OnTransactionStop = [&stops](TNetSock*) { ++stops; };
   // Abort once the first bytes have arrived.
@@ -543,8 +522,8 @@ TEST_F(NetFtpTest, ControlRepliesAreBoundedAndAbortEndsTheirWait) {
 TEST_F(NetFtpTest, PeerClosingMidUploadFailsTheUpload) {
   Start({{"upload-close-early"}});
   Login();
-  fFtp->SetTransferType(2);
-  WriteFile(Local("big"), RandomBytes(32 * 1024 * 1024, 5));
+  fFtp->SetTransferType(kTypeBinary);
+  WriteBytes(Local("big"), RandomBytes(32 * 1024 * 1024, 5));
   EXPECT_THROW(fFtp->Upload(Local("big"), "big"), ESockError);  // the reset ends the send
   EXPECT_EQ(fFtp->DataLink(), nullptr);
   EXPECT_TRUE(fFtp->IsConnected());
@@ -555,11 +534,11 @@ TEST_F(NetFtpTest, PeerClosingMidUploadFailsTheUpload) {
 TEST_F(NetFtpTest, ListingFillsTheListsAndWritesRemoteDir) {
   Start();
   Login();
-  WriteFile(Remote("one.txt"), "1");
-  WriteFile(Remote("name with  blanks.txt"), "22");
-  WriteFile(Remote("-dash"), "333");
-  WriteFile(Remote("arrow -> not a link"), "4444");
-  WriteFile(Remote("skip.bin"), "55555");
+  WriteBytes(Remote("one.txt"), "1");
+  WriteBytes(Remote("name with  blanks.txt"), "22");
+  WriteBytes(Remote("-dash"), "333");
+  WriteBytes(Remote("arrow -> not a link"), "4444");
+  WriteBytes(Remote("skip.bin"), "55555");
   ASSERT_TRUE(CreateDir(Remote("folder")));
   fFtp->SetListingType(kListingAutomatic);
   std::vector<std::string> items;
@@ -612,7 +591,7 @@ TEST_F(NetFtpTest, EmptyListingKeepsDetectionAndTypeNineGivesNoEntries) {
   fFtp->SetListingType(kListingAutomatic);
   fFtp->List("", true);
   EXPECT_EQ(fFtp->ListingType(), kListingAutomatic);
-  WriteFile(Remote("a"), "1");
+  WriteBytes(Remote("a"), "1");
   fFtp->SetListingType(kListingMac);
   fFtp->List("", true);
   EXPECT_EQ(fFtp->FileNames().Count(), 0);
@@ -640,7 +619,7 @@ TEST_F(NetFtpTest, FailedListingsTellWhichReplyFailedThem) {
        }) {
     Start({{c.fault}});
     Login();
-    WriteFile(Remote("a.txt"), "a");
+    WriteBytes(Remote("a.txt"), "a");
     fFtp->FileNames().Add("stale.txt");
     try {
       fFtp->List("*.txt", true);

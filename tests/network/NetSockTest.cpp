@@ -16,6 +16,7 @@
 #include "network/NetSock.h"
 #include "platform/core/EventLoop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -58,18 +59,7 @@ class Peer {
   std::thread fThread;
 };
 
-// Byte-for-byte equality without printing megabytes.
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-  if (actual == expected) {
-    return ::testing::AssertionSuccess();
-  }
-  std::size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-    ++at;
-  }
-  return ::testing::AssertionFailure()
-         << actual.size() << " bytes instead of " << expected.size() << ", first difference at " << at;
-}
+using testsupport::SameBytes;
 
 void SendAll(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -392,7 +382,7 @@ TEST_F(NetSockTest, StatusFilter) {
   TNetSock sock;
   sock.OnStatus = [&seen](TNetSock*, const std::string& s) { seen.push_back(s); };
   sock.ReportStatus(1, "one");
-  sock.SetReportLevel(4);
+  sock.SetReportLevel(kReportBuffers);
   sock.ReportStatus(4, "four");
   sock.ReportStatus(8, "eight");
   EXPECT_EQ(seen, std::vector<std::string>{"four"});

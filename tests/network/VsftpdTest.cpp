@@ -10,21 +10,11 @@
 #include "network/NetFTP.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
-std::string Bytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) {
-    c = static_cast<char>(generator());
-  }
-  return bytes;
-}
-
-bool Same(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && a == b;
-}
+using testsupport::SameBytes;
 
 class VsftpdTest : public ::testing::Test {
  protected:
@@ -38,7 +28,7 @@ class VsftpdTest : public ::testing::Test {
     fFtp->SetPassword("test@example.test");
     fFtp->SetTimeout(20000);
     ASSERT_NO_THROW(fFtp->Connect());
-    fFtp->SetTransferType(2);
+    fFtp->SetTransferType(kTypeBinary);
     fFtp->ChangeDir("pub");
   }
 
@@ -52,35 +42,35 @@ class VsftpdTest : public ::testing::Test {
 };
 
 TEST_F(VsftpdTest, DownloadAndUploadWithByteCounts) {
-  std::string bytes = Bytes(4 * 1024 * 1024 + 5, 3);
+  std::string bytes = testsupport::RandomBytes(4 * 1024 * 1024 + 5, 3);
   fServer->PutFile("down.bin", bytes);
   std::int64_t announced = -1;
   fFtp->OnTransactionStart = [&](TNetSock*) { announced = fFtp->BytesTotal(); };
   fFtp->Download("down.bin", Local("down.bin"));
   EXPECT_EQ(announced, static_cast<std::int64_t>(bytes.size()));  // from "150 ... (N bytes)"
   EXPECT_EQ(fFtp->BytesTotal(), static_cast<std::int64_t>(bytes.size()));
-  EXPECT_TRUE(Same(testsupport::ReadFile(Local("down.bin")), bytes));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("down.bin")), bytes));
 
   fFtp->Upload(Local("down.bin"), "up.bin");
-  EXPECT_TRUE(Same(testsupport::ReadFile(Pub("up.bin")), bytes));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Pub("up.bin")), bytes));
   EXPECT_EQ(fFtp->RemoteFileSize("up.bin"), static_cast<std::int64_t>(bytes.size()));
 }
 
 TEST_F(VsftpdTest, ResumeAppendAndRename) {
-  std::string bytes = Bytes(300000, 4);
+  std::string bytes = testsupport::RandomBytes(300000, 4);
   fServer->PutFile("whole.bin", bytes);
   testsupport::TempDir scratch;
   std::string part = fLocal.Write("part.bin", bytes.substr(0, 12345));
   fFtp->DownloadRestart("whole.bin", part);
-  EXPECT_TRUE(Same(testsupport::ReadFile(part), bytes));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(part), bytes));
 
   std::string full = fLocal.Write("full.bin", bytes);
   fServer->PutFile("resumed.bin", bytes.substr(0, 777));
   fFtp->UploadRestart(full, "resumed.bin", 777);
-  EXPECT_TRUE(Same(testsupport::ReadFile(Pub("resumed.bin")), bytes));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Pub("resumed.bin")), bytes));
 
   fFtp->UploadAppend(full, "resumed.bin");
-  EXPECT_TRUE(Same(testsupport::ReadFile(Pub("resumed.bin")), bytes + bytes));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Pub("resumed.bin")), bytes + bytes));
 
   fFtp->Rename("resumed.bin", "renamed.bin");
   EXPECT_FALSE(FileExists(Pub("resumed.bin")));

@@ -261,11 +261,13 @@ TEST_F(WindowTest, SettingsAndTheirFallBacks) {
       {"TRANSTIMEOUT=-1", [](auto& w) { return w.TransferTimeout() == 60000; }},
       {"TRANSTIMEOUT=x", [](auto& w) { return w.TransferTimeout() == 60000; }},
       {"TRANSTIMEOUT=99999999", [](auto& w) { return w.TransferTimeout() == 60000; }},
-      {"SERVERTYPE=UNIX", [](auto& w) { return w.FTP->ListingType() == 2 && w.WildcardChar() == '*'; }},
-      {"SERVERTYPE=unix", [](auto& w) { return w.FTP->ListingType() == 1; }},
-      {"SERVERTYPE=\"NT/Dos\" x", [](auto& w) { return w.FTP->ListingType() == 16; }},
-      {"SERVERTYPE=", [](auto& w) { return w.FTP->ListingType() == 1; }},
-      {"SERVERTYPE=HP3000", [](auto& w) { return w.FTP->ListingType() == 17 && w.WildcardChar() == '@'; }},
+      {"SERVERTYPE=UNIX",
+       [](auto& w) { return w.FTP->ListingType() == kListingUnix && w.WildcardChar() == '*'; }},
+      {"SERVERTYPE=unix", [](auto& w) { return w.FTP->ListingType() == kListingAutomatic; }},
+      {"SERVERTYPE=\"NT/Dos\" x", [](auto& w) { return w.FTP->ListingType() == kListingNtDos; }},
+      {"SERVERTYPE=", [](auto& w) { return w.FTP->ListingType() == kListingAutomatic; }},
+      {"SERVERTYPE=HP3000",
+       [](auto& w) { return w.FTP->ListingType() == kListingHp3000 && w.WildcardChar() == '@'; }},
       {"NODIALOGS", [](auto& w) { return !w.ErrorDialogs(); }},
       {"SHOWDIALOGS", [](auto& w) { return w.ErrorDialogs(); }},
   };
@@ -280,9 +282,9 @@ TEST_F(WindowTest, SettingsAndTheirFallBacks) {
   Window().ExecuteScriptLines(empty);
   EXPECT_EQ(Window().TransferTimeout(), 120000);
   EXPECT_EQ(Window().FTP->Timeout(), 60000);
-  EXPECT_EQ(Window().FTP->ListingType(), 1);
+  EXPECT_EQ(Window().FTP->ListingType(), kListingAutomatic);
   EXPECT_EQ(Window().WildcardChar(), '*');
-  EXPECT_EQ(Window().TransferMode(), 2);
+  EXPECT_EQ(Window().TransferMode(), kTypeBinary);
 }
 
 TEST_F(WindowTest, CharacterVariables) {

@@ -122,24 +122,6 @@ std::vector<std::string> MaskLog(const std::vector<std::string>& lines) {
   return masked;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(line);
-    if (end == std::string::npos) {
-      break;
-    }
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string Join(const std::vector<std::string>& lines, const std::string& separator) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {

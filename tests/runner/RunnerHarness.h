@@ -12,6 +12,7 @@
 #include "platform/core/EventLoop.h"
 #include "runner/RunnerDesktop.h"
 #include "runner/ScriptVantorelF.h"
+#include "tests/support/TestData.h"
 
 namespace runnertest {
 
@@ -82,8 +83,7 @@ class ScopedCurrentDir {
 std::string MaskLogLine(const std::string& line);
 std::vector<std::string> MaskLog(const std::vector<std::string>& lines);
 
-// Lines of a text (LF, CR LF), without an empty last line.
-std::vector<std::string> SplitLines(const std::string& text);
+using testsupport::SplitLines;
 std::string Join(const std::vector<std::string>& lines, const std::string& separator);
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 

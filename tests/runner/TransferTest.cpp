@@ -19,11 +19,13 @@
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
 using namespace runnertest;
 using testsupport::FtpTestServer;
+using testsupport::WriteBytes;
 namespace fs = std::filesystem;
 
 enum class Server { None, Scriptable, Vsftpd };
@@ -67,21 +69,6 @@ struct CaseRun {
     return ReplaceAll(text, "PORT=" + std::to_string(port), "PORT=<port>");
   }
 };
-
-std::string Bytes(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  unsigned value = seed;
-  for (char& c : bytes) {
-    value = value * 1103515245u + 12345u;
-    c = static_cast<char>(value >> 16);
-  }
-  return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Sets a file's modification time to `secondsAgo` before now.
 void SetAge(const std::string& path, long secondsAgo) {
@@ -222,7 +209,7 @@ std::size_t CommandAt(const CaseRun& run, const std::string& what) {
   return run.CommandLog().find(what);
 }
 
-const std::string kBinary = Bytes(70000, 1);
+const std::string kBinary = testsupport::RandomBytes(70000, 1);
 
 // Arms Cancel (the button) to fire `delayMs` after a log line that begins with `prefix`, as soon as the
 // loop runs.

@@ -3,9 +3,7 @@
 // while it tries a display, left out of leak reports.
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libdbus-1\n";
-}
+#include "tests/support/LeakSuppressions.h"
 
 namespace {
 

@@ -1,0 +1,37 @@
+// A file descriptor owned by one object and closed when it goes, so that no way out of a function leaves
+// a file open.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace plat {
+
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fFd(fd) {}
+  ~FileHandle() { Close(); }
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // open(2) of path with the flags (close-on-exec added) and, when it creates the file, the mode. An
+  // invalid handle when it cannot, with the system's error number in Error().
+  static FileHandle Open(const std::string& path, int flags, mode_t mode = 0666);
+
+  bool Valid() const { return fFd >= 0; }
+  int Get() const { return fFd; }
+  // The error number of the failed Open, 0 otherwise.
+  int Error() const { return fError; }
+  // Closes the file now; the error number of the close (0 when it worked or nothing was open).
+  int Close();
+
+ private:
+  int fFd = -1;
+  int fError = 0;
+};
+
+}  // namespace plat

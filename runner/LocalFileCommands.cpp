@@ -1,0 +1,246 @@
+#include "runner/LocalFileCommands.h"
+
+#include <cstring>
+
+#include "framework/controls/Timer.h"
+#include "framework/rtl/SysUtils.h"
+#include "platform/sys/ShellFileOp.h"
+#include "runner/ScriptArguments.h"
+#include "runner/TransferNames.h"
+
+namespace {
+
+// How often WAITFORFILE looks for its file.
+constexpr UINT kWaitForFileInterval = 200;
+
+constexpr unsigned kCopyFlags = plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_ALLOWUNDO |
+                                plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
+constexpr unsigned kRenameFlags =
+    plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string FirstValue(const std::string& argument) {
+  std::string first;
+  std::string second;
+  GetTwoArguments(argument, first, second);
+  return first;
+}
+
+}  // namespace
+
+LocalFileCommands::LocalFileCommands(Services services)
+    : fServices(std::move(services)), fState(fServices.state), fLog(fServices.log) {}
+
+void LocalFileCommands::Register(CommandTable& table) {
+  table.Add(kCmdLocalCd, [this](const ScriptCommand& c) { ChangeDir(c.argument); });
+  table.Add(kCmdLocalMd, [this](const ScriptCommand& c) { MakeDir(c.argument); });
+  table.Add(kCmdLocalDelete, [this](const ScriptCommand& c) { Delete(c.argument); });
+  table.Add(kCmdLocalRename, [this](const ScriptCommand& c) { Rename(c.argument); });
+  table.Add(kCmdLocalCopy, [this](const ScriptCommand& c) { Copy(c.argument); });
+  table.Add(kCmdLocalExec, [this](const ScriptCommand& c) { Execute(c.argument, false); });
+  table.Add(kCmdLocalExecAndWait, [this](const ScriptCommand& c) { Execute(c.argument, true); });
+  table.Add(kCmdLocalExists, [this](const ScriptCommand& c) { Exists(c); });
+  table.Add(kCmdWaitForFile, [this](const ScriptCommand& c) { Wait(c); });
+  table.Add(kCmdWaitSeconds, [this](const ScriptCommand& c) { Wait(c); });
+}
+
+std::string LocalFileCommands::Local(const std::string& name) const {
+  return MakeLocalPath(fState.currentLocalDir, name);
+}
+
+// ---- Tests of the IF operands -----------------------------------------------------------------------------
+
+bool LocalFileCommands::LocalEntryExists(const std::string& name) {
+  TSearchRec rec;
+  bool found = false;
+  for (int result = FindFirst(name, faAnyFile, rec); result == 0 && !found; result = FindNext(rec)) {
+    found = rec.Name != "." && rec.Name != "..";
+  }
+  FindClose(rec);
+  return found;
+}
+
+bool LocalFileCommands::LocalFileExists(const std::string& name) {
+  const bool exists = LocalEntryExists(name);
+  fLog.AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
+                         : "   ---> No Remote file " + Quoted(name) + "!");
+  return exists;
+}
+
+std::int64_t LocalFileCommands::LocalFileSize(const std::string& name) {
+  if (!FileExists(name)) {
+    return -1;
+  }
+  const std::int64_t size = FileSizeByName(name);
+  if (size < 0) {
+    throw EInOutError("Unable to read the size of " + name);
+  }
+  return size;
+}
+
+// ---- Commands
+// -----------------------------------------------------------------------------------------------
+
+void LocalFileCommands::ChangeDir(const std::string& argument) {
+  fState.success = SetCurrentDir(FirstValue(argument));
+  fState.currentLocalDir = GetCurrentDir();
+  fServices.variables.SetCharVariable("CurrentLocalDir", fState.currentLocalDir);
+}
+
+void LocalFileCommands::MakeDir(const std::string& argument) {
+  const std::string name = Local(FirstValue(argument));
+  fLog.AddLogLine("   ---> Local Make Directory: " + Quoted(name));
+  const int error = plat::MakeDirectory(name);
+  if (error != 0) {
+    fLog.AddLogLine("   ---> Error: Local Make Directory: " + std::string(std::strerror(error)));
+  }
+}
+
+void LocalFileCommands::Delete(const std::string& argument) {
+  const std::string mask = FirstValue(argument);
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Deleting " + mask);
+  for (const std::string& path : plat::MatchingFiles(Local(mask))) {
+    fLog.AddLogLine(DeleteFile(path) ? "   ---> Local deleted: " + path
+                                     : "   ---> Local unable to delete: " + path);
+  }
+}
+
+void LocalFileCommands::Rename(const std::string& argument) {
+  std::string first;
+  std::string second;
+  GetTwoArguments(argument, first, second);
+  const std::string oldName = Local(first);
+  const std::string newName = Local(second);
+  if (oldName.find('*') != std::string::npos) {
+    // The flag tells a failure whether or not the failure is raised.
+    try {
+      fState.success = LocalRenameFiles(oldName, newName).empty();
+    } catch (const Exception&) {
+      fState.success = false;
+    }
+    return;
+  }
+  fState.success = plat::RenameEntry(oldName, newName) == 0;
+  fLog.AddLogLine(fState.success ? "   ---> Local renamed: " + oldName + " to " + newName
+                                 : "   ---> Local unable to rename: " + oldName + " to " + newName);
+}
+
+// The walk goes on and the flag is not touched, but a failed copy is logged.
+void LocalFileCommands::Copy(const std::string& argument) {
+  std::string first;
+  std::string second;
+  GetTwoArguments(argument, first, second);
+  const std::string source = Local(first);
+  const std::string target = Local(second);
+  fLog.AddLogLine("   ---> Local Copy: " + Quoted(source) + " to " + Quoted(target));
+  std::string failure;
+  try {
+    failure = LocalCopy(source, target);
+  } catch (const Exception& error) {
+    failure = error.Message();
+  }
+  if (!failure.empty()) {
+    fLog.AddLogLine("   ---> " + failure);
+  }
+}
+
+std::string LocalFileCommands::LocalCopy(const std::string& source, const std::string& target) {
+  const unsigned flags = kCopyFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
+  if (plat::ShellFileOperation(plat::FO_COPY, source, target, flags).Ok()) {
+    return "";
+  }
+  const std::string message = "Unable to do a Local Copy " + Quoted(source) + " to " + Quoted(target) + "...";
+  if (fState.errorDialogs) {
+    throw Exception(message);
+  }
+  return message;
+}
+
+std::string LocalFileCommands::LocalRenameFiles(const std::string& source, const std::string& target) {
+  const unsigned flags = kRenameFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
+  if (plat::ShellFileOperation(plat::FO_RENAME, source, target, flags).Ok()) {
+    return "";
+  }
+  const std::string message =
+      "Unable to do a Local Rename " + Quoted(source) + " to " + Quoted(target) + "...";
+  if (fState.errorDialogs) {
+    throw Exception(message);
+  }
+  return message;
+}
+
+// LOCAL-EXEC and LOCAL-EXECANDWAIT; a program that cannot be started is a failure, not a success.
+void LocalFileCommands::Execute(const std::string& argument, bool wait) {
+  const std::string command = Local(FirstValue(argument));
+  fState.programFinished = false;
+  TProcess& launcher = fServices.launcher;
+  launcher.SetCommand(command);
+  launcher.SetWait(wait);
+  launcher.Execute();
+  fServices.loop.ProcessMessages();
+  if (launcher.CouldNotStart()) {
+    fState.success = false;
+    fLog.AddLogLine("   ---> Local could not Execute: " + command);
+    return;
+  }
+  if (wait) {
+    plat::EventLoop& loop = fServices.loop;
+    loop.PumpUntil([&] { return fState.programFinished || fState.aborted || loop.Terminated(); },
+                   plat::kNoDeadline);
+  }
+  fLog.AddLogLine("   ---> Local Executed: " + command);
+  fState.success = true;
+}
+
+// LOCAL-EXISTS(name): a missing file ends the walk, a normal end of the run.
+void LocalFileCommands::Exists(const ScriptCommand& command) {
+  const std::size_t close = command.argument.find(')');
+  if (close == std::string::npos) {
+    fServices.walk.EndWalk();
+    return;
+  }
+  const std::string name = Local(FirstValue(command.argument.substr(0, close)));
+  const bool exists = LocalEntryExists(name);
+  fLog.AddLogLine(exists ? "   ---> Local file " + Quoted(name) + " exists!"
+                         : "   ---> No Local file " + Quoted(name) + "!");
+  if (!exists) {
+    fServices.walk.EndWalk();
+  }
+}
+
+// ---- Waits ----------------------------------------------------------------------------------------------
+
+void LocalFileCommands::Wait(const ScriptCommand& command) {
+  const std::string value = FirstValue(command.argument);
+  if (command.code == kCmdWaitForFile) {
+    const std::string name = Local(value);
+    fLog.AddLogLine("   ---> Waiting for the file " + Quoted(name) + "...");
+    WaitForFile(name);
+    return;
+  }
+  fLog.AddLogLine("   ---> Waiting " + value + " seconds...");
+  int seconds = 0;
+  if (TryStrToInt(value, seconds)) {
+    WaitSeconds(seconds);
+  }
+}
+
+void LocalFileCommands::WaitForFile(const std::string& name) {
+  TTimer look(nullptr);
+  look.SetInterval(kWaitForFileInterval);
+  look.OnTimer = [](TObject*) {};
+  plat::EventLoop& loop = fServices.loop;
+  loop.PumpUntil([&] { return fState.aborted || loop.Terminated() || LocalEntryExists(name); },
+                 plat::kNoDeadline);
+}
+
+void LocalFileCommands::WaitSeconds(std::int64_t seconds) {
+  if (seconds <= 0) {
+    return;
+  }
+  plat::EventLoop& loop = fServices.loop;
+  loop.PumpUntil([&] { return fState.aborted || loop.Terminated(); }, loop.Deadline(seconds * 1000));
+}

@@ -1,0 +1,95 @@
+#include "runner/RemoteFileCommands.h"
+
+#include "framework/rtl/SysUtils.h"
+#include "runner/RemoteListing.h"
+#include "runner/ScriptArguments.h"
+#include "runner/TransferNames.h"
+#include "runner/TransferStep.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string FirstValue(const std::string& argument) {
+  std::string first;
+  std::string second;
+  GetTwoArguments(argument, first, second);
+  return first;
+}
+
+}  // namespace
+
+RemoteFileCommands::RemoteFileCommands(Services services)
+    : fServices(std::move(services)), fFtp(fServices.ftp), fState(fServices.state), fLog(fServices.log) {}
+
+void RemoteFileCommands::Register(CommandTable& table) {
+  table.Add(kCmdRemoteCd, [this](const ScriptCommand& c) { ChangeDir(FirstValue(c.argument)); });
+  table.Add(kCmdRemoteMd, [this](const ScriptCommand& c) { MakeDir(FirstValue(c.argument)); });
+  table.Add(kCmdRemoteDelete, [this](const ScriptCommand& c) { Delete(FirstValue(c.argument)); });
+  table.Add(kCmdRemoteRename, [this](const ScriptCommand& c) { Rename(c.argument); });
+  table.Add(kCmdRemoteExec,
+            [this](const ScriptCommand& c) { SiteCommand("SITE REXEC " + FirstValue(c.argument)); });
+  table.Add(kCmdChmod, [this](const ScriptCommand& c) {
+    std::string first;
+    std::string second;
+    GetTwoArguments(c.argument, first, second);
+    SiteCommand("SITE CHMOD " + first + " " + second);
+  });
+  // Not protected: a failing reply ends the walk.
+  table.Add(kCmdDoCommand, [this](const ScriptCommand& c) { fFtp.SendCommand(GetOneArgument(c.argument)); });
+  table.Add(kCmdRemoteExists, [this](const ScriptCommand& c) { Exists(c); });
+}
+
+void RemoteFileCommands::ChangeDir(const std::string& directory) {
+  fState.success = TransferSteps::Try([&] { fFtp.ChangeDir(directory); });
+  fServices.variables.SetCharVariable("CurrentRemoteDir", fFtp.CurrentDir());
+}
+
+void RemoteFileCommands::MakeDir(const std::string& directory) {
+  fLog.AddLogLine("   ---> Remote Make Directory: " + Quoted(directory));
+  try {
+    fFtp.MakeDirectory(directory);
+    fState.success = true;
+  } catch (const Exception& failure) {
+    fState.success = false;
+    fLog.AddLogLine("   ---> Error: Remote Make Directory: " + LogMessage(failure.Message()));
+  }
+}
+
+// Each listed file is deleted in turn; the success flag tells the last one. A failed listing clears it.
+void RemoteFileCommands::Delete(const std::string& mask) {
+  fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Deleting " + mask);
+  RemoteListing listing;
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, mask); })) {
+    fState.success = false;
+    return;
+  }
+  for (const std::string& name : listing.fileNames) {
+    fState.success = TransferSteps::Try([&] { fFtp.Delete(name); });
+  }
+}
+
+void RemoteFileCommands::Rename(const std::string& argument) {
+  std::string oldName;
+  std::string newName;
+  GetTwoArguments(argument, oldName, newName);
+  fState.success = TransferSteps::Try([&] { fFtp.Rename(oldName, newName); });
+}
+
+void RemoteFileCommands::SiteCommand(const std::string& line) {
+  fState.success = TransferSteps::Try([&] { fFtp.SendCommand(line); });
+}
+
+// REMOTE-EXISTS(name): a missing file ends the walk normally; a listing that fails ends it with an error.
+void RemoteFileCommands::Exists(const ScriptCommand& command) {
+  const std::size_t close = command.argument.find(')');
+  if (close == std::string::npos) {
+    fServices.walk.EndWalk();
+    return;
+  }
+  if (!RemoteFileExists(fFtp, fLog, FirstValue(command.argument.substr(0, close)))) {
+    fServices.walk.EndWalk();
+  }
+}

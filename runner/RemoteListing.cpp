@@ -1,0 +1,79 @@
+#include "runner/RemoteListing.h"
+
+#include "framework/rtl/SysUtils.h"
+#include "runner/TransferNames.h"
+
+namespace {
+
+std::vector<std::string> Copy(const TStringList& list) {
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    items.push_back(list[i]);
+  }
+  return items;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+}  // namespace
+
+RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask) {
+  try {
+    ftp.List(mask);
+  } catch (const FTPException& failure) {
+    if (ListingMatchedNothing(failure)) {
+      return {};
+    }
+    throw;
+  }
+  return {Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()), Copy(ftp.DirNames())};
+}
+
+ListedFiles::ListedFiles(const RemoteListing& listing) {
+  fByName.reserve(listing.fileNames.size());
+  for (std::size_t k = 0; k < listing.fileNames.size(); ++k) {
+    fByName.emplace(RemoteNameToFileName(listing.fileNames[k]), static_cast<int>(k));
+  }
+}
+
+int ListedFiles::Find(const std::string& fileName) const {
+  const auto found = fByName.find(fileName);
+  return found == fByName.end() ? -1 : found->second;
+}
+
+bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name) {
+  const bool exists = !ListRemote(ftp, name).fileNames.empty();
+  log.AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
+                        : "   ---> No Remote file " + Quoted(name) + "!");
+  return exists;
+}
+
+std::int64_t QueryRemoteFileSize(TNetFTP& ftp, RunLog& log, int transferMode, const std::string& name) {
+  log.AddLogLine("   ---> Check " + Quoted(name) + " existence and size...");
+  std::string message;
+  try {
+    // Servers refuse SIZE, or count differently, in ASCII mode: the size is asked in the mode in force.
+    ftp.SetTransferType(transferMode);
+    return ftp.RemoteFileSize(name);
+  } catch (const Exception& failure) {
+    message = LogMessage(failure.Message());
+  }
+  log.AddLogLine(message);
+  const std::string code = message.substr(0, 3);
+  if (code < "500" || code > "502") {
+    return -1;
+  }
+  log.AddLogLine("   ---> FTP Server responded with No-can-do so try another method...");
+  const RemoteListing listing = ListRemote(ftp, name);
+  if (listing.fileNames.empty()) {
+    return 0;
+  }
+  if (!SameText(RemoteNameToFileName(listing.fileNames[0]), RemoteNameToFileName(name))) {
+    return -1;
+  }
+  std::int64_t size = 0;
+  return TryStrToInt64(listing.fileSizes[0], size) ? size : -1;
+}

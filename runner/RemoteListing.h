@@ -1,0 +1,44 @@
+// Listings of the remote side as the runner's commands read them, and the two questions they answer: does
+// a remote file exist, and how large is it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "network/NetFTP.h"
+#include "runner/RunServices.h"
+
+// A listing of the FTP client, copied, so that the transfers it drives may list again.
+struct RemoteListing {
+  std::vector<std::string> fileNames{};
+  std::vector<std::string> fileSizes{};
+  std::vector<std::string> fileDates{};
+  std::vector<std::string> dirNames{};
+};
+
+// Lists a name or mask. A listing refused because nothing matches the name (ListingMatchedNothing) is an
+// empty listing; every other failure of the listing is raised, so that it stays a failure.
+RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask);
+
+// The listed files by their names without folder, so that each local file finds its counterpart at once.
+// A name listed twice keeps its first entry.
+class ListedFiles {
+ public:
+  explicit ListedFiles(const RemoteListing& listing);
+  // The index of the listed file of that name, or -1.
+  int Find(const std::string& fileName) const;
+
+ private:
+  std::unordered_map<std::string, int> fByName;
+};
+
+// Whether the listing of the name holds a file; logs "Remote file ... exists!" or "No Remote file ...!".
+bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name);
+
+// The size of a remote file: SIZE (in the transfer type in force); -1 when the reply names none. A server
+// that does not know SIZE (500 to 502) is asked for a listing instead: 0 when it lists nothing, the listed
+// size when the first listed file is the one asked for, else -1.
+std::int64_t QueryRemoteFileSize(TNetFTP& ftp, RunLog& log, int transferMode, const std::string& name);
