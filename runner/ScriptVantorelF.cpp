@@ -237,13 +237,20 @@ void TScriptVantorel::StartaTimer(TObject*) {
 
 void TScriptVantorel::HaltaTimer(TObject*) {
   // The first tick waits one more interval, so the window closes about two seconds after the run.
-  if (++fHaltTicks >= 2 && !fClosed) {
-    fClosed = true;
-    for (TTimer* timer : {Starta, Halta, Holdup, TTimeOut}) {
-      timer->SetEnabled(false);
-    }
-    Close();
+  if (++fHaltTicks >= 2) {
+    CloseAfterRun();
   }
+}
+
+void TScriptVantorel::CloseAfterRun() {
+  if (fClosed) {
+    return;
+  }
+  fClosed = true;
+  for (TTimer* timer : {Starta, Halta, Holdup, TTimeOut}) {
+    timer->SetEnabled(false);
+  }
+  Close();
 }
 
 // A disconnect hung: the log is still saved (local file work only) before the process ends.
@@ -383,7 +390,12 @@ void TScriptVantorel::RunScript() {
     }
   }
   EndLog();
-  Halta->SetEnabled(true);
+  if (CloseWhenRunEnds) {
+    Update();  // the last picture of the window shows the whole log
+    CloseAfterRun();
+  } else {
+    Halta->SetEnabled(true);
+  }
 }
 
 void TScriptVantorel::LoadAndRun(TStringList& script) {

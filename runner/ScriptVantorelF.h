@@ -119,6 +119,9 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   std::function<void(int exitStatus)> OnEndProcess;
   // Receives every log line as it is added (standard output without a display).
   std::function<void(const std::string& line)> OnLogLine;
+  // Without a display nobody reads the window: the run then closes it as soon as the history is saved,
+  // instead of through Halta about two seconds later.
+  bool CloseWhenRunEnds = false;
 
   // ---- The run log ----
   // Appends one line to the log: at once to OnLogLine, and to Memo2 with the lines logged in the same
@@ -215,6 +218,8 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   void LoadAndRun(TStringList& script);
   void HandleRunError(const std::string& message);
   void EndLog();
+  // Stops the timers and closes the window, which ends the program; once.
+  void CloseAfterRun();
   void SaveHistory();
   void CreateOwnParts();
   void MakeRooms();

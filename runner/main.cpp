@@ -1,7 +1,7 @@
 // The runner: `ostwick SCRIPT [PARAMS...]` runs the script once in its window, logs every step, saves the
 // log beside the script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ".
 // Without a display (the headless backend) the window is not seen: its log lines also go to standard
-// output.
+// output, and the program ends as soon as the history is saved.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   Application->CreateForm(form);
   if (plat::CurrentHeadless() != nullptr) {
     form->OnLogLine = WriteLogLine;
+    form->CloseWhenRunEnds = true;
   }
   form->OnEndProcess = [](int exitStatus) {
     // At once, from inside a timer: no destructors run under the live window.

@@ -185,6 +185,18 @@ TEST_F(RunnerFormTest, ShownItRunsAndCancelEndsTheRun) {
   EXPECT_TRUE(LogHas(form, "**** 2024-06-05 14:07:09: End script script.ftp ****"));
 }
 
+// Without a display the run closes the window as soon as the history is saved; Halta never starts.
+TEST_F(RunnerFormTest, UnseenWindowClosesOnceTheHistoryIsSaved) {
+  TScriptVantorel* form = MakeWindow("CHARVARIABLE one\r\n");
+  form->CloseWhenRunEnds = true;
+  form->Show();
+  plat::MainLoop().PumpUntil([&] { return form->Halta->Enabled() || form->Closed(); }, plat::kNoDeadline);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_FALSE(form->Halta->Enabled());
+  EXPECT_NE(testsupport::ReadFile(form->HistoryFile()).find("End script script.ftp ****\r\n"),
+            std::string::npos);
+}
+
 TEST_F(RunnerFormTest, PaintsTheWindowToPng) {
   TScriptVantorel* form = MakeWindow("WAITFORFILE never.txt\r\n");
   ShowAndRun(form, [&] {
