@@ -43,12 +43,12 @@ std::vector<std::string> HeadlessEnvironment(const std::vector<std::string>& ext
   return entries;
 }
 
-// Runs ostwick with the arguments in `folder` on the headless backend; onLine sees each line of standard
+// Runs `program` with the arguments in `folder` on the headless backend; onLine sees each line of standard
 // output as it arrives and may signal the child (given its pid).
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                      const std::function<void(const std::string&, pid_t)>& onLine = {},
-                      const std::vector<std::string>& extraEnvironment = {}) {
-  const std::string program = testsupport::BinaryDir() + "/bin/ostwick";
+ProgramRun RunProgramAt(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder,
+                        const std::function<void(const std::string&, pid_t)>& onLine = {},
+                        const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> cargv;
@@ -102,6 +102,13 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// Runs the built ostwick (see RunProgramAt).
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::function<void(const std::string&, pid_t)>& onLine = {},
+                      const std::vector<std::string>& extraEnvironment = {}) {
+  return RunProgramAt(testsupport::BinaryDir() + "/bin/ostwick", arguments, folder, onLine, extraEnvironment);
 }
 
 // An 8-bit RGB picture as the headless backend writes it (rows without filter), as 0xRRGGBB values.
@@ -288,6 +295,46 @@ TEST(ProgramTest, HeadlessWindowIsWrittenToPngShowingTheLog) {
   EXPECT_EQ(inkIn(200, 280), 0);
   // The bottom panel in the button face colour, beside the Cancel button.
   EXPECT_EQ(picture.At(kLeft + 100, kTop + 290 + 14), 0xC0C0C0u);
+}
+
+// `cmake --install` lays out a program folder from which scripts run as they do from the build tree: the
+// same history and exit status, with includes found in the installed program's own "Scripts" folder.
+TEST(ProgramTest, InstalledCopyRunsScriptsLikeTheBuiltOne) {
+  testsupport::TempDir prefix;
+  const ProgramRun install =
+      RunProgramAt(OSTWICK_CMAKE_COMMAND, {"--install", testsupport::BinaryDir(), "--prefix", prefix.Path()},
+                   prefix.Path());
+  ASSERT_EQ(install.status, 0) << install.output;
+  const std::string programFolder = prefix.Path() + "/bin/";
+  EXPECT_TRUE(std::filesystem::is_regular_file(programFolder + "fonts.conf"));
+  const std::string include = "CHARVARIABLE shared %%Param1%%\r\n";
+  prefix.Write("bin/Scripts/common.ftp", include);
+
+  const std::string script = "#INCLUDE common.ftp\r\nCHARVARIABLE done\r\n";
+  const std::string failing = "CHARVARIABLE YEAR(2024-13-45)\r\n";
+  testsupport::TempDir installedRun;
+  installedRun.Write("Nightly.ftp", script);
+  installedRun.Write("bad.ftp", failing);
+  testsupport::TempDir builtRun;  // the include lies beside the script: the built program has no "Scripts"
+  builtRun.Write("Nightly.ftp", script);
+  builtRun.Write("bad.ftp", failing);
+  builtRun.Write("common.ftp", include);
+
+  for (const auto& [name, status] : {std::pair{"Nightly", 0}, std::pair{"bad", 1}}) {
+    const std::string file = std::string(name) + ".ftp";
+    const ProgramRun installed =
+        RunProgramAt(programFolder + "ostwick", {installedRun.File(file), "world"}, installedRun.Path());
+    const ProgramRun built = RunProgram({builtRun.File(file), "world"}, builtRun.Path());
+    EXPECT_EQ(installed.status, status) << name;
+    EXPECT_EQ(built.status, status) << name;
+    const std::string history = std::string(name) + ".History.txt";
+    EXPECT_EQ(MaskLog(SplitLines(testsupport::ReadFile(installedRun.File(history)))),
+              MaskLog(SplitLines(testsupport::ReadFile(builtRun.File(history)))))
+        << name;
+  }
+  EXPECT_NE(
+      testsupport::ReadFile(installedRun.File("Nightly.History.txt")).find(" CHARVARIABLE shared world\r\n"),
+      std::string::npos);
 }
 
 }  // namespace
