@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/controls/Forms.h"
+#include "platform/core/AsciiCase.h"
 
 bool NewStyleControls = true;
 
@@ -22,6 +23,60 @@ TShiftState MouseShiftState(WPARAM keys) {
   if (plat::GetKeyState(VK_MENU) & 0x8000)
     s.Include(ssAlt);
   return s;
+}
+
+bool IsAccel(WORD vk, const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      continue;
+    }
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return vk < 0x100 && plat::AsciiUpper(caption[i + 1]) == plat::AsciiUpper(static_cast<char>(vk));
+  }
+  return false;
+}
+
+TControl* GetCaptureControl() {
+  TWinControl* window = TWinControl::FindControl(plat::GetCapture());
+  if (window == nullptr) {
+    return nullptr;
+  }
+  return window->fCaptureControl != nullptr ? window->fCaptureControl : window;
+}
+
+void SetCaptureControl(TControl* control) {
+  if (TWinControl* holder = TWinControl::FindControl(plat::GetCapture())) {
+    holder->fCaptureControl = nullptr;
+  }
+  if (control == nullptr) {
+    plat::ReleaseCapture();
+    return;
+  }
+  if (auto* window = ClassCast<TWinControl>(control)) {
+    plat::SetCapture(window->Handle());
+    return;
+  }
+  TWinControl* parent = control->Parent();
+  if (parent != nullptr && parent->HandleAllocated()) {
+    parent->fCaptureControl = control;
+    plat::SetCapture(parent->WindowHandle());
+  }
+}
+
+TControl* FindDragTarget(POINT screen, bool allowDisabled) {
+  HWND hwnd = plat::WindowFromPoint(screen);
+  TWinControl* window = nullptr;
+  while (hwnd != nullptr && (window = TWinControl::FindControl(hwnd)) == nullptr) {
+    hwnd = (plat::GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) ? plat::GetParent(hwnd) : nullptr;
+  }
+  if (window == nullptr) {
+    return nullptr;
+  }
+  TControl* child = window->ControlAtPos(window->ScreenToClient(screen), allowDisabled, allowDisabled);
+  return child != nullptr ? child : window;
 }
 
 TShiftState KeyboardShiftState() {
@@ -63,6 +118,7 @@ void TControl::Publish(Publisher<TControl>& p) {
   p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
   p.Property("Font", &TControl::Font, &TControl::SetFont)
       .Stored(static_cast<bool (TControl::*)() const>(&TControl::IsFontStored));
+  p.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
   p.Property("Hint", &TControl::Hint, &TControl::SetHint);
   p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
       .Stored(static_cast<bool (TControl::*)() const>(&TControl::IsParentColorStored));
@@ -294,6 +350,18 @@ void TControl::SetCursor(TCursor cursor) {
   if (fCursor != cursor) {
     fCursor = cursor;
     Perform(CM_CURSORCHANGED);
+  }
+}
+
+bool TControl::MouseCapture() const {
+  return GetCaptureControl() == this;
+}
+
+void TControl::SetMouseCapture(bool capture) {
+  if (capture) {
+    SetCaptureControl(this);
+  } else if (MouseCapture()) {
+    SetCaptureControl(nullptr);
   }
 }
 
@@ -550,6 +618,75 @@ void TCustomControl::PaintWindow(plat::Canvas& dc) {
     throw;
   }
   fCanvas->SetHandle(nullptr);
+}
+
+// ---- TControlCanvas -------------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<TControlCanvas*>& ControlCanvases() {
+  static std::vector<TControlCanvas*> canvases;
+  return canvases;
+}
+
+}  // namespace
+
+TControlCanvas::TControlCanvas() {
+  ControlCanvases().push_back(this);
+}
+
+TControlCanvas::~TControlCanvas() {
+  FreeHandle();
+  std::erase(ControlCanvases(), this);
+}
+
+void TControlCanvas::SetControl(TControl* control) {
+  if (fControl != control) {
+    FreeHandle();
+    fControl = control;
+  }
+}
+
+void TControlCanvas::FreeHandle() {
+  if (fOwnDc == nullptr) {
+    return;
+  }
+  if (fHandle == fOwnDc) {
+    SetHandle(nullptr);
+  }
+  plat::ReleaseDC(fWindow, fOwnDc);
+  fOwnDc = nullptr;
+  fWindow = nullptr;
+}
+
+void TControlCanvas::FreeDeviceContexts() {
+  for (TControlCanvas* canvas : ControlCanvases()) {
+    canvas->FreeHandle();
+  }
+}
+
+void TControlCanvas::CreateHandle() {
+  if (fControl == nullptr) {
+    TCanvas::CreateHandle();
+  }
+  FreeHandle();
+  auto* window = ClassCast<TWinControl>(fControl);
+  TWinControl* host = window != nullptr ? window : fControl->Parent();
+  if (host == nullptr) {
+    throw EInvalidOperation("Control '" + fControl->Name() + "' has no parent window");
+  }
+  HWND hwnd = host->Handle();
+  plat::HDC dc = plat::GetDC(hwnd);
+  if (dc == nullptr) {
+    TCanvas::CreateHandle();
+  }
+  if (window == nullptr) {
+    dc->SetViewportOrgEx(fControl->Left(), fControl->Top());
+    dc->IntersectClipRect(0, 0, fControl->Width(), fControl->Height());
+  }
+  fOwnDc = dc;
+  fWindow = hwnd;
+  SetHandle(dc);
 }
 
 void Frame3D(TCanvas* canvas, RECT& rect, TColor topColor, TColor bottomColor, int width) {

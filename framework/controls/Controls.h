@@ -26,6 +26,7 @@ constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
 constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 3;
+constexpr UINT CM_CTL3DCHANGED = CM_BASE + 7;
 constexpr UINT CM_COLORCHANGED = CM_BASE + 4;
 constexpr UINT CM_FONTCHANGED = CM_BASE + 5;
 constexpr UINT CM_CURSORCHANGED = CM_BASE + 6;
@@ -53,11 +54,21 @@ constexpr UINT CM_WANTSPECIALKEY = CM_BASE + 28;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_CONTROLLISTCHANGE = CM_BASE + 34;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 35;
-// Messages a parent reflects back to the child control they concern (CN_BASE + the window message).
+constexpr UINT CM_PARENTCTL3DCHANGED = CM_BASE + 36;
+// Messages a parent reflects back to the child control they concern (CN_BASE + the window message), with
+// the same parameters: WM_COMMAND, WM_HSCROLL and WM_VSCROLL from a control (lParam), WM_NOTIFY (the
+// NMHDR's hwndFrom), WM_DRAWITEM (hwndItem) and WM_MEASUREITEM (the control with CtlID) of every kind but
+// menus, and the WM_CTLCOLOR... questions. The control's answer is the parent's.
 constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
+constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
+constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
-constexpr UINT CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN;
+constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
+constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
 constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
+constexpr UINT CN_CTLCOLORLISTBOX = CN_BASE + WM_CTLCOLORLISTBOX;
+constexpr UINT CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN;
 constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
@@ -85,6 +96,8 @@ constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crUpArrow = -10;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
 constexpr TCursor crNo = -18;
 constexpr TCursor crAppStart = -19;
 constexpr TCursor crHandPoint = -21;
@@ -137,6 +150,20 @@ using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 // The shift state of a mouse message's key flags / of the keyboard now.
 TShiftState MouseShiftState(WPARAM keys);
 TShiftState KeyboardShiftState();
+
+// Whether the character of key code `vk` is the accelerator of `caption` (the character after a single
+// "&"; "&&" stands for an ampersand), without regard to ASCII case.
+bool IsAccel(WORD vk, const std::string& caption);
+
+class TControl;
+// The control that holds the mouse: a windowed control whose window has the capture, or the graphic
+// child that its parent routes the captured mouse to; null when none. Setting it captures the mouse for
+// that control (null releases the capture).
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);
+// The control under a screen point: the deepest framework window there, then its graphic child under
+// the point (disabled ones too when allowed); null when no control is there.
+TControl* FindDragTarget(POINT screen, bool allowDisabled);
 
 class TControl : public TComponent {
   OSTWICK_CLASS(TControl, TComponent)
@@ -212,6 +239,12 @@ class TControl : public TComponent {
   void SetPopupMenu(TComponent* menu);
   TCursor Cursor() const { return fCursor; }
   void SetCursor(TCursor cursor);
+  // The help topic of the control; 0 means none (the application's help does nothing here).
+  int HelpContext() const { return fHelpContext; }
+  void SetHelpContext(int context) { fHelpContext = context; }
+  // Whether the control holds the mouse (see GetCaptureControl); setting it takes or releases it.
+  bool MouseCapture() const;
+  void SetMouseCapture(bool capture);
 
   // ---- Painting and order ----
   virtual void Invalidate();
@@ -292,6 +325,7 @@ class TControl : public TComponent {
   bool fParentShowHint = true;
   TComponent* fPopupMenu = nullptr;
   TCursor fCursor = crDefault;
+  int fHelpContext = 0;
   bool fFontChanging = false;
 };
 
@@ -376,6 +410,21 @@ class TWinControl : public TControl {
   // The next (or previous) control of the tab order after current, among this control's descendants.
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
   void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+  // Makes the first control of the tab order inside this one (one with a tab stop if any) the form's
+  // active control.
+  void SelectFirst();
+
+  // ---- Look ----
+  // Painting goes through an off-screen picture that is copied at once (no flicker); the window's
+  // background is then not erased separately.
+  bool DoubleBuffered() const { return fDoubleBuffered; }
+  void SetDoubleBuffered(bool value) { fDoubleBuffered = value; }
+  // The sunken three-dimensional look (edits draw a client edge rather than a flat border); taken from
+  // the parent while ParentCtl3D holds.
+  bool Ctl3D() const { return fCtl3D; }
+  void SetCtl3D(bool value);
+  bool ParentCtl3D() const { return fParentCtl3D; }
+  void SetParentCtl3D(bool value);
 
   // ---- Overrides ----
   void SetBounds(int left, int top, int width, int height) override;
@@ -402,6 +451,7 @@ class TWinControl : public TControl {
  protected:
   virtual bool DefaultTabStop() const { return false; }
   bool IsTabStopStored() const { return fTabStop != DefaultTabStop(); }
+  bool IsCtl3DStored() const { return !fParentCtl3D; }
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& params);
@@ -411,8 +461,12 @@ class TWinControl : public TControl {
   // The area aligned children share; the client rectangle less any borders of this control.
   virtual void AdjustClientRect(RECT& rect) const;
   virtual void AlignControls(TControl* control, RECT& rect);
-  // Paints the control itself (WM_PAINT); the base does nothing.
+  // Paints the control itself (WM_PAINT); the base lets the window class paint into the context (a class
+  // the control extends), or does nothing.
   virtual void PaintWindow(plat::Canvas& dc);
+  // Paints the control and its graphic children through an off-screen picture.
+  void PaintBuffered(plat::Canvas& dc, const RECT& area);
+  bool HasGraphicChildren() const;
   // Key handling; true when the key was swallowed.
   virtual bool DoKeyDown(TMessage& message);
   virtual bool DoKeyPress(TMessage& message);
@@ -440,6 +494,8 @@ class TWinControl : public TControl {
   bool ReflectMessage(TMessage& message);
   bool KeyMessage(TMessage& message);
   bool WindowMessage(TMessage& message);
+  // A character that may be a dialog accelerator: CM_DIALOGCHAR to the form; true when a control took it.
+  bool DialogChar(TMessage& message);
   void CollectTabOrder(std::vector<TWinControl*>& out);
 
   HWND fHandle = nullptr;
@@ -453,8 +509,13 @@ class TWinControl : public TControl {
   TControl* fMouseControl = nullptr;    // the graphic child under the mouse
   TControl* fCaptureControl = nullptr;  // the graphic child that holds the mouse
   bool fMouseInside = false;
+  bool fDoubleBuffered = false;
+  bool fCtl3D = true;
+  bool fParentCtl3D = true;
 
  private:
+  friend void SetCaptureControl(TControl* control);
+  friend TControl* GetCaptureControl();
   static void ClassProcedure(HWND hwnd, plat::Message& message, plat::ProcId self);
   void RegisterWindowClass(TCreateParams& params);
   int fTabOrder = -1;
@@ -475,6 +536,31 @@ class TCustomControl : public TWinControl {
 
  private:
   std::unique_ptr<TCanvas> fCanvas;
+};
+
+// A canvas that draws on a control: its device context is one set with SetHandle (a context given to the
+// control, as in WM_DRAWITEM), or else one made on first use for the control's client area (a graphic
+// control's through its parent, moved to its place and clipped to it). A context it made is released by
+// FreeHandle, by a change of the control, when any window is destroyed and with the canvas.
+class TControlCanvas : public TCanvas {
+  OSTWICK_CLASS(TControlCanvas, TCanvas)
+
+ public:
+  TControlCanvas();
+  ~TControlCanvas() override;
+  TControl* Control() const { return fControl; }
+  void SetControl(TControl* control);
+  void FreeHandle();
+  // Releases the contexts every control canvas made (their windows may be going away).
+  static void FreeDeviceContexts();
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TControl* fControl = nullptr;
+  HWND fWindow = nullptr;      // the window whose context was made
+  plat::HDC fOwnDc = nullptr;  // the context made here
 };
 
 // Draws the classic 3-D frame of width `width` just inside rect and shrinks rect by it.

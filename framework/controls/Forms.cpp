@@ -488,14 +488,14 @@ void TCustomForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
 }
 
 bool TCustomForm::DialogKeyMessage(TMessage& m) {
-  if (m.wParam == VK_TAB) {
-    if (KeyboardShiftState().Contains(ssCtrl)) {
-      return false;
-    }
-    SelectNext(fActiveControl, !KeyboardShiftState().Contains(ssShift), true);
+  const TShiftState shift = KeyboardShiftState();
+  if (m.wParam == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    SelectNext(fActiveControl, !shift.Contains(ssShift), true);
     m.result = 1;
     return true;
   }
+  // The keys the form does not use itself (Ctrl+Tab, Ctrl+Shift+Tab, Enter, Escape ...) go to its
+  // controls, each passing them on to its own.
   Broadcast(m);
   return true;
 }

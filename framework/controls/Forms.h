@@ -227,6 +227,12 @@ class TApplication : public TComponent {
   bool Terminated() const { return fTerminated; }
   void Minimize();
   void Restore();
+  // Shows the help topic of a context. There is no help system: nothing is shown and the answer is
+  // False (every help context of the program is 0).
+  bool HelpContext(int context) {
+    (void)context;
+    return false;
+  }
   // The hidden window that owns the forms.
   HWND Handle() const { return fHandle; }
   // Offers the messages of the application's window to a hook before the window's own handling; a hook

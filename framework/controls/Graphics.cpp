@@ -465,6 +465,20 @@ void TGraphic::SaveToFile(const std::string& fileName) const {
   SaveToStream(stream);
 }
 
+void TGraphic::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, !Empty());
+}
+
+void TGraphic::ReadData(TStream& stream) {
+  LoadFromStream(stream);
+}
+
+void TGraphic::WriteData(TStream& stream) const {
+  SaveToStream(stream);
+}
+
 // ---- TBitmap --------------------------------------------------------------------------------------------
 
 // The canvas of a bitmap: draws on the bitmap's own device context.
@@ -713,6 +727,37 @@ void TBitmap::SaveToStream(TStream& stream) const {
     throw EInvalidGraphicOperation(error);
   }
   stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void TBitmap::ReadData(TStream& stream) {
+  std::uint8_t prefix[4];
+  stream.ReadBuffer(prefix, 4);
+  const std::int64_t size = static_cast<std::int64_t>(prefix[0] | (prefix[1] << 8) | (prefix[2] << 16)) |
+                            (static_cast<std::int64_t>(prefix[3]) << 24);
+  if (size > stream.Size() - stream.Position()) {
+    throw EInvalidGraphic("Bitmap image is not valid");
+  }
+  TMemoryStream bytes;
+  if (size > 0) {
+    bytes.CopyFrom(stream, size);
+  }
+  bytes.SetPosition(0);
+  if (size == 0) {
+    SetImage(plat::Bitmap());
+    return;
+  }
+  LoadFromStream(bytes);
+}
+
+void TBitmap::WriteData(TStream& stream) const {
+  TMemoryStream bytes;
+  SaveToStream(bytes);
+  const auto size = static_cast<std::uint32_t>(bytes.Size());
+  const std::uint8_t prefix[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                                  static_cast<std::uint8_t>(size >> 16),
+                                  static_cast<std::uint8_t>(size >> 24)};
+  stream.WriteBuffer(prefix, 4);
+  stream.WriteBuffer(bytes.Memory(), bytes.Size());
 }
 
 // ---- TIcon ----------------------------------------------------------------------------------------------

@@ -299,11 +299,16 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream& stream) const = 0;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
+  // A graphic held by a published property (a button's Glyph) is stored as "Data".
+  void DefineProperties(TFiler& filer) override;
 
   TNotifyEvent OnChange;
 
  protected:
   void Changed();
+  // The value of "Data": the graphic's own stream; bitmaps put its length in front.
+  virtual void ReadData(TStream& stream);
+  virtual void WriteData(TStream& stream) const;
 
  private:
   bool fTransparent = false;
@@ -356,6 +361,10 @@ class TBitmap : public TGraphic {
   void SetPixelFormat(TPixelFormat format);
   const plat::Palette& Palette() const { return fImage.Palette(); }
   void SetPalette(plat::Palette palette) { fImage.SetPalette(std::move(palette)); }
+
+ protected:
+  void ReadData(TStream& stream) override;
+  void WriteData(TStream& stream) const override;
 
  private:
   friend class TBitmapCanvas;

@@ -6,6 +6,7 @@
 #include "framework/controls/Forms.h"
 #include "framework/controls/Menus.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/ControlTypes.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ std::map<std::string, plat::WindowProcedure>& BaseProcedures() {
 }
 
 TWinControl* gCreating = nullptr;
+// Child windows get identifiers of their own, so that GetDlgItem (and WM_MEASUREITEM) can find them.
+std::uintptr_t gLastChildId = 0;
 
 POINT PointOf(LPARAM lParam) {
   return POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
@@ -63,6 +66,9 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::Publish(Publisher<TWinControl>& p) {
+  p.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D)
+      .Stored(static_cast<bool (TWinControl::*)() const>(&TWinControl::IsCtl3DStored));
+  p.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
   p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
   p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
       .Stored(static_cast<bool (TWinControl::*)() const>(&TWinControl::IsTabStopStored));
@@ -156,8 +162,9 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateWindowHandle(const TCreateParams& params) {
   TWinControl* saved = gCreating;
   gCreating = this;
+  const std::uintptr_t id = (params.Style & WS_CHILD) ? ++gLastChildId : 0;
   HWND h = plat::CreateWindowEx(params.ExStyle, params.WinClassName, params.Caption, params.Style, params.X,
-                                params.Y, params.Width, params.Height, params.WndParent, 0, this);
+                                params.Y, params.Width, params.Height, params.WndParent, id, this);
   gCreating = saved;
   if (h != nullptr && fHandle == nullptr) {
     fHandle = h;
@@ -256,6 +263,7 @@ void TWinControl::InsertControl(TControl* control) {
   }
   control->Perform(CM_PARENTFONTCHANGED);
   control->Perform(CM_PARENTCOLORCHANGED);
+  control->Perform(CM_PARENTCTL3DCHANGED);
   control->Invalidate();
   if (control->Align() != alNone) {
     Realign();
@@ -520,7 +528,27 @@ void TWinControl::SetZOrder(bool topMost) {
 }
 
 void TWinControl::PaintWindow(plat::Canvas& dc) {
-  (void)dc;
+  if (fDefWndProc) {
+    TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0, 0};
+    DefaultHandler(paint);
+  }
+}
+
+bool TWinControl::HasGraphicChildren() const {
+  return std::any_of(fControls.begin(), fControls.end(),
+                     [](const TControl* c) { return !c->Is<TWinControl>(); });
+}
+
+void TWinControl::PaintBuffered(plat::Canvas& dc, const RECT& area) {
+  RECT client = ClientRect();
+  plat::Bitmap picture(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+  plat::Canvas buffer(picture);
+  // wParam equal to lParam asks for the erasing that double-buffered painting otherwise skips.
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&buffer), reinterpret_cast<LPARAM>(&buffer));
+  PaintWindow(buffer);
+  PaintControls(buffer, nullptr);
+  dc.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, &buffer, area.left, area.top,
+            SRCCOPY);
 }
 
 void TWinControl::PaintControls(plat::Canvas& dc, TControl* first) {
@@ -555,8 +583,12 @@ void TWinControl::PaintHandler(TMessage& m) {
   plat::HDC dc = plat::BeginPaint(fHandle, ps);
   if (dc != nullptr) {
     try {
-      PaintWindow(*dc);
-      PaintControls(*dc, nullptr);
+      if (fDoubleBuffered) {
+        PaintBuffered(*dc, ps.rcPaint);
+      } else {
+        PaintWindow(*dc);
+        PaintControls(*dc, nullptr);
+      }
     } catch (...) {
       plat::EndPaint(fHandle, ps);
       throw;
@@ -677,6 +709,39 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
 void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
   if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, false)) {
     next->SetFocus();
+  }
+}
+
+void TWinControl::SelectFirst() {
+  TCustomForm* form = GetParentForm();
+  if (form == nullptr) {
+    return;
+  }
+  TWinControl* first = FindNextControl(nullptr, true, true, false);
+  if (first == nullptr) {
+    first = FindNextControl(nullptr, true, false, false);
+  }
+  if (first != nullptr) {
+    form->SetActiveControl(first);
+  }
+}
+
+// ---- Look ----
+
+void TWinControl::SetCtl3D(bool value) {
+  if (fCtl3D != value) {
+    fCtl3D = value;
+    fParentCtl3D = false;
+    Perform(CM_CTL3DCHANGED);
+  }
+}
+
+void TWinControl::SetParentCtl3D(bool value) {
+  if (fParentCtl3D != value) {
+    fParentCtl3D = value;
+    if (value) {
+      Perform(CM_PARENTCTL3DCHANGED);
+    }
   }
 }
 
@@ -889,6 +954,18 @@ bool TWinControl::NotificationMessage(TMessage& m) {
     case CM_DIALOGCHAR:
       Broadcast(m);
       return true;
+    case CM_CTL3DCHANGED:
+      for (TControl* c : std::vector<TControl*>(fControls)) {
+        c->Perform(CM_PARENTCTL3DCHANGED);
+      }
+      Invalidate();
+      return true;
+    case CM_PARENTCTL3DCHANGED:
+      if (fParentCtl3D && fParent != nullptr && fParent->Ctl3D() != fCtl3D) {
+        fCtl3D = fParent->Ctl3D();
+        Perform(CM_CTL3DCHANGED);
+      }
+      return true;
     case CM_ENTER:
       DoEnter();
       return true;
@@ -900,20 +977,62 @@ bool TWinControl::NotificationMessage(TMessage& m) {
   }
 }
 
+namespace {
+
+// The window a message from a child control concerns, or null when it is not one to reflect.
+HWND ReflectTarget(HWND self, const TMessage& m) {
+  switch (m.msg) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<HWND>(m.lParam);
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(m.lParam);
+      return header != nullptr ? header->hwndFrom : nullptr;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.lParam);
+      return item != nullptr && item->CtlType != ODT_MENU ? item->hwndItem : nullptr;
+    }
+    case WM_MEASUREITEM: {
+      const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(m.lParam);
+      return item != nullptr && item->CtlType != ODT_MENU
+                 ? plat::GetDlgItem(self, static_cast<int>(item->CtlID))
+                 : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 bool TWinControl::ReflectMessage(TMessage& m) {
   switch (m.msg) {
     case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
-      if (TWinControl* child = FindControl(reinterpret_cast<HWND>(m.lParam));
-          child != nullptr && child != this) {
-        m.result = child->Perform(CN_BASE + m.msg, m.wParam, m.lParam);
-        return true;
+      if (HWND target = ReflectTarget(fHandle, m); target != nullptr && target != fHandle) {
+        if (TWinControl* child = FindControl(target)) {
+          m.result = child->Perform(CN_BASE + m.msg, m.wParam, m.lParam);
+          return true;
+        }
       }
       return false;
     case CN_CTLCOLORBTN:
     case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORLISTBOX:
     case CN_CTLCOLORSTATIC: {
       auto* dc = reinterpret_cast<plat::Canvas*>(m.wParam);
       dc->SetTextColor(ColorToRGB(Font()->Color()));
@@ -940,7 +1059,12 @@ bool TWinControl::KeyMessage(TMessage& m) {
       }
       return true;
     case WM_CHAR:
-      if (!DoKeyPress(m)) {
+      if (!DoKeyPress(m) && !DialogChar(m)) {
+        DefaultHandler(m);
+      }
+      return true;
+    case WM_SYSCHAR:
+      if (!DialogChar(m)) {
         DefaultHandler(m);
       }
       return true;
@@ -949,16 +1073,31 @@ bool TWinControl::KeyMessage(TMessage& m) {
   }
 }
 
+bool TWinControl::DialogChar(TMessage& m) {
+  const bool alt = m.msg == WM_SYSCHAR;
+  if (m.wParam < 0x20 || m.wParam >= 0x100 ||
+      (!alt && (Perform(WM_GETDLGCODE, m.wParam, 0) & (plat::DLGC_WANTCHARS | plat::DLGC_WANTALLKEYS)))) {
+    return false;
+  }
+  TCustomForm* form = GetParentForm();
+  return form != nullptr && form->Perform(CM_DIALOGCHAR, m.wParam, m.lParam) != 0;
+}
+
 bool TWinControl::WindowMessage(TMessage& m) {
   switch (m.msg) {
     case WM_PAINT:
-      if (fDefWndProc) {
+      // A window class paints alone unless graphic children or buffering need the context afterwards.
+      if (fDefWndProc && !fDoubleBuffered && !HasGraphicChildren()) {
         DefaultHandler(m);
       } else {
         PaintHandler(m);
       }
       return true;
     case WM_ERASEBKGND:
+      if (fDoubleBuffered && m.wParam != static_cast<WPARAM>(m.lParam)) {
+        m.result = 1;
+        return true;
+      }
       if (fDefWndProc) {
         DefaultHandler(m);
         return true;
@@ -1019,6 +1158,7 @@ bool TWinControl::WindowMessage(TMessage& m) {
       DefaultHandler(m);
       return true;
     case WM_NCDESTROY:
+      TControlCanvas::FreeDeviceContexts();
       DefaultHandler(m);
       if (fHandle != nullptr) {
         Bound().erase(fHandle);

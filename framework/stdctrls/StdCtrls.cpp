@@ -11,9 +11,9 @@
 #include "framework/stdctrls/RichEdit.h"
 #include "platform/controls/StdControls.h"
 
-// ---- TLabel ---------------------------------------------------------------------------------------------
+// ---- TCustomLabel ---------------------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
   fControlStyle.Include(csOpaque).Include(csReplicatable);
   fWidth = 65;
   fHeight = 17;
@@ -30,22 +30,22 @@ void TLabel::Publish(Publisher<TLabel>& p) {
   p.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
 }
 
-void TLabel::SetAlignment(TAlignment alignment) {
+void TCustomLabel::SetAlignment(TAlignment alignment) {
   fAlignment = alignment;
   Invalidate();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
+void TCustomLabel::SetAutoSize(bool autoSize) {
   fAutoSize = autoSize;
   AdjustBounds();
 }
 
-void TLabel::SetLayout(TTextLayout layout) {
+void TCustomLabel::SetLayout(TTextLayout layout) {
   fLayout = layout;
   Invalidate();
 }
 
-void TLabel::SetTransparent(bool transparent) {
+void TCustomLabel::SetTransparent(bool transparent) {
   fTransparent = transparent;
   if (transparent) {
     fControlStyle.Exclude(csOpaque);
@@ -55,19 +55,19 @@ void TLabel::SetTransparent(bool transparent) {
   Invalidate();
 }
 
-void TLabel::SetWordWrap(bool wordWrap) {
+void TCustomLabel::SetWordWrap(bool wordWrap) {
   fWordWrap = wordWrap;
   AdjustBounds();
   Invalidate();
 }
 
-void TLabel::SetShowAccelChar(bool show) {
+void TCustomLabel::SetShowAccelChar(bool show) {
   fShowAccelChar = show;
   AdjustBounds();
   Invalidate();
 }
 
-void TLabel::SetFocusControl(TWinControl* control) {
+void TCustomLabel::SetFocusControl(TWinControl* control) {
   if (fFocusControl != nullptr) {
     fFocusControl->RemoveFreeNotification(this);
   }
@@ -77,19 +77,19 @@ void TLabel::SetFocusControl(TWinControl* control) {
   }
 }
 
-void TLabel::Notification(TComponent* component, TOperation operation) {
+void TCustomLabel::Notification(TComponent* component, TOperation operation) {
   TGraphicControl::Notification(component, operation);
   if (operation == opRemove && component == fFocusControl) {
     fFocusControl = nullptr;
   }
 }
 
-void TLabel::Loaded() {
+void TCustomLabel::Loaded() {
   TGraphicControl::Loaded();
   AdjustBounds();
 }
 
-UINT TLabel::TextFormat() const {
+UINT TCustomLabel::TextFormat() const {
   static constexpr UINT kAlign[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
   UINT format = DT_EXPANDTABS | kAlign[fAlignment];
   format |= fWordWrap ? DT_WORDBREAK : 0u;
@@ -97,16 +97,50 @@ UINT TLabel::TextFormat() const {
   return format;
 }
 
-void TLabel::AdjustBounds() {
+std::string TCustomLabel::GetLabelText() const {
+  return Caption();
+}
+
+void TCustomLabel::DoDrawText(RECT& rect, UINT flags) {
+  plat::Canvas& dc = *Canvas()->Handle();
+  std::string text = GetLabelText();
+  if ((flags & DT_CALCRECT) && (text.empty() || (fShowAccelChar && text == "&"))) {
+    text = " ";
+  }
+  dc.SelectFont(Font()->Handle());
+  dc.SetBkMode(TRANSPARENT);
+  if (flags & DT_CALCRECT) {
+    dc.DrawText(text, rect, flags);
+    return;
+  }
+  if (!Enabled()) {
+    OffsetRect(rect, 1, 1);
+    dc.SetTextColor(ColorToRGB(clBtnHighlight));
+    dc.DrawText(text, rect, flags);
+    OffsetRect(rect, -1, -1);
+    dc.SetTextColor(ColorToRGB(clBtnShadow));
+  } else {
+    dc.SetTextColor(ColorToRGB(Font()->Color()));
+  }
+  dc.DrawText(text, rect, flags);
+}
+
+void TCustomLabel::AdjustBounds() {
   if (!fAutoSize || ComponentState().Contains(csLoading)) {
     return;
   }
   plat::Bitmap scratch(1, 1);
   plat::Canvas dc(scratch);
-  dc.SelectFont(Font()->Handle());
-  std::string text = Caption();
+  plat::Canvas* saved = Canvas()->HandleAllocated() ? Canvas()->Handle() : nullptr;
+  Canvas()->SetHandle(&dc);
   RECT r{0, 0, fWordWrap ? fWidth : 0, 0};
-  dc.DrawText(text.empty() ? " " : text, r, TextFormat() | DT_CALCRECT);
+  try {
+    DoDrawText(r, TextFormat() | DT_CALCRECT);
+  } catch (...) {
+    Canvas()->SetHandle(saved);
+    throw;
+  }
+  Canvas()->SetHandle(saved);
   int left = fLeft;
   if (fAlignment == taRightJustify) {
     left += fWidth - r.right;
@@ -116,36 +150,31 @@ void TLabel::AdjustBounds() {
   SetBounds(left, fTop, r.right, r.bottom);
 }
 
-void TLabel::Paint() {
-  TCanvas* canvas = Canvas();
-  plat::Canvas& dc = *canvas->Handle();
+void TCustomLabel::Paint() {
+  plat::Canvas& dc = *Canvas()->Handle();
   RECT r = ClientRect();
   if (!fTransparent) {
     dc.FillRect(r, plat::CreateSolidBrush(ColorToRGB(Color())));
   }
-  dc.SelectFont(Font()->Handle());
-  dc.SetBkMode(TRANSPARENT);
-  std::string text = Caption();
   UINT format = TextFormat();
   if (fLayout != tlTop) {
     RECT calc = r;
-    dc.DrawText(text, calc, format | DT_CALCRECT);
+    DoDrawText(calc, format | DT_CALCRECT);
     int offset = (r.bottom - r.top) - (calc.bottom - calc.top);
     r.top += fLayout == tlBottom ? offset : offset / 2;
   }
-  if (!Enabled()) {
-    OffsetRect(r, 1, 1);
-    dc.SetTextColor(ColorToRGB(clBtnHighlight));
-    dc.DrawText(text, r, format);
-    OffsetRect(r, -1, -1);
-    dc.SetTextColor(ColorToRGB(clBtnShadow));
-  } else {
-    dc.SetTextColor(ColorToRGB(Font()->Color()));
-  }
-  dc.DrawText(text, r, format);
+  DoDrawText(r, format);
 }
 
-void TLabel::WndProc(TMessage& m) {
+void TCustomLabel::WndProc(TMessage& m) {
+  if (m.msg == CM_DIALOGCHAR) {
+    if (fFocusControl != nullptr && fShowAccelChar && Enabled() &&
+        IsAccel(static_cast<WORD>(m.wParam), GetLabelText()) && fFocusControl->CanFocus()) {
+      fFocusControl->SetFocus();
+      m.result = 1;
+    }
+    return;
+  }
   TGraphicControl::WndProc(m);
   if (m.msg == CM_TEXTCHANGED || m.msg == CM_FONTCHANGED) {
     AdjustBounds();

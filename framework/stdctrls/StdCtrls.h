@@ -15,12 +15,13 @@ OSTWICK_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 OSTWICK_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 OSTWICK_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 
-class TLabel : public TGraphicControl {
-  OSTWICK_CLASS(TLabel, TGraphicControl)
+// A caption painted by its parent: TCustomLabel does the work, TLabel publishes it. Descendants change
+// the text drawn (GetLabelText) or how it is drawn (DoDrawText).
+class TCustomLabel : public TGraphicControl {
+  OSTWICK_CLASS(TCustomLabel, TGraphicControl)
 
  public:
-  explicit TLabel(TComponent* owner);
-  static void Publish(Publisher<TLabel>& p);
+  explicit TCustomLabel(TComponent* owner);
 
   TAlignment Alignment() const { return fAlignment; }
   void SetAlignment(TAlignment alignment);
@@ -34,6 +35,7 @@ class TLabel : public TGraphicControl {
   void SetWordWrap(bool wordWrap);
   bool ShowAccelChar() const { return fShowAccelChar; }
   void SetShowAccelChar(bool show);
+  // The control that its accelerator ("&" letter) focuses.
   TWinControl* FocusControl() const { return fFocusControl; }
   void SetFocusControl(TWinControl* control);
   void Notification(TComponent* component, TOperation operation) override;
@@ -42,14 +44,17 @@ class TLabel : public TGraphicControl {
 
  protected:
   void Paint() override;
-
- protected:
   bool DefaultParentColor() const override { return true; }
-
- private:
+  // The text shown: the caption.
+  virtual std::string GetLabelText() const;
+  // Draws (or with DT_CALCRECT measures) the text into rect with the DrawText flags.
+  virtual void DoDrawText(RECT& rect, UINT flags);
+  // The DrawText flags of the alignment, word wrap and accelerator settings.
   UINT TextFormat() const;
+  // Resizes to the text when AutoSize holds (not while loading).
   void AdjustBounds();
 
+ private:
   TAlignment fAlignment = taLeftJustify;
   bool fAutoSize = true;
   TTextLayout fLayout = tlTop;
@@ -57,6 +62,14 @@ class TLabel : public TGraphicControl {
   bool fWordWrap = false;
   bool fShowAccelChar = true;
   TWinControl* fFocusControl = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+  OSTWICK_CLASS(TLabel, TCustomLabel)
+
+ public:
+  using TCustomLabel::TCustomLabel;
+  static void Publish(Publisher<TLabel>& p);
 };
 
 class TButton : public TWinControl {
