@@ -193,8 +193,8 @@ TEST_F(ControlsTest, IsAccelFindsTheLetterAfterASingleAmpersand) {
     bool accel;
   };
   const Case cases[] = {
-      {'S', "&Save", true},  {'s', "&Save", true},      {'A', "&Save", false},  {'V', "Sa&ve", true},
-      {'&', "A && B", false}, {'B', "A && &B", true},   {'X', "No accel", false}, {'X', "Ends &", false},
+      {'S', "&Save", true},   {'s', "&Save", true},   {'A', "&Save", false},    {'V', "Sa&ve", true},
+      {'&', "A && B", false}, {'B', "A && &B", true}, {'X', "No accel", false}, {'X', "Ends &", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsAccel(c.vk, c.caption), c.accel) << c.caption << " " << static_cast<char>(c.vk);
