@@ -2,7 +2,9 @@
 #include <map>
 
 #include "platform/controls/Animate.h"
+#include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
+#include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
 
 namespace plat {
@@ -60,6 +62,18 @@ void NotifyParent(HWND hwnd, WORD code) {
   }
 }
 
+void PaintMessage(HWND hwnd, Message& m, const std::function<void(HDC dc)>& paint) {
+  if (m.wParam != 0) {
+    paint(reinterpret_cast<HDC>(m.wParam));
+    return;
+  }
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(hwnd, ps)) {
+    paint(dc);
+  }
+  EndPaint(hwnd, ps);
+}
+
 }  // namespace ctl
 
 void RegisterStandardControls() {
@@ -68,9 +82,21 @@ void RegisterStandardControls() {
     ctl::RegisterEditClass();
     ctl::RegisterRichEditClass();
     RegisterAnimateClass();
+    ctl::RegisterListBoxClasses();
+    ctl::RegisterComboBoxClass();
+    ctl::RegisterStatusBarClass();
+    ctl::RegisterUpDownClass();
     return true;
   }();
   (void)registered;
+}
+
+void RegisterListClasses() {
+  RegisterStandardControls();
+}
+
+void RegisterCommonControls() {
+  RegisterStandardControls();
 }
 
 }  // namespace plat

@@ -1,9 +1,17 @@
 // Helpers shared by the standard window classes.
 #pragma once
 
+#include <functional>
+
 #include "platform/window/Window.h"
 
 namespace plat::ctl {
+
+// What a combo box's dropped list tells its box: an item was chosen (wParam: its index), a press fell
+// outside the list, the list lost the mouse to another window (posted).
+constexpr UINT kComboListChosen = WM_USER + 0x7E10;
+constexpr UINT kComboListCancelled = WM_USER + 0x7E11;
+constexpr UINT kComboListCaptureLost = WM_USER + 0x7E12;
 
 // WM_SETFONT / WM_GETFONT; forgets the font on WM_NCDESTROY (and then returns false so the class goes on).
 bool HandleFontMessage(HWND hwnd, Message& m);
@@ -11,9 +19,17 @@ bool HandleFontMessage(HWND hwnd, Message& m);
 COLORREF AskColors(HWND hwnd, UINT msg, HDC dc, COLORREF background);
 // WM_COMMAND to the parent with the control's identifier and the notification code.
 void NotifyParent(HWND hwnd, WORD code);
+// Answers WM_PAINT through `paint`: into the device context in wParam when there is one (a parent
+// painting the control into its own context, to draw over it afterwards), else between BeginPaint and
+// EndPaint.
+void PaintMessage(HWND hwnd, Message& m, const std::function<void(HDC dc)>& paint);
 
 void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterRichEditClass();
+void RegisterListBoxClasses();
+void RegisterComboBoxClass();
+void RegisterStatusBarClass();
+void RegisterUpDownClass();
 
 }  // namespace plat::ctl

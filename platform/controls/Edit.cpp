@@ -4,9 +4,11 @@
 // made by the user or by EM_REPLACESEL / WM_SETTEXT tells the parent EN_CHANGE. A multi-line edit with
 // WS_VSCROLL keeps its vertical bar in step with its lines (range: the lines, page: the lines shown,
 // position: the first line shown) and one with WS_HSCROLL its horizontal bar with the widest line in
-// pixels; the bars stay shown, without a thumb, while everything fits.
+// pixels; the bars stay shown, without a thumb, while everything fits. EM_SETRECT and EM_SETRECTNP set
+// the formatting rectangle in which the text is laid out, drawn and scrolled to the caret.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/controls/ControlCommon.h"
@@ -48,6 +50,7 @@ struct EditState {
   bool tracking = false;
   int topLine = 0;
   int scrollX = 0;
+  std::optional<RECT> format;  // the formatting rectangle set by EM_SETRECT / EM_SETRECTNP
 };
 
 std::map<HWND, EditState>& States() {
@@ -89,6 +92,9 @@ int LineHeight(HWND hwnd) {
 }
 
 RECT TextArea(HWND hwnd) {
+  if (auto it = States().find(hwnd); it != States().end() && it->second.format) {
+    return *it->second.format;
+  }
   RECT r;
   GetClientRect(hwnd, r);
   InflateRect(r, -kMargin, 0);
@@ -638,7 +644,9 @@ void Paint(HWND hwnd, HDC dc, const EditState& s) {
   dc->FillRect(client, CreateSolidBrush(back));
   dc->SelectFont(ControlFont(hwnd));
   RECT area = TextArea(hwnd);
-  dc->IntersectClipRect(area.left, client.top, area.right, client.bottom);
+  const bool formatted = s.format.has_value();
+  dc->IntersectClipRect(area.left, formatted ? area.top : client.top, area.right,
+                        formatted ? area.bottom : client.bottom);
   const auto& lines = Layout(hwnd, s);
   const int height = LineHeight(hwnd);
   DWORD align = Style(hwnd) & (ES_CENTER | ES_RIGHT);
@@ -963,6 +971,29 @@ bool TextMessage(HWND hwnd, Message& m, EditState& s) {
   }
 }
 
+// The formatting rectangle: where the text is laid out and shown, and the caret kept. EM_SETRECT with no
+// rectangle goes back to the client area.
+void FormatRect(HWND hwnd, Message& m, EditState& s) {
+  auto* rect = reinterpret_cast<RECT*>(m.lParam);
+  if (m.msg == EM_GETRECT) {
+    if (rect != nullptr) {
+      *rect = TextArea(hwnd);
+    }
+    return;
+  }
+  if (rect != nullptr) {
+    s.format = *rect;
+  } else {
+    s.format.reset();
+  }
+  ScrollCaret(hwnd, s);
+  PlaceCaret(hwnd, s);
+  UpdateScrollBars(hwnd, s);
+  if (m.msg == EM_SETRECT) {
+    InvalidateRect(hwnd, nullptr, true);
+  }
+}
+
 void EditProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
     // Another font changes the lines shown and the widths.
@@ -993,14 +1024,14 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
     return;
   }
   switch (m.msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      if (HDC dc = BeginPaint(hwnd, ps)) {
-        Paint(hwnd, dc, s);
-      }
-      EndPaint(hwnd, ps);
+    case WM_PAINT:
+      PaintMessage(hwnd, m, [&](HDC dc) { Paint(hwnd, dc, s); });
       return;
-    }
+    case EM_GETRECT:
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      FormatRect(hwnd, m, s);
+      return;
     case WM_ERASEBKGND:
       m.result = 1;
       return;

@@ -1,4 +1,6 @@
-// The standard window classes: "BUTTON" (push buttons) and "EDIT" (single-line and multi-line edits).
+// The standard window classes: "BUTTON" (push buttons, check boxes, group boxes, owner-drawn buttons) and
+// "EDIT" (single-line and multi-line edits). The list classes are in Lists.h, the common controls in
+// CommCtrl.h, the rich edit in RichEdit.h.
 // They answer the usual BM_ and EM_ messages, tell their parent of clicks and changes through WM_COMMAND,
 // and take their font from WM_SETFONT (wParam: a plat::Font*, copied) and their colours from the parent's
 // answer to WM_CTLCOLORBTN / WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC (wParam: the device context, lParam: the
@@ -16,6 +18,10 @@ namespace plat {
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_CHECKBOX = 0x0002;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+constexpr DWORD BS_GROUPBOX = 0x0007;
+constexpr DWORD BS_OWNERDRAW = 0x000B;
 constexpr DWORD BS_TYPEMASK = 0x000F;
 
 // Edit styles.
@@ -29,6 +35,7 @@ constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_NOHIDESEL = 0x0100;
+constexpr DWORD ES_OEMCONVERT = 0x0400;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_WANTRETURN = 0x1000;
 
@@ -40,12 +47,19 @@ constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
 constexpr WORD BN_CLICKED = 0;
+constexpr LRESULT BST_UNCHECKED = 0x0000;
+constexpr LRESULT BST_CHECKED = 0x0001;
 constexpr LRESULT BST_PUSHED = 0x0004;
 constexpr LRESULT BST_FOCUS = 0x0008;
 
 // Edit messages and notifications.
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
+// The formatting rectangle (lParam: RECT*, client coordinates): EM_SETRECT redraws, EM_SETRECTNP does
+// not; no rectangle goes back to the client area.
+constexpr UINT EM_GETRECT = 0x00B2;
+constexpr UINT EM_SETRECT = 0x00B3;
+constexpr UINT EM_SETRECTNP = 0x00B4;
 constexpr UINT EM_LINESCROLL = 0x00B6;
 constexpr UINT EM_SCROLLCARET = 0x00B7;
 constexpr UINT EM_GETMODIFY = 0x00B8;
@@ -83,11 +97,16 @@ constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
 constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
-// Registers the standard window classes ("BUTTON", "EDIT", "RichEdit20A") once; later calls do nothing.
+// Registers every standard class and common control once; later calls do nothing.
 void RegisterStandardControls();
+
+// Draws a group box's etched frame in rect with the caption in its top line, in the device context's
+// font and text colour (grey when disabled); the caption's background is filled with `background`.
+void DrawGroupBox(HDC dc, const RECT& rect, const std::string& caption, bool enabled, COLORREF background);
 
 // The font a WM_SETFONT gave the control, else the default font.
 HFONT ControlFont(HWND hwnd);
