@@ -492,7 +492,9 @@ void TControl::MouseMessage(TMessage& m) {
       fControlState.Include(csLButtonDown);
       if (m.msg == WM_LBUTTONDBLCLK) {
         shift.Include(ssDouble);
-        DblClick();
+        if (fControlStyle.Contains(csClickEvents)) {
+          DblClick();
+        }
       }
       MouseDown(mbLeft, shift, x, y);
       break;

@@ -294,7 +294,7 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void Resize();
   // Alignment changed, or the size or visibility of an aligned control: the parent lays out again.
-  void RequestAlign();
+  virtual void RequestAlign();
   // Tells the control that its parent's font or colour changed.
   virtual void ParentFontChanged();
   void ParentColorChanged();
@@ -401,7 +401,8 @@ class TWinControl : public TControl {
 
   // ---- Focus ----
   virtual bool CanFocus() const;
-  bool Focused() const;
+  // Whether the focus is on the control's window (or, for controls made of several windows, one of them).
+  virtual bool Focused() const;
   virtual void SetFocus();
   int TabOrder() const;
   void SetTabOrder(int order);

@@ -890,6 +890,8 @@ HCURSOR TScreen::Cursors(TCursor cursor) const {
                                                      {crSizeWE, IDC_SIZEWE},
                                                      {crUpArrow, IDC_UPARROW},
                                                      {crHourGlass, IDC_WAIT},
+                                                     {crHSplit, IDC_SIZEWE},
+                                                     {crVSplit, IDC_SIZENS},
                                                      {crNo, IDC_NO},
                                                      {crAppStart, IDC_APPSTARTING},
                                                      {crHandPoint, IDC_HAND},

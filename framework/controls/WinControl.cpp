@@ -1120,11 +1120,19 @@ bool TWinControl::WindowMessage(TMessage& m) {
       DefaultHandler(m);
       return true;
     case WM_SETCURSOR:
-      if (Cursor() != crDefault && reinterpret_cast<HWND>(m.wParam) == fHandle &&
+      if (reinterpret_cast<HWND>(m.wParam) == fHandle &&
           LOWORD(static_cast<std::uintptr_t>(m.lParam)) == HTCLIENT) {
-        plat::SetCursor(Screen->Cursors(Cursor()));
-        m.result = 1;
-        return true;
+        // The graphic child under the pointer shows its own cursor.
+        POINT p;
+        plat::GetCursorPos(p);
+        const TControl* child =
+            fCaptureControl != nullptr ? fCaptureControl : ControlAtPos(ScreenToClient(p));
+        const TCursor cursor = child != nullptr && child->Cursor() != crDefault ? child->Cursor() : Cursor();
+        if (cursor != crDefault) {
+          plat::SetCursor(Screen->Cursors(cursor));
+          m.result = 1;
+          return true;
+        }
       }
       DefaultHandler(m);
       return true;

@@ -183,3 +183,142 @@ void TBevel::Paint() {
       break;
   }
 }
+
+// ---- TSplitter ------------------------------------------------------------------------------------------
+
+TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
+  SetParentColor(true);
+  fWidth = 3;
+  fHeight = 100;
+  SetAlign(alLeft);
+  SetCursor(crHSplit);
+}
+
+void TSplitter::Publish(Publisher<TSplitter>& p) {
+  p.Property("Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
+  p.Property("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
+  p.Property("Cursor", &TSplitter::Cursor, &TSplitter::SetCursor).Default(crHSplit);
+  p.Property("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
+  p.Event("OnMoved", &TSplitter::OnMoved);
+}
+
+void TSplitter::SetBeveled(bool beveled) {
+  fBeveled = beveled;
+  Invalidate();
+}
+
+void TSplitter::RequestAlign() {
+  TGraphicControl::RequestAlign();
+  // A splitter showing one of the sizing cursors shows the one of its direction.
+  if (Cursor() == crHSplit || Cursor() == crVSplit) {
+    SetCursor(Horizontal() ? crHSplit : crVSplit);
+  }
+}
+
+void TSplitter::Paint() {
+  TCanvas* canvas = Canvas();
+  RECT r = ClientRect();
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(r);
+  if (fBeveled) {
+    Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
+  }
+}
+
+TControl* TSplitter::ResizedControl() const {
+  TWinControl* parent = Parent();
+  if (parent == nullptr) {
+    return nullptr;
+  }
+  POINT p{Left(), Top()};
+  switch (Align()) {
+    case alLeft:
+      p.x -= 1;
+      break;
+    case alRight:
+      p.x += Width();
+      break;
+    case alTop:
+      p.y -= 1;
+      break;
+    case alBottom:
+      p.y += Height();
+      break;
+    default:
+      return nullptr;
+  }
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c != this && c->Visible() && c->Enabled() && PtInRect(c->BoundsRect(), p)) {
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+int TSplitter::MaxSize() const {
+  TWinControl* parent = Parent();
+  const bool horizontal = Horizontal();
+  int size = (horizontal ? parent->ClientWidth() : parent->ClientHeight()) - fMinSize;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    const TControl* c = parent->Controls(i);
+    if (!c->Visible()) {
+      continue;
+    }
+    const bool beside = horizontal ? (c->Align() == alLeft || c->Align() == alRight)
+                                   : (c->Align() == alTop || c->Align() == alBottom);
+    if (beside) {
+      size -= horizontal ? c->Width() : c->Height();
+    }
+  }
+  return size + (horizontal ? fControl->Width() : fControl->Height());
+}
+
+int TSplitter::Along(int x, int y) const {
+  return Horizontal() ? Left() + x : Top() + y;
+}
+
+void TSplitter::Resize(int size) {
+  size = std::max(fMinSize, std::min(size, fMaxSize));
+  if (Horizontal()) {
+    fControl->SetWidth(size);
+  } else {
+    fControl->SetHeight(size);
+  }
+}
+
+void TSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft) {
+    return;
+  }
+  fControl = ResizedControl();
+  if (fControl == nullptr) {
+    return;
+  }
+  fStartAlong = Along(x, y);
+  fStartSize = Horizontal() ? fControl->Width() : fControl->Height();
+  fMaxSize = std::max(fMinSize, MaxSize());
+}
+
+void TSplitter::MouseMove(TShiftState shift, int x, int y) {
+  TGraphicControl::MouseMove(shift, x, y);
+  if (fControl == nullptr) {
+    return;
+  }
+  const int moved = Along(x, y) - fStartAlong;
+  const bool grows = Align() == alLeft || Align() == alTop;
+  Resize(fStartSize + (grows ? moved : -moved));
+}
+
+void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (fControl == nullptr || button != mbLeft) {
+    return;
+  }
+  MouseMove(shift, x, y);
+  fControl = nullptr;
+  if (OnMoved) {
+    OnMoved(this);
+  }
+}

@@ -1,5 +1,8 @@
-// TPanel (a container with raised or lowered bevels and a caption) and TBevel (a frame or line).
+// TPanel (a container with raised or lowered bevels and a caption), TBevel (a frame or line) and
+// TSplitter (a bar that resizes the control beside it).
 #pragma once
+
+#include <algorithm>
 
 #include "framework/controls/Controls.h"
 
@@ -64,4 +67,47 @@ class TBevel : public TGraphicControl {
  private:
   TBevelShape fShape = bsBox;
   TBevelStyle fStyle = bsLowered;
+};
+
+// A bar aligned beside the control it resizes (alLeft by default). Dragging it with the left button
+// resizes that control as the pointer moves, keeping the control at least MinSize wide (high) and leaving
+// at least MinSize to the client-aligned neighbour; OnMoved follows the drag. It shows the sizing cursor.
+class TSplitter : public TGraphicControl {
+  OSTWICK_CLASS(TSplitter, TGraphicControl)
+
+ public:
+  explicit TSplitter(TComponent* owner);
+  static void Publish(Publisher<TSplitter>& p);
+
+  int MinSize() const { return fMinSize; }
+  void SetMinSize(int size) { fMinSize = std::max(1, size); }
+  bool Beveled() const { return fBeveled; }
+  void SetBeveled(bool beveled);
+  // The control the splitter resizes now: the visible one just beside it on its aligned side.
+  TControl* ResizedControl() const;
+
+  TNotifyEvent OnMoved;
+
+ protected:
+  void Paint() override;
+  void RequestAlign() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  bool DefaultParentColor() const override { return true; }
+
+ private:
+  bool Horizontal() const { return Align() == alLeft || Align() == alRight; }
+  // The largest size the resized control may take.
+  int MaxSize() const;
+  // The pointer's position along the drag direction, in the parent's coordinates.
+  int Along(int x, int y) const;
+  void Resize(int size);
+
+  int fMinSize = 30;
+  bool fBeveled = false;
+  TControl* fControl = nullptr;  // the control being resized, while dragging
+  int fStartAlong = 0;
+  int fStartSize = 0;
+  int fMaxSize = 0;
 };

@@ -6,9 +6,13 @@
 #include "framework/controls/Menus.h"
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/Animate.h"
+#include "framework/stdctrls/Buttons.h"
 #include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/FileCtrl.h"
 #include "framework/stdctrls/ImgList.h"
 #include "framework/stdctrls/RichEdit.h"
+#include "framework/stdctrls/StatusBar.h"
+#include "framework/stdctrls/UpDown.h"
 #include "platform/controls/StdControls.h"
 
 // ---- TCustomLabel ---------------------------------------------------------------------------------------
@@ -206,7 +210,10 @@ void TButton::CreateParams(TCreateParams& params) {
 
 void TButton::SetDefault(bool value) {
   fDefault = value;
-  if (HandleAllocated()) {
+  if (HandleAllocated() &&
+      (plat::GetWindowLongPtr(WindowHandle(), GWL_STYLE) & plat::BS_TYPEMASK) == plat::BS_OWNERDRAW) {
+    Invalidate();  // an owner-drawn button draws its default look itself
+  } else if (HandleAllocated()) {
     plat::SendMessage(WindowHandle(), plat::BM_SETSTYLE, value ? plat::BS_DEFPUSHBUTTON : plat::BS_PUSHBUTTON,
                       1);
   }
@@ -269,6 +276,7 @@ void TCustomEdit::Publish(Publisher<TCustomEdit>& p) {
   p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
   p.Property("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
   p.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+  p.Property("OEMConvert", &TCustomEdit::OEMConvert, &TCustomEdit::SetOEMConvert).Default(false);
   p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
   p.Event("OnChange", &TCustomEdit::OnChange);
 }
@@ -288,13 +296,43 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
   } else if (fCharCase == ecLowerCase) {
     params.Style |= plat::ES_LOWERCASE;
   }
-  if (fBorderStyle == bsSingle) {
-    params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (fOEMConvert) {
+    params.Style |= plat::ES_OEMCONVERT;
   }
+  if (fBorderStyle == bsSingle) {
+    if (NewStyleControls && Ctl3D()) {
+      params.ExStyle |= WS_EX_CLIENTEDGE;
+    } else {
+      params.Style |= WS_BORDER;
+    }
+  }
+}
+
+void TCustomEdit::SetAutoSize(bool autoSize) {
+  if (fAutoSize != autoSize) {
+    fAutoSize = autoSize;
+    AdjustHeight();
+  }
+}
+
+void TCustomEdit::SetOEMConvert(bool value) {
+  if (fOEMConvert != value) {
+    fOEMConvert = value;
+    RecreateWnd();
+  }
+}
+
+void TCustomEdit::AdjustHeight() {
+  if (!fAutoSize || ComponentState().Contains(csLoading)) {
+    return;
+  }
+  const int border = plat::GetSystemMetrics(SM_CYBORDER) * (Ctl3D() ? 8 : 6);
+  SetHeight(Font()->Handle()->Metrics().tmHeight + border);
 }
 
 void TCustomEdit::CreateHandle() {
   TWinControl::CreateHandle();
+  AdjustHeight();
   HWND h = WindowHandle();
   plat::SendMessage(h, plat::EM_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
   plat::SendMessage(h, plat::EM_SETPASSWORDCHAR, static_cast<unsigned char>(fPasswordChar), 0);
@@ -411,6 +449,17 @@ void TCustomEdit::Change() {
 
 void TCustomEdit::WndProc(TMessage& m) {
   switch (m.msg) {
+    case CM_FONTCHANGED:
+      TWinControl::WndProc(m);
+      AdjustHeight();
+      return;
+    case CM_CTL3DCHANGED:
+      TWinControl::WndProc(m);
+      if (fBorderStyle == bsSingle) {
+        RecreateWnd();
+      }
+      AdjustHeight();
+      return;
     case CN_COMMAND:
       if (HIWORD(m.wParam) == plat::EN_CHANGE && !ComponentState().Contains(csLoading)) {
         Change();
@@ -442,6 +491,7 @@ void TCustomEdit::WndProc(TMessage& m) {
 TEdit::TEdit(TComponent* owner) : TCustomEdit(owner) {}
 
 void TEdit::Publish(Publisher<TEdit>& p) {
+  p.Property("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
   p.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default('\0');
   p.Property("Text", &TEdit::Text, &TEdit::SetText);
 }
@@ -449,6 +499,7 @@ void TEdit::Publish(Publisher<TEdit>& p) {
 // ---- TMemo ----------------------------------------------------------------------------------------------
 
 TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), fLines(std::make_unique<TMemoStrings>(this)) {
+  fAutoSize = false;
   fWidth = 185;
   fHeight = 89;
 }
@@ -728,4 +779,12 @@ void RegisterStdControls() {
   RegisterMenus();
   RegisterImageLists();
   RegisterAnimate();
+  RegisterClass<TCheckBox>();
+  RegisterClass<TGroupBox>();
+  RegisterClass<TComboBox>();
+  RegisterClass<TFileListBox>();
+  RegisterClass<TBitBtn>();
+  RegisterClass<TSplitter>();
+  RegisterClass<TStatusBar>();
+  RegisterClass<TUpDown>();
 }

@@ -1,6 +1,7 @@
-// The first standard controls: TLabel (a caption painted by its parent), TButton (a push button with
-// default, cancel and modal-result behaviour), TEdit (single-line edit) and TMemo (multi-line edit whose
-// Lines edit the window's text in place).
+// The standard controls: TLabel (a caption painted by its parent), TButton (a push button with default,
+// cancel and modal-result behaviour), TEdit (single-line edit), TMemo (multi-line edit whose Lines edit
+// the window's text in place), TCheckBox, TGroupBox, TCustomListBox (the base of lists such as
+// TFileListBox) and TComboBox.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,17 @@
 OSTWICK_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 OSTWICK_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 OSTWICK_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
+OSTWICK_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed)
+OSTWICK_ENUM(TComboBoxStyle, csDropDown, csDropDownList)
+OSTWICK_ENUM(TOwnerDrawStateFlag, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault)
+using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
+
+// Draws item `index` of a list control into rect on the control's Canvas.
+using TDrawItemEvent = std::function<void(TWinControl* control, int index, RECT rect, TOwnerDrawState state)>;
+using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
+
+// The owner-draw state of a WM_DRAWITEM record.
+TOwnerDrawState OwnerDrawState(UINT itemState);
 
 // A caption painted by its parent: TCustomLabel does the work, TLabel publishes it. Descendants change
 // the text drawn (GetLabelText) or how it is drawn (DoDrawText).
@@ -94,9 +106,10 @@ class TButton : public TWinControl {
   void CreateParams(TCreateParams& params) override;
   TColor DefaultColor() const override { return clBtnFace; }
   bool DefaultTabStop() const override { return true; }
+  // Whether the form's focused control is a button (which then takes Enter instead of the default one).
+  bool FocusIsOnAButton() const;
 
  private:
-  bool FocusIsOnAButton() const;
   bool fDefault = false;
   bool fCancel = false;
   TModalResult fModalResult = mrNone;
@@ -127,6 +140,11 @@ class TCustomEdit : public TWinControl {
   void SetHideSelection(bool hide);
   bool Modified() const;
   void SetModified(bool modified);
+  // The height follows the font (AutoSize, on by default); OEMConvert is kept and has no effect here.
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool autoSize);
+  bool OEMConvert() const { return fOEMConvert; }
+  void SetOEMConvert(bool value);
 
   int SelStart();
   void SetSelStart(int start);
@@ -149,9 +167,13 @@ class TCustomEdit : public TWinControl {
   void CreateHandle() override;
   virtual void Change();
   bool DefaultTabStop() const override { return true; }
+  // Makes the height the font's character height plus the border's.
+  void AdjustHeight();
+  bool fAutoSize = true;
 
  private:
   TFormBorderStyle fBorderStyle = bsSingle;
+  bool fOEMConvert = false;
   int fMaxLength = 0;
   bool fReadOnly = false;
   char fPasswordChar = 0;
@@ -169,6 +191,198 @@ class TEdit : public TCustomEdit {
  public:
   explicit TEdit(TComponent* owner);
   static void Publish(Publisher<TEdit>& p);
+};
+
+// The items of a list box or combo box: kept here, and in the control's window while it has one (through
+// the window's insert, delete, reset and item-data messages). With Sorted, Add places a string in the
+// order the window keeps (ASCII letters compared without regard to case); Insert puts it where asked.
+class TListControlStrings : public TStrings {
+ public:
+  struct Messages {
+    UINT insert;
+    UINT remove;
+    UINT reset;
+    UINT setData;
+    UINT getSel;
+    UINT setSel;
+  };
+  TListControlStrings(TWinControl* control, const Messages& messages)
+      : fControl(control), fMessages(messages) {}
+
+  int Count() const override { return static_cast<int>(fItems.size()); }
+  const std::string& Get(int index) const override;
+  void Put(int index, const std::string& s) override;
+  void* GetObject(int index) const override;
+  void PutObject(int index, void* object) override;
+  int Add(const std::string& s) override;
+  void Insert(int index, const std::string& s) override;
+  void Delete(int index) override;
+  void Clear() override;
+
+  bool Sorted() const { return fSorted; }
+  // Sorting an unsorted list orders its items.
+  void SetSorted(bool sorted);
+  // Puts every item into the control's newly made window.
+  void FillWindow();
+
+ private:
+  HWND Window() const;
+  void CheckIndex(int index, int count) const;
+  struct Entry {
+    std::string text;
+    void* object = nullptr;
+  };
+  TWinControl* fControl;
+  Messages fMessages;
+  std::vector<Entry> fItems;
+  bool fSorted = false;
+};
+
+// A list of strings with one selected: "LISTBOX" with a vertical scroll bar. Owner-drawn lists
+// (lbOwnerDrawFixed) draw their items through DrawItem on Canvas: OnDrawItem when set, else the text. A
+// selection the user makes fires OnClick, a double click OnDblClick.
+class TCustomListBox : public TWinControl {
+  OSTWICK_CLASS(TCustomListBox, TWinControl)
+
+ public:
+  explicit TCustomListBox(TComponent* owner);
+  ~TCustomListBox() override;
+
+  TStrings* Items() const { return fItems.get(); }
+  void SetItems(TStrings* items) { fItems->Assign(*items); }
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  int TopIndex() const;
+  void SetTopIndex(int index);
+  int ItemHeight() const;
+  void SetItemHeight(int height);
+  TListBoxStyle Style() const { return fStyle; }
+  void SetStyle(TListBoxStyle style);
+  bool Sorted() const { return fItems->Sorted(); }
+  void SetSorted(bool sorted);
+  TFormBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle style);
+  void Clear() { fItems->Clear(); }
+  // The item under a client point, -1 when none.
+  int ItemAtPos(POINT p) const;
+  RECT ItemRect(int index) const;
+  TCanvas* Canvas() const { return fCanvas.get(); }
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateHandle() override;
+  void DestroyWnd() override;
+  bool DefaultTabStop() const override { return true; }
+  // Draws one item of an owner-drawn list; the base fires OnDrawItem or draws the text.
+  virtual void DrawItem(int index, RECT rect, TOwnerDrawState state);
+  virtual void MeasureItem(int index, int& height);
+
+ private:
+  void DrawItemMessage(TMessage& m);
+  std::unique_ptr<TListControlStrings> fItems;
+  std::unique_ptr<TControlCanvas> fCanvas;
+  TListBoxStyle fStyle = lbStandard;
+  TFormBorderStyle fBorderStyle = bsSingle;
+  int fItemHeight = 16;
+  int fItemIndex = -1;  // kept while there is no window
+  int fTopIndex = 0;
+};
+
+// A selection field or edit field with a list that drops below it ("COMBOBOX"). OnChange fires when the
+// user chooses an item (after Text shows it) or types in the edit field; OnExit when the focus leaves the
+// box, its edit field included.
+class TComboBox : public TWinControl {
+  OSTWICK_CLASS(TComboBox, TWinControl)
+
+ public:
+  explicit TComboBox(TComponent* owner);
+  ~TComboBox() override;
+  static void Publish(Publisher<TComboBox>& p);
+
+  TStrings* Items() const { return fItems.get(); }
+  void SetItems(TStrings* items) { fItems->Assign(*items); }
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  TComboBoxStyle Style() const { return fStyle; }
+  void SetStyle(TComboBoxStyle style);
+  int DropDownCount() const { return fDropDownCount; }
+  void SetDropDownCount(int count);
+  bool DroppedDown() const;
+  void SetDroppedDown(bool dropped);
+  bool Sorted() const { return fItems->Sorted(); }
+  void SetSorted(bool sorted);
+  int MaxLength() const { return fMaxLength; }
+  void SetMaxLength(int length);
+  // The edit field of a csDropDown box (null without a window or in a selection field).
+  HWND EditHandle() const { return fEdit; }
+  void Clear();
+  bool Focused() const override;
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateHandle() override;
+  void DestroyWnd() override;
+  bool DefaultTabStop() const override { return true; }
+  std::string GetText() const override;
+  void SetTextValue(const std::string& text) override;
+  virtual void Change();
+
+ private:
+  // The messages of the edit field: focus for the form, keys for the box's key events and dialog keys.
+  void EditMessage(HWND edit, TMessage& m, plat::ProcId self);
+  std::unique_ptr<TListControlStrings> fItems;
+  TComboBoxStyle fStyle = csDropDown;
+  int fDropDownCount = 8;
+  int fItemIndex = -1;  // kept while there is no window
+  int fMaxLength = 0;
+  HWND fEdit = nullptr;
+};
+
+// A box that can be ticked ("BUTTON" check box). Setting Checked fires OnClick, also from code; a click,
+// the space bar or the caption's "&" letter toggles it.
+class TCheckBox : public TWinControl {
+  OSTWICK_CLASS(TCheckBox, TWinControl)
+
+ public:
+  explicit TCheckBox(TComponent* owner);
+  static void Publish(Publisher<TCheckBox>& p);
+
+  bool Checked() const { return fChecked; }
+  void SetChecked(bool checked);
+  void Toggle() { SetChecked(!fChecked); }
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateHandle() override;
+  TColor DefaultColor() const override { return clBtnFace; }
+  bool DefaultTabStop() const override { return true; }
+
+ private:
+  bool fChecked = false;
+};
+
+// A container with an etched frame and its caption in the frame's top line. Its "&" letter focuses the
+// first control inside it.
+class TGroupBox : public TCustomControl {
+  OSTWICK_CLASS(TGroupBox, TCustomControl)
+
+ public:
+  explicit TGroupBox(TComponent* owner);
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void AdjustClientRect(RECT& rect) const override;
+  void Paint() override;
+  TColor DefaultColor() const override { return clBtnFace; }
 };
 
 class TMemo;
