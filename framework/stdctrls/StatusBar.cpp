@@ -62,7 +62,8 @@ void TStatusPanels::Update(TCollectionItem* /*item*/) {
 
 // ---- TStatusBar -----------------------------------------------------------------------------------------
 
-TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), fPanels(std::make_unique<TStatusPanels>(this)) {
+TStatusBar::TStatusBar(TComponent* owner)
+    : TWinControl(owner), fPanels(std::make_unique<TStatusPanels>(this)) {
   fControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   fColor = clBtnFace;
   fWidth = 150;

@@ -33,7 +33,8 @@ void TCheckBox::SetChecked(bool checked) {
   }
   fChecked = checked;
   if (HandleAllocated()) {
-    plat::SendMessage(WindowHandle(), plat::BM_SETCHECK, checked ? plat::BST_CHECKED : plat::BST_UNCHECKED, 0);
+    plat::SendMessage(WindowHandle(), plat::BM_SETCHECK, checked ? plat::BST_CHECKED : plat::BST_UNCHECKED,
+                      0);
   }
   Click();
 }
@@ -69,8 +70,8 @@ void TCheckBox::WndProc(TMessage& m) {
 // ---- TGroupBox ------------------------------------------------------------------------------------------
 
 TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner) {
-  fControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
-                                csDoubleClicks,    csReplicatable};
+  fControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
+                                csSetCaption,      csDoubleClicks, csReplicatable};
   fWidth = 185;
   fHeight = 105;
   fColor = clBtnFace;

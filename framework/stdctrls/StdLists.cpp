@@ -17,19 +17,19 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 }
 
 constexpr TListControlStrings::Messages kListBoxMessages{plat::LB_INSERTSTRING, plat::LB_DELETESTRING,
-                                                        plat::LB_RESETCONTENT,  plat::LB_SETITEMDATA,
-                                                        plat::LB_GETCURSEL,     plat::LB_SETCURSEL};
+                                                         plat::LB_RESETCONTENT, plat::LB_SETITEMDATA,
+                                                         plat::LB_GETCURSEL,    plat::LB_SETCURSEL};
 constexpr TListControlStrings::Messages kComboBoxMessages{plat::CB_INSERTSTRING, plat::CB_DELETESTRING,
-                                                         plat::CB_RESETCONTENT,  plat::CB_SETITEMDATA,
-                                                         plat::CB_GETCURSEL,     plat::CB_SETCURSEL};
+                                                          plat::CB_RESETCONTENT, plat::CB_SETITEMDATA,
+                                                          plat::CB_GETCURSEL,    plat::CB_SETCURSEL};
 
 }  // namespace
 
 TOwnerDrawState OwnerDrawState(UINT itemState) {
   TOwnerDrawState state;
   static const std::pair<UINT, TOwnerDrawStateFlag> kFlags[] = {
-      {ODS_SELECTED, odSelected}, {ODS_GRAYED, odGrayed},   {ODS_DISABLED, odDisabled},
-      {ODS_CHECKED, odChecked},   {ODS_FOCUS, odFocused},   {ODS_DEFAULT, odDefault}};
+      {ODS_SELECTED, odSelected}, {ODS_GRAYED, odGrayed}, {ODS_DISABLED, odDisabled},
+      {ODS_CHECKED, odChecked},   {ODS_FOCUS, odFocused}, {ODS_DEFAULT, odDefault}};
   for (const auto& [bit, flag] : kFlags) {
     if (itemState & bit) {
       state.Include(flag);
@@ -87,8 +87,9 @@ void TListControlStrings::Put(int index, const std::string& s) {
 int TListControlStrings::Add(const std::string& s) {
   int index = Count();
   if (fSorted) {
-    auto at = std::upper_bound(fItems.begin(), fItems.end(), s,
-                               [](const std::string& text, const Entry& e) { return LessNoCase(text, e.text); });
+    auto at = std::upper_bound(fItems.begin(), fItems.end(), s, [](const std::string& text, const Entry& e) {
+      return LessNoCase(text, e.text);
+    });
     index = static_cast<int>(at - fItems.begin());
   }
   Insert(index, s);
@@ -283,7 +284,8 @@ int TCustomListBox::ItemAtPos(POINT p) const {
 RECT TCustomListBox::ItemRect(int index) const {
   RECT r{0, 0, 0, 0};
   if (HandleAllocated()) {
-    plat::SendMessage(WindowHandle(), plat::LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    plat::SendMessage(WindowHandle(), plat::LB_GETITEMRECT, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&r));
   }
   return r;
 }
@@ -388,8 +390,8 @@ void TComboBox::Publish(Publisher<TComboBox>& p) {
 void TComboBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
   params.BaseClassName = "COMBOBOX";
-  params.Style |= (fStyle == csDropDownList ? plat::CBS_DROPDOWNLIST : plat::CBS_DROPDOWN) | plat::CBS_AUTOHSCROLL |
-                  plat::CBS_HASSTRINGS;
+  params.Style |= (fStyle == csDropDownList ? plat::CBS_DROPDOWNLIST : plat::CBS_DROPDOWN) |
+                  plat::CBS_AUTOHSCROLL | plat::CBS_HASSTRINGS;
   if (Sorted()) {
     params.Style |= plat::CBS_SORT;
   }
@@ -407,7 +409,8 @@ void TComboBox::CreateHandle() {
   plat::SendMessage(h, plat::CB_SETMINVISIBLE, static_cast<WPARAM>(fDropDownCount), 0);
   fEdit = plat::GetDlgItem(h, plat::kComboEditId);
   if (fEdit != nullptr) {
-    plat::AddWindowProc(fEdit, [this](HWND edit, plat::Message& m, plat::ProcId self) { EditMessage(edit, m, self); });
+    plat::AddWindowProc(
+        fEdit, [this](HWND edit, plat::Message& m, plat::ProcId self) { EditMessage(edit, m, self); });
     plat::SendMessage(h, plat::CB_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
   }
   plat::SendMessage(h, plat::CB_SETCURSEL, static_cast<WPARAM>(fItemIndex), 0);

@@ -23,11 +23,11 @@ namespace {
 struct ComboState {
   HWND list = nullptr;
   HWND edit = nullptr;
-  int current = -1;        // the committed selection
-  int beforeDrop = -1;     // the selection when the list dropped
-  int rows = 30;           // CB_SETMINVISIBLE
+  int current = -1;     // the committed selection
+  int beforeDrop = -1;  // the selection when the list dropped
+  int rows = 30;        // CB_SETMINVISIBLE
   bool dropped = false;
-  bool focused = false;    // the focus is on the box or its edit field
+  bool focused = false;      // the focus is on the box or its edit field
   bool settingText = false;  // the box itself writes the edit field
 };
 
@@ -127,9 +127,11 @@ void Drop(HWND hwnd, ComboState& s) {
     return;
   }
   const RECT r = DropRect(hwnd, s);
+  // Sized first, so that the selection is brought into view in the rows the list really has.
+  SetWindowPos(s.list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+  SendMessage(s.list, LB_SETTOPINDEX, 0, 0);
   SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(s.current), 0);
-  SetWindowPos(s.list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(s.list, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   s.dropped = true;
   SetCapture(s.list);
   InvalidateRect(hwnd, nullptr, false);
@@ -236,8 +238,8 @@ void CharKey(HWND hwnd, ComboState& s, WPARAM ch) {
     return;
   }
   const char prefix[2] = {static_cast<char>(ch), '\0'};
-  const LRESULT found = SendMessage(s.list, LB_FINDSTRING, static_cast<WPARAM>(s.current),
-                                    reinterpret_cast<LPARAM>(prefix));
+  const LRESULT found =
+      SendMessage(s.list, LB_FINDSTRING, static_cast<WPARAM>(s.current), reinterpret_cast<LPARAM>(prefix));
   if (found != LB_ERR) {
     Choose(hwnd, s, static_cast<int>(found));
   }
@@ -335,8 +337,8 @@ void Paint(HWND hwnd, HDC dc, const ComboState& s) {
 void Create(HWND hwnd, ComboState& s) {
   const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
   s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "",
-                          WS_POPUP | WS_BORDER | WS_VSCROLL | ((style & CBS_SORT) ? LBS_SORT : 0), 0, 0, 10, 10,
-                          GetAncestor(hwnd, GA_ROOT), 0, hwnd);
+                          WS_POPUP | WS_BORDER | WS_VSCROLL | ((style & CBS_SORT) ? LBS_SORT : 0), 0, 0, 10,
+                          10, GetAncestor(hwnd, GA_ROOT), 0, hwnd);
   if (!IsList(hwnd)) {
     s.edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
                             static_cast<std::uintptr_t>(kComboEditId));
@@ -347,14 +349,19 @@ void Create(HWND hwnd, ComboState& s) {
 
 // Items and selection: the item messages go to the dropped list.
 bool ItemMessage(HWND hwnd, Message& m, ComboState& s) {
-  static const std::map<UINT, UINT> kToList = {
-      {CB_ADDSTRING, LB_ADDSTRING},       {CB_INSERTSTRING, LB_INSERTSTRING},
-      {CB_DELETESTRING, LB_DELETESTRING}, {CB_RESETCONTENT, LB_RESETCONTENT},
-      {CB_GETCOUNT, LB_GETCOUNT},         {CB_GETLBTEXT, LB_GETTEXT},
-      {CB_GETLBTEXTLEN, LB_GETTEXTLEN},   {CB_FINDSTRING, LB_FINDSTRING},
-      {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT}, {CB_GETITEMDATA, LB_GETITEMDATA},
-      {CB_SETITEMDATA, LB_SETITEMDATA},   {CB_SETITEMHEIGHT, LB_SETITEMHEIGHT},
-      {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT}};
+  static const std::map<UINT, UINT> kToList = {{CB_ADDSTRING, LB_ADDSTRING},
+                                               {CB_INSERTSTRING, LB_INSERTSTRING},
+                                               {CB_DELETESTRING, LB_DELETESTRING},
+                                               {CB_RESETCONTENT, LB_RESETCONTENT},
+                                               {CB_GETCOUNT, LB_GETCOUNT},
+                                               {CB_GETLBTEXT, LB_GETTEXT},
+                                               {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+                                               {CB_FINDSTRING, LB_FINDSTRING},
+                                               {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT},
+                                               {CB_GETITEMDATA, LB_GETITEMDATA},
+                                               {CB_SETITEMDATA, LB_SETITEMDATA},
+                                               {CB_SETITEMHEIGHT, LB_SETITEMHEIGHT},
+                                               {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT}};
   auto it = kToList.find(m.msg);
   if (it == kToList.end()) {
     return false;
@@ -425,9 +432,10 @@ bool BoxMessage(HWND hwnd, Message& m, ComboState& s) {
       m.result = s.edit != nullptr ? SendMessage(s.edit, EM_GETSEL, m.wParam, m.lParam) : CB_ERR;
       return true;
     case CB_SETEDITSEL:
-      m.result = s.edit != nullptr ? SendMessage(s.edit, EM_SETSEL, LOWORD(static_cast<std::uintptr_t>(m.lParam)),
-                                                 static_cast<short>(HIWORD(static_cast<std::uintptr_t>(m.lParam))))
-                                   : CB_ERR;
+      m.result = s.edit != nullptr
+                     ? SendMessage(s.edit, EM_SETSEL, LOWORD(static_cast<std::uintptr_t>(m.lParam)),
+                                   static_cast<short>(HIWORD(static_cast<std::uintptr_t>(m.lParam))))
+                     : CB_ERR;
       return true;
     default:
       return false;
@@ -562,7 +570,8 @@ void ComboProc(HWND hwnd, Message& m, ProcId) {
     DefWindowProc(hwnd, m);  // before the box is made
     return;
   }
-  if (ItemMessage(hwnd, m, s) || BoxMessage(hwnd, m, s) || TextMessage(hwnd, m, s) || InputMessage(hwnd, m, s)) {
+  if (ItemMessage(hwnd, m, s) || BoxMessage(hwnd, m, s) || TextMessage(hwnd, m, s) ||
+      InputMessage(hwnd, m, s)) {
     return;
   }
   switch (m.msg) {
@@ -603,7 +612,8 @@ void ComboProc(HWND hwnd, Message& m, ProcId) {
       InvalidateRect(hwnd, nullptr, false);
       return;
     case WM_WINDOWPOSCHANGED:
-      if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(m.lParam); pos && (pos->flags & SWP_HIDEWINDOW)) {
+      if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(m.lParam);
+          pos && (pos->flags & SWP_HIDEWINDOW)) {
         CloseUp(hwnd, s);
       }
       DefWindowProc(hwnd, m);

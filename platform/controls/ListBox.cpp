@@ -9,9 +9,9 @@
 #include <map>
 
 #include "platform/controls/ControlCommon.h"
+#include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
 #include "platform/core/AsciiCase.h"
-#include "platform/controls/Lists.h"
 #include "platform/window/ControlTypes.h"
 
 namespace plat::ctl {
@@ -70,7 +70,8 @@ void UpdateScrollBar(HWND hwnd, const ListState& s) {
     return;
   }
   SCROLLINFO info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+  info.fMask =
+      SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
   info.nMin = 0;
   info.nMax = std::max(0, Count(s) - 1);
   info.nPage = static_cast<UINT>(VisibleRows(hwnd, s));
@@ -219,7 +220,8 @@ bool ItemMessage(HWND hwnd, Message& m, ListState& s) {
   const bool valid = index >= 0 && index < Count(s);
   switch (m.msg) {
     case LB_ADDSTRING:
-      m.result = InsertItem(hwnd, s, -1, reinterpret_cast<const char*>(m.lParam), (Style(hwnd) & LBS_SORT) != 0);
+      m.result =
+          InsertItem(hwnd, s, -1, reinterpret_cast<const char*>(m.lParam), (Style(hwnd) & LBS_SORT) != 0);
       return true;
     case LB_INSERTSTRING:
       m.result = InsertItem(hwnd, s, static_cast<int>(index), reinterpret_cast<const char*>(m.lParam), false);
@@ -360,7 +362,8 @@ void DrawTextItem(HWND hwnd, const ListState& s, HDC dc, int index, const RECT& 
                             : (IsWindowEnabled(hwnd) ? text : GetSysColor(COLOR_GRAYTEXT)));
   RECT r = rect;
   r.left += 2;
-  dc->DrawText(s.items[static_cast<std::size_t>(index)].text, r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  dc->DrawText(s.items[static_cast<std::size_t>(index)].text, r,
+               DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if (selected && s.focused) {
     dc->DrawFocusRect(rect);
   }

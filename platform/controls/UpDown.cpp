@@ -72,7 +72,8 @@ void SendScroll(HWND hwnd, WORD request, int pos) {
   HWND parent = GetParent(hwnd);
   if (parent != nullptr) {
     SendMessage(parent, Horizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL,
-                MAKEWPARAM(request, static_cast<WORD>(static_cast<short>(pos))), reinterpret_cast<LPARAM>(hwnd));
+                MAKEWPARAM(request, static_cast<WORD>(static_cast<short>(pos))),
+                reinterpret_cast<LPARAM>(hwnd));
   }
 }
 
@@ -85,7 +86,8 @@ void Step(HWND hwnd, UpDownState& s) {
   change.iPos = s.pos;
   change.iDelta = delta;
   HWND parent = GetParent(hwnd);
-  if (parent != nullptr && SendMessage(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change))) {
+  if (parent != nullptr &&
+      SendMessage(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change))) {
     return;
   }
   auto it = States().find(hwnd);
@@ -197,8 +199,9 @@ bool RangeMessage(Message& m, UpDownState& s) {
       return true;
     case UDM_SETPOS:
     case UDM_SETPOS32: {
-      const int wanted = m.msg == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<std::uintptr_t>(m.lParam)))
-                                             : static_cast<int>(m.lParam);
+      const int wanted = m.msg == UDM_SETPOS
+                             ? static_cast<short>(LOWORD(static_cast<std::uintptr_t>(m.lParam)))
+                             : static_cast<int>(m.lParam);
       m.result = s.pos;
       s.pos = Clamp(s, wanted);
       return true;

@@ -102,7 +102,8 @@ TEST_F(BarsTest, AStatusBarSitsAtTheBottomWithItsPanelsTexts) {
   EXPECT_EQ(edges[1], -1) << "the last panel reaches the end";
   for (int i = 0; i < 2; ++i) {
     std::string text;
-    const LRESULT answer = plat::SendMessage(h, plat::SB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text));
+    const LRESULT answer =
+        plat::SendMessage(h, plat::SB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text));
     EXPECT_EQ(text, texts[i]);
     EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(answer)), text.size());
   }

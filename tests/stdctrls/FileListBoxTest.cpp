@@ -74,7 +74,8 @@ TEST_F(FileListBoxTest, FileNameSelectsOnlyFilesOfTheListedFolder) {
     fList->SetFileName(c.path);
     EXPECT_EQ(fList->ItemIndex(), c.selected) << c.name;
     EXPECT_EQ(fChanges, ++changes) << c.name << ": every write tells OnChange";
-    const std::string expected = c.selected < 0 ? "" : fDir.Path() + "/" + fList->Items()->Strings(c.selected);
+    const std::string expected =
+        c.selected < 0 ? "" : fDir.Path() + "/" + fList->Items()->Strings(c.selected);
     EXPECT_EQ(fList->FileName(), expected) << c.name;
   }
 }

@@ -16,6 +16,12 @@ namespace plat {
 
 namespace {
 
+// An owned popup without caption (a dropped list, a hint): shown without taking the activation.
+bool IsOwnedPopup(HWND hwnd) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetParent(hwnd) != nullptr;
+}
+
 constexpr UINT kDrainMessage = WM_USER + 1;
 
 SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* area, void* data) {
@@ -409,6 +415,9 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       fGainedFocus = true;
+      if (IsOwnedPopup(hwnd)) {
+        break;  // a popup never becomes the active window
+      }
       fFollowingFocus = true;
       InputActivate(hwnd, true);
       fFollowingFocus = false;
@@ -452,8 +461,9 @@ void SdlDisplay::WindowCreated(HWND hwnd) {
   if (exStyle & WS_EX_TOOLWINDOW) {
     flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
   }
-  if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetParent(hwnd)) {
-    flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+  if (IsOwnedPopup(hwnd)) {
+    // SDL takes one window kind only: an owned popup is a popup menu.
+    flags = (flags & ~SDL_WINDOW_UTILITY) | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
   }
   SDL_Window* window =
       SDL_CreateWindow(GetWindowText(hwnd).c_str(), r.left, r.top, std::max(1L, long(r.right - r.left)),
@@ -496,6 +506,12 @@ void SdlDisplay::WindowShown(HWND hwnd, bool visible) {
   }
   if (visible) {
     SDL_ShowWindow(it->second);
+    // Without a window manager SDL gives the keyboard to every window it shows; an owned popup hands it
+    // back to the active window at once.
+    auto active = fWindows.find(GetActiveWindow());
+    if (IsOwnedPopup(hwnd) && active != fWindows.end() && active->first != hwnd) {
+      SDL_SetWindowInputFocus(active->second);
+    }
   } else {
     SDL_HideWindow(it->second);
   }

@@ -1,0 +1,292 @@
+// The gallery program:
+//
+//   gallery [--still] [--e2e] [--seconds N] [--png FOLDER]
+//
+// --still      no state that changes by itself: no focus (so no caret), nothing blinking
+// --e2e        report exposed controls and events for the end-to-end test (and hold no mouse)
+// --seconds N  ends after N seconds
+// --png DIR    (headless backend) writes each window's area of the screen, with whatever lies over it
+//              (a dropped list), to DIR/NAME.png, then ends
+// The backend is chosen as everywhere: VANTOREL_DISPLAY=headless, else SDL when a display is reachable.
+#include "tools/gallery/Gallery.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "framework/stdctrls/StdCtrls.h"
+#include "platform/display/Displays.h"
+#include "platform/gfx/Png.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libSDL2\n";
+}
+
+namespace {
+
+constexpr int kLayoutWidth = 1270;
+constexpr int kGap = 10;
+constexpr UINT kReadyTimer = 1;
+constexpr UINT kQuitTimer = 2;
+
+struct Options {
+  bool still = false;
+  bool e2e = false;
+  int seconds = -1;
+  std::string pngDir;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--still") == 0) {
+      o.still = true;
+    } else if (std::strcmp(argv[i], "--e2e") == 0) {
+      o.e2e = true;
+    } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      o.seconds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+      o.pngDir = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: gallery [--still] [--e2e] [--seconds N] [--png FOLDER]\n");
+      std::exit(2);
+    }
+  }
+  return o;
+}
+
+// The folder of fixed files the file lists show.
+class DataDir {
+ public:
+  DataDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gallery-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+      fPath = pattern;
+    }
+    for (const char* name : kNames) {
+      std::ofstream(fPath + "/" + name) << "CONNECT\r\n";
+    }
+  }
+  ~DataDir() {
+    for (const char* name : kNames) {
+      std::remove((fPath + "/" + name).c_str());
+    }
+    rmdir(fPath.c_str());
+  }
+  const std::string& Path() const { return fPath; }
+
+ private:
+  static constexpr const char* kNames[] = {"alpha.ftp", "Beta.FTP", "connect.ftp", "zeta.ftp", "notes.txt"};
+  std::string fPath;
+};
+
+struct Window {
+  const GalleryPage* page;
+  TForm* form;
+};
+
+std::vector<Window> MakeWindows(Gallery& gallery) {
+  std::vector<Window> windows;
+  int x = kGap;
+  int y = kGap;
+  int rowHeight = 0;
+  for (const GalleryPage& page : GalleryPages()) {
+    auto* form = new TForm(Application);
+    form->SetName(page.name + "Page");
+    form->SetCaption("Gallery: " + page.caption);
+    form->SetBorderStyle(bsSingle);
+    form->SetBorderIcons(TBorderIcons{biSystemMenu});
+    form->SetClientWidth(page.clientWidth);
+    form->SetClientHeight(page.clientHeight);
+    if (x > kGap && x + form->Width() > kLayoutWidth) {
+      x = kGap;
+      y += rowHeight + kGap;
+      rowHeight = 0;
+    }
+    form->SetBounds(x, y, form->Width(), form->Height());
+    x += form->Width() + kGap;
+    rowHeight = std::max(rowHeight, form->Height());
+    page.build(*form, gallery);
+    windows.push_back({&page, form});
+  }
+  return windows;
+}
+
+void ShowWindows(const std::vector<Window>& windows, Gallery& gallery) {
+  for (const Window& w : windows) {
+    w.form->Show();
+  }
+  for (const Window& w : windows) {
+    if (w.page->shown) {
+      w.page->shown(*w.form, gallery);
+    }
+  }
+}
+
+// The first window is the active one; a still run leaves no control with the focus.
+void Settle(const std::vector<Window>& windows, const Options& options) {
+  if (!windows.empty()) {
+    plat::SetActiveWindow(windows.front().form->Handle());
+  }
+  if (options.still) {
+    plat::SetFocus(nullptr);
+  }
+  plat::UpdateAllWindows();
+}
+
+void ReportWindows(const std::vector<Window>& windows) {
+  for (const Window& w : windows) {
+    RECT r;
+    plat::GetWindowRect(w.form->Handle(), r);
+    std::printf("window %s %ld %ld %ld %ld\n", w.page->name.c_str(), static_cast<long>(r.left),
+                static_cast<long>(r.top), static_cast<long>(r.right - r.left),
+                static_cast<long>(r.bottom - r.top));
+  }
+  std::fflush(stdout);
+}
+
+// The screen within `area` as the windows cover it, bottom of the z-order first.
+plat::Bitmap Screen(const RECT& area) {
+  plat::Bitmap picture(area.right - area.left, area.bottom - area.top);
+  std::vector<HWND> order = plat::GetTopLevelWindows();
+  std::reverse(order.begin(), order.end());
+  for (HWND h : order) {
+    const plat::Bitmap* pixels = plat::GetWindowPixels(h);
+    RECT r;
+    if (pixels == nullptr || !plat::IsWindowVisible(h) || !plat::GetWindowRect(h, r)) {
+      continue;
+    }
+    for (int y = 0; y < pixels->Height(); ++y) {
+      const int row = r.top + y - area.top;
+      if (row < 0 || row >= picture.Height()) {
+        continue;
+      }
+      for (int x = 0; x < pixels->Width(); ++x) {
+        const int col = r.left + x - area.left;
+        if (col >= 0 && col < picture.Width()) {
+          picture.ScanLine(row)[col] = pixels->ScanLine(y)[x];
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+int WritePngs(const std::vector<Window>& windows, const std::string& folder) {
+  int status = 0;
+  for (const Window& w : windows) {
+    RECT r;
+    plat::GetWindowRect(w.form->Handle(), r);
+    std::string error;
+    if (!plat::WritePngFile(folder + "/" + w.page->name + ".png", Screen(r), error)) {
+      std::fprintf(stderr, "gallery: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+// ---- Gallery ----
+
+void Gallery::Report(const std::string& text) const {
+  if (fE2E) {
+    std::printf("event %s\n", text.c_str());
+    std::fflush(stdout);
+  }
+}
+
+void Gallery::Expose(const std::string& page, const std::string& name, TControl* control) {
+  fExposed.push_back({page + "." + name, control});
+}
+
+void Gallery::ReportControls() const {
+  for (const Exposed& e : fExposed) {
+    // The control's whole rectangle (its window's, border included) on the screen.
+    const TWinControl* parent = e.control->Parent();
+    const POINT p = parent != nullptr ? parent->ClientToScreen(POINT{e.control->Left(), e.control->Top()})
+                                      : POINT{e.control->Left(), e.control->Top()};
+    std::printf("control %s %ld %ld %d %d\n", e.name.c_str(), static_cast<long>(p.x), static_cast<long>(p.y),
+                e.control->Width(), e.control->Height());
+  }
+  std::fflush(stdout);
+}
+
+std::vector<GalleryPage>& GalleryPages() {
+  static std::vector<GalleryPage> pages;
+  return pages;
+}
+
+GalleryRegistration::GalleryRegistration(GalleryPage page) {
+  auto& pages = GalleryPages();
+  auto at = std::upper_bound(pages.begin(), pages.end(), page.name,
+                             [](const std::string& name, const GalleryPage& p) { return name < p.name; });
+  pages.insert(at, std::move(page));
+}
+
+TControl* GalleryLabel(TWinControl* parent, int left, int top, const std::string& caption) {
+  auto* label = new TLabel(parent);
+  label->SetParent(parent);
+  label->SetLeft(left);
+  label->SetTop(top);
+  label->SetCaption(caption);
+  return label;
+}
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  DataDir data;
+  Gallery gallery(options.e2e, data.Path());
+  Application->Initialize();
+  plat::Display& display = *plat::CurrentDisplay();
+  std::vector<Window> windows = MakeWindows(gallery);
+  ShowWindows(windows, gallery);
+  Settle(windows, options);
+
+  if (!options.pngDir.empty()) {
+    if (plat::CurrentHeadless() == nullptr) {
+      std::fprintf(stderr, "gallery: --png needs the headless backend (VANTOREL_DISPLAY=headless)\n");
+      return 1;
+    }
+    ReportWindows(windows);
+    std::printf("ready (%s)\n", display.Name());
+    const int status = WritePngs(windows, options.pngDir);
+    FreeApplication();
+    plat::ShutdownDisplay();
+    return status;
+  }
+  // Half a second after start the windows settle once more: on an X server without a window manager the
+  // server's own focus changes while the windows are mapped arrive late. Then "ready".
+  HWND helper = plat::AllocateHWnd([&](HWND h, UINT msg, WPARAM id, LPARAM) -> LRESULT {
+    if (msg == WM_TIMER && id == kReadyTimer) {
+      plat::KillTimer(h, kReadyTimer);
+      Settle(windows, options);
+      ReportWindows(windows);
+      if (options.e2e) {
+        gallery.ReportControls();
+      }
+      std::printf("ready (%s)\n", display.Name());
+      std::fflush(stdout);
+    } else if (msg == WM_TIMER && id == kQuitTimer) {
+      Application->Terminate();
+    }
+    return 0;
+  });
+  plat::SetTimer(helper, kReadyTimer, 500);
+  if (options.seconds >= 0) {
+    plat::SetTimer(helper, kQuitTimer, static_cast<UINT>(options.seconds) * 1000u);
+  }
+  Application->SetShowMainForm(false);
+  Application->Run();
+  plat::DeallocateHWnd(helper);
+  FreeApplication();
+  plat::ShutdownDisplay();
+  return 0;
+}
