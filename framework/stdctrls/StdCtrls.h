@@ -338,12 +338,14 @@ class TComboBox : public TWinControl {
  private:
   // The messages of the edit field: focus for the form, keys for the box's key events and dialog keys.
   void EditMessage(HWND edit, TMessage& m, plat::ProcId self);
+  void ReleaseEdit();
   std::unique_ptr<TListControlStrings> fItems;
   TComboBoxStyle fStyle = csDropDown;
   int fDropDownCount = 8;
   int fItemIndex = -1;  // kept while there is no window
   int fMaxLength = 0;
   HWND fEdit = nullptr;
+  plat::ProcId fEditProc = 0;
 };
 
 // A box that can be ticked ("BUTTON" check box). Setting Checked fires OnClick, also from code; a click,

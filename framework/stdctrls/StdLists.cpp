@@ -373,7 +373,18 @@ TComboBox::TComboBox(TComponent* owner)
   SetTabStop(true);
 }
 
-TComboBox::~TComboBox() = default;
+TComboBox::~TComboBox() {
+  ReleaseEdit();
+}
+
+// The edit field's messages stop reaching this object (its window may outlive it for a moment).
+void TComboBox::ReleaseEdit() {
+  if (fEdit != nullptr && fEditProc != 0) {
+    plat::RemoveWindowProc(fEdit, fEditProc);
+  }
+  fEdit = nullptr;
+  fEditProc = 0;
+}
 
 void TComboBox::Publish(Publisher<TComboBox>& p) {
   p.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
@@ -409,7 +420,7 @@ void TComboBox::CreateHandle() {
   plat::SendMessage(h, plat::CB_SETMINVISIBLE, static_cast<WPARAM>(fDropDownCount), 0);
   fEdit = plat::GetDlgItem(h, plat::kComboEditId);
   if (fEdit != nullptr) {
-    plat::AddWindowProc(
+    fEditProc = plat::AddWindowProc(
         fEdit, [this](HWND edit, plat::Message& m, plat::ProcId self) { EditMessage(edit, m, self); });
     plat::SendMessage(h, plat::CB_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
   }
@@ -424,7 +435,7 @@ void TComboBox::DestroyWnd() {
   if (HandleAllocated()) {
     fItemIndex = ItemIndex();
   }
-  fEdit = nullptr;
+  ReleaseEdit();
   TWinControl::DestroyWnd();
 }
 
@@ -568,7 +579,9 @@ void TComboBox::WndProc(TMessage& m) {
       }
       return;
     case WM_NCDESTROY:
+      // The edit field, a child, is gone already.
       fEdit = nullptr;
+      fEditProc = 0;
       TWinControl::WndProc(m);
       return;
     default:
