@@ -292,6 +292,28 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
   }
 }
 
+namespace {
+
+bool Within(const TControl* inner, const TControl* outer) {
+  for (const TControl* c = inner; c != nullptr; c = c->Parent()) {
+    if (c == outer) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void TCustomForm::DefocusControl(TControl* control) {
+  if (Within(fFocusedControl, control)) {
+    fFocusedControl = nullptr;
+  }
+  if (Within(fActiveControl, control)) {
+    fActiveControl = nullptr;
+  }
+}
+
 void TCustomForm::FocusControlChanged(TWinControl* control) {
   if (fFocusedControl == control) {
     return;

@@ -117,6 +117,9 @@ class TCustomForm : public TCustomControl {
 
   // Called by the windowed control that received the focus.
   void FocusControlChanged(TWinControl* control);
+  // Called for a control that leaves the form (removed or destroyed): the form forgets it, and anything
+  // inside it, as its active and focused control.
+  void DefocusControl(TControl* control);
   void WndProc(TMessage& message) override;
   void Notification(TComponent* component, TOperation operation) override;
   void BeforeDestruction() override;

@@ -271,6 +271,9 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
+  if (TCustomForm* form = GetParentForm()) {
+    form->DefocusControl(control);
+  }
   // Compared as controls: a control being destroyed no longer knows it is a windowed one.
   fTabList.erase(std::remove_if(fTabList.begin(), fTabList.end(),
                                 [control](TWinControl* w) { return static_cast<TControl*>(w) == control; }),

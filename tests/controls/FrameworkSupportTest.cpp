@@ -186,6 +186,25 @@ TEST_F(ControlsTest, AnAltLetterReachesEveryControlAsADialogChar) {
   EXPECT_EQ(target->seen.back().wParam, static_cast<WPARAM>('n'));
 }
 
+TEST_F(ControlsTest, AFocusedControlThatIsFreedIsForgottenByItsForm) {
+  TForm* form = NewForm();
+  auto* panel = Add<TCustomControl>(form, 0, 0, 100, 100);
+  auto* inner = Add<TRecorder>(panel, 10, 10, 50, 30);
+  inner->SetTabStop(true);
+  auto* other = Add<TRecorder>(form, 10, 110, 50, 30);
+  other->SetTabStop(true);
+  int exits = 0;
+  form->Show();
+  inner->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), inner);
+  panel->Free();  // the focused control goes with its parent
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  other->OnExit = [&](TObject*) { ++exits; };
+  other->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), other);
+  EXPECT_EQ(exits, 0);
+}
+
 TEST_F(ControlsTest, IsAccelFindsTheLetterAfterASingleAmpersand) {
   struct Case {
     WORD vk;
