@@ -6,7 +6,7 @@
 
 namespace {
 
-// Reports where it scrolled to, after the control handled the scroll or the wheel.
+// Reports a click, and where it scrolled to after the control handled the scroll or the wheel.
 class TReportingRichEdit : public TRichEdit {
   OSTWICK_CLASS(TReportingRichEdit, TRichEdit)
 
@@ -14,6 +14,9 @@ class TReportingRichEdit : public TRichEdit {
   TReportingRichEdit(TComponent* owner, Gallery& gallery) : TRichEdit(owner), fGallery(gallery) {}
   void WndProc(TMessage& m) override {
     TRichEdit::WndProc(m);
+    if (m.msg == WM_LBUTTONUP) {
+      fGallery.Report("richedit Workbench clicked");
+    }
     if (m.msg == WM_VSCROLL || m.msg == WM_MOUSEWHEEL) {
       const LRESULT top = plat::SendMessage(WindowHandle(), plat::EM_GETFIRSTVISIBLELINE, 0, 0);
       fGallery.Report("richedit Workbench top=" + std::to_string(top));
