@@ -541,6 +541,8 @@ void TBitmap::Assign(const TPersistent* source) {
 }
 
 void TBitmap::SetSize(int width, int height) {
+  fWidthSet = width;
+  fHeightSet = height;
   if (width == Width() && height == Height()) {
     return;
   }
@@ -556,10 +558,10 @@ void TBitmap::SetImage(plat::Bitmap image) {
 }
 
 void TBitmap::SetWidth(int width) {
-  SetSize(width, Height());
+  SetSize(width, Empty() ? fHeightSet : Height());
 }
 void TBitmap::SetHeight(int height) {
-  SetSize(Width(), height);
+  SetSize(Empty() ? fWidthSet : Width(), height);
 }
 
 TColor TBitmap::TransparentColor() const {

@@ -373,6 +373,9 @@ class TBitmap : public TGraphic {
   void DropDeviceContext();
 
   plat::Bitmap fImage;
+  // The sides last asked for: one set while the other is 0 waits for it (width, then height).
+  int fWidthSet = 0;
+  int fHeightSet = 0;
   std::unique_ptr<plat::Canvas> fDc;
   std::unique_ptr<TBitmapCanvas> fCanvas;
   TTransparentMode fTransparentMode = tmAuto;

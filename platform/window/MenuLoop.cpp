@@ -27,7 +27,6 @@ struct Loop {
   HWND activeAtStart = nullptr;
   int barHot = -1;
   bool barPressed = false;  // the button that is down was pressed on the bar
-  bool altDown = false;     // Alt went down during the loop with no other key since
   std::vector<Level> levels;
   bool done = false;
   bool chosen = false;
@@ -374,13 +373,8 @@ char LetterOf(UINT vk) {
 
 void OnKey(Loop& loop, UINT vk, bool down) {
   if (!down) {
-    if (vk == VK_MENU && loop.altDown) {
-      CloseFrom(loop, 0);
-      Finish(loop);
-    }
     return;
   }
-  loop.altDown = vk == VK_MENU;
   switch (vk) {
     case VK_ESCAPE:
       KeyEscape(loop);
@@ -568,9 +562,12 @@ void Begin(Loop& loop) {
   Notify(loop, WM_ENTERMENULOOP, loop.popup ? 1 : 0, 0);
 }
 
+// Another window of the program taking the activation ends the menu. The program losing it does not:
+// without a window manager the X server moves the keyboard around as windows show, and a menu must not
+// vanish with that; a click outside or Escape still closes it.
 bool Ended(const Loop& loop) {
   return loop.done || !OwnerAlive(loop) || MainLoop().Terminated() ||
-         (loop.activeAtStart && S().active != loop.activeAtStart);
+         (loop.activeAtStart && S().active && S().active != loop.activeAtStart);
 }
 
 void Run(Loop& loop) {
@@ -583,6 +580,10 @@ void End(Loop& loop) {
   CloseFrom(loop, 0);
   loop.barHot = -1;
   gLoop = nullptr;
+  // Alt went down while the menu was open (or was still down when it opened): its release is no tap
+  // that opens the bar again.
+  S().altAlone = false;
+  S().altTapped = false;
   RepaintBar(loop);
   if (S().display) {
     S().display->SetPointerCapture(S().capture != nullptr);

@@ -58,6 +58,25 @@ TEST(BitmapTest, CanvasDrawingSurvivesAStreamRoundTrip) {
   EXPECT_EQ(loaded.Canvas()->Pixels(4, 3), clBlue);
 }
 
+TEST(BitmapTest, SidesSetOneAtATimeSizeTheBitmap) {
+  TBitmap widthFirst;
+  widthFirst.SetWidth(48);
+  EXPECT_TRUE(widthFirst.Empty());
+  widthFirst.SetHeight(32);
+  TBitmap heightFirst;
+  heightFirst.SetHeight(32);
+  heightFirst.SetWidth(48);
+  for (const TBitmap* bitmap : {&widthFirst, &heightFirst}) {
+    EXPECT_EQ(bitmap->Width(), 48);
+    EXPECT_EQ(bitmap->Height(), 32);
+  }
+  // A side going to 0 and back keeps the other.
+  widthFirst.SetHeight(0);
+  widthFirst.SetHeight(20);
+  EXPECT_EQ(widthFirst.Width(), 48);
+  EXPECT_EQ(widthFirst.Height(), 20);
+}
+
 TEST(BitmapTest, BrokenStreamRaisesAndKeepsTheImage) {
   TBitmap bitmap;
   bitmap.SetSize(2, 2);

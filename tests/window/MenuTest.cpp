@@ -180,7 +180,7 @@ TEST_F(MenuTest, KeysChooseCommandsThatArrivePostedAfterTheLoop) {
       {"alt+h", {}, kHelp},
       {"alt+f", {VK_ESCAPE, VK_ESCAPE}, 0},
       {"alt+e", {VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}, 0},
-      {"alt", {VK_MENU}, 0},  // Alt again leaves the bar
+      {"alt", {VK_ESCAPE}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " then " + std::to_string(c.keys.size()) + " keys");
