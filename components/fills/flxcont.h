@@ -244,6 +244,8 @@ class TFlxWaveListItem : public TFlxListItem {
 
 // ---- The lists ----
 
+// A list that controls take pictures from: item Index, image SubIndex within it. An Index outside the items
+// answers the defaults the operations name.
 class TFlxCustomImageList : public TFlxCustomContainer {
   OSTWICK_CLASS(TFlxCustomImageList, TFlxCustomContainer)
 
@@ -252,6 +254,28 @@ class TFlxCustomImageList : public TFlxCustomContainer {
   static void Publish(Publisher<TFlxCustomImageList>& p);
   TFlxSavePixelFormat DefaultPixelFormat() const { return fDefaultPixelFormat; }
   void SetDefaultPixelFormat(TFlxSavePixelFormat format) { fDefaultPixelFormat = format; }
+
+  // The canvas of the item's picture (null out of range).
+  virtual TCanvas* GetCanvas(int index) = 0;
+  virtual void GetImageRect(int index, int subIndex, RECT& rect) = 0;
+  // Kind 0: width, 1: height; 0 otherwise.
+  virtual int GetDimension(int index, int kind) = 0;
+  virtual int GetImageCount(int index) = 0;
+  virtual bool IsValidImage(int index, int subIndex) = 0;
+  // Gives bitmap a copy of the image.
+  virtual void GetImage(int index, int subIndex, TBitmap* bitmap) = 0;
+  virtual bool IsMasked(int index) = 0;
+  virtual std::vector<COLORREF> GetPalette(int index) = 0;
+  virtual TColor GetTransparentColor(int index, int subIndex) = 0;
+  virtual TColor GetPixel(POINT point, int index, int subIndex) = 0;
+  virtual void Draw(TCanvas* canvas, int x, int y, int index, int subIndex) = 0;
+  virtual void DrawInRect(TCanvas* canvas, const RECT& rect, unsigned flags, int index, int subIndex) = 0;
+  // The extended drawing: A the colour, B the control's place (offset) for the clip.
+  virtual void DrawInRectExt(TCanvas* canvas, const RECT& rect, unsigned flags, TColor a, POINT b, int index,
+                             int subIndex) = 0;
+
+ protected:
+  bool InRange(int index) const { return index >= 0 && index < Count(); }
 
  protected:
   void CopyDefaults(const TFlxCustomContainer& source) override;
@@ -268,6 +292,24 @@ class TFlxBitmapList : public TFlxCustomImageList {
   const ClassInfo& ItemClass() const override { return TFlxBitmapListItem::StaticClass(); }
   int ListType() const override { return kFlxBitmapListType; }
   TFlxBitmapListItem* BitmapItems(int index) const { return static_cast<TFlxBitmapListItem*>(Items(index)); }
+
+  TCanvas* GetCanvas(int index) override;
+  void GetImageRect(int index, int subIndex, RECT& rect) override;
+  int GetDimension(int index, int kind) override;
+  int GetImageCount(int index) override;
+  bool IsValidImage(int index, int subIndex) override;
+  void GetImage(int index, int subIndex, TBitmap* bitmap) override;
+  bool IsMasked(int /*index*/) override { return false; }
+  std::vector<COLORREF> GetPalette(int index) override;
+  TColor GetTransparentColor(int index, int subIndex) override;
+  TColor GetPixel(POINT point, int index, int subIndex) override;
+  void Draw(TCanvas* canvas, int x, int y, int index, int subIndex) override;
+  void DrawInRect(TCanvas* canvas, const RECT& rect, unsigned flags, int index, int subIndex) override;
+  void DrawInRectExt(TCanvas* canvas, const RECT& rect, unsigned flags, TColor a, POINT b, int index,
+                     int subIndex) override;
+
+ private:
+  TBitmap* BitmapOf(int index) { return InRange(index) ? BitmapItems(index)->Bitmap() : nullptr; }
 };
 
 class TFlxWaveList : public TFlxCustomContainer {

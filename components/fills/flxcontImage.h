@@ -41,6 +41,16 @@ class TFlxImageListItem : public TFlxListItem {
   int DrawMode = 0;
 
   void ClearStrip();
+  // Draws image subIndex at (x, y): plain when unmasked (or DrawMode 1 shows the mask), else by MaskStyle
+  // (0 and 1 dithered over BackColor, 2 over BackColor or straight, 3 straight).
+  void DrawImage(TCanvas* canvas, int x, int y, int subIndex);
+  // The image through its mask: the mask AND-ed, then the image OR-ed onto the canvas (from the strip, or
+  // the whole given bitmap of Width x Height).
+  void DrawMasked(TCanvas* canvas, int x, int y, int subIndex, TBitmap* bitmap = nullptr);
+  // Sets DitherColor at every other pixel (style 1) or three pixels in four (style 0).
+  void Dither(TBitmap* bitmap, int style);
+  // The strip rectangle of image subIndex.
+  RECT ImageRect(int subIndex) const;
   void AddImageEntries(int n);
   // Appends the other item's images. EInvalidGraphicOperation "Invalid image size" when the sizes differ,
   // "Too many images" when the strip would be wider than 32768 pixels.
@@ -76,4 +86,22 @@ class TFlxImageList : public TFlxCustomImageList {
   const ClassInfo& ItemClass() const override { return TFlxImageListItem::StaticClass(); }
   int ListType() const override { return kFlxImageListType; }
   TFlxImageListItem* ImageItems(int index) const { return static_cast<TFlxImageListItem*>(Items(index)); }
+
+  TCanvas* GetCanvas(int index) override;
+  void GetImageRect(int index, int subIndex, RECT& rect) override;
+  int GetDimension(int index, int kind) override;
+  int GetImageCount(int index) override;
+  bool IsValidImage(int index, int subIndex) override;
+  void GetImage(int index, int subIndex, TBitmap* bitmap) override;
+  bool IsMasked(int index) override;
+  std::vector<COLORREF> GetPalette(int index) override;
+  TColor GetTransparentColor(int index, int subIndex) override;
+  TColor GetPixel(POINT point, int index, int subIndex) override;
+  void Draw(TCanvas* canvas, int x, int y, int index, int subIndex) override;
+  void DrawInRect(TCanvas* canvas, const RECT& rect, unsigned flags, int index, int subIndex) override;
+  void DrawInRectExt(TCanvas* canvas, const RECT& rect, unsigned flags, TColor a, POINT b, int index,
+                     int subIndex) override;
+
+ private:
+  TFlxImageListItem* ItemOf(int index) { return InRange(index) ? ImageItems(index) : nullptr; }
 };
