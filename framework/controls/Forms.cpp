@@ -616,6 +616,16 @@ void TApplication::Initialize() {
     if (!plat::GetClassInfo("TApplication", existing)) {
       plat::WNDCLASS cls;
       cls.lpszClassName = "TApplication";
+      // Minimizing and restoring the application's window stands for the whole application.
+      cls.lpfnWndProc = [](HWND hwnd, plat::Message& m, plat::ProcId) {
+        if (m.msg == WM_SYSCOMMAND && gApplication != nullptr && (m.wParam & 0xFFF0) == SC_MINIMIZE) {
+          gApplication->Minimize();
+        } else if (m.msg == WM_SYSCOMMAND && gApplication != nullptr && (m.wParam & 0xFFF0) == SC_RESTORE) {
+          gApplication->Restore();
+        } else {
+          plat::DefWindowProc(hwnd, m);
+        }
+      };
       plat::RegisterClass(cls);
     }
     fHandle = plat::CreateWindowEx(0, "TApplication", fTitle, WS_POPUP, 0, 0, 0, 0, nullptr);

@@ -276,6 +276,113 @@ bool HasLineEnd(const std::string& s) {
   return s.find_first_of("\r\n") != std::string::npos;
 }
 
+bool ValidEntry(const std::string& section, const std::string& key, const std::string& value,
+                std::string* error) {
+  const std::string sectionName = TrimText(section), keyName = TrimText(key);
+  if (sectionName.empty() || keyName.empty() || HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value) ||
+      keyName.find('=') != std::string::npos || sectionName.find(']') != std::string::npos ||
+      keyName[0] == '[' || keyName[0] == ';') {
+    if (error)
+      *error = "invalid section, key or value";
+    return false;
+  }
+  return true;
+}
+
+// Sets a valid entry in the lines: in place, after the section's last value, or in a new section.
+void SetKeyIn(std::vector<Line>& lines, const std::string& section, const std::string& key,
+              const std::string& value) {
+  const std::string sectionName = TrimText(section), keyName = TrimText(key);
+  const std::string end = EndOf(lines);
+  long header = FindSection(lines, sectionName);
+  if (header < 0) {
+    if (!lines.empty() && lines.back().end.empty())
+      lines.back().end = end;
+    if (!lines.empty() && !TrimText(lines.back().text).empty())
+      lines.push_back(Line{"", end, LineKind::Other, "", ""});
+    lines.push_back(Line{"[" + sectionName + "]", end, LineKind::Section, sectionName, ""});
+    lines.push_back(Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+    return;
+  }
+  std::size_t sectionEnd = SectionEnd(lines, static_cast<std::size_t>(header));
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < sectionEnd; ++i) {
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, keyName)) {
+      lines[i].text = lines[i].name + "=" + value;
+      lines[i].value = value;
+      return;
+    }
+  }
+  // A new key goes after the section's last line that is not blank.
+  std::size_t at = sectionEnd;
+  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty())
+    --at;
+  if (lines[at - 1].end.empty())
+    lines[at - 1].end = end;
+  lines.insert(lines.begin() + static_cast<long>(at),
+               Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+}
+
+// Removes the key's lines from the section; true when there were some.
+bool DeleteKeyIn(std::vector<Line>& lines, const std::string& section, const std::string& key) {
+  long header = FindSection(lines, section);
+  if (header < 0)
+    return false;
+  std::string keyName = TrimText(key);
+  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+  bool changed = false;
+  for (std::size_t i = end; i-- > static_cast<std::size_t>(header) + 1;) {
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, keyName)) {
+      lines.erase(lines.begin() + static_cast<long>(i));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// Removes every section of that name with its lines; true when there was one.
+bool EraseSectionIn(std::vector<Line>& lines, const std::string& section) {
+  bool changed = false;
+  for (long header = FindSection(lines, section); header >= 0; header = FindSection(lines, section)) {
+    std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+    lines.erase(lines.begin() + header, lines.begin() + static_cast<long>(end));
+    changed = true;
+  }
+  return changed;
+}
+
+std::vector<std::string> SectionNamesIn(const std::vector<Line>& lines) {
+  std::vector<std::string> names;
+  for (const auto& line : lines) {
+    if (line.kind != LineKind::Section)
+      continue;
+    bool seen = false;
+    for (const auto& name : names)
+      seen = seen || plat::SameAscii(name, line.name);
+    if (!seen)
+      names.push_back(line.name);
+  }
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> SectionIn(const std::vector<Line>& lines,
+                                                           const std::string& section) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  long header = FindSection(lines, section);
+  if (header < 0)
+    return pairs;
+  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
+    if (lines[i].kind != LineKind::Key)
+      continue;
+    bool seen = false;
+    for (const auto& pair : pairs)
+      seen = seen || plat::SameAscii(pair.first, lines[i].name);
+    if (!seen)
+      pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
+  }
+  return pairs;
+}
+
 }  // namespace
 
 std::string WindowsFolder() {
@@ -323,17 +430,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 }
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileName) {
-  std::vector<std::string> names;
-  for (const auto& line : Load(fileName)) {
-    if (line.kind != LineKind::Section)
-      continue;
-    bool seen = false;
-    for (const auto& name : names)
-      seen = seen || plat::SameAscii(name, line.name);
-    if (!seen)
-      names.push_back(line.name);
-  }
-  return names;
+  return SectionNamesIn(Load(fileName));
 }
 
 bool PrivateProfileSectionExists(const std::string& section, const std::string& fileName) {
@@ -342,22 +439,7 @@ bool PrivateProfileSectionExists(const std::string& section, const std::string& 
 
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
                                                                           const std::string& fileName) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  std::vector<Line> lines = Load(fileName);
-  long header = FindSection(lines, section);
-  if (header < 0)
-    return pairs;
-  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
-  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-    if (lines[i].kind != LineKind::Key)
-      continue;
-    bool seen = false;
-    for (const auto& pair : pairs)
-      seen = seen || plat::SameAscii(pair.first, lines[i].name);
-    if (!seen)
-      pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
-  }
-  return pairs;
+  return SectionIn(Load(fileName), section);
 }
 
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& fileName) {
@@ -369,43 +451,13 @@ std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& fileName, std::string* error) {
-  const std::string sectionName = TrimText(section), keyName = TrimText(key);
-  if (sectionName.empty() || keyName.empty() || HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value) ||
-      keyName.find('=') != std::string::npos || sectionName.find(']') != std::string::npos ||
-      keyName[0] == '[' || keyName[0] == ';') {
-    if (error)
-      *error = "invalid section, key or value";
+  if (!ValidEntry(section, key, value, error)) {
     return false;
   }
   std::vector<Line> lines;
   if (!LoadForChange(fileName, lines, error))
     return false;
-  const std::string end = EndOf(lines);
-  long header = FindSection(lines, sectionName);
-  if (header < 0) {
-    if (!lines.empty() && lines.back().end.empty())
-      lines.back().end = end;
-    if (!lines.empty() && !TrimText(lines.back().text).empty())
-      lines.push_back(Line{"", end, LineKind::Other, "", ""});
-    lines.push_back(Line{"[" + sectionName + "]", end, LineKind::Section, sectionName, ""});
-    lines.push_back(Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
-    return Save(fileName, lines, error);
-  }
-  std::size_t sectionEnd = SectionEnd(lines, static_cast<std::size_t>(header));
-  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < sectionEnd; ++i) {
-    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, keyName)) {
-      lines[i].text = lines[i].name + "=" + value;
-      return Save(fileName, lines, error);
-    }
-  }
-  // A new key goes after the section's last line that is not blank.
-  std::size_t at = sectionEnd;
-  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty())
-    --at;
-  if (lines[at - 1].end.empty())
-    lines[at - 1].end = end;
-  lines.insert(lines.begin() + static_cast<long>(at),
-               Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+  SetKeyIn(lines, section, key, value);
   return Save(fileName, lines, error);
 }
 
@@ -414,32 +466,97 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
   std::vector<Line> lines;
   if (!LoadForChange(fileName, lines, error))
     return false;
-  long header = FindSection(lines, section);
-  if (header < 0)
-    return true;
-  std::string keyName = TrimText(key);
-  std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
-  bool changed = false;
-  for (std::size_t i = end; i-- > static_cast<std::size_t>(header) + 1;) {
-    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, keyName)) {
-      lines.erase(lines.begin() + static_cast<long>(i));
-      changed = true;
-    }
-  }
-  return changed ? Save(fileName, lines, error) : true;
+  return DeleteKeyIn(lines, section, key) ? Save(fileName, lines, error) : true;
 }
 
 bool ErasePrivateProfileSection(const std::string& section, const std::string& fileName, std::string* error) {
   std::vector<Line> lines;
   if (!LoadForChange(fileName, lines, error))
     return false;
-  bool changed = false;
-  for (long header = FindSection(lines, section); header >= 0; header = FindSection(lines, section)) {
-    std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
-    lines.erase(lines.begin() + header, lines.begin() + static_cast<long>(end));
-    changed = true;
-  }
-  return changed ? Save(fileName, lines, error) : true;
+  return EraseSectionIn(lines, section) ? Save(fileName, lines, error) : true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ProfileFile
+
+struct ProfileFile::Lines {
+  std::vector<Line> lines;
+};
+
+ProfileFile::ProfileFile(std::string fileName)
+    : fFileName(std::move(fileName)), fLines(std::make_unique<Lines>()) {
+  fLines->lines = Load(fFileName);
+}
+
+ProfileFile ProfileFile::FromText(const std::string& fileName, const std::string& content) {
+  ProfileFile file(fileName, 0);
+  file.fLines->lines = Parse(content.size() > kMaxProfileFileSize ? std::string() : content);
+  return file;
+}
+
+ProfileFile::ProfileFile(std::string fileName, int)
+    : fFileName(std::move(fileName)), fLines(std::make_unique<Lines>()) {}
+
+ProfileFile::~ProfileFile() = default;
+ProfileFile::ProfileFile(ProfileFile&&) noexcept = default;
+
+bool ProfileFile::GetValue(const std::string& section, const std::string& key, std::string& value) const {
+  const Line* line = FindKey(fLines->lines, section, key);
+  if (!line)
+    return false;
+  value = Unquote(line->value);
+  return true;
+}
+
+std::string ProfileFile::GetString(const std::string& section, const std::string& key,
+                                   const std::string& defaultValue) const {
+  std::string value;
+  return GetValue(section, key, value) ? value : defaultValue;
+}
+
+std::vector<std::string> ProfileFile::SectionNames() const {
+  return SectionNamesIn(fLines->lines);
+}
+
+bool ProfileFile::SectionExists(const std::string& section) const {
+  return FindSection(fLines->lines, section) >= 0;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::Section(const std::string& section) const {
+  return SectionIn(fLines->lines, section);
+}
+
+bool ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value,
+                              std::string* error) {
+  if (!ValidEntry(section, key, value, error))
+    return false;
+  SetKeyIn(fLines->lines, section, key, value);
+  fModified = true;
+  return true;
+}
+
+void ProfileFile::DeleteKey(const std::string& section, const std::string& key) {
+  fModified = DeleteKeyIn(fLines->lines, section, key) || fModified;
+}
+
+void ProfileFile::EraseSection(const std::string& section) {
+  fModified = EraseSectionIn(fLines->lines, section) || fModified;
+}
+
+std::string ProfileFile::Text() const {
+  std::string content;
+  for (const auto& line : fLines->lines)
+    content += line.text + line.end;
+  return content;
+}
+
+bool ProfileFile::Save(std::string* error) {
+  if (!fModified)
+    return true;
+  if (!plat::Save(fFileName, fLines->lines, error))
+    return false;
+  fModified = false;
+  return true;
 }
 
 }  // namespace plat

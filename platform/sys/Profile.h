@@ -13,6 +13,7 @@
 // return false (with the reason in *error when given).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,5 +59,47 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
 // Removes the section: its header and every line up to the next section (true also when there was none).
 bool ErasePrivateProfileSection(const std::string& section, const std::string& fileName,
                                 std::string* error = nullptr);
+
+// A profile file read once and written once, for code that reads or changes many values in a row: the
+// rules above, applied to the lines held in memory. Save rewrites the file, keeping every unrelated line,
+// when something changed since it was read or last saved.
+class ProfileFile {
+ public:
+  // Reads the file; a missing, unreadable or too large file reads as empty.
+  explicit ProfileFile(std::string fileName);
+  // A file of that name whose current content is `content` (not read from the disk).
+  static ProfileFile FromText(const std::string& fileName, const std::string& content);
+  ~ProfileFile();
+  ProfileFile(ProfileFile&&) noexcept;
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  const std::string& FileName() const { return fFileName; }
+  bool GetValue(const std::string& section, const std::string& key, std::string& value) const;
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& defaultValue) const;
+  std::vector<std::string> SectionNames() const;
+  bool SectionExists(const std::string& section) const;
+  std::vector<std::pair<std::string, std::string>> Section(const std::string& section) const;
+
+  // The same rules as WritePrivateProfileString; false (nothing changed) for a refused entry.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                   std::string* error = nullptr);
+  void DeleteKey(const std::string& section, const std::string& key);
+  void EraseSection(const std::string& section);
+
+  bool Modified() const { return fModified; }
+  // The file's text as it would be saved.
+  std::string Text() const;
+  // Writes the file when modified; false with the reason on failure.
+  bool Save(std::string* error = nullptr);
+
+ private:
+  struct Lines;
+  ProfileFile(std::string fileName, int);
+  std::string fFileName;
+  std::unique_ptr<Lines> fLines;
+  bool fModified = false;
+};
 
 }  // namespace plat

@@ -1,0 +1,13 @@
+// Registers the tool library's classes for form resources.
+#include "components/tools/ToolsRegister.h"
+
+#include "components/tools/FormStorage.h"
+#include "components/tools/UxHook.h"
+#include "framework/stdctrls/StdCtrls.h"
+
+void RegisterToolComponents() {
+  RegisterStdControls();
+  RegisterClass<TUxWindowHook>();
+  RegisterClass<TFormPlacement>();
+  RegisterClass<TFormStorage>();
+}
