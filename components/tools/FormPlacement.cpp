@@ -5,6 +5,7 @@
 
 #include "components/tools/CachedIniFile.h"
 #include "components/tools/UxUtils.h"
+#include "framework/rtl/Registry.h"
 #include "framework/rtl/SysUtils.h"
 
 // ---- TWinMinMaxInfo -------------------------------------------------------------------------------------
@@ -327,6 +328,9 @@ std::string TFormPlacement::IniSection() const {
 // ---- Settings -------------------------------------------------------------------------------------------
 
 std::unique_ptr<TCustomIniFile> TFormPlacement::CreateSettings() {
+  if (fUseRegistry) {
+    return std::make_unique<TRegIniFile>(IniFileName(), HKEY_CURRENT_USER);
+  }
   return std::make_unique<CachedIniFile>(IniFileName());
 }
 

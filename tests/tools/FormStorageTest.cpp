@@ -9,6 +9,7 @@
 #include "components/tools/PropsStorage.h"
 #include "components/tools/ToolsRegister.h"
 #include "framework/classes/FormResource.h"
+#include "framework/rtl/Registry.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Profile.h"
 #include "tests/controls/ControlsFixture.h"
@@ -128,6 +129,31 @@ class StorageTest : public controlstest::ControlsTest {
     form->Memo1->Lines()->SetText("one\r\n\r\nthree\r\n");
   }
 
+  static void ExpectFilled(TStorageForm* fresh, TComponent* elsewhere) {
+    TProbe* p = fresh->Probe1;
+    EXPECT_EQ(p->number, -42);
+    EXPECT_EQ(p->small, 200);
+    EXPECT_EQ(p->colour, clBtnFace);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->kind, pkBeta);
+    EXPECT_EQ(p->kinds, (TProbeKinds{pkAlpha, pkGamma}));
+    EXPECT_EQ(p->ratio, 2.5);
+    EXPECT_EQ(p->label, "padded text");  // leading and trailing blanks do not survive the file
+    EXPECT_EQ(p->letter, 'Q');
+    EXPECT_EQ(p->Fill()->style, fsGradient);
+    EXPECT_EQ(p->Fill()->offsetX, 7);
+    EXPECT_EQ(p->Fill()->Gradient()->color, clRed);
+    EXPECT_EQ(p->Fill()->Gradient()->steps, 64);
+    EXPECT_EQ(p->Fill()->Brush()->Color(), clNavy);
+    EXPECT_EQ(p->Fill()->Brush()->Style(), bsClear);
+    EXPECT_EQ(p->Item(0)->caption, "first");
+    EXPECT_EQ(p->Item(1)->value, 2);
+    EXPECT_EQ(p->Link(), fresh->Memo1);
+    EXPECT_EQ(p->OtherLink(), elsewhere);
+    EXPECT_EQ(p->NoLink(), nullptr);
+    EXPECT_EQ(fresh->Memo1->Lines()->Text(), "one\r\n\r\nthree\r\n");
+  }
+
   std::unique_ptr<testsupport::TempHome> fHome;
 };
 
@@ -158,28 +184,36 @@ TEST_F(StorageTest, EveryKindSavesToTheGoldenFileAndRestoresIntoAFreshForm) {
   TStorageForm* fresh = NewForm();
   fresh->Probe1->Item(1)->value = 99;
   fresh->Show();
-  TProbe* p = fresh->Probe1;
-  EXPECT_EQ(p->number, -42);
-  EXPECT_EQ(p->small, 200);
-  EXPECT_EQ(p->colour, clBtnFace);
-  EXPECT_TRUE(p->flag);
-  EXPECT_EQ(p->kind, pkBeta);
-  EXPECT_EQ(p->kinds, (TProbeKinds{pkAlpha, pkGamma}));
-  EXPECT_EQ(p->ratio, 2.5);
-  EXPECT_EQ(p->label, "padded text");  // leading and trailing blanks do not survive the file
-  EXPECT_EQ(p->letter, 'Q');
-  EXPECT_EQ(p->Fill()->style, fsGradient);
-  EXPECT_EQ(p->Fill()->offsetX, 7);
-  EXPECT_EQ(p->Fill()->Gradient()->color, clRed);
-  EXPECT_EQ(p->Fill()->Gradient()->steps, 64);
-  EXPECT_EQ(p->Fill()->Brush()->Color(), clNavy);
-  EXPECT_EQ(p->Fill()->Brush()->Style(), bsClear);
-  EXPECT_EQ(p->Item(0)->caption, "first");
-  EXPECT_EQ(p->Item(1)->value, 2);
-  EXPECT_EQ(p->Link(), fresh->Memo1);
-  EXPECT_EQ(p->OtherLink(), other->FindComponent("Thing"));
-  EXPECT_EQ(p->NoLink(), nullptr);
-  EXPECT_EQ(fresh->Memo1->Lines()->Text(), "one\r\n\r\nthree\r\n");
+  ExpectFilled(fresh, other->FindComponent("Thing"));
+}
+
+TEST_F(StorageTest, TheSameThroughTheRegistry) {
+  const std::string useRegistry = "    UseRegistry = True\n    IniFileName = 'Software\\Tests'\n";
+  const std::string resource =
+      StringReplace(kStorageForm, "    IniFileName = 'storage.ini'\n", useRegistry, rfReplaceAll);
+  TForm* other = NewOtherForm();
+  TStorageForm* form = NewForm(resource);
+  form->Show();
+  Fill(form, other->FindComponent("Thing"));
+  form->Probe1->label = "\"quoted\"";
+  form->Close();
+  form->Free();
+  EXPECT_FALSE(FileExists(IniPath()));
+  // Texts as they are, integers as decimal text, lists in subkeys of their own.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("Software\\Tests\\S", false));
+  EXPECT_EQ(reg.ReadString("Probe1_Colour"), "-2147483633");
+  EXPECT_EQ(reg.ReadString("Probe1_Label"), "\"quoted\"");
+  EXPECT_EQ(reg.ReadString("NormPos(1024x768)"), "100,50,400,250");
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Tests\\S.Memo1_Lines", false));
+  EXPECT_EQ(reg.ReadString("Count"), "3");
+  reg.CloseKey();
+
+  TStorageForm* fresh = NewForm(resource);
+  fresh->Show();
+  EXPECT_EQ(fresh->Probe1->label, "\"quoted\"");
+  fresh->Probe1->label = "padded text";
+  ExpectFilled(fresh, other->FindComponent("Thing"));
 }
 
 TEST_F(StorageTest, HandWrittenValues) {
