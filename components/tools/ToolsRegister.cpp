@@ -2,7 +2,9 @@
 #include "components/tools/ToolsRegister.h"
 
 #include "components/tools/FormStorage.h"
+#include "components/tools/UxGrdCpt.h"
 #include "components/tools/UxHook.h"
+#include "components/tools/UxLabel.h"
 #include "framework/stdctrls/StdCtrls.h"
 
 void RegisterToolComponents() {
@@ -10,4 +12,6 @@ void RegisterToolComponents() {
   RegisterClass<TUxWindowHook>();
   RegisterClass<TFormPlacement>();
   RegisterClass<TFormStorage>();
+  RegisterClass<TUxLabel>();
+  RegisterClass<TUxGradientCaption>();
 }

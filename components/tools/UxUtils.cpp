@@ -445,8 +445,8 @@ std::string ShortPathName(const std::string& path) {
 // ---- Cursors --------------------------------------------------------------------------------------------
 
 void RegisterToolCursors() {
-  Screen->SetCursors(crUxHand, IDC_HAND);
-  Screen->SetCursors(crUxDrag, IDC_SIZEALL);
+  Screen->SetCursors(crUxHand, LoadCursor(HInstance, "UX_HANDCUR"));
+  Screen->SetCursors(crUxDrag, LoadCursor(HInstance, "UX_DRAGCUR"));
 }
 
 }  // namespace uxutils

@@ -112,8 +112,8 @@ std::string ShortPathName(const std::string& path);
 
 constexpr TCursor crUxHand = 14000;
 constexpr TCursor crUxDrag = 14001;
-// Registers the library's two screen cursors (the hand as 14000, the size-all shape as 14001); programs
-// call it at start.
+// Registers the library's two screen cursors from the program's resources: "UX_HANDCUR" (the hand) as
+// 14000 and "UX_DRAGCUR" (the size-all shape) as 14001. Programs call it at start.
 void RegisterToolCursors();
 
 }  // namespace uxutils

@@ -904,6 +904,17 @@ void TWinControl::RouteMouse(TMessage& m) {
     if (plat::GetCapture() == fHandle) {
       plat::ReleaseCapture();
     }
+    // While the control held the mouse it stayed the one under it; now the pointer may be elsewhere.
+    if (TControl* under = ControlAtPos(p); under != fMouseControl) {
+      TControl* old = fMouseControl;
+      fMouseControl = under;
+      if (old != nullptr) {
+        old->Perform(CM_MOUSELEAVE);
+      }
+      if (under != nullptr) {
+        under->Perform(CM_MOUSEENTER);
+      }
+    }
   }
   m.result = 0;
 }
@@ -955,6 +966,7 @@ bool TWinControl::NotificationMessage(TMessage& m) {
       return true;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
+    case CM_FOCUSCHANGED:  // children that show a focus mark for another control learn of it too
       Broadcast(m);
       return true;
     case CM_CTL3DCHANGED:

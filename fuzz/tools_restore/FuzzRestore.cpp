@@ -11,6 +11,11 @@
 #include "platform/display/Displays.h"
 #include "tests/tools/StorageClasses.h"
 
+// fontconfig's own process-lifetime allocations are not this target's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
 namespace {
 
 // A form storage whose settings are the input's text.

@@ -689,6 +689,10 @@ int GetSystemMetrics(int index) {
   }
 }
 
+void DrawDefaultWindowIcon(Canvas& dc, const RECT& rect) {
+  wl::DrawDefaultIcon(dc, rect);
+}
+
 LOGFONT GetCaptionLogFont(bool small) {
   LOGFONT lf;
   lf.lfFaceName = "MS Sans Serif";

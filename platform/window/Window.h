@@ -247,6 +247,8 @@ bool EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 int GetSystemMetrics(int index);
 // The caption font of the classic frame and its small-caption variant.
 LOGFONT GetCaptionLogFont(bool small);
+// Draws the default application icon, as the caption shows it, into rect (a small icon's size).
+void DrawDefaultWindowIcon(Canvas& dc, const RECT& rect);
 bool MessageBeep(UINT type);
 bool SetClipboardText(const std::string& text);
 std::optional<std::string> GetClipboardText();
