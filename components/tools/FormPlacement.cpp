@@ -5,6 +5,7 @@
 
 #include "components/tools/CachedIniFile.h"
 #include "components/tools/UxUtils.h"
+#include "framework/controls/Menus.h"
 #include "framework/rtl/Registry.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -748,6 +749,9 @@ void TFormPlacement::HookAfterMessage(TMessage& msg) {
       case WM_INITMENUPOPUP:
         if (HIWORD(static_cast<std::uintptr_t>(msg.lParam)) != 0) {
           const auto menu = static_cast<plat::HMENU>(msg.wParam);
+          if (form->Menu() != nullptr) {
+            form->Menu()->DispatchPopup(menu);
+          }
           plat::EnableMenuItem(menu, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
           plat::EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
           msg.result = 1;

@@ -2,6 +2,7 @@
 #include "components/tools/ToolsRegister.h"
 
 #include "components/tools/FormStorage.h"
+#include "components/tools/UXCtrls.h"
 #include "components/tools/UxGrdCpt.h"
 #include "components/tools/UxHook.h"
 #include "components/tools/UxLabel.h"
@@ -9,9 +10,11 @@
 
 void RegisterToolComponents() {
   RegisterStdControls();
+  RegisterMenus();
   RegisterClass<TUxWindowHook>();
   RegisterClass<TFormPlacement>();
   RegisterClass<TFormStorage>();
   RegisterClass<TUxLabel>();
+  RegisterClass<TUxSpeedButton>();
   RegisterClass<TUxGradientCaption>();
 }

@@ -382,6 +382,7 @@ void TUxGradientCaption::Publish(Publisher<TUxGradientCaption>& p) {
       .Default(64);
   p.Property("HideDirection", &TUxGradientCaption::HideDirection, &TUxGradientCaption::SetHideDirection)
       .Default(hdLeftToRight);
+  p.Property("PopupMenu", &TUxGradientCaption::PopupMenu, &TUxGradientCaption::SetPopupMenu);
   p.Property("StartColor", &TUxGradientCaption::StartColor, &TUxGradientCaption::SetStartColor, TypeColor())
       .Default(clWindowText);
   p.Event("OnActivate", &TUxGradientCaption::OnActivate);
@@ -418,6 +419,32 @@ void TUxGradientCaption::Loaded() {
   if (wasLoading && !ComponentState().Contains(csDesigning) && Form() != nullptr) {
     Repaint();
   }
+}
+
+void TUxGradientCaption::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == fPopupMenu) {
+    fPopupMenu = nullptr;
+  }
+}
+
+void TUxGradientCaption::SetPopupMenu(TPopupMenu* value) {
+  fPopupMenu = value;
+  if (value != nullptr) {
+    value->FreeNotification(this);
+  }
+}
+
+bool TUxGradientCaption::ShowPopup(POINT screen) {
+  TCustomForm* form = Form();
+  if (ComponentState().Contains(csDesigning) || fPopupMenu == nullptr || !fPopupMenu->AutoPopup() ||
+      form == nullptr) {
+    return false;
+  }
+  form->Perform(CM_CANCELMODE, 0, 0);
+  fPopupMenu->SetPopupComponent(this);
+  fPopupMenu->Popup(screen.x, screen.y);
+  return true;
 }
 
 // ---- Fonts ----------------------------------------------------------------------------------------------
@@ -644,8 +671,25 @@ void TUxGradientCaption::BeforeMessage(TMessage& msg, bool& handled) {
     case WM_NCACTIVATE:
       fWindowActive = msg.wParam != 0;
       break;
+    case WM_NCRBUTTONDOWN:
+      if (fPopupMenu != nullptr && fPopupMenu->AutoPopup()) {
+        fRightClickPending = true;
+        msg.result = 0;
+        handled = true;
+      }
+      break;
+    case WM_NCRBUTTONUP:
+      if (fRightClickPending) {
+        fRightClickPending = false;
+        const POINT at{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(msg.lParam))),
+                       static_cast<short>(HIWORD(static_cast<std::uintptr_t>(msg.lParam)))};
+        if (ShowPopup(at)) {
+          msg.result = 0;
+          handled = true;
+        }
+      }
+      break;
     default:
-      (void)handled;
       break;
   }
 }

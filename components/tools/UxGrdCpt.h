@@ -15,6 +15,7 @@
 #include "components/tools/UxHook.h"
 #include "framework/classes/Collection.h"
 #include "framework/controls/Forms.h"
+#include "framework/controls/Menus.h"
 
 OSTWICK_ENUM(THideDirection, hdLeftToRight, hdRightToLeft)
 
@@ -111,6 +112,9 @@ class TUxGradientCaption : public TComponent {
   void SetGradientInactive(bool value);
   TColor FontInactiveColor() const { return fFontInactiveColor; }
   void SetFontInactiveColor(TColor value);
+  // Shown on a right click on the window's frame or caption instead of the window menu (with AutoPopup).
+  TPopupMenu* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value);
   const std::string& FormCaption() const { return fFormCaption; }
   void SetFormCaption(const std::string& value);
   int GradientSteps() const { return fGradientSteps; }
@@ -127,9 +131,12 @@ class TUxGradientCaption : public TComponent {
   RECT CaptionRect() const;
 
   void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   friend class TUxCaption;
+  // Pops the menu up at a screen point; false when it cannot be shown.
+  bool ShowPopup(POINT screen);
   bool IsFontStored() const { return !fDefaultFont; }
   TCustomForm* Form() const;
   void LoadDefaultFont();
@@ -149,6 +156,7 @@ class TUxGradientCaption : public TComponent {
   std::unique_ptr<TUxCaptionList> fCaptions;
   std::unique_ptr<TFont> fFont;
   bool fDefaultFont = true;
+  TPopupMenu* fPopupMenu = nullptr;
   bool fRightClickPending = false;
   THideDirection fHideDirection = hdLeftToRight;
   bool fGradientInactive = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "components/tools/UxButtonGlyph.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -202,6 +203,14 @@ TBitmap* MakeDisabledBitmap(TBitmap* source, TColor outlineColor, TColor backCol
 
 TBitmap* MakeDefaultDisabledBitmap(TBitmap* source, TColor outlineColor) {
   return MakeDisabledBitmap(source, outlineColor, clBtnFace, clBtnHighlight, clBtnShadow, true);
+}
+
+void DrawDisabledImage(TGlyphList* images, TCanvas* canvas, int x, int y, int index, TColor highlightColor,
+                       TColor grayColor, bool drawHighlight) {
+  if (drawHighlight) {
+    images->DrawMask(canvas, x + 1, y + 1, index, highlightColor);
+  }
+  images->DrawMask(canvas, x, y, index, grayColor);
 }
 
 TBitmap* MakeCheckerPattern(TColor color1, TColor color2) {

@@ -13,6 +13,8 @@
 
 #include "framework/controls/Controls.h"
 
+class TGlyphList;
+
 namespace uxutils {
 
 // A set of byte characters (the delimiters of the word routines).
@@ -56,6 +58,10 @@ TBitmap* MakeDisabledBitmap(TBitmap* source, TColor outlineColor, TColor backCol
                             TColor shadowColor, bool drawHighlight);
 // The same with the button colours and the highlight.
 TBitmap* MakeDefaultDisabledBitmap(TBitmap* source, TColor outlineColor);
+// Draws the opaque pixels of an image list's image at (x, y) in grayColor, after the same at (x + 1, y + 1)
+// in highlightColor with drawHighlight. The canvas's brush is left as it was.
+void DrawDisabledImage(TGlyphList* images, TCanvas* canvas, int x, int y, int index, TColor highlightColor,
+                       TColor grayColor, bool drawHighlight);
 // A new 8 x 8 bitmap of color1 whose pixels with x and y of equal parity have color2.
 TBitmap* MakeCheckerPattern(TColor color1, TColor color2);
 // Fills rect with bands from startColor to endColor: direction 0 top to bottom, 1 bottom to top, 2 left to

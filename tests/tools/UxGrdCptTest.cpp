@@ -10,7 +10,9 @@
 
 #include "components/tools/UxGrdCpt.h"
 #include "framework/rtl/System.h"
+#include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/uisupport/ModalAnswer.h"
 
 namespace {
 
@@ -291,6 +293,51 @@ TEST_F(CaptionTest, AnInactiveColourChangeOnAnActiveWindowDoesNotRepaint) {
   EXPECT_EQ(paints, 0);
   s->SetCaption("y");
   EXPECT_EQ(paints, 1);
+}
+
+TEST_F(CaptionTest, ARightClickOnTheFrameShowsThePopupMenu) {
+  plat::SetDialogWindowsOnHeadless(true);
+  TForm* form = NewForm(bsSizeable);
+  auto* caption = NewCaption(form);
+  auto* menu = new TPopupMenu(form);
+  std::vector<std::string> chosen;
+  for (const char* name : {"&First", "&Second"}) {
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(name);
+    item->OnClick = [&chosen, name](TObject*) { chosen.push_back(name); };
+    menu->Items()->Add(item);
+  }
+  form->Show();
+  Flush();
+  struct Case {
+    const char* what;
+    POINT at;  // window coordinates
+  };
+  const Case cases[] = {{"the caption", {80, 10}}, {"the sizing frame", {1, 60}}};
+  for (const Case& c : cases) {
+    caption->SetPopupMenu(menu);
+    chosen.clear();
+    const POINT screen = plat::HeadlessDisplay::WindowPoint(form->Handle(), c.at.x, c.at.y);
+    testsupport::ModalAnswer answer(*fDisplay);
+    RECT shown{};
+    answer.Do([&] { plat::GetWindowRect(plat::GetMenuWindow(0), shown); }).Keys({'S'}).Arm();
+    fDisplay->Click(screen, 1);
+    Flush();
+    EXPECT_TRUE(answer.Ran()) << c.what;
+    EXPECT_EQ(shown.left, screen.x) << c.what;
+    EXPECT_EQ(chosen, std::vector<std::string>{"&Second"}) << c.what;
+    EXPECT_EQ(menu->PopupComponent(), caption) << c.what;
+  }
+  // Without a menu (or with AutoPopup off) the layer's own handling runs: the window menu on the caption.
+  menu->SetAutoPopup(false);
+  testsupport::ModalAnswer answer(*fDisplay);
+  bool systemMenu = false;
+  answer.Do([&] { systemMenu = plat::GetMenuWindow(0) != nullptr; }).Keys({VK_ESCAPE}).Arm();
+  fDisplay->Click(plat::HeadlessDisplay::WindowPoint(form->Handle(), 80, 10), 1);
+  Flush();
+  EXPECT_TRUE(systemMenu);
+  EXPECT_TRUE(chosen.size() == 1);
+  plat::SetDialogWindowsOnHeadless(false);
 }
 
 }  // namespace
