@@ -237,7 +237,15 @@ TEST_F(ToolWindowRoutines, FitAndCentreOnTheScreen) {
   EXPECT_TRUE(ThreadOwnsActiveWindow());
 }
 
-TEST_F(ToolWindowRoutines, DiscardMessageKeepsAQuitItTakes) {
+TEST_F(ToolWindowRoutines, TheLibrarysCursorsComeFromTheProgramsResources) {
+  RegisterToolCursors();
+  EXPECT_EQ(Screen->Cursors(crUxHand), IDC_HAND);
+  EXPECT_EQ(Screen->Cursors(crUxDrag), IDC_SIZEALL);
+  EXPECT_EQ(crUxHand, 14000);
+  EXPECT_EQ(crUxDrag, 14001);
+}
+
+TEST_F(ToolWindowRoutines, DiscardMessageRemovesOnePendingMessage) {
   HWND window = plat::AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   plat::PostMessage(window, WM_USER + 1, 1, 0);
   plat::PostMessage(window, WM_USER + 1, 2, 0);
