@@ -48,43 +48,28 @@ TGlyphCache* GlyphCache() {
 
 // ---- TGlyphList -----------------------------------------------------------------------------------------
 
-TGlyphList::TGlyphList(int width, int height) : TComponent(nullptr), fWidth(width), fHeight(height) {}
+TGlyphList::TGlyphList(int width, int height) : TCustomImageList(width, height, nullptr) {}
 
 int TGlyphList::Allocate() {
   const int index = fUsed.OpenBit();
-  if (index >= Count()) {
-    fImages.push_back(
-        Image{plat::Bitmap(fWidth, fHeight), std::vector<bool>(static_cast<std::size_t>(fWidth * fHeight))});
+  if (index >= fUsed.Size()) {
+    TCustomImageList::Add(nullptr, nullptr);  // one blank image
     fUsed.SetSize(Count());
   }
   fUsed.SetBits(index, true);
   return index;
 }
 
-void TGlyphList::Store(int index, TBitmap* image, const std::function<bool(int x, int y)>& opaque) {
-  Image& slot = fImages[static_cast<std::size_t>(index)];
-  for (int y = 0; y < fHeight; ++y) {
-    for (int x = 0; x < fWidth; ++x) {
-      const bool on = x < image->Width() && y < image->Height() && opaque(x, y);
-      slot.opaque[static_cast<std::size_t>(y * fWidth + x)] = on;
-      slot.picture.SetPixel(x, y, on ? image->Image().GetPixel(x, y) : RGB(0, 0, 0));
-    }
-  }
-}
-
-int TGlyphList::Add(TBitmap* image, TBitmap* mask) {
+int TGlyphList::Add(const TBitmap* image, const TBitmap* mask) {
   const int index = Allocate();
-  Store(index, image, [mask](int x, int y) {
-    return mask == nullptr || (mask->Image().GetPixel(x, y) & 0xFFFFFF) == RGB(0, 0, 0);
-  });
+  Replace(index, image, mask);
   ++fUsedCount;
   return index;
 }
 
-int TGlyphList::AddMasked(TBitmap* image, TColor transparentColor) {
-  const COLORREF clear = ColorToRGB(transparentColor);
+int TGlyphList::AddMasked(const TBitmap* image, TColor transparentColor) {
   const int index = Allocate();
-  Store(index, image, [image, clear](int x, int y) { return image->Image().GetPixel(x, y) != clear; });
+  ReplaceMasked(index, image, transparentColor);
   ++fUsedCount;
   return index;
 }
@@ -93,42 +78,6 @@ void TGlyphList::Delete(int index) {
   if (Used(index)) {
     --fUsedCount;
     fUsed.SetBits(index, false);
-  }
-}
-
-bool TGlyphList::Opaque(int index, int x, int y) const {
-  const Image& image = fImages.at(static_cast<std::size_t>(index));
-  return x >= 0 && y >= 0 && x < fWidth && y < fHeight &&
-         image.opaque[static_cast<std::size_t>(y * fWidth + x)];
-}
-
-void TGlyphList::Draw(TCanvas* canvas, int x, int y, int index) const {
-  if (index < 0 || index >= Count()) {
-    return;
-  }
-  plat::Canvas& dc = *canvas->Handle();
-  const Image& image = fImages[static_cast<std::size_t>(index)];
-  for (int row = 0; row < fHeight; ++row) {
-    for (int col = 0; col < fWidth; ++col) {
-      if (image.opaque[static_cast<std::size_t>(row * fWidth + col)]) {
-        dc.SetPixel(x + col, y + row, image.picture.GetPixel(col, row));
-      }
-    }
-  }
-}
-
-void TGlyphList::DrawMask(TCanvas* canvas, int x, int y, int index, TColor color) const {
-  if (index < 0 || index >= Count()) {
-    return;
-  }
-  plat::Canvas& dc = *canvas->Handle();
-  const COLORREF c = ColorToRGB(color);
-  for (int row = 0; row < fHeight; ++row) {
-    for (int col = 0; col < fWidth; ++col) {
-      if (Opaque(index, col, row)) {
-        dc.SetPixel(x + col, y + row, c);
-      }
-    }
   }
 }
 
@@ -404,7 +353,7 @@ TUxButtonGlyph::Layout TUxButtonGlyph::CalcLayout(TCanvas* canvas, const RECT& c
   return result;
 }
 
-int TUxButtonGlyph::InactiveImage(TGlyphList* images, int imageIndex) {
+int TUxButtonGlyph::InactiveImage(TCustomImageList* images, int imageIndex) {
   for (const auto& [key, slot] : fGreyImages) {
     if (key.first == images && key.second == imageIndex) {
       return slot;
@@ -416,15 +365,17 @@ int TUxButtonGlyph::InactiveImage(TGlyphList* images, int imageIndex) {
   if (fGlyphList->Width() != images->Width() || fGlyphList->Height() != images->Height()) {
     return -1;
   }
+  // The colours of the image, and its opaque pixels as black on white.
   TBitmap work;
-  work.SetSize(images->Width(), images->Height());
+  images->GetBitmap(imageIndex, &work);
   TBitmap mask;
   mask.SetSize(images->Width(), images->Height());
-  for (int y = 0; y < images->Height(); ++y) {
-    for (int x = 0; x < images->Width(); ++x) {
-      const TColor c = static_cast<TColor>(images->Picture(imageIndex).GetPixel(x, y));
+  mask.Image().Fill(RGB(255, 255, 255));
+  images->DrawMask(mask.Canvas(), 0, 0, imageIndex, clBlack);
+  for (int y = 0; y < work.Height(); ++y) {
+    for (int x = 0; x < work.Width(); ++x) {
+      const TColor c = static_cast<TColor>(work.Image().GetPixel(x, y));
       work.Image().SetPixel(x, y, ColorToRGB(GreyMapped(c)));
-      mask.Image().SetPixel(x, y, images->Opaque(imageIndex, x, y) ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
   }
   const int slot = fGlyphList->Add(&work, &mask);
@@ -432,7 +383,7 @@ int TUxButtonGlyph::InactiveImage(TGlyphList* images, int imageIndex) {
   return slot;
 }
 
-void TUxButtonGlyph::DrawGlyph(TCanvas* canvas, POINT at, TUxButtonFace state, TGlyphList* images,
+void TUxButtonGlyph::DrawGlyph(TCanvas* canvas, POINT at, TUxButtonFace state, TCustomImageList* images,
                                int imageIndex) {
   if (images != nullptr && imageIndex >= 0 && imageIndex < images->Count() && images->Width() > 0) {
     switch (state) {
@@ -479,7 +430,8 @@ void TUxButtonGlyph::DrawCaption(TCanvas* canvas, const std::string& caption, RE
 
 RECT TUxButtonGlyph::PaintButton(TCanvas* canvas, const RECT& client, const std::string& caption,
                                  TButtonLayout layout, int margin, int spacing, bool drawMark,
-                                 TUxButtonFace state, UINT alignFlags, TGlyphList* images, int imageIndex) {
+                                 TUxButtonFace state, UINT alignFlags, TCustomImageList* images,
+                                 int imageIndex) {
   SIZE glyphSize{fNumGlyphs > 0 ? fOriginal->Width() / fNumGlyphs : 0, fOriginal->Height()};
   const bool fromList =
       images != nullptr && imageIndex >= 0 && imageIndex < images->Count() && images->Width() > 0;

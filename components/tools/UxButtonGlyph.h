@@ -14,52 +14,33 @@
 
 #include "framework/controls/Controls.h"
 #include "framework/rtl/Lists.h"
+#include "framework/stdctrls/ImgList.h"
 
 OSTWICK_ENUM(TUxButtonFace, rbfUp, rbfDisabled, rbfDown, rbfLatched, rbfInactive)
 OSTWICK_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 
 // An image list of one image size whose freed slots are reused: a deleted slot keeps its picture until the
-// next image takes it. Images are drawn through their masks (the pixels that are not transparent).
-class TGlyphList : public TComponent {
-  OSTWICK_CLASS(TGlyphList, TComponent)
+// next image takes it.
+class TGlyphList : public TCustomImageList {
+  OSTWICK_CLASS(TGlyphList, TCustomImageList)
 
  public:
   TGlyphList(int width, int height);
 
-  int Width() const { return fWidth; }
-  int Height() const { return fHeight; }
-  // The number of images, slots in use or not.
-  int Count() const { return static_cast<int>(fImages.size()); }
-  // The number of slots in use.
+  // The number of slots in use (Count counts every image, in use or not).
   int UsedCount() const { return fUsedCount; }
   bool Used(int index) const { return index >= 0 && index < fUsed.Size() && fUsed.Bits(index); }
 
-  // Puts the image into a free slot with a mask (black: opaque) and returns the slot.
-  int Add(TBitmap* image, TBitmap* mask);
+  // Puts the image into a free slot with a mask (white: transparent) and returns the slot.
+  int Add(const TBitmap* image, const TBitmap* mask);
   // The same with the pixels of the transparent colour left out.
-  int AddMasked(TBitmap* image, TColor transparentColor);
+  int AddMasked(const TBitmap* image, TColor transparentColor);
   // Frees a slot in use; the picture stays until the slot is taken again.
   void Delete(int index);
 
-  // Draws the opaque pixels of an image at (x, y).
-  void Draw(TCanvas* canvas, int x, int y, int index) const;
-  // Draws the opaque pixels of an image in one colour.
-  void DrawMask(TCanvas* canvas, int x, int y, int index, TColor color) const;
-  // The picture of an image (its transparent pixels undefined) and its opacity.
-  const plat::Bitmap& Picture(int index) const { return fImages.at(static_cast<std::size_t>(index)).picture; }
-  bool Opaque(int index, int x, int y) const;
-
  private:
-  struct Image {
-    plat::Bitmap picture;
-    std::vector<bool> opaque;
-  };
   int Allocate();
-  void Store(int index, TBitmap* image, const std::function<bool(int x, int y)>& opaque);
 
-  int fWidth;
-  int fHeight;
-  std::vector<Image> fImages;
   TBits fUsed;
   int fUsedCount = 0;
 };
@@ -119,7 +100,7 @@ class TUxButtonGlyph {
   // list and a valid index the image comes from that list instead of the glyph.
   RECT PaintButton(TCanvas* canvas, const RECT& client, const std::string& caption, TButtonLayout layout,
                    int margin, int spacing, bool drawMark, TUxButtonFace state, UINT alignFlags,
-                   TGlyphList* images = nullptr, int imageIndex = -1);
+                   TCustomImageList* images = nullptr, int imageIndex = -1);
 
   // The grey of a colour as inactive glyphs show it; the transparent colour and the button face stay.
   TColor GreyMapped(TColor color) const;
@@ -133,10 +114,10 @@ class TUxButtonGlyph {
   Layout CalcLayout(TCanvas* canvas, const RECT& client, std::string& caption, TButtonLayout layout,
                     int margin, int spacing, bool drawMark, SIZE glyphSize, UINT alignFlags);
   std::string FitCaption(TCanvas* canvas, const std::string& caption, int width) const;
-  void DrawGlyph(TCanvas* canvas, POINT at, TUxButtonFace state, TGlyphList* images, int imageIndex);
+  void DrawGlyph(TCanvas* canvas, POINT at, TUxButtonFace state, TCustomImageList* images, int imageIndex);
   void DrawCaption(TCanvas* canvas, const std::string& caption, RECT bounds, TUxButtonFace state,
                    UINT alignFlags);
-  int InactiveImage(TGlyphList* images, int imageIndex);
+  int InactiveImage(TCustomImageList* images, int imageIndex);
 
   std::unique_ptr<TBitmap> fOriginal;
   TGlyphList* fGlyphList = nullptr;
@@ -146,7 +127,7 @@ class TUxButtonGlyph {
   bool fWordWrap = false;
   TAlignment fAlignment = taCenter;
   // Grey copies of image-list entries for the inactive state: (list, index) -> slot in this painter's list.
-  std::vector<std::pair<std::pair<const TGlyphList*, int>, int>> fGreyImages;
+  std::vector<std::pair<std::pair<const TCustomImageList*, int>, int>> fGreyImages;
 };
 
 // Draws the drop-down mark, a small downward triangle, with its top row at y - 1 starting at x.

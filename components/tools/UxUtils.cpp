@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "components/tools/UxButtonGlyph.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/stdctrls/ImgList.h"
 
 namespace uxutils {
 
@@ -205,8 +205,8 @@ TBitmap* MakeDefaultDisabledBitmap(TBitmap* source, TColor outlineColor) {
   return MakeDisabledBitmap(source, outlineColor, clBtnFace, clBtnHighlight, clBtnShadow, true);
 }
 
-void DrawDisabledImage(TGlyphList* images, TCanvas* canvas, int x, int y, int index, TColor highlightColor,
-                       TColor grayColor, bool drawHighlight) {
+void DrawDisabledImage(TCustomImageList* images, TCanvas* canvas, int x, int y, int index,
+                       TColor highlightColor, TColor grayColor, bool drawHighlight) {
   if (drawHighlight) {
     images->DrawMask(canvas, x + 1, y + 1, index, highlightColor);
   }

@@ -13,7 +13,7 @@
 
 #include "framework/controls/Controls.h"
 
-class TGlyphList;
+class TCustomImageList;
 
 namespace uxutils {
 
@@ -60,8 +60,8 @@ TBitmap* MakeDisabledBitmap(TBitmap* source, TColor outlineColor, TColor backCol
 TBitmap* MakeDefaultDisabledBitmap(TBitmap* source, TColor outlineColor);
 // Draws the opaque pixels of an image list's image at (x, y) in grayColor, after the same at (x + 1, y + 1)
 // in highlightColor with drawHighlight. The canvas's brush is left as it was.
-void DrawDisabledImage(TGlyphList* images, TCanvas* canvas, int x, int y, int index, TColor highlightColor,
-                       TColor grayColor, bool drawHighlight);
+void DrawDisabledImage(TCustomImageList* images, TCanvas* canvas, int x, int y, int index,
+                       TColor highlightColor, TColor grayColor, bool drawHighlight);
 // A new 8 x 8 bitmap of color1 whose pixels with x and y of equal parity have color2.
 TBitmap* MakeCheckerPattern(TColor color1, TColor color2);
 // Fills rect with bands from startColor to endColor: direction 0 top to bottom, 1 bottom to top, 2 left to

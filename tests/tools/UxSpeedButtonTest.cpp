@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/tools/UXCtrls.h"
+#include "framework/stdctrls/ImgList.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/uisupport/ModalAnswer.h"
@@ -412,6 +413,34 @@ TEST_F(SpeedButtonTest, GlyphListsAreSharedPerSizeAndReuseSlots) {
   c->Free();
   a->Free();
   EXPECT_EQ(GlyphCache(), nullptr);
+}
+
+TEST(ButtonGlyph, PaintsFromAnImageListWhenGivenOne) {
+  // A list of one 16 x 16 image: a yellow box with a black outline on fuchsia.
+  TImageList images(nullptr);
+  std::unique_ptr<TBitmap> picture = MakeGlyph();
+  images.AddMasked(picture.get(), clFuchsia);
+  TUxButtonGlyph painter;  // no glyph of its own
+  TBitmap surface;
+  surface.SetSize(20, 20);
+  struct Case {
+    TUxButtonFace state;
+    COLORREF outline, inside;  // at (2 + 3, 2 + 3) and (2 + 5, 2 + 5)
+  };
+  const Case cases[] = {
+      {rbfUp, RGB(0, 0, 0), RGB(255, 255, 0)},
+      {rbfLatched, RGB(0, 0, 0), RGB(255, 255, 0)},
+      {rbfDisabled, RGB(128, 128, 128), RGB(128, 128, 128)},  // the mask in the shadow colour
+      {rbfInactive, RGB(0, 0, 0), RGB(226, 226, 226)},        // grey-mapped
+  };
+  for (const Case& c : cases) {
+    surface.Image().Fill(RGB(192, 192, 192));
+    painter.PaintButton(surface.Canvas(), RECT{0, 0, 20, 20}, "", blGlyphTop, -1, 1, false, c.state,
+                        DT_CENTER, &images, 0);
+    EXPECT_EQ(surface.Image().GetPixel(5, 5), c.outline) << c.state;
+    EXPECT_EQ(surface.Image().GetPixel(7, 7), c.inside) << c.state;
+    EXPECT_EQ(surface.Image().GetPixel(2, 2), RGB(192, 192, 192)) << c.state;  // transparent
+  }
 }
 
 }  // namespace
