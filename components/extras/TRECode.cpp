@@ -28,12 +28,14 @@ void TSRichEdit::SetCaretLine(int line) {
   const int last = std::max(0, Lines()->Count() - 1);
   line = std::clamp(line, 0, last);
   SetSelLength(0);
-  SetSelStart(static_cast<int>(std::max<LRESULT>(0, Perform(plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0))));
+  SetSelStart(
+      static_cast<int>(std::max<LRESULT>(0, Perform(plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0))));
 }
 
 void TSRichEdit::SetCaretColumn(int column) {
   const int line = GetCaretLine();
-  const auto start = static_cast<int>(std::max<LRESULT>(0, Perform(plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0)));
+  const auto start =
+      static_cast<int>(std::max<LRESULT>(0, Perform(plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0)));
   const auto length = static_cast<int>(Perform(plat::EM_LINELENGTH, static_cast<WPARAM>(start), 0));
   SetSelLength(0);
   SetSelStart(start + std::clamp(column, 0, length));

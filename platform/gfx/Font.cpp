@@ -175,6 +175,48 @@ class FontLibrary {
 
   void SetAliasFile(const std::string& path) { fAliasFile = path; }
 
+  // Adds the fonts of a folder; earlier look-ups are forgotten.
+  bool AddFolder(const std::string& folder) {
+    EnsureConfig();
+    if (fConfig == nullptr ||
+        FcConfigAppFontAddDir(fConfig, reinterpret_cast<const FcChar8*>(folder.c_str())) != FcTrue) {
+      return false;
+    }
+    fMatches.clear();
+    fBitmapOnly.clear();
+    return true;
+  }
+
+  // Whether fontconfig knows the family, and only as bitmap (not scalable) fonts.
+  bool BitmapOnly(const std::string& family) {
+    auto it = fBitmapOnly.find(family);
+    if (it != fBitmapOnly.end()) {
+      return it->second;
+    }
+    EnsureConfig();
+    bool bitmap = false;
+    if (fConfig != nullptr && !family.empty()) {
+      FcPattern* pattern = FcPatternCreate();
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+      FcObjectSet* objects = FcObjectSetBuild(FC_SCALABLE, nullptr);
+      FcFontSet* fonts = FcFontList(fConfig, pattern, objects);
+      if (fonts != nullptr) {
+        bool scalable = false;
+        for (int i = 0; i < fonts->nfont; ++i) {
+          FcBool value = FcFalse;
+          scalable = scalable ||
+                     (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &value) == FcResultMatch && value);
+        }
+        bitmap = fonts->nfont > 0 && !scalable;
+        FcFontSetDestroy(fonts);
+      }
+      FcObjectSetDestroy(objects);
+      FcPatternDestroy(pattern);
+    }
+    fBitmapOnly.emplace(family, bitmap);
+    return bitmap;
+  }
+
   Match Find(const std::string& name, bool bold, bool italic) {
     const std::string key = name + (bold ? "|b" : "|") + (italic ? "i" : "");
     auto it = fMatches.find(key);
@@ -263,6 +305,7 @@ class FontLibrary {
   bool fConfigTried = false;
   std::string fAliasFile;
   std::map<std::string, Match> fMatches;
+  std::map<std::string, bool> fBitmapOnly;
   std::map<std::string, std::shared_ptr<FaceHandle>> fFaces;
   std::unordered_map<GlyphKey, GlyphImage, GlyphKeyHash> fGlyphs;
 };
@@ -340,7 +383,8 @@ Font::~Font() = default;
 bool Font::IsTrueType() const {
   static const char* const kBitmapFaces[] = {"MS Sans Serif", "MS Serif", "System",  "Small Fonts",
                                              "Courier",       "Terminal", "Fixedsys"};
-  return std::none_of(std::begin(kBitmapFaces), std::end(kBitmapFaces),
+  return !fBitmapFace &&
+         std::none_of(std::begin(kBitmapFaces), std::end(kBitmapFaces),
                       [&](const char* name) { return SameNameNoCase(fLogFont.lfFaceName, name); });
 }
 
@@ -348,7 +392,9 @@ void Font::Resolve() {
   const bool bold = fLogFont.lfWeight > 550;
   const bool italic = fLogFont.lfItalic != 0;
   FontLibrary& library = FontLibrary::Get();
-  const Match match = library.Find(fLogFont.lfFaceName, bold, italic);
+  fBitmapFace = library.BitmapOnly(fLogFont.lfFaceName);
+  // Glyphs come from outlines only: a bitmap family draws in the default face.
+  const Match match = library.Find(fBitmapFace ? std::string() : fLogFont.lfFaceName, bold, italic);
   fFace = library.Open(match);
   fFaceFile = fFace ? match.file : std::string();
   fFaceIndex = fFace ? match.index : 0;
@@ -457,6 +503,10 @@ HFONT GetDefaultFont() {
 
 void SetFontAliasFile(const std::string& path) {
   FontLibrary::Get().SetAliasFile(path);
+}
+
+bool AddFontFolder(const std::string& folder) {
+  return FontLibrary::Get().AddFolder(folder);
 }
 
 }  // namespace plat

@@ -84,7 +84,8 @@ class Font {
   const LOGFONT& LogFont() const { return fLogFont; }
   const TEXTMETRIC& Metrics() const { return fMetrics; }
   // False for the old bitmap face names ("MS Sans Serif", "MS Serif", "System", "Small Fonts", "Courier",
-  // "Terminal", "Fixedsys"), true for every other name.
+  // "Terminal", "Fixedsys") and for families that fontconfig has only as bitmap fonts (their text is drawn
+  // in the nearest scalable face), true for every other name.
   bool IsTrueType() const;
   // The face file the name resolved to (empty when none was found: text then draws nothing).
   const std::string& FaceFile() const { return fFaceFile; }
@@ -115,6 +116,7 @@ class Font {
   std::shared_ptr<FaceHandle> fFace;
   int fPixelSize = 0;
   bool fSynthBold = false;
+  bool fBitmapFace = false;
   bool fSynthItalic = false;
   int fUnderlineTop = 0;
   int fUnderlineThickness = 1;
@@ -127,6 +129,10 @@ using HFONT = std::shared_ptr<const Font>;
 HFONT CreateFontIndirect(const LOGFONT& logFont);
 // The framework's default font: "MS Sans Serif", height -11.
 HFONT GetDefaultFont();
+
+// Makes the fonts of a folder available to the look-ups that follow (tests install fonts of their own);
+// false when fontconfig refuses the folder.
+bool AddFontFolder(const std::string& folder);
 
 // Points fontconfig at an extra configuration file (the alias file) before the first font is made. By
 // default the file "fonts.conf" in the program's folder is used when present.

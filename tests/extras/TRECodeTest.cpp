@@ -39,9 +39,9 @@ TEST_F(SRichEditTest, TheCaretIsKeptWithinTheLinesAndItsLine) {
   struct ColumnCase {
     int line, set, start;
   };
-  for (const ColumnCase& c : {ColumnCase{1, -5, 12}, ColumnCase{1, 3, 15}, ColumnCase{1, 6, 18},
-                              ColumnCase{1, 7, 18}, ColumnCase{1, 999, 18}, ColumnCase{2, 5, 20},
-                              ColumnCase{3, 2, 24}, ColumnCase{3, 40, 26}}) {
+  for (const ColumnCase& c :
+       {ColumnCase{1, -5, 12}, ColumnCase{1, 3, 15}, ColumnCase{1, 6, 18}, ColumnCase{1, 7, 18},
+        ColumnCase{1, 999, 18}, ColumnCase{2, 5, 20}, ColumnCase{3, 2, 24}, ColumnCase{3, 40, 26}}) {
     fEdit->SetCaretLine(c.line);
     fEdit->SetSelLength(2);
     fEdit->SetCaretColumn(c.set);
