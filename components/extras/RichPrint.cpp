@@ -61,7 +61,9 @@ void DesignWarning(TComponent& component, const char* text) {
 }  // namespace
 
 TRichPrinter::TRichPrinter(TComponent* owner)
-    : TComponent(owner), fBitmapLogo(std::make_unique<TBitmap>()), fHeaderFooterFont(std::make_unique<TFont>()) {
+    : TComponent(owner),
+      fBitmapLogo(std::make_unique<TBitmap>()),
+      fHeaderFooterFont(std::make_unique<TFont>()) {
   fHeaderFooterFont->SetName("Courier New");
   fHeaderFooterFont->SetPixelsPerInch(kFallbackDpi);
   fHeaderFooterFont->SetSize(10);
@@ -98,7 +100,8 @@ void TRichPrinter::Publish(Publisher<TRichPrinter>& p) {
   p.Property("HeaderFormat", &TRichPrinter::HeaderFormat, &TRichPrinter::SetHeaderFormat);
   p.Property("Footer", &TRichPrinter::Footer, &TRichPrinter::SetFooter);
   p.Property("FooterFormat", &TRichPrinter::FooterFormat, &TRichPrinter::SetFooterFormat);
-  p.Property("PageBorders", &TRichPrinter::PageBorders, &TRichPrinter::SetPageBorders).Default(TPageBorders{});
+  p.Property("PageBorders", &TRichPrinter::PageBorders, &TRichPrinter::SetPageBorders)
+      .Default(TPageBorders{});
   p.Property("ShowProgress", &TRichPrinter::ShowProgress, &TRichPrinter::SetShowProgress).Default(true);
   p.Property("PlainText", &TRichPrinter::PlainText, &TRichPrinter::SetPlainText).Default(false);
   p.Property("Font_HeaderFooter", &TRichPrinter::Font_HeaderFooter, &TRichPrinter::SetFont_HeaderFooter);
@@ -157,11 +160,13 @@ void TRichPrinter::CheckNotPrinting(const char* what) {
 }
 
 int TRichPrinter::ToDeviceX(double value) {
-  return RoundNearest((fMeasureUnit == muMillimeters ? value * kInchesPerMillimetre : value) * Dpi(LOGPIXELSX));
+  return RoundNearest((fMeasureUnit == muMillimeters ? value * kInchesPerMillimetre : value) *
+                      Dpi(LOGPIXELSX));
 }
 
 int TRichPrinter::ToDeviceY(double value) {
-  return RoundNearest((fMeasureUnit == muMillimeters ? value * kInchesPerMillimetre : value) * Dpi(LOGPIXELSY));
+  return RoundNearest((fMeasureUnit == muMillimeters ? value * kInchesPerMillimetre : value) *
+                      Dpi(LOGPIXELSY));
 }
 
 double TRichPrinter::FromDeviceX(int pixels) {
@@ -321,8 +326,9 @@ TPrinterOrientation TRichPrinter::Orientation() {
 void TRichPrinter::SetOrientation(TPrinterOrientation orientation) {
   CheckNotPrinting("orientation");
   if (!Usable()) {
-    DesignWarning(*this, "You must have at least one printer installed to set the Orientation property for "
-                         "TRichPrinter.");
+    DesignWarning(*this,
+                  "You must have at least one printer installed to set the Orientation property for "
+                  "TRichPrinter.");
     return;
   }
   fDevice->SetOrientation(orientation);
@@ -335,7 +341,8 @@ std::string TRichPrinter::Title() {
 void TRichPrinter::SetTitle(const std::string& title) {
   CheckNotPrinting("title");
   if (!Usable()) {
-    DesignWarning(*this, "You must have at least one printer installed to set the Title property for TRichPrinter.");
+    DesignWarning(*this,
+                  "You must have at least one printer installed to set the Title property for TRichPrinter.");
     return;
   }
   fDevice->SetTitle(title);
@@ -346,7 +353,8 @@ void TRichPrinter::SetFont_HeaderFooter(TFont* font) {
     fHeaderFooterFont->Assign(font);
   }
   if (!Usable()) {
-    DesignWarning(*this, "You must have at least one printer installed to set the Font property for TRichPrinter.");
+    DesignWarning(*this,
+                  "You must have at least one printer installed to set the Font property for TRichPrinter.");
   } else {
     fDevice->Canvas()->Font()->Assign(fHeaderFooterFont.get());
   }

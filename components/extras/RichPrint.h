@@ -162,14 +162,16 @@ class TRichPrinter : public TComponent {
   // Tabs as blanks up to the next multiple of TabSize (counted in the expanded text).
   std::string ExpandTabs(const std::string& text) const;
   // The longest prefix (at least one character) narrower than `width` by `measure`, found by halving.
-  static std::string FitText(const std::string& text, int width, const std::function<int(const std::string&)>& measure);
+  static std::string FitText(const std::string& text, int width,
+                             const std::function<int(const std::string&)>& measure);
   static std::string CutAtLastBlank(const std::string& text);
   static TColumnSpec ParseColumnSpec(const std::string& spec, double defaultWidth = 0);
   static std::vector<std::string> SplitColumns(const std::string& text);
   std::string ExpandMacros(const std::string& text);
   // Replaces every occurrence of the macro in one pass (never in text it inserted); nothing when the
   // value itself holds the macro.
-  static std::string ReplaceMacro(const std::string& macro, const std::string& value, const std::string& text);
+  static std::string ReplaceMacro(const std::string& macro, const std::string& value,
+                                  const std::string& text);
   void PrintColumns(const std::string& text, const std::string& format);
 
   void Notification(TComponent* component, TOperation operation) override;

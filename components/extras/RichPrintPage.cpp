@@ -154,9 +154,9 @@ void TRichPrinter::PrintColumns(const std::string& text, const std::string& form
     }
     field = FitText(field, w, measure);
     const int textWidth = measure(field);
-    int offset = spec.align == TColumnSpec::kRight ? w - textWidth
+    int offset = spec.align == TColumnSpec::kRight    ? w - textWidth
                  : spec.align == TColumnSpec::kCentre ? (w - textWidth) / 2
-                                                       : 0;
+                                                      : 0;
     if (textWidth < w - inset) {
       offset += spec.align == TColumnSpec::kRight ? -inset : spec.align == TColumnSpec::kLeft ? inset : 0;
     }

@@ -146,9 +146,8 @@ class RichTextPrinter {
   }
 
   RichRun Fit(const RichRun& run, int width) {
-    const std::string fitted = TRichPrinter::FitText(run.text, width, [&](const std::string& prefix) {
-      return Measure(run.Slice(0, prefix.size()));
-    });
+    const std::string fitted = TRichPrinter::FitText(
+        run.text, width, [&](const std::string& prefix) { return Measure(run.Slice(0, prefix.size())); });
     return run.Slice(0, fitted.size());
   }
 
@@ -242,7 +241,8 @@ void TRichPrinter::PrintPlainLine(const std::string& line) {
     if (fWordWrap) {
       WrapPlain(text);
     } else {
-      EmitPlainLine(FitText(text, PrintableWidth(), [canvas](const std::string& s) { return canvas->TextWidth(s); }));
+      EmitPlainLine(
+          FitText(text, PrintableWidth(), [canvas](const std::string& s) { return canvas->TextWidth(s); }));
     }
     return;
   }

@@ -147,11 +147,11 @@ TEST_F(RichPrinterTest, ColumnSpecificationsAndMacros) {
     const char* text;
     const char* result;
   };
-  for (const Replace& r : {Replace{"{$PAGE}", "3", "{$PAGE}/{$PAGE}", "3/3"},
-                           Replace{"{$TITLE}", "my {$TITLE}", "Head {$TITLE}", "Head {$TITLE}"},
-                           Replace{"{$PAGE}", "{$PAGE", "x{$PAGE}}", "x{$PAGE}"},
-                           Replace{"{$PAGE}", "", "{$PAGE}{$PAGE}", ""},
-                           Replace{"{$LINE}", "7", "no macro", "no macro"}}) {
+  for (const Replace& r :
+       {Replace{"{$PAGE}", "3", "{$PAGE}/{$PAGE}", "3/3"},
+        Replace{"{$TITLE}", "my {$TITLE}", "Head {$TITLE}", "Head {$TITLE}"},
+        Replace{"{$PAGE}", "{$PAGE", "x{$PAGE}}", "x{$PAGE}"}, Replace{"{$PAGE}", "", "{$PAGE}{$PAGE}", ""},
+        Replace{"{$LINE}", "7", "no macro", "no macro"}}) {
     EXPECT_EQ(TRichPrinter::ReplaceMacro(r.macro, r.value, r.text), r.result) << r.text;
   }
 
@@ -160,8 +160,9 @@ TEST_F(RichPrinterTest, ColumnSpecificationsAndMacros) {
     const char* text;
     const char* expanded;
   };
-  for (const Tab& t : {Tab{8, "ab\t", "ab      "}, Tab{8, "\t", "        "}, Tab{8, "abcdefgh\tx", "abcdefgh        x"},
-                       Tab{4, "a\tb\t", "a   b   "}, Tab{8, "none", "none"}}) {
+  for (const Tab& t :
+       {Tab{8, "ab\t", "ab      "}, Tab{8, "\t", "        "}, Tab{8, "abcdefgh\tx", "abcdefgh        x"},
+        Tab{4, "a\tb\t", "a   b   "}, Tab{8, "none", "none"}}) {
     fPrinter->SetTabSize(t.size);
     EXPECT_EQ(fPrinter->ExpandTabs(t.text), t.expanded) << t.text;
   }
@@ -223,8 +224,9 @@ TEST_F(RichPrinterTest, LineSpacingIsAMultipleOfTheFontsLineHeight) {
     fPrinter->SetLineSpacing(spacing);
     fPrinter->PrintRichEdit(fEdit, 1);
   }
-  EXPECT_EQ(advances, (std::map<TLineSpacing, int>{
-                          {lsHalfSpace, 25}, {lsSingleSpace, 51}, {lsSingleAndAHalf, 76}, {lsDoubleSpace, 102}}));
+  EXPECT_EQ(advances,
+            (std::map<TLineSpacing, int>{
+                {lsHalfSpace, 25}, {lsSingleSpace, 51}, {lsSingleAndAHalf, 76}, {lsDoubleSpace, 102}}));
 }
 
 TEST_F(RichPrinterTest, TheEditorsTemplatePrintsOnItsPagesInsideTheMargins) {
@@ -267,7 +269,8 @@ TEST_F(RichPrinterTest, TheEditorsTemplatePrintsOnItsPagesInsideTheMargins) {
       EXPECT_EQ(page.lines[0].from.y, below);
       EXPECT_EQ(page.lines[0].to.y, below);
       EXPECT_EQ(page.lines[0].from.x, fPrinter->LeftOffset() - fPrinter->ToDeviceY(2));
-      EXPECT_EQ(page.lines[0].to.x, fPrinter->LeftOffset() + fPrinter->PrintableWidth() + fPrinter->ToDeviceY(2));
+      EXPECT_EQ(page.lines[0].to.x,
+                fPrinter->LeftOffset() + fPrinter->PrintableWidth() + fPrinter->ToDeviceY(2));
       EXPECT_EQ(page.lines[0].penWidth, 2);
     }
     std::vector<std::string> expected;
@@ -431,9 +434,23 @@ TEST_F(RichPrinterTest, StoredSettingsDecideUnitOrientationAndMode) {
       {Margins(25, 30, 25, 15), "1", "1", "1", true, muMillimeters, poPortrait, true, nullptr},
       {Margins(25, 30, 25, 15), "0x1", "0X2", "", true, muMillimeters, poLandscape, false, nullptr},
       {Margins(25, 30, 25, 15), "", "", "", true, muMillimeters, poPortrait, false, nullptr},
-      {{Float(25), "", Float(25), Float(15)}, "1", "1", "0", true, muMillimeters, poPortrait, false,
+      {{Float(25), "", Float(25), Float(15)},
+       "1",
+       "1",
+       "0",
+       true,
+       muMillimeters,
+       poPortrait,
+       false,
        "Failed to get data for 'MarginTop'"},
-      {{"abcd", Float(30), Float(25), Float(15)}, "1", "1", "0", true, muMillimeters, poPortrait, false,
+      {{"abcd", Float(30), Float(25), Float(15)},
+       "1",
+       "1",
+       "0",
+       true,
+       muMillimeters,
+       poPortrait,
+       false,
        "Invalid data type for 'MarginLeft'"},
       {Margins(NAN, 30, 25, 15), "1", "1", "0", true, muMillimeters, poPortrait, false,
        "Invalid data type for 'MarginLeft'"},
@@ -491,12 +508,11 @@ TEST_F(RichPrinterTest, MarginsOrientationAndTitleAreLockedDuringAJob) {
   };
   SetLines({"x"});
   fPrinter->PrintRichEdit(fEdit, 1);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Unable to change top margin while printing",
-                                                "Unable to change bottom margin while printing",
-                                                "Unable to change left margin while printing",
-                                                "Unable to change right margin while printing",
-                                                "Unable to change orientation while printing",
-                                                "Unable to change title while printing"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "Unable to change top margin while printing", "Unable to change bottom margin while printing",
+                "Unable to change left margin while printing", "Unable to change right margin while printing",
+                "Unable to change orientation while printing", "Unable to change title while printing"}));
   EXPECT_EQ(fPrinter->MarginTop(), 30);
 }
 
@@ -542,7 +558,8 @@ TEST_F(RichPrinterTest, PrinterFailuresBecomeLinePrinterErrors) {
     EXPECT_EQ(ended, std::string(c.step) == "EndDoc" ? 1 : 0) << c.step;
     EXPECT_EQ(progressShown, c.opened) << c.step;
     for (int i = 0; i < Screen->FormCount(); ++i) {
-      EXPECT_FALSE(Screen->Forms(i)->Is<TRichPrntProgDlg>()) << "the progress window is gone after " << c.step;
+      EXPECT_FALSE(Screen->Forms(i)->Is<TRichPrntProgDlg>())
+          << "the progress window is gone after " << c.step;
     }
   }
   fDevice->OnStep = nullptr;
