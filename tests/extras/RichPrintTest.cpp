@@ -563,6 +563,8 @@ TEST_F(RichPrinterTest, PrinterFailuresBecomeLinePrinterErrors) {
     }
   }
   fDevice->OnStep = nullptr;
+  fPrinter->OnEndDoc = nullptr;
+  fPrinter->OnNewPage = nullptr;
   EXPECT_EQ(Message([&] { fPrinter->PrintRichEdit(fEdit, 1); }), "no error");
 }
 
