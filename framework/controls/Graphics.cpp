@@ -719,39 +719,6 @@ HCURSOR LoadCursor(HINSTANCE /*instance*/, const std::string& name) {
   return CursorShapeOf(FindResource(ResourceKind::Cursor, name));
 }
 
-void TBitmap::DefineProperties(TFiler& filer) {
-  TGraphic::DefineProperties(filer);
-  filer.DefineBinaryProperty(
-      "Data",
-      [this](TStream& stream) {
-        std::int32_t size = 0;
-        stream.ReadBuffer(&size, 4);
-        if (size < 0 || size > stream.Size() - stream.Position()) {
-          throw EReadError("Stream read error");
-        }
-        TMemoryStream image;
-        if (size > 0) {
-          image.CopyFrom(stream, size);
-        }
-        image.SetPosition(0);
-        if (size == 0) {
-          DropDeviceContext();
-          fImage = plat::Bitmap();
-          Changed();
-        } else {
-          LoadFromStream(image);
-        }
-      },
-      [this](TStream& stream) {
-        TMemoryStream image;
-        SaveToStream(image);
-        auto size = static_cast<std::int32_t>(image.Size());
-        stream.WriteBuffer(&size, 4);
-        stream.WriteBuffer(image.Memory(), size);
-      },
-      !Empty());
-}
-
 void TBitmap::SaveToStream(TStream& stream) const {
   std::vector<std::uint8_t> bytes;
   std::string error;

@@ -337,9 +337,6 @@ class TBitmap : public TGraphic {
   // BMP images.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
-  // A bitmap held by another object (a sub-property) travels in form resources as "Data": the image's
-  // size as an int32, then its BMP image; an empty bitmap writes none.
-  void DefineProperties(TFiler& filer) override;
   // The program's bitmap resource of that name or number (framework/rtl/Resources.h); raises
   // EResNotFound("Resource name not found") when there is none.
   void LoadFromResourceName(HINSTANCE instance, const std::string& name);
