@@ -1,7 +1,5 @@
 #include "runner/ScriptFile.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -84,26 +82,6 @@ std::string OpenInclude(std::vector<Source>& open, const std::string& trimmed,
 
 }  // namespace
 
-void LoadScriptFile(const std::string& fileName, TStrings& lines) {
-  // Only regular files: a pipe would block the open and a device could deliver bytes without end.
-  struct stat info {};
-  if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file");
-  }
-  TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
-  std::string bytes;
-  char buffer[1 << 16];
-  std::int64_t got = 0;
-  while ((got = stream.Read(buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxScriptFileSize) {
-      throw EReadError("Cannot read file \"" + fileName + "\". It is larger than " +
-                       IntToStr(kMaxScriptFileSize >> 20) + " MB");
-    }
-  }
-  lines.SetText(bytes);
-}
-
 void ExpandIncludes(TStrings& script, const std::string& scriptPath, const std::string& programFolder) {
   // One pass that reads each included file's lines right after its include line, which is the same as
   // inserting them there and walking on over them.
@@ -133,8 +111,4 @@ void ExpandIncludes(TStrings& script, const std::string& scriptPath, const std::
     }
     script.EndUpdate();
   }
-}
-
-std::string HistoryFileName(const std::string& scriptPath) {
-  return ChangeFileExt(scriptPath, ".History.txt");
 }
