@@ -1,0 +1,290 @@
+#include "platform/sys/FileTypes.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/AsciiCase.h"
+#include "platform/core/Clock.h"
+#include "platform/sys/DesktopEntry.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/ShellFolders.h"
+
+namespace plat {
+
+namespace {
+
+constexpr const char* kDefaultGroup = "[Default Applications]";
+// The cache tools finish in well under a second; a hung one does not hold the editor longer than this.
+constexpr int kToolWaitMs = 30000;
+constexpr std::size_t kMaxMimeAppsSize = 1 << 20;
+
+bool HasControl(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < ' ') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Usable(const DesktopFileType& type) {
+  const std::size_t slash = type.mimeType.find('/');
+  return !type.id.empty() && type.id.find('/') == std::string::npos && !HasControl(type.id) &&
+         slash != std::string::npos && slash > 0 && slash + 1 < type.mimeType.size() &&
+         type.mimeType.find_first_of(" /;", slash + 1) == std::string::npos && !HasControl(type.mimeType) &&
+         !type.glob.empty() && !HasControl(type.glob) && !type.program.empty() && !HasControl(type.program);
+}
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// The program as one Exec argument, always in double quotes.
+std::string QuotedProgram(const std::string& program) {
+  std::string quoted = QuoteExecArgument(program);
+  return quoted.front() == '"' ? quoted : '"' + quoted + '"';
+}
+
+bool WriteAllBytes(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes the file through a temporary file in its folder (made when missing) renamed over it; a file
+// that exists keeps its permission bits, a new one gets 0644 less the umask.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (error != nullptr) {
+      *error = "Cannot write " + path + ": " + std::strerror(errno);
+    }
+    return false;
+  }
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode = umask(0);
+    umask(mode);
+    mode = 0644 & ~mode;
+  }
+  bool ok = fchmod(fd, mode) == 0 && WriteAllBytes(fd, bytes);
+  const int savedErrno = errno;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    const int reason = ok ? errno : savedErrno;
+    unlink(temp.c_str());
+    if (error != nullptr) {
+      *error = "Cannot write " + path + ": " + std::strerror(reason);
+    }
+    return false;
+  }
+  return true;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char buffer[8192];
+  while (in && text.size() <= kMaxMimeAppsSize) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return text;
+}
+
+// Runs a cache tool when it is installed and waits for it, blocking in poll() on the child's wake-up.
+void RunToolIfInstalled(const std::string& name, const std::string& folder) {
+  const std::string program = FindProgram(name);
+  if (program.empty()) {
+    return;
+  }
+  auto waker = std::make_shared<Waker>();
+  auto child = ChildProcess::Start({program, folder}, "", waker);
+  if (!child) {
+    return;
+  }
+  for (int waited = 0; !child->Finished() && waited < kToolWaitMs; waited += 100) {
+    pollfd p{waker->Fd(), POLLIN, 0};
+    poll(&p, 1, 100);
+    waker->Clear();
+  }
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string TrimmedLine(const std::string& line) {
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && static_cast<unsigned char>(line[begin]) <= ' ') {
+    ++begin;
+  }
+  while (end > begin && static_cast<unsigned char>(line[end - 1]) <= ' ') {
+    --end;
+  }
+  return line.substr(begin, end - begin);
+}
+
+bool IsKeyLine(const std::string& line, const std::string& key) {
+  const std::size_t eq = line.find('=');
+  return eq != std::string::npos && SameAscii(TrimmedLine(line.substr(0, eq)), key);
+}
+
+}  // namespace
+
+std::string FormatMimePackage(const DesktopFileType& type) {
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      << "  <mime-type type=\"" << XmlEscape(type.mimeType) << "\">\n"
+      << "    <sub-class-of type=\"text/plain\"/>\n"
+      << "    <comment>" << XmlEscape(type.comment) << "</comment>\n"
+      << "    <glob pattern=\"" << XmlEscape(type.glob) << "\"/>\n"
+      << "  </mime-type>\n"
+      << "</mime-info>\n";
+  return out.str();
+}
+
+std::string FormatFileTypeEntry(const DesktopFileType& type) {
+  DesktopEntry entry;
+  entry.Set("Type", "Application");
+  entry.Set("Name", type.comment.empty() ? type.id : type.comment);
+  entry.Set("Exec", QuotedProgram(type.program) + " %f");
+  entry.Set("MimeType", type.mimeType + ";");
+  if (!type.icon.empty()) {
+    entry.Set("Icon", type.icon);
+  }
+  entry.Set("NoDisplay", "true");
+  entry.Set("Terminal", "false");
+  return FormatDesktopEntry(entry);
+}
+
+std::string SetDefaultApplication(const std::string& mimeApps, const std::string& mimeType,
+                                  const std::string& desktopFile) {
+  std::vector<std::string> lines = SplitLines(mimeApps);
+  const std::string entry = mimeType + "=" + desktopFile;
+  std::size_t group = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (TrimmedLine(lines[i]) == kDefaultGroup) {
+      group = i;
+      break;
+    }
+  }
+  if (group == lines.size()) {
+    if (!lines.empty() && !TrimmedLine(lines.back()).empty()) {
+      lines.emplace_back();
+    }
+    lines.emplace_back(kDefaultGroup);
+    lines.push_back(entry);
+  } else {
+    std::size_t insertAt = group + 1;
+    bool replaced = false;
+    for (std::size_t i = group + 1; i < lines.size() && TrimmedLine(lines[i]).rfind('[', 0) != 0; ++i) {
+      if (IsKeyLine(lines[i], mimeType)) {
+        lines[i] = entry;
+        replaced = true;
+        break;
+      }
+      if (!TrimmedLine(lines[i]).empty()) {
+        insertAt = i + 1;
+      }
+    }
+    if (!replaced) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    }
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+FileTypeResult RegisterDesktopFileType(const DesktopFileType& type, std::string* error) {
+  if (!Usable(type)) {
+    if (error != nullptr) {
+      *error = "The file type cannot be registered with the desktop";
+    }
+    return FileTypeResult::BadRecord;
+  }
+  const std::string data = XdgDataHome();
+  const std::string mimeApps = XdgConfigHome() + "/mimeapps.list";
+  const std::string desktopFile = type.id + ".desktop";
+  if (!WriteFileReplacing(data + "/mime/packages/" + type.id + ".xml", FormatMimePackage(type), error) ||
+      !WriteFileReplacing(data + "/applications/" + desktopFile, FormatFileTypeEntry(type), error)) {
+    return FileTypeResult::IoError;
+  }
+  const std::string current = ReadSmallFile(mimeApps);
+  if (current.size() > kMaxMimeAppsSize) {
+    if (error != nullptr) {
+      *error = "Cannot write " + mimeApps + ": the file is too large";
+    }
+    return FileTypeResult::IoError;
+  }
+  if (!WriteFileReplacing(mimeApps, SetDefaultApplication(current, type.mimeType, desktopFile), error)) {
+    return FileTypeResult::IoError;
+  }
+  RunToolIfInstalled("update-mime-database", data + "/mime");
+  RunToolIfInstalled("update-desktop-database", data + "/applications");
+  return FileTypeResult::Ok;
+}
+
+}  // namespace plat
