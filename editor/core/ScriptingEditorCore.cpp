@@ -1,0 +1,682 @@
+#include "editor/core/ScriptingEditorCore.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/core/EnginePatch.h"
+#include "editor/core/ScriptWriter.h"
+#include "editor/core/SendTo.h"
+#include "editor/core/Templates.h"
+#include "editor/shared/ProtectedFields.h"
+#include "editor/shared/ScriptFile.h"
+#include "editor/shared/StdUnit.h"
+#include "framework/rtl/IniFiles.h"
+#include "framework/rtl/SysUtils.h"
+
+namespace {
+
+constexpr const char* kChangedText = "Changed!";
+constexpr const char* kUnchangedText = "...";
+
+// Runs a step with the guard flag set, clearing it again on every way out.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : fFlag(flag) { fFlag = true; }
+  ~FlagScope() { fFlag = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& fFlag;
+};
+
+// The progress window for its lifetime.
+class PleaseWaitScope {
+ public:
+  explicit PleaseWaitScope(EditorUi& ui) : fUi(ui) {
+    fUi.ShowPleaseWait();
+    fUi.ProcessMessages();
+  }
+  ~PleaseWaitScope() {
+    fUi.HidePleaseWait();
+    fUi.ProcessMessages();
+  }
+  PleaseWaitScope(const PleaseWaitScope&) = delete;
+  PleaseWaitScope& operator=(const PleaseWaitScope&) = delete;
+
+ private:
+  EditorUi& fUi;
+};
+
+std::vector<std::string> TemplateLines() {
+  return {kNewScriptTemplate.begin(), kNewScriptTemplate.end()};
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string PatchFailureText(PatchResult result, const std::string& value) {
+  if (result == PatchResult::TooLong) {
+    return "The path " + value + " is too long to be written into the program.";
+  }
+  return "The engine file holds no place for the path " + value + ".";
+}
+
+std::string RealFolder(const std::string& folder) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+}  // namespace
+
+bool KeyDownMarksModified(unsigned key, unsigned shift) {
+  using namespace editorkeys;
+  if (key == kLeft || key == kRight || key == kUp || key == kDown || key == kPrior) {
+    return false;
+  }
+  const unsigned held = shift & (kShiftHeld | kAltHeld | kCtrlHeld | kMouseHeld);
+  if (held == kShiftHeld || held == kAltHeld || held == kCtrlHeld) {
+    return false;
+  }
+  return !(key == kInsert || (key >= kF1 && key <= kF12) || key == kNext || key == kEnd || key == kHome);
+}
+
+std::string FindHistoryFile(const std::string& scriptPath) {
+  const std::string history = HistoryFileName(scriptPath);
+  if (FileExists(history)) {
+    return history;
+  }
+  const std::string wanted = ExtractFileName(history);
+  std::error_code ec;
+  const std::string folder = ExtractFileDir(history);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+    if (entry.is_regular_file(ec) && SameText(entry.path().filename().string(), wanted)) {
+      return entry.path().string();
+    }
+  }
+  return {};
+}
+
+ScriptingEditorCore::ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Launcher& launcher,
+                                         ShellIntegration& shell, std::string programFolder)
+    : fWorkbench(workbench), fUi(ui), fLauncher(launcher), fShell(shell), fProgramFolder(std::move(programFolder)) {
+  BindChange();
+}
+
+ScriptingEditorCore::~ScriptingEditorCore() {
+  fWorkbench.SetChangeHandler({});
+}
+
+void ScriptingEditorCore::BindChange() {
+  fWorkbench.SetChangeHandler([this] { Memo1Change(); });
+}
+
+void ScriptingEditorCore::SetModified(bool modified) {
+  fModified = modified;
+  fUi.SetStatusText(1, modified ? kChangedText : kUnchangedText);
+  fUi.ShowChangedLight(modified);
+  fUi.SetSaveEnabled(modified);
+}
+
+void ScriptingEditorCore::ShowCurrentFile() {
+  fUi.SetStatusText(0, fCurrentFile);
+}
+
+void ScriptingEditorCore::ReselectCurrentFile() {
+  fUi.RefreshList();
+  FlagScope reselecting(fReselecting);
+  fUi.SelectListFile(fCurrentFile);
+}
+
+// --- The window's life ---
+
+void ScriptingEditorCore::FormCreate(const std::vector<std::string>& dialEntries) {
+  try {
+    ForceDirectories(ScriptsFolder());
+  } catch (const Exception&) {
+    // The list then shows what the folder holds, if anything.
+  }
+  for (std::size_t i = 0; i < fServerNames.size(); ++i) {
+    fServerNames[i] = std::string(kServerNames[i]);
+  }
+  fDialEntries = dialEntries;
+  fReselecting = false;
+}
+
+void ScriptingEditorCore::FormShow() {
+  SetModified(false);
+  ShowCurrentFile();
+  RegisterOnFirstRun();
+}
+
+bool ScriptingEditorCore::FormCloseQuery() {
+  return AskToSave(true);
+}
+
+void ScriptingEditorCore::RegisterOnFirstRun() {
+  TIniFile ini(fProgramFolder + "Wizard.ini");
+  if (ini.ReadBool("Registry", "Done FTP", false)) {
+    return;
+  }
+  try {
+    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(), RunnerPath());
+  } catch (const Exception& e) {
+    fUi.ErrorBox(e.Message());
+    return;
+  }
+  try {
+    ini.WriteBool("Registry", "Done FTP", true);
+  } catch (const Exception&) {
+    // A program folder the user may not write: the next start registers again, which changes nothing.
+  }
+}
+
+// --- Scripts ---
+
+void ScriptingEditorCore::fListChange() {
+  if (fReselecting) {
+    return;
+  }
+  // The user's choice, taken before a Save As of the old text re-selects in the list.
+  const std::string selected = fUi.ListFileName();
+  if (!AskToSave(true)) {
+    ReselectCurrentFile();
+    return;
+  }
+  if (selected.empty()) {
+    SetModified(false);
+    return;
+  }
+  {
+    WorkbenchUpdate update(fWorkbench);
+    if (FileExists(selected) && !LoadIntoWorkbench(selected)) {
+      ReselectCurrentFile();
+      return;
+    }
+    ReselectCurrentFile();
+    SetModified(false);
+    fUi.ProcessMessages();
+    ColourAllLines();
+  }
+  SetModified(false);
+  ShowCurrentFile();
+}
+
+bool ScriptingEditorCore::LoadIntoWorkbench(const std::string& fileName) {
+  // Unbound, so that loading neither colours line by line nor marks the script.
+  fWorkbench.SetChangeHandler({});
+  try {
+    TStringList list;
+    LoadScriptFile(fileName, list);
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+      lines.push_back(list[i]);
+    }
+    UnscrambleScriptFields(lines);
+    fWorkbench.SetLines(lines);
+    fCurrentFile = fileName;
+  } catch (const Exception& e) {
+    BindChange();
+    fUi.ErrorBox(e.Message());
+    return false;
+  }
+  BindChange();
+  return true;
+}
+
+void ScriptingEditorCore::ReplaceWorkbench(const std::vector<std::string>& lines) {
+  WorkbenchUpdate update(fWorkbench);
+  fWorkbench.SetChangeHandler({});
+  fWorkbench.SetLines(lines);
+  BindChange();
+  ColourAllLines();
+}
+
+bool ScriptingEditorCore::AskToSave(bool ask) {
+  if (!fModified) {
+    return true;
+  }
+  if (ask && !fUi.Confirm(kAskSaveText, ConfirmButtons::YesNo)) {
+    SetModified(false);
+    return true;
+  }
+  const bool saved = fCurrentFile.empty() ? UxSpeedButton1Click() : SaveScriptFile(fCurrentFile);
+  if (saved) {
+    SetModified(false);
+  }
+  return saved;
+}
+
+bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
+  try {
+    WriteScriptFile(fileName, fWorkbench.Lines());
+    return true;
+  } catch (const Exception& e) {
+    fUi.ErrorBox(e.Message());
+    return false;
+  }
+}
+
+void ScriptingEditorCore::SaveBtnClick() {
+  if (!AskToSave(false)) {
+    return;
+  }
+  SetModified(false);
+  ReselectCurrentFile();
+}
+
+bool ScriptingEditorCore::UxSpeedButton1Click() {
+  std::string chosen;
+  if (!fUi.ExecuteSaveDialog(chosen) || chosen.empty()) {
+    return false;
+  }
+  std::string name = ExtractFileName(chosen);
+  for (char& c : name) {
+    if (c == ' ') {
+      c = '_';
+    }
+  }
+  const std::string fileName = ExtractFilePath(chosen) + name;
+  if (!SaveScriptFile(fileName)) {
+    return false;
+  }
+  fCurrentFile = fileName;
+  ShowCurrentFile();
+  SetModified(false);
+  ReselectCurrentFile();
+  return true;
+}
+
+void ScriptingEditorCore::UxSpeedButton2Click() {
+  if (!AskToSave(true)) {
+    return;
+  }
+  fCurrentFile.clear();
+  ShowCurrentFile();
+  ReselectCurrentFile();
+  SetModified(true);
+  ReplaceWorkbench(TemplateLines());
+}
+
+void ScriptingEditorCore::UxSpeedButton3Click() {
+  if (fModified) {
+    SaveBtnClick();
+    if (fModified) {
+      return;
+    }
+  }
+  const std::string selected = fUi.ListFileName();
+  fLauncher.StartRunner(RunnerPath(), selected.empty() ? fCurrentFile : selected);
+}
+
+void ScriptingEditorCore::UxSpeedButton4Click() {
+  const std::string selected = fUi.ListFileName();
+  if (selected.empty() ||
+      !fUi.Confirm("Delete script: \"" + ExtractFileName(selected) + "\"?", ConfirmButtons::YesNo)) {
+    return;
+  }
+  if (!DeleteFile(selected)) {
+    return;
+  }
+  fCurrentFile.clear();
+  ShowCurrentFile();
+  SetModified(false);
+  ReselectCurrentFile();
+}
+
+void ScriptingEditorCore::OpenText(const std::string& path) {
+  if (!fLauncher.OpenTextFile(path)) {
+    fUi.ShowTextViewer(path);
+  }
+}
+
+void ScriptingEditorCore::UxSpeedButton5Click() {
+  const std::string selected = fUi.ListFileName();
+  const std::string script = selected.empty() ? fCurrentFile : selected;
+  const std::string log = script.empty() ? std::string() : FindHistoryFile(script);
+  if (log.empty()) {
+    fUi.Information(kNoLogText);
+    return;
+  }
+  OpenText(log);
+}
+
+void ScriptingEditorCore::Button1Click() {
+  OpenText(fProgramFolder + "Scripts.txt");
+}
+
+void ScriptingEditorCore::UxSpeedButton6Click() {
+  fCheck = CheckResult{};
+  CheckScript(fWorkbench.Lines());
+  if (!fCheck.CheckFailed) {
+    fUi.Information(kCheckPassedText);
+    return;
+  }
+  const std::string line = fWorkbench.Line(fCheck.ErrorLine);
+  fWorkbench.SetCaretLine(fCheck.ErrorLine);
+  fWorkbench.SelectInLine(fCheck.ErrorLine, 0, static_cast<int>(line.size()));
+  fUi.Information(CheckFailureText(fCheck, line));
+}
+
+void ScriptingEditorCore::UxSpeedButton8Click() {
+  if (fUi.ExecutePrintDialog()) {
+    fUi.PrintWorkbench();
+  }
+}
+
+void ScriptingEditorCore::ScriptingWizard1Click() {
+  if (!AskToSave(true)) {
+    return;
+  }
+  const std::optional<std::vector<std::string>> script = fUi.RunScriptWizard();
+  if (script) {
+    ReplaceWorkbench(*script);
+  }
+  fCurrentFile.clear();
+  ShowCurrentFile();
+  ReselectCurrentFile();
+  SetModified(true);
+}
+
+void ScriptingEditorCore::About1Click() {
+  fUi.ShowAbout();
+}
+
+void ScriptingEditorCore::ApplyVantoreltoWindowsRegistry1Click() {
+  if (!fUi.Confirm(kApplyRegistryText, ConfirmButtons::YesNo)) {
+    return;
+  }
+  try {
+    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(), RunnerPath());
+  } catch (const Exception& e) {
+    fUi.ErrorBox(e.Message());
+  }
+}
+
+void ScriptingEditorCore::Power1Click() {
+  fUi.SetPowerItemsEnabled(!Trim(fCurrentFile).empty());
+}
+
+// --- Send-To items and stand-alone programs ---
+
+std::string ScriptingEditorCore::FindSendToItem(const std::string& scriptPath) {
+  for (const SendToItem& item : fShell.SendToItems()) {
+    if (SendToItemOfScript(item, scriptPath)) {
+      return item.fileName;
+    }
+  }
+  return {};
+}
+
+bool ScriptingEditorCore::BuildProgram(const std::string& program, const std::string& scriptPath) {
+  if (!fShell.CopyEngine(EnginePath(), program)) {
+    return false;
+  }
+  const auto tick = [this] { fUi.TickPleaseWait(); };
+  const std::string script = Quoted(StripQuotes(scriptPath));
+  const std::string runner = Quoted(RunnerPath());
+  try {
+    chmod(program.c_str(), 0755);
+    PatchResult result = PatchScriptPath(program, script, tick);
+    fUi.ProcessMessages();
+    if (result != PatchResult::Patched) {
+      throw Exception(PatchFailureText(result, script));
+    }
+    result = PatchRunnerPath(program, runner, tick);
+    if (result != PatchResult::Patched) {
+      throw Exception(PatchFailureText(result, runner));
+    }
+  } catch (const Exception& e) {
+    unlink(program.c_str());
+    fUi.ErrorBox(e.Message());
+    return false;
+  }
+  return true;
+}
+
+void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
+  const std::string script = fCurrentFile;
+  if (Trim(script).empty()) {
+    return;
+  }
+  const std::string existing = FindSendToItem(script);
+  if (!existing.empty()) {
+    fUi.ErrorBox(kAlreadyActiveText + existing);
+    return;
+  }
+  if (!ScriptUsesParameters(fWorkbench.Lines()) && !fUi.Confirm(kNoParametersText, ConfirmButtons::YesCancel)) {
+    return;
+  }
+  std::string description;
+  if (!fUi.AskSendToDescription(description)) {
+    return;
+  }
+  PleaseWaitScope wait(fUi);
+  const std::string program = fProgramFolder + description;
+  if (!BuildProgram(program, script)) {
+    return;
+  }
+  SendToItem item;
+  item.name = description;
+  item.comment = SendToComment(description, script);
+  item.target = program;
+  item.workingDir = ScriptsFolder();
+  try {
+    fShell.WriteSendToItem(item);
+  } catch (const Exception& e) {
+    unlink(program.c_str());
+    fUi.ErrorBox(e.Message());
+  }
+}
+
+bool ScriptingEditorCore::IsOwnProgram(const std::string& target) const {
+  struct stat info {};
+  if (target.empty() || lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  const std::string folder = RealFolder(ExtractFileDir(target));
+  return !folder.empty() && folder == RealFolder(fProgramFolder);
+}
+
+void ScriptingEditorCore::RemovethisscriptfromExplorersSendTocontextmenu1Click() {
+  const std::string script = fCurrentFile;
+  if (Trim(script).empty()) {
+    return;
+  }
+  for (const SendToItem& item : fShell.SendToItems()) {
+    if (!SendToItemOfScript(item, script)) {
+      continue;
+    }
+    try {
+      if (!fUi.Confirm("Remove " + item.name + " from the \"SendTo\" Menu?", ConfirmButtons::YesNo)) {
+        continue;
+      }
+      // Only a program this editor made is deleted: a regular file directly in the program folder.
+      if (IsOwnProgram(item.target) && unlink(item.target.c_str()) != 0) {
+        continue;
+      }
+      fShell.DeleteSendToItem(item);
+    } catch (const Exception&) {
+      // This item is skipped; the others are still offered.
+    }
+  }
+}
+
+void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
+  const std::string script = fCurrentFile;
+  if (Trim(script).empty()) {
+    return;
+  }
+  std::string program = ChangeFileExt(ExtractFileName(StripQuotes(script)), "");
+  if (!fUi.ExecuteProgramSaveDialog(fProgramFolder, program) || program.empty()) {
+    return;
+  }
+  PleaseWaitScope wait(fUi);
+  BuildProgram(program, script);
+}
+
+// --- Change tracking ---
+
+void ScriptingEditorCore::Memo1KeyPress(char /*key*/) {
+  SetModified(true);
+  const int line = fWorkbench.CaretLine();
+  if (RemoveBlanks(UpperCase(fWorkbench.Line(line))) == "SERVERTYPE=") {
+    fUi.PopupServersMenu();
+  }
+}
+
+void ScriptingEditorCore::FormKeyDown(unsigned key, unsigned shift) {
+  if (KeyDownMarksModified(key, shift)) {
+    SetModified(true);
+  }
+}
+
+void ScriptingEditorCore::Memo1Change() {
+  if (fColouring) {
+    return;
+  }
+  SetModified(true);
+  ColourLine(fWorkbench.CaretLine());
+}
+
+void ScriptingEditorCore::Copy1Click() {
+  fWorkbench.CopyToClipboard();
+}
+
+void ScriptingEditorCore::Paste1Click() {
+  fWorkbench.PasteFromClipboard();
+}
+
+void ScriptingEditorCore::Cut1Click() {
+  fWorkbench.CutToClipboard();
+}
+
+void ScriptingEditorCore::SelectAll1Click() {
+  fWorkbench.SelectAll();
+}
+
+// --- Check and colouring ---
+
+void ScriptingEditorCore::CheckScript(const std::vector<std::string>& lines) {
+  CheckScriptLines(lines, [this](const std::string& name) { return FindDialEntry(name); }, fCheck);
+}
+
+int ScriptingEditorCore::FindDialEntry(const std::string& name) const {
+  for (std::size_t i = 0; i < fDialEntries.size(); ++i) {
+    if (fDialEntries[i] == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void ScriptingEditorCore::ColourLine(int index) {
+  if (fColouring || index < 0 || index >= fWorkbench.LineCount()) {
+    return;
+  }
+  FlagScope colouring(fColouring);
+  const std::string line = fWorkbench.Line(index);
+  const LineClass what = ClassifyLine(line);
+  if (what.kind == LineKind::Empty || what.kind == LineKind::Unknown) {
+    return;
+  }
+  WorkbenchUpdate update(fWorkbench);
+  const int caret = fWorkbench.SelStart();
+  if (what.kind == LineKind::Comment) {
+    fWorkbench.SelectInLine(index, 0, static_cast<int>(line.size()));
+    fWorkbench.SetSelColour(kInkRed);
+  } else {
+    fWorkbench.SelectInLine(index, what.start, what.length);
+    fWorkbench.SetSelColour(kInkBlue);
+    fWorkbench.SetSelBold(true);
+    const int end = what.start + what.length;
+    fWorkbench.SelectInLine(index, end, static_cast<int>(line.size()) - end);
+    fWorkbench.SetSelColour(kInkWindowText);
+    fWorkbench.SetSelBold(false);
+  }
+  fWorkbench.SetSelLength(0);
+  fWorkbench.SetSelStart(caret);
+}
+
+void ScriptingEditorCore::ColourAllLines() {
+  WorkbenchUpdate update(fWorkbench);
+  const int count = fWorkbench.LineCount();
+  for (int i = 0; i < count; ++i) {
+    fWorkbench.SetCaretLine(i);
+    ColourLine(i);
+  }
+  fWorkbench.SetCaretLine(0);
+}
+
+// --- Insert lists and the server-type popup ---
+
+void ScriptingEditorCore::Memo1MouseDown(int x, int y) {
+  fDropPoint = {x + fUi.LeftPaneWidth(), y + fUi.TopBarHeight()};
+}
+
+void ScriptingEditorCore::Commands1Click() {
+  fUi.ShowInsertList(InsertList::Commands, fDropPoint.x, fDropPoint.y);
+}
+
+void ScriptingEditorCore::Dialupentries1Click() {
+  fUi.ShowInsertList(InsertList::DialEntries, fDropPoint.x, fDropPoint.y);
+}
+
+void ScriptingEditorCore::Hostnames1Click() {
+  fUi.ShowInsertList(InsertList::ServerTypes, fDropPoint.x, fDropPoint.y);
+}
+
+void ScriptingEditorCore::InsertFromList(InsertList list, const std::string& text) {
+  fWorkbench.ReplaceSelection(text);
+  fUi.HideInsertList(list);
+  SetModified(true);
+}
+
+void ScriptingEditorCore::ComboBox1Change(const std::string& text) {
+  InsertFromList(InsertList::Commands, text);
+}
+
+void ScriptingEditorCore::ComboBox2Change(const std::string& text) {
+  InsertFromList(InsertList::DialEntries, text);
+}
+
+void ScriptingEditorCore::ComboBox3Change(const std::string& text) {
+  InsertFromList(InsertList::ServerTypes, text);
+}
+
+void ScriptingEditorCore::ComboBox2Exit() {
+  fUi.HideInsertList(InsertList::DialEntries);
+}
+
+void ScriptingEditorCore::ComboBox3Exit() {
+  fUi.HideInsertList(InsertList::ServerTypes);
+}
+
+void ScriptingEditorCore::Memo1Exit() {
+  fUi.HideInsertList(InsertList::Commands);
+}
+
+void ScriptingEditorCore::Automatixdetect1Click(int tag) {
+  if (tag < 0 || tag >= static_cast<int>(fServerNames.size())) {
+    return;
+  }
+  const int index = fWorkbench.CaretLine();
+  const std::string line = fWorkbench.Line(index);
+  const std::size_t equals = line.find('=');
+  const std::string kept = equals == std::string::npos ? std::string() : line.substr(0, equals + 1);
+  fWorkbench.SetLine(index, kept + Quoted(fServerNames[static_cast<std::size_t>(tag)]));
+  ColourLine(index);
+}
+
+// --- Printing ---
+
+void ScriptingEditorCore::RichPrinter1NewPage(HeadingCanvas& canvas, int pageWidth) {
+  DrawPageHeading(canvas, pageWidth, HeadingDateTime(Now()), fCurrentFile);
+}

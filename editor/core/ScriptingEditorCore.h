@@ -1,0 +1,201 @@
+// The editor's main window without its window: the state of TScriptingEditor and every handler of its
+// buttons, menus, list, workbench and printer, under the names the window binds them by. It reaches the
+// window only through its seams (Workbench, EditorUi, Launcher, ShellIntegration), so the window stays a
+// thin binding and all of this runs without a display.
+//
+// Change tracking: Modified has one setter, SetModified, which also shows "Changed!" or "..." in status
+// panel 1, lights (and blinks) or darkens the light and enables or disables Save. Panel 0 always shows
+// CurrentFile. Every change of the text the user makes marks the script modified (typing, keys, insert
+// lists, paste, cut, dropped text: the workbench's change event); loading, replacing the text with the
+// template or a wizard script, and colouring do not. Modified is cleared only after a successful write,
+// or when the user answers No to the save question.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor/core/EditorUi.h"
+#include "editor/core/Keywords.h"
+#include "editor/core/Launcher.h"
+#include "editor/core/PageHeading.h"
+#include "editor/core/ShellIntegration.h"
+#include "editor/core/Workbench.h"
+
+// Key numbers of FormKeyDown (the virtual-key numbers) and its shift flags.
+namespace editorkeys {
+inline constexpr unsigned kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11, kMenu = 0x12,
+                          kEscape = 0x1B, kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25,
+                          kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D, kDelete = 0x2E, kF1 = 0x70,
+                          kF12 = 0x7B;
+inline constexpr unsigned kShiftHeld = 1, kAltHeld = 2, kCtrlHeld = 4, kMouseHeld = 8;
+}  // namespace editorkeys
+
+// The texts the editor asks and reports with.
+inline constexpr const char* kAskSaveText = "The file has changed...\r\rDo you want to save the changed file?";
+inline constexpr const char* kNoLogText = "No log available!";
+inline constexpr const char* kApplyRegistryText =
+    "  This option will make Skyloft the default application\rfor servicing .FTP script files. \r"
+    "  This will make you able to simply Double-click on such a file\rin Explorer to execute it. \r"
+    "  Other programs will be able to execute such scripts, like, f.ex., \rWindows Scheduler, etc, "
+    "etc...\r\rDo you want to continue?";
+inline constexpr const char* kAlreadyActiveText =
+    "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed by means "
+    "of the menu item called:\r      ";
+inline constexpr const char* kNoParametersText =
+    "The SendTo menu is used to send selected files from the Windows Explorer\rto the Script for it's purpose. "
+    "This script however, does not contain\rany reference to such parameters, like \"%%Param1%%\" or the "
+    "command \"ALLPARAMS\"\r\rAre you sure you want to add this script to the SendTo menu?";
+
+struct DropPointXY {
+  int x = 0;
+  int y = 0;
+};
+
+class ScriptingEditorCore {
+ public:
+  // programFolder ends with "/": the runner, the engine file, "Scripts", "Scripts.txt" and "Wizard.ini"
+  // are there. Binds the workbench's change event to Memo1Change.
+  ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Launcher& launcher, ShellIntegration& shell,
+                      std::string programFolder);
+  ~ScriptingEditorCore();
+  ScriptingEditorCore(const ScriptingEditorCore&) = delete;
+  ScriptingEditorCore& operator=(const ScriptingEditorCore&) = delete;
+
+  // --- State ---
+  const std::string& CurrentFile() const { return fCurrentFile; }
+  bool Modified() const { return fModified; }
+  void SetModified(bool modified);
+  bool Reselecting() const { return fReselecting; }
+  const std::array<std::string, 12>& ServerNames() const { return fServerNames; }
+  const std::vector<std::string>& DialEntries() const { return fDialEntries; }
+  bool CheckFailed() const { return fCheck.CheckFailed; }
+  int ErrorLine() const { return fCheck.ErrorLine; }
+  const std::string& ErrorText() const { return fCheck.ErrorText; }
+  DropPointXY DropPoint() const { return fDropPoint; }
+  const std::string& ProgramFolder() const { return fProgramFolder; }
+  std::string ScriptsFolder() const { return fProgramFolder + "Scripts"; }
+  std::string RunnerPath() const { return fProgramFolder + "ostwick"; }
+  std::string EnginePath() const { return fProgramFolder + "Tavenko.bin"; }
+
+  // --- The window's life ---
+  // Makes the "Scripts" folder (a failure is ignored), fills ServerNames and DialEntries.
+  void FormCreate(const std::vector<std::string>& dialEntries);
+  // Shows the script unmodified and registers the file type on the first run.
+  void FormShow();
+  // The save question; false (the window stays open) when the user wanted to save and it failed.
+  bool FormCloseQuery();
+  // Registers ".ftp" unless "Wizard.ini" [Registry] "Done FTP" says it was done; sets that flag once the
+  // registration succeeded. A failure is shown in an error box.
+  void RegisterOnFirstRun();
+
+  // --- Scripts: load, save, new, delete, run ---
+  // The list's selection changed: asks to save, then loads the selected script.
+  void fListChange();
+  // The save-if-modified step before the text is replaced or the window closes: asks when `ask` is
+  // set, saves to CurrentFile or through Save As. True when the caller may go on: nothing to save,
+  // saved, or the user answered No; false when the write failed or Save As was cancelled (the script
+  // stays modified).
+  bool AskToSave(bool ask);
+  // Writes the workbench to the file; an error box and false when it cannot.
+  bool SaveScriptFile(const std::string& fileName);
+  void SaveBtnClick();
+  // Save As; true when the script was written under the chosen name.
+  bool UxSpeedButton1Click();
+  // New script from the template.
+  void UxSpeedButton2Click();
+  // Run: saves a modified script first and starts nothing when that did not complete.
+  void UxSpeedButton3Click();
+  // Delete the selected script.
+  void UxSpeedButton4Click();
+  // View the run log of the selected script (or of CurrentFile when the list selects none).
+  void UxSpeedButton5Click();
+  // Syntax check of the workbench with its report.
+  void UxSpeedButton6Click();
+  // Print.
+  void UxSpeedButton8Click();
+  // The command help "Scripts.txt".
+  void Button1Click();
+  void ScriptingWizard1Click();
+  void About1Click();
+  void ApplyVantoreltoWindowsRegistry1Click();
+  // Enables the Power items while CurrentFile, trimmed, is not empty.
+  void Power1Click();
+  void AddthisscripttoExplorersSendTocontextmenu1Click();
+  void RemovethisscriptfromExplorersSendTocontextmenu1Click();
+  void CreateaEXEprogramforthescript1Click();
+  // The file name of the first Send-To item of the script, or empty.
+  std::string FindSendToItem(const std::string& scriptPath);
+
+  // --- Change tracking ---
+  // A character typed in the workbench (before it is inserted).
+  void Memo1KeyPress(char key);
+  // A key pressed anywhere in the window (key preview); `shift` holds editorkeys::k*Held flags.
+  void FormKeyDown(unsigned key, unsigned shift);
+  // The workbench's text changed.
+  void Memo1Change();
+  // The Edit menu.
+  void Copy1Click();
+  void Paste1Click();
+  void Cut1Click();
+  void SelectAll1Click();
+
+  // --- Check and colouring ---
+  // Checks the lines into CheckFailed, ErrorLine and ErrorText; the caller clears CheckFailed and
+  // ErrorText first.
+  void CheckScript(const std::vector<std::string>& lines);
+  int FindDialEntry(const std::string& name) const;
+  void ColourLine(int index);
+  // Colours every line with repainting suspended and leaves the caret at the start of the first line.
+  void ColourAllLines();
+
+  // --- Insert lists and the server-type popup ---
+  void Memo1MouseDown(int x, int y);
+  void Commands1Click();
+  void Dialupentries1Click();
+  void Hostnames1Click();
+  void ComboBox1Change(const std::string& text);
+  void ComboBox2Change(const std::string& text);
+  void ComboBox3Change(const std::string& text);
+  void ComboBox2Exit();
+  void ComboBox3Exit();
+  void Memo1Exit();
+  // A server type chosen from the popup menu (the item's tag).
+  void Automatixdetect1Click(int tag);
+
+  // --- Printing ---
+  void RichPrinter1NewPage(HeadingCanvas& canvas, int pageWidth);
+
+ private:
+  void BindChange();
+  void ShowCurrentFile();
+  void ReselectCurrentFile();
+  bool LoadIntoWorkbench(const std::string& fileName);
+  void ReplaceWorkbench(const std::vector<std::string>& lines);
+  void InsertFromList(InsertList list, const std::string& text);
+  bool BuildProgram(const std::string& program, const std::string& scriptPath);
+  bool IsOwnProgram(const std::string& target) const;
+  void OpenText(const std::string& path);
+
+  Workbench& fWorkbench;
+  EditorUi& fUi;
+  Launcher& fLauncher;
+  ShellIntegration& fShell;
+  std::string fProgramFolder;
+
+  std::string fCurrentFile;
+  bool fModified = false;
+  bool fReselecting = false;
+  bool fColouring = false;
+  std::array<std::string, 12> fServerNames;
+  std::vector<std::string> fDialEntries;
+  CheckResult fCheck;
+  DropPointXY fDropPoint;
+};
+
+// Whether FormKeyDown marks the script modified for the key and shift flags.
+bool KeyDownMarksModified(unsigned key, unsigned shift);
+
+// The run log of a script: the script's name with ".History.txt", else a file in its folder whose name
+// matches that one without regard to case; empty when there is none.
+std::string FindHistoryFile(const std::string& scriptPath);

@@ -1,0 +1,61 @@
+#include "tests/editor/EditorTestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "editor/shared/ScriptFile.h"
+#include "framework/rtl/Classes.h"
+
+namespace editortest {
+
+EditorFixture::EditorFixture() {
+  fProgram = fHome.Path() + "/program folder/";
+  fScripts = fProgram + "Scripts";
+  std::filesystem::create_directories(fProgram);
+  fUi = std::make_unique<FakeUi>(fScripts);
+  fCore = std::make_unique<ScriptingEditorCore>(fBench, *fUi, fLauncher, fShell, fProgram);
+  fCore->FormCreate({"Office", "Home"});
+  fCore->FormShow();
+  fUi->RefreshList();
+}
+
+std::string EditorFixture::WriteScript(const std::string& name, const std::string& bytes) {
+  const std::string path = fScripts + "/" + name;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(f, nullptr) << path;
+  if (f != nullptr) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  fUi->RefreshList();
+  return path;
+}
+
+void EditorFixture::Select(const std::string& path) {
+  fUi->selected = path;
+  fCore->fListChange();
+}
+
+void EditorFixture::Type(const std::string& text) {
+  for (char c : text) {
+    fCore->Memo1KeyPress(c);
+    fBench.ReplaceSelection(std::string(1, c));
+  }
+}
+
+std::vector<std::string> EditorFixture::GoldenLines(const std::string& name) {
+  TStringList list;
+  LoadScriptFile(testsupport::SourceDir() + "/tests/editor/data/" + name, list);
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) {
+    lines.push_back(list[i]);
+  }
+  return lines;
+}
+
+std::string Bytes(const std::string& path) {
+  return testsupport::ReadFile(path);
+}
+
+}  // namespace editortest

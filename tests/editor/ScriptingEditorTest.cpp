@@ -1,0 +1,408 @@
+// The main window's state and handlers on the doubles: first start, load, change tracking, save, new,
+// delete, run, the log, failures that must not lose data, and the wizard's hand-over.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/core/ScriptWriter.h"
+#include "editor/core/Templates.h"
+#include "editor/shared/ProtectedFields.h"
+#include "framework/rtl/IniFiles.h"
+#include "tests/editor/EditorTestSupport.h"
+
+namespace editortest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace editorkeys;
+
+const std::string kPasswordScript = "Host=\"h\"\r\nPassword=\"\xFF" + ScrambleField("s3cret") + "\xFF\"\r\nconnect\r\n";
+
+class ScriptingEditorTest : public EditorFixture {};
+
+TEST_F(ScriptingEditorTest, FirstStartMakesScriptsAndRegistersOnce) {
+  EXPECT_TRUE(fs::is_directory(fScripts));
+  EXPECT_EQ(fUi->status[1], "...");
+  EXPECT_FALSE(fUi->light);
+  EXPECT_FALSE(fUi->saveEnabled);
+  ASSERT_EQ(fShell.registrations.size(), 1u);
+  const std::string runner = fProgram + "ostwick";
+  EXPECT_EQ(fShell.registrations[0],
+            (std::vector<std::string>{".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", runner, runner}));
+  TIniFile ini(fProgram + "Wizard.ini");
+  EXPECT_TRUE(ini.ReadBool("Registry", "Done FTP", false));
+  EXPECT_NE(Bytes(fProgram + "Wizard.ini").find("Done FTP=1"), std::string::npos);
+
+  // A second start does not register again.
+  FakeWorkbench bench;
+  FakeUi ui(fScripts);
+  FakeShell shell;
+  ScriptingEditorCore second(bench, ui, fLauncher, shell, fProgram);
+  second.FormCreate({});
+  second.FormShow();
+  EXPECT_TRUE(shell.registrations.empty());
+  // The menu item registers on demand after its question, leaving the flag alone.
+  ui.confirmAnswers = {false, true};
+  second.ApplyVantoreltoWindowsRegistry1Click();
+  EXPECT_TRUE(shell.registrations.empty());
+  second.ApplyVantoreltoWindowsRegistry1Click();
+  EXPECT_EQ(shell.registrations.size(), 1u);
+  EXPECT_EQ(ui.questions[0], kApplyRegistryText);
+}
+
+TEST_F(ScriptingEditorTest, ListShowsFtpScriptsInAnyCase) {
+  WriteScript("a.ftp", "");
+  WriteScript("B.FTP", "");
+  WriteScript("c.txt", "");
+  ASSERT_EQ(fUi->listed.size(), 2u);
+  EXPECT_EQ(fs::path(fUi->listed[0]).filename(), "B.FTP");
+  EXPECT_EQ(fs::path(fUi->listed[1]).filename(), "a.ftp");
+}
+
+TEST_F(ScriptingEditorTest, LoadShowsClearPasswordsColouredAndUnmodified) {
+  const std::string path = WriteScript("pw.ftp", kPasswordScript);
+  Select(path);
+  EXPECT_EQ(fBench.Lines(), (std::vector<std::string>{"Host=\"h\"", "Password=\"s3cret\"", "connect"}));
+  EXPECT_EQ(fCore->CurrentFile(), path);
+  EXPECT_EQ(fUi->status[0], path);
+  EXPECT_EQ(fUi->status[1], "...");
+  EXPECT_FALSE(fCore->Modified());
+  EXPECT_FALSE(fUi->light);
+  EXPECT_FALSE(fUi->saveEnabled);
+  EXPECT_EQ(fBench.Runs(0), "B*4 K4");
+  EXPECT_EQ(fBench.Runs(2), "B*7");
+  EXPECT_EQ(fBench.UpdateDepth(), 0);
+  EXPECT_TRUE(fBench.ChangeBound());
+  EXPECT_EQ(fUi->selected, path);
+}
+
+TEST(KeyDownTest, KeysThatMarkTheScript) {
+  struct Case {
+    unsigned key;
+    unsigned shift;
+    bool marks;
+  };
+  const std::vector<Case> cases = {
+      {kLeft, 0, false},   {kRight, 0, false},          {kUp, 0, false},
+      {kDown, 0, false},   {kPrior, 0, false},          {kNext, 0, false},
+      {kHome, 0, false},   {kEnd, 0, false},            {kInsert, 0, false},
+      {kF1, 0, false},     {kF12, 0, false},            {0x75, 0, false},  // F6
+      {kShift, kShiftHeld, false},                      {kMenu, kAltHeld, false},
+      {kControl, kCtrlHeld, false},                     {'A', kShiftHeld, false},  // typed: the key press marks
+      {'A', 0, true},      {'X', kShiftHeld | kCtrlHeld, true},
+      {kDelete, 0, true},  {kBack, 0, true},            {kReturn, 0, true},
+      {'V', kCtrlHeld | kMouseHeld, true},              {kLeft, kShiftHeld | kCtrlHeld, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyDownMarksModified(c.key, c.shift), c.marks) << "key " << c.key << " shift " << c.shift;
+  }
+}
+
+TEST_F(ScriptingEditorTest, EveryUserChangeMarksAndLoadingOrColouringDoesNot) {
+  const std::string path = WriteScript("x.ftp", "get a b\r\n");
+  Select(path);
+  ASSERT_FALSE(fCore->Modified());
+  fCore->ColourAllLines();
+  EXPECT_FALSE(fCore->Modified());
+
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"key", [&] { fCore->FormKeyDown(kDelete, 0); }},
+      {"typed", [&] { Type("x"); }},
+      {"paste", [&] {
+         fBench.Clipboard() = "binary";
+         fCore->Paste1Click();
+       }},
+      {"cut", [&] {
+         fBench.SelectInLine(0, 0, 3);
+         fCore->Cut1Click();
+       }},
+      {"insert list", [&] { fCore->ComboBox1Change("ASCII"); }},
+      {"dropped text", [&] { fBench.ReplaceSelection("dropped"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    Select(path);  // reloads; the save question is answered No
+    ASSERT_FALSE(fCore->Modified()) << what;
+    change();
+    EXPECT_TRUE(fCore->Modified()) << what;
+    EXPECT_EQ(fUi->status[1], "Changed!") << what;
+    EXPECT_TRUE(fUi->light) << what;
+    EXPECT_TRUE(fUi->saveEnabled) << what;
+  }
+}
+
+TEST_F(ScriptingEditorTest, SwitchingAsksAndYesWritesNoDiscards) {
+  const std::string a = WriteScript("a.ftp", "connect\r\n");
+  const std::string b = WriteScript("b.ftp", "disconnect\r\n");
+  Select(a);
+  fBench.PlaceCaret(0, 7);
+  Type(" x");
+  fUi->confirmAnswers = {true};
+  Select(b);
+  EXPECT_EQ(fUi->questions.back(), "The file has changed...\r\rDo you want to save the changed file?");
+  EXPECT_EQ(Bytes(a), "connect x\r\n");
+  EXPECT_EQ(fCore->CurrentFile(), b);
+
+  Type("y");
+  fUi->confirmAnswers = {false};
+  Select(a);
+  EXPECT_EQ(Bytes(b), "disconnect\r\n");
+  EXPECT_EQ(fCore->CurrentFile(), a);
+  EXPECT_FALSE(fCore->Modified());
+
+  // A new script saved through Save As on the way: the clicked script is loaded after it.
+  fCore->UxSpeedButton2Click();
+  fUi->confirmAnswers = {true};
+  fUi->saveAnswers = {fScripts + "/c.ftp"};
+  Select(b);
+  EXPECT_EQ(Bytes(fScripts + "/c.ftp").substr(0, 2), "; ");
+  EXPECT_EQ(fCore->CurrentFile(), b);
+  EXPECT_EQ(fUi->selected, b);
+  EXPECT_EQ(fBench.Line(0), "disconnect");
+}
+
+TEST(ScriptWriterTest, ReplacesThroughLinksKeepingTheMode) {
+  testsupport::TempDir dir;
+  const std::string real = dir.Write("real.ftp", "old\r\n");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  const std::string link = dir.File("link.ftp");
+  ASSERT_EQ(symlink("real.ftp", link.c_str()), 0);
+  WriteScriptFile(link, {"new"});
+  EXPECT_EQ(Bytes(real), "new\r\n");
+  struct stat info {};
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(ScriptingEditorTest, SaveIsByteExact) {
+  const std::string path = WriteScript("s.ftp", "connect\r\n");
+  Select(path);
+  const std::vector<std::string> lines = {"Password=\"pw\"", "  DialLoginPassword=abc", "; caf\xE9 \x80\xFE",
+                                          "; caf\xC3\xA9", "last"};
+  fBench.SetLines(lines);
+  fCore->SaveBtnClick();
+  const std::string expected = "Password=\"\xFF" + ScrambleField("pw") + "\xFF\"\r\nDialLoginPassword=\"\xFF" +
+                               ScrambleField("abc") + "\xFF\"\r\n; caf\xE9 \x80\xFE\r\n; caf\xC3\xA9\r\nlast\r\n";
+  EXPECT_EQ(Bytes(path), expected);
+  EXPECT_FALSE(fCore->Modified());
+  EXPECT_FALSE(fUi->saveEnabled);
+  // The workbench keeps the clear values.
+  EXPECT_EQ(fBench.Lines(), lines);
+
+  // Save without a change writes nothing: the same file, untouched.
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  fCore->SaveBtnClick();
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+}
+
+TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
+  fs::create_directories(fScripts + "/a b");
+  fCore->UxSpeedButton2Click();
+  fUi->saveAnswers = {fScripts + "/a b/my script.ftp"};
+  fCore->SaveBtnClick();
+  const std::string saved = fScripts + "/a b/my_script.ftp";
+  EXPECT_EQ(fCore->CurrentFile(), saved);
+  EXPECT_EQ(fUi->status[0], saved);
+  EXPECT_FALSE(fCore->Modified());
+  EXPECT_EQ(Bytes(saved).substr(0, 50), "; ******* First provide the Login information...\r\n");
+
+  // Saved into the list's folder, it is listed and selected.
+  fBench.ReplaceSelection("; ");
+  fUi->saveAnswers = {fScripts + "/new one.ftp"};
+  ASSERT_TRUE(fCore->UxSpeedButton1Click());
+  EXPECT_EQ(fUi->selected, fScripts + "/new_one.ftp");
+}
+
+TEST_F(ScriptingEditorTest, NewGivesTheTemplateUnboundAndModified) {
+  const std::string path = WriteScript("x.ftp", "connect\r\n");
+  Select(path);
+  fCore->UxSpeedButton2Click();
+  EXPECT_EQ(fBench.Lines(), GoldenLines("new-script.txt"));
+  EXPECT_EQ(fBench.Lines().size(), 46u);
+  EXPECT_EQ(fCore->CurrentFile(), "");
+  EXPECT_EQ(fUi->status[0], "");
+  EXPECT_TRUE(fCore->Modified());
+  EXPECT_EQ(fUi->status[1], "Changed!");
+  EXPECT_EQ(fBench.Runs(0), "R48");
+  EXPECT_EQ(fBench.Runs(2), "B*9 K3");
+  EXPECT_EQ(fBench.SelStart(), 0);
+  EXPECT_EQ(fBench.UpdateDepth(), 0);
+}
+
+TEST_F(ScriptingEditorTest, DeleteAsksRemovesTheFileAndKeepsTheText) {
+  const std::string path = WriteScript("x.ftp", "connect\r\n");
+  Select(path);
+  fUi->confirmAnswers = {false};
+  fCore->UxSpeedButton4Click();
+  EXPECT_EQ(fUi->questions.back(), "Delete script: \"x.ftp\"?");
+  EXPECT_TRUE(fs::exists(path));
+  fUi->confirmAnswers = {true};
+  fCore->UxSpeedButton4Click();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(fBench.Lines()[0], "connect");
+  EXPECT_EQ(fCore->CurrentFile(), "");
+  EXPECT_FALSE(fCore->Modified());
+  EXPECT_EQ(fUi->status[0], "");
+}
+
+TEST_F(ScriptingEditorTest, RunSavesFirstThenStartsTheRunner) {
+  const std::string path = WriteScript("x.ftp", "connect\r\n");
+  Select(path);
+  Type("; ");
+  std::string onDisk;
+  fLauncher.onRun = [&] { onDisk = Bytes(path); };
+  fCore->UxSpeedButton3Click();
+  EXPECT_EQ(onDisk, "; connect\r\n");
+  ASSERT_EQ(fLauncher.runs.size(), 1u);
+  EXPECT_EQ(fLauncher.runs[0], (std::vector<std::string>{fProgram + "ostwick", path}));
+
+  // No selection and no file: an empty script argument.
+  fCore->UxSpeedButton4Click();  // declined: nothing
+  fUi->confirmAnswers = {true};
+  fCore->UxSpeedButton4Click();
+  fCore->UxSpeedButton3Click();
+  EXPECT_EQ(fLauncher.runs.back(), (std::vector<std::string>{fProgram + "ostwick", ""}));
+
+  // A new script whose Save As is cancelled starts nothing.
+  fCore->UxSpeedButton2Click();
+  fCore->UxSpeedButton3Click();
+  EXPECT_EQ(fLauncher.runs.size(), 2u);
+  EXPECT_TRUE(fCore->Modified());
+}
+
+TEST_F(ScriptingEditorTest, ViewLogFindsTheHistoryInAnyCase) {
+  const std::string path = WriteScript("Nightly.ftp", "connect\r\n");
+  Select(path);
+  fCore->UxSpeedButton5Click();
+  EXPECT_EQ(fUi->informations.back(), "No log available!");
+
+  WriteScript("NIGHTLY.history.TXT", "log");
+  fCore->UxSpeedButton5Click();
+  ASSERT_EQ(fLauncher.opened.size(), 1u);
+  EXPECT_EQ(fLauncher.opened[0], fScripts + "/NIGHTLY.history.TXT");
+  const std::string exact = WriteScript("Nightly.History.txt", "log");
+  fCore->UxSpeedButton5Click();
+  EXPECT_EQ(fLauncher.opened.back(), exact);
+
+  // Without a desktop viewer the editor's own viewer shows it; the help likewise.
+  fLauncher.hasViewer = false;
+  fCore->UxSpeedButton5Click();
+  fCore->Button1Click();
+  EXPECT_EQ(fUi->viewed, (std::vector<std::string>{exact, fProgram + "Scripts.txt"}));
+}
+
+TEST_F(ScriptingEditorTest, FailedWritesKeepTheScriptModifiedAndTheOldBytes) {
+  // A password value holding the frame byte: an error box naming the line, nothing written.
+  const std::string path = WriteScript("x.ftp", "connect\r\n");
+  Select(path);
+  fBench.SetLines({"connect", "Password=\"a\xFF"
+                              "b\""});
+  ASSERT_TRUE(fCore->Modified());
+  fCore->SaveBtnClick();
+  ASSERT_EQ(fUi->errors.size(), 1u);
+  EXPECT_NE(fUi->errors[0].find("Line 2"), std::string::npos) << fUi->errors[0];
+  EXPECT_TRUE(fCore->Modified());
+  EXPECT_EQ(fUi->status[1], "Changed!");
+  EXPECT_EQ(Bytes(path), "connect\r\n");
+  // Closing: Yes to the question, the write fails, the window stays.
+  fUi->confirmAnswers = {true};
+  EXPECT_FALSE(fCore->FormCloseQuery());
+  // Switching: the previous selection comes back and nothing is loaded.
+  const std::string other = WriteScript("y.ftp", "disconnect\r\n");
+  fUi->confirmAnswers = {true};
+  Select(other);
+  EXPECT_EQ(fUi->selected, path);
+  EXPECT_EQ(fCore->CurrentFile(), path);
+  EXPECT_EQ(fBench.Line(0), "connect");
+  // Template and wizard do not replace the text either.
+  fUi->confirmAnswers = {true, true};
+  fCore->UxSpeedButton2Click();
+  fUi->wizardResult = std::vector<std::string>{"; made"};
+  fCore->ScriptingWizard1Click();
+  EXPECT_EQ(fBench.Line(0), "connect");
+  EXPECT_EQ(fCore->CurrentFile(), path);
+
+  // A folder removed after the dialog: an error box, still modified.
+  fBench.SetLines({"connect"});
+  fs::create_directories(fHome.Path() + "/gone");
+  fCore->UxSpeedButton2Click();  // asks; the default answer is No
+  fUi->saveAnswers = {fHome.Path() + "/gone/s.ftp"};
+  fs::remove(fHome.Path() + "/gone");
+  EXPECT_FALSE(fCore->UxSpeedButton1Click());
+  EXPECT_TRUE(fCore->Modified());
+  EXPECT_EQ(fCore->CurrentFile(), "");
+  EXPECT_EQ(fUi->errors.size(), 6u);
+}
+
+TEST_F(ScriptingEditorTest, ReadOnlyScriptIsRefusedUntouched) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root may write any file";
+  }
+  const std::string path = WriteScript("ro.ftp", "connect\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  Select(path);
+  Type("x");
+  fCore->SaveBtnClick();
+  EXPECT_EQ(fUi->errors.size(), 1u);
+  EXPECT_TRUE(fCore->Modified());
+  EXPECT_EQ(Bytes(path), "connect\r\n");
+}
+
+TEST_F(ScriptingEditorTest, UnreadableSelectionLeavesTheWorkbenchWorking) {
+  const std::string path = WriteScript("x.ftp", "connect\r\n");
+  Select(path);
+  const std::string pipe = fScripts + "/pipe.ftp";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  Select(pipe);
+  EXPECT_EQ(fUi->errors.size(), 1u);
+  EXPECT_EQ(fBench.UpdateDepth(), 0);
+  EXPECT_TRUE(fBench.ChangeBound());
+  EXPECT_EQ(fBench.Line(0), "connect");
+  EXPECT_EQ(fCore->CurrentFile(), path);
+  EXPECT_EQ(fUi->status[0], path);
+  Type("x");
+  EXPECT_TRUE(fCore->Modified());
+}
+
+TEST_F(ScriptingEditorTest, WizardReplacesTheTextUnbound) {
+  const std::string path = WriteScript("x.ftp", "connect\r\n");
+  Select(path);
+  fUi->wizardResult = std::nullopt;
+  fCore->ScriptingWizard1Click();
+  EXPECT_EQ(fBench.Line(0), "connect");
+  EXPECT_EQ(fCore->CurrentFile(), "");
+  EXPECT_TRUE(fCore->Modified());
+  EXPECT_TRUE(fUi->saveEnabled);
+  EXPECT_EQ(fUi->status[0], "");
+
+  fUi->wizardResult = std::vector<std::string>{"; made", "connect"};
+  fUi->confirmAnswers = {false};
+  fCore->ScriptingWizard1Click();
+  EXPECT_EQ(fBench.Lines(), *fUi->wizardResult);
+  EXPECT_EQ(fBench.Runs(0), "R6");
+  EXPECT_EQ(fBench.Runs(1), "B*7");
+  EXPECT_TRUE(fCore->Modified());
+}
+
+TEST_F(ScriptingEditorTest, PowerItemsFollowTheTrimmedCurrentFile) {
+  fCore->Power1Click();
+  EXPECT_FALSE(fUi->powerEnabled);
+  Select(WriteScript("x.ftp", "connect\r\n"));
+  fCore->Power1Click();
+  EXPECT_TRUE(fUi->powerEnabled);
+}
+
+}  // namespace
+}  // namespace editortest
