@@ -281,6 +281,36 @@ TEST_F(SendToTest, CreateMakesAProgramThatRunsTheScript) {
   EXPECT_EQ(RunToEnd({program}), 127);
 }
 
+TEST_F(SendToTest, ProgramRunsTheRealRunnerOnTheFilesItIsGiven) {
+  fs::copy_file(testsupport::BinaryDir() + "/bin/ostwick", fProgram + "ostwick", fs::copy_options::overwrite_existing);
+  testsupport::ScopedEnv headless("VANTOREL_DISPLAY", "headless");
+  const std::string script = LoadParameterScript();
+  fUi->descriptionAnswers = {"Copy here"};
+  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  ASSERT_TRUE(fUi->errors.empty()) << testing::PrintToString(fUi->errors);
+
+  testsupport::TempDir work;
+  const std::string a = work.Write("in/a.txt", "first\n");
+  const std::string b = work.Write("in/b.txt", "second\n");
+  fs::create_directories(work.File("OUT"));
+  auto waker = std::make_shared<plat::Waker>();
+  auto child = plat::ChildProcess::Start({fProgram + "Copy here", a, b}, work.Path(), waker);
+  ASSERT_TRUE(child);
+  // The runner closes itself about two seconds after its last line.
+  for (int i = 0; i < 300 && !child->Finished(); ++i) {
+    pollfd p{waker->Fd(), POLLIN, 0};
+    poll(&p, 1, 100);
+    waker->Clear();
+  }
+  ASSERT_TRUE(child->Finished());
+  EXPECT_EQ(child->ExitCode(), 0);
+  EXPECT_EQ(testsupport::ReadFile(work.File("OUT/a.txt")), "first\n");
+  EXPECT_EQ(testsupport::ReadFile(work.File("OUT/b.txt")), "second\n");
+  const std::string history = testsupport::ReadFile(fScripts + "/send it.History.txt");
+  EXPECT_NE(history.find("LOCAL-COPY \"" + a + "\" \"OUT/a.txt\""), std::string::npos) << history;
+  EXPECT_NE(history.find("End script send it.ftp"), std::string::npos) << history;
+}
+
 TEST(SendToRulesTest, ScriptUsesParameters) {
   struct Case {
     std::vector<std::string> lines;
