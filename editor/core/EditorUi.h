@@ -60,7 +60,10 @@ class EditorUi {
   virtual bool AskSendToDescription(std::string& description) = 0;
 
   // --- Popups and insert lists (positions in the window's client coordinates) ---
-  // Pops up the server-type menu over the workbench; a choice arrives as Automatixdetect1Click.
+  // Pops up the server-type menu over the workbench (at the screen point of the workbench's own left and
+  // top position in the window). Called from Memo1KeyPress before the key's character is in the line: the
+  // window opens the menu once the character went in, so that a choice (Automatixdetect1Click) replaces it
+  // and a dismissal keeps it.
   virtual void PopupServersMenu() = 0;
   // Shows the insert list with its top-left corner at (x, y) and drops it down; a choice arrives as
   // ComboBox1Change, ComboBox2Change or ComboBox3Change.
