@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
   const double scale = count / 100.0;
   std::printf("%d lines: check %.3f ms, classification %.3f ms, file bytes %.3f ms\n", count, big.check,
               big.classify, big.save);
-  std::printf("100 lines: check %.4f ms, classification %.4f ms, file bytes %.4f ms\n", small.check, small.classify,
-              small.save);
+  std::printf("100 lines: check %.4f ms, classification %.4f ms, file bytes %.4f ms\n", small.check,
+              small.classify, small.save);
   std::printf("per line, %d against 100: check %.2fx, classification %.2fx, file bytes %.2fx\n", count,
-              big.check / scale / small.check, big.classify / scale / small.classify, big.save / scale / small.save);
+              big.check / scale / small.check, big.classify / scale / small.classify,
+              big.save / scale / small.save);
   return 0;
 }

@@ -106,7 +106,8 @@ PatchResult PatchMarker(const std::string& fileName, const std::string& marker, 
   }
   std::size_t done = 0;
   while (done < value.size()) {
-    const ssize_t n = pwrite(fd.Get(), value.data() + done, value.size() - done, at + static_cast<std::int64_t>(done));
+    const ssize_t n =
+        pwrite(fd.Get(), value.data() + done, value.size() - done, at + static_cast<std::int64_t>(done));
     if (n < 0 && errno == EINTR) {
       continue;
     }

@@ -26,7 +26,8 @@ std::string HeadingDateTime(TDateTime when) {
   return FormatDateTime("ddddd tt", when);
 }
 
-void DrawPageHeading(HeadingCanvas& canvas, int pageWidth, const std::string& dateTime, const std::string& fileName) {
+void DrawPageHeading(HeadingCanvas& canvas, int pageWidth, const std::string& dateTime,
+                     const std::string& fileName) {
   canvas.SetFont(kDateFont);
   canvas.TextOut(kLeft, 2, dateTime);
   const int h = canvas.TextHeight(dateTime);

@@ -32,4 +32,5 @@ class HeadingCanvas {
 std::string HeadingDateTime(TDateTime when);
 
 // Draws the heading on a page `pageWidth` units wide.
-void DrawPageHeading(HeadingCanvas& canvas, int pageWidth, const std::string& dateTime, const std::string& fileName);
+void DrawPageHeading(HeadingCanvas& canvas, int pageWidth, const std::string& dateTime,
+                     const std::string& fileName);

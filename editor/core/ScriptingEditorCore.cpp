@@ -105,7 +105,11 @@ std::string FindHistoryFile(const std::string& scriptPath) {
 
 ScriptingEditorCore::ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Launcher& launcher,
                                          ShellIntegration& shell, std::string programFolder)
-    : fWorkbench(workbench), fUi(ui), fLauncher(launcher), fShell(shell), fProgramFolder(std::move(programFolder)) {
+    : fWorkbench(workbench),
+      fUi(ui),
+      fLauncher(launcher),
+      fShell(shell),
+      fProgramFolder(std::move(programFolder)) {
   BindChange();
 }
 
@@ -165,7 +169,8 @@ void ScriptingEditorCore::RegisterOnFirstRun() {
     return;
   }
   try {
-    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(), RunnerPath());
+    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(),
+                            RunnerPath());
   } catch (const Exception& e) {
     fUi.ErrorBox(e.Message());
     return;
@@ -394,7 +399,8 @@ void ScriptingEditorCore::ApplyVantoreltoWindowsRegistry1Click() {
     return;
   }
   try {
-    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(), RunnerPath());
+    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(),
+                            RunnerPath());
   } catch (const Exception& e) {
     fUi.ErrorBox(e.Message());
   }
@@ -451,7 +457,8 @@ void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
     fUi.ErrorBox(kAlreadyActiveText + existing);
     return;
   }
-  if (!ScriptUsesParameters(fWorkbench.Lines()) && !fUi.Confirm(kNoParametersText, ConfirmButtons::YesCancel)) {
+  if (!ScriptUsesParameters(fWorkbench.Lines()) &&
+      !fUi.Confirm(kNoParametersText, ConfirmButtons::YesCancel)) {
     return;
   }
   std::string description;
@@ -565,7 +572,8 @@ void ScriptingEditorCore::SelectAll1Click() {
 // --- Check and colouring ---
 
 void ScriptingEditorCore::CheckScript(const std::vector<std::string>& lines) {
-  CheckScriptLines(lines, [this](const std::string& name) { return FindDialEntry(name); }, fCheck);
+  CheckScriptLines(
+      lines, [this](const std::string& name) { return FindDialEntry(name); }, fCheck);
 }
 
 int ScriptingEditorCore::FindDialEntry(const std::string& name) const {

@@ -24,15 +24,16 @@
 
 // Key numbers of FormKeyDown (the virtual-key numbers) and its shift flags.
 namespace editorkeys {
-inline constexpr unsigned kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11, kMenu = 0x12,
-                          kEscape = 0x1B, kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25,
-                          kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D, kDelete = 0x2E, kF1 = 0x70,
-                          kF12 = 0x7B;
+inline constexpr unsigned kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
+                          kMenu = 0x12, kEscape = 0x1B, kPrior = 0x21, kNext = 0x22, kEnd = 0x23,
+                          kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D,
+                          kDelete = 0x2E, kF1 = 0x70, kF12 = 0x7B;
 inline constexpr unsigned kShiftHeld = 1, kAltHeld = 2, kCtrlHeld = 4, kMouseHeld = 8;
 }  // namespace editorkeys
 
 // The texts the editor asks and reports with.
-inline constexpr const char* kAskSaveText = "The file has changed...\r\rDo you want to save the changed file?";
+inline constexpr const char* kAskSaveText =
+    "The file has changed...\r\rDo you want to save the changed file?";
 inline constexpr const char* kNoLogText = "No log available!";
 inline constexpr const char* kApplyRegistryText =
     "  This option will make Skyloft the default application\rfor servicing .FTP script files. \r"
@@ -43,7 +44,8 @@ inline constexpr const char* kAlreadyActiveText =
     "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed by means "
     "of the menu item called:\r      ";
 inline constexpr const char* kNoParametersText =
-    "The SendTo menu is used to send selected files from the Windows Explorer\rto the Script for it's purpose. "
+    "The SendTo menu is used to send selected files from the Windows Explorer\rto the Script for it's "
+    "purpose. "
     "This script however, does not contain\rany reference to such parameters, like \"%%Param1%%\" or the "
     "command \"ALLPARAMS\"\r\rAre you sure you want to add this script to the SendTo menu?";
 

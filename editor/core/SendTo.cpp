@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view kSwallowed = "*/:?\\";
 // The program folder's own files and folders, which a Send-To program must not replace.
 constexpr std::array<std::string_view, 14> kReservedNames = {
-    "ostwick",      "vantorel",    "zumalink",     "Tavenko.bin", "Scripts",   "Scripts.txt", "ostwick.png",
-    "working.avi",  "lightng2.Avi", "Wizard.ini",  "zolbrand.ini", "fonts.conf", "vantorel.INI", "ostwick.INI",
+    "ostwick",     "vantorel",     "zumalink",   "Tavenko.bin",  "Scripts",    "Scripts.txt",  "ostwick.png",
+    "working.avi", "lightng2.Avi", "Wizard.ini", "zolbrand.ini", "fonts.conf", "vantorel.INI", "ostwick.INI",
 };
 
 }  // namespace
@@ -84,7 +84,8 @@ bool DescriptionAcceptable(const std::string& description) {
   if (trimmed.empty() || description == "." || description == "..") {
     return false;
   }
-  if (description.find_first_of(kSwallowed) != std::string::npos || description.find('\0') != std::string::npos) {
+  if (description.find_first_of(kSwallowed) != std::string::npos ||
+      description.find('\0') != std::string::npos) {
     return false;
   }
   return std::find(kReservedNames.begin(), kReservedNames.end(), description) == kReservedNames.end();

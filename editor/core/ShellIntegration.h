@@ -30,8 +30,9 @@ class ShellIntegration {
 
 class DesktopShellIntegration : public ShellIntegration {
  public:
-  void RegisterFileType(const std::string& extension, const std::string& typeName, const std::string& description,
-                        const std::string& command, const std::string& iconPath) override;
+  void RegisterFileType(const std::string& extension, const std::string& typeName,
+                        const std::string& description, const std::string& command,
+                        const std::string& iconPath) override;
   std::vector<SendToItem> SendToItems() override;
   bool DeleteSendToItem(const SendToItem& item) override;
 };

@@ -123,8 +123,8 @@ const std::array<std::string_view, 12> kServerNames = {
 };
 
 const std::array<std::string_view, 12> kServerTypeItems = {
-    "Automatic detect", "UNIX", "NT/Dos", "VMSMultinet", "VMSUCX", "MVS",
-    "Mac",              "QVT",  "NCSA",   "VM",          "VMVPS",  "HP3000",
+    "Automatic detect", "UNIX", "NT/Dos", "VMSMultinet", "VMSUCX", "MVS", "Mac", "QVT", "NCSA", "VM", "VMVPS",
+    "HP3000",
 };
 
 const std::array<ServerMenuItem, 13> kServersMenuItems = {{

@@ -116,7 +116,8 @@ const std::array<WizardCommandForm, kWizardFormCount> kWizardForms = {{
     {"Rename a local file", N::AAndB, L::Plain, "Local-Rename \"<A*>\" \"<B>\"", F::A, true},
     {"Execute a remote file", N::A, L::Plain, "Remote-Exec \"<A>\"", F::A, true},
     {"Execute a local file", N::A, L::Plain, "Local-Exec \"<A*>\"", F::A, true},
-    {"Execute a local file and wait for it to finish", N::A, L::Plain, "Local-ExecAndWait \"<A*>\"", F::A, true},
+    {"Execute a local file and wait for it to finish", N::A, L::Plain, "Local-ExecAndWait \"<A*>\"", F::A,
+     true},
     {"Send NEWER files", N::A, L::Plain, "SendIfNewer \"<A*>\" \"<B*>\"", F::A, false},
     {"Send OLDER files", N::A, L::Plain, "SendIfOlder \"<A*>\" \"<B*>\"", F::A, false},
     {"Retrieve NEWER files", N::A, L::Plain, "GetIfNewer \"<A*>\" \"<B*>\"", F::A, false},
@@ -193,8 +194,9 @@ std::vector<std::string> GenerateScript(const WizardAnswers& answers) {
   }
   add({"; ------"});
   if (!answers.doNotDial) {
-    add({"; Dial up to ISP:", quoted("DialEntry", answers.dialEntry), quoted("DialLoginUser", answers.dialUser),
-         quoted("DialLoginPassword", answers.dialPassword), "; ------"});
+    add({"; Dial up to ISP:", quoted("DialEntry", answers.dialEntry),
+         quoted("DialLoginUser", answers.dialUser), quoted("DialLoginPassword", answers.dialPassword),
+         "; ------"});
   }
   add({quoted("Host", answers.host), quoted("Port", answers.port), quoted("User", answers.login),
        quoted("Password", answers.password), "Timeout=" + answers.timeout, "; ------"});

@@ -32,8 +32,9 @@ void WriteDefault(TRegistry& registry, const std::string& key, const std::string
 
 }  // namespace
 
-void RegisterFileType(const std::string& extension, const std::string& typeName, const std::string& description,
-                      const std::string& command, const std::string& iconPath) {
+void RegisterFileType(const std::string& extension, const std::string& typeName,
+                      const std::string& description, const std::string& command,
+                      const std::string& iconPath) {
   std::string bare;
   for (char c : extension) {
     if (c != '.') {

@@ -19,5 +19,6 @@ inline constexpr const char* kScriptTypeId = "vantorel-ftp-scripts";
 // lower case with every character other than a letter or digit as "-", running the command with the
 // file, and its icon: the icon path with ".png" appended unless it ends in ".png" already.
 // Raises ERegistryException when a key or record cannot be written.
-void RegisterFileType(const std::string& extension, const std::string& typeName, const std::string& description,
-                      const std::string& command, const std::string& iconPath);
+void RegisterFileType(const std::string& extension, const std::string& typeName,
+                      const std::string& description, const std::string& command,
+                      const std::string& iconPath);

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   }
   args[argc + 1] = nullptr;
   execv(runner, args);
-  std::fprintf(stderr, "%s: cannot start %s: %s\n", argc > 0 ? argv[0] : "Tavenko.bin", runner, std::strerror(errno));
+  std::fprintf(stderr, "%s: cannot start %s: %s\n", argc > 0 ? argv[0] : "Tavenko.bin", runner,
+               std::strerror(errno));
   return kCannotStart;
 }

@@ -20,13 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   CheckResult result;
-  CheckScriptLines(lines, [](const std::string& name) { return name == "Office" ? 0 : -1; }, result);
-  if (result.CheckFailed && (result.ErrorLine < 0 || static_cast<std::size_t>(result.ErrorLine) >= lines.size())) {
+  CheckScriptLines(
+      lines, [](const std::string& name) { return name == "Office" ? 0 : -1; }, result);
+  if (result.CheckFailed &&
+      (result.ErrorLine < 0 || static_cast<std::size_t>(result.ErrorLine) >= lines.size())) {
     __builtin_trap();
   }
   for (const std::string& line : lines) {
     const LineClass what = ClassifyLine(line);
-    if (what.start < 0 || what.length < 0 || static_cast<std::size_t>(what.start + what.length) > line.size()) {
+    if (what.start < 0 || what.length < 0 ||
+        static_cast<std::size_t>(what.start + what.length) > line.size()) {
       __builtin_trap();
     }
   }

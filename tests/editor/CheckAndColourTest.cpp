@@ -44,7 +44,8 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
   };
   for (const Case& c : cases) {
     CheckResult result;
-    CheckScriptLines(c.lines, [this](const std::string& name) { return fCore->FindDialEntry(name); }, result);
+    CheckScriptLines(
+        c.lines, [this](const std::string& name) { return fCore->FindDialEntry(name); }, result);
     EXPECT_EQ(result.CheckFailed, c.fails) << testing::PrintToString(c.lines);
     if (c.fails) {
       EXPECT_EQ(result.ErrorLine, c.line) << testing::PrintToString(c.lines);
@@ -53,8 +54,8 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
   }
   // The template fails on its third line.
   CheckResult result;
-  CheckScriptLines({kNewScriptTemplate.begin(), kNewScriptTemplate.end()}, [](const std::string&) { return -1; },
-                   result);
+  CheckScriptLines(
+      {kNewScriptTemplate.begin(), kNewScriptTemplate.end()}, [](const std::string&) { return -1; }, result);
   EXPECT_TRUE(result.CheckFailed);
   EXPECT_EQ(result.ErrorLine, 2);
   EXPECT_EQ(result.ErrorText, notFound);
@@ -69,13 +70,19 @@ TEST_F(CheckAndColourTest, ReportSelectsTheWholeLineUntrimmed) {
   };
   const std::vector<Case> cases = {
       {{"connect", "  bogus line "},
-       "Errors occured in this line:\r\r  bogus line \r\rPlease correct and try again!", 9, 13},
-      {{"DialEntry=\"Nowhere\""}, "Error found: Dial entry not found!\r\rDialEntry=\"Nowhere\"\r\rPlease correct and try again!",
-       0, 19},
+       "Errors occured in this line:\r\r  bogus line \r\rPlease correct and try again!",
+       9,
+       13},
+      {{"DialEntry=\"Nowhere\""},
+       "Error found: Dial entry not found!\r\rDialEntry=\"Nowhere\"\r\rPlease correct and try again!",
+       0,
+       19},
       {{"connect", "; fine"},
-       "No errors found in script!\r\rNote: Command parameters are not validated.\rTry executing the script for such "
+       "No errors found in script!\r\rNote: Command parameters are not validated.\rTry executing the script "
+       "for such "
        "validations!",
-       -1, 0},
+       -1,
+       0},
   };
   for (const Case& c : cases) {
     fBench.SetLines(c.lines);
@@ -217,7 +224,9 @@ TEST_F(CheckAndColourTest, ServerTypePopupCompletesTheLine) {
 class RecordingCanvas : public HeadingCanvas {
  public:
   void SetFont(const HeadingFont& font) override { fFont = font; }
-  int TextWidth(const std::string& text) override { return static_cast<int>(text.size()) * (fFont.bold ? 10 : 8); }
+  int TextWidth(const std::string& text) override {
+    return static_cast<int>(text.size()) * (fFont.bold ? 10 : 8);
+  }
   int TextHeight(const std::string&) override { return fFont.points * 5; }
   void TextOut(int x, int y, const std::string& text) override {
     ops.push_back("T " + std::to_string(x) + "," + std::to_string(y) + (fFont.bold ? " b " : " r ") + text);

@@ -83,10 +83,12 @@ void FakeWorkbench::ReplaceSelection(const std::string& text) {
   auto [line, column] = Locate(fSelStart);
   auto [endLine, endColumn] = Locate(fSelStart + fSelLength);
   auto& first = fLines[static_cast<std::size_t>(line)];
-  const std::string tail = fLines[static_cast<std::size_t>(endLine)].substr(static_cast<std::size_t>(endColumn));
+  const std::string tail =
+      fLines[static_cast<std::size_t>(endLine)].substr(static_cast<std::size_t>(endColumn));
   std::vector<CharFormat> tailFormats(fFormats[static_cast<std::size_t>(endLine)].begin() + endColumn,
                                       fFormats[static_cast<std::size_t>(endLine)].end());
-  const CharFormat inherited = column > 0 ? fFormats[static_cast<std::size_t>(line)][column - 1] : CharFormat{};
+  const CharFormat inherited =
+      column > 0 ? fFormats[static_cast<std::size_t>(line)][column - 1] : CharFormat{};
   first.resize(static_cast<std::size_t>(column));
   fFormats[static_cast<std::size_t>(line)].resize(static_cast<std::size_t>(column));
   fLines.erase(fLines.begin() + line + 1, fLines.begin() + endLine + 1);
@@ -140,7 +142,8 @@ void FakeWorkbench::CopyToClipboard() {
     if (LineStart(line) + column != p) {
       continue;
     }
-    text += column < static_cast<int>(Line(line).size()) ? Line(line)[static_cast<std::size_t>(column)] : '\n';
+    text +=
+        column < static_cast<int>(Line(line).size()) ? Line(line)[static_cast<std::size_t>(column)] : '\n';
   }
   fClipboard = text;
 }
@@ -170,7 +173,10 @@ std::string FakeWorkbench::Runs(int line) const {
       ++j;
     }
     const CharFormat f = formats[i];
-    const char colour = f.colour == kInkBlue ? 'B' : f.colour == kInkRed ? 'R' : f.colour == kInkWindowText ? 'K' : '?';
+    const char colour = f.colour == kInkBlue         ? 'B'
+                        : f.colour == kInkRed        ? 'R'
+                        : f.colour == kInkWindowText ? 'K'
+                                                     : '?';
     if (!out.empty()) {
       out += ' ';
     }
@@ -246,7 +252,8 @@ bool FakeUi::AskSendToDescription(std::string& description) {
 }
 
 void FakeUi::ShowInsertList(InsertList list, int x, int y) {
-  popups.push_back(std::to_string(static_cast<int>(list)) + " " + std::to_string(x) + " " + std::to_string(y));
+  popups.push_back(std::to_string(static_cast<int>(list)) + " " + std::to_string(x) + " " +
+                   std::to_string(y));
 }
 
 // --- FakeLauncher ---

@@ -164,8 +164,9 @@ class FakeShell : public DesktopShellIntegration {
  public:
   bool CopyEngine(const std::string& source, const std::string& target) override;
   void WriteSendToItem(const SendToItem& item) override;
-  void RegisterFileType(const std::string& extension, const std::string& typeName, const std::string& description,
-                        const std::string& command, const std::string& iconPath) override;
+  void RegisterFileType(const std::string& extension, const std::string& typeName,
+                        const std::string& description, const std::string& command,
+                        const std::string& iconPath) override;
 
   bool overwrite = false;
   bool registerForReal = false;

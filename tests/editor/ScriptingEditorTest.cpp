@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace editorkeys;
 
-const std::string kPasswordScript = "Host=\"h\"\r\nPassword=\"\xFF" + ScrambleField("s3cret") + "\xFF\"\r\nconnect\r\n";
+const std::string kPasswordScript =
+    "Host=\"h\"\r\nPassword=\"\xFF" + ScrambleField("s3cret") + "\xFF\"\r\nconnect\r\n";
 
 class ScriptingEditorTest : public EditorFixture {};
 
@@ -31,8 +32,9 @@ TEST_F(ScriptingEditorTest, FirstStartMakesScriptsAndRegistersOnce) {
   EXPECT_FALSE(fUi->saveEnabled);
   ASSERT_EQ(fShell.registrations.size(), 1u);
   const std::string runner = fProgram + "ostwick";
-  EXPECT_EQ(fShell.registrations[0],
-            (std::vector<std::string>{".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", runner, runner}));
+  EXPECT_EQ(
+      fShell.registrations[0],
+      (std::vector<std::string>{".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", runner, runner}));
   TIniFile ini(fProgram + "Wizard.ini");
   EXPECT_TRUE(ini.ReadBool("Registry", "Done FTP", false));
   EXPECT_NE(Bytes(fProgram + "Wizard.ini").find("Done FTP=1"), std::string::npos);
@@ -87,15 +89,29 @@ TEST(KeyDownTest, KeysThatMarkTheScript) {
     bool marks;
   };
   const std::vector<Case> cases = {
-      {kLeft, 0, false},   {kRight, 0, false},          {kUp, 0, false},
-      {kDown, 0, false},   {kPrior, 0, false},          {kNext, 0, false},
-      {kHome, 0, false},   {kEnd, 0, false},            {kInsert, 0, false},
-      {kF1, 0, false},     {kF12, 0, false},            {0x75, 0, false},  // F6
-      {kShift, kShiftHeld, false},                      {kMenu, kAltHeld, false},
-      {kControl, kCtrlHeld, false},                     {'A', kShiftHeld, false},  // typed: the key press marks
-      {'A', 0, true},      {'X', kShiftHeld | kCtrlHeld, true},
-      {kDelete, 0, true},  {kBack, 0, true},            {kReturn, 0, true},
-      {'V', kCtrlHeld | kMouseHeld, true},              {kLeft, kShiftHeld | kCtrlHeld, false},
+      {kLeft, 0, false},
+      {kRight, 0, false},
+      {kUp, 0, false},
+      {kDown, 0, false},
+      {kPrior, 0, false},
+      {kNext, 0, false},
+      {kHome, 0, false},
+      {kEnd, 0, false},
+      {kInsert, 0, false},
+      {kF1, 0, false},
+      {kF12, 0, false},
+      {0x75, 0, false},  // F6
+      {kShift, kShiftHeld, false},
+      {kMenu, kAltHeld, false},
+      {kControl, kCtrlHeld, false},
+      {'A', kShiftHeld, false},  // typed: the key press marks
+      {'A', 0, true},
+      {'X', kShiftHeld | kCtrlHeld, true},
+      {kDelete, 0, true},
+      {kBack, 0, true},
+      {kReturn, 0, true},
+      {'V', kCtrlHeld | kMouseHeld, true},
+      {kLeft, kShiftHeld | kCtrlHeld, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyDownMarksModified(c.key, c.shift), c.marks) << "key " << c.key << " shift " << c.shift;
@@ -112,11 +128,13 @@ TEST_F(ScriptingEditorTest, EveryUserChangeMarksAndLoadingOrColouringDoesNot) {
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"key", [&] { fCore->FormKeyDown(kDelete, 0); }},
       {"typed", [&] { Type("x"); }},
-      {"paste", [&] {
+      {"paste",
+       [&] {
          fBench.Clipboard() = "binary";
          fCore->Paste1Click();
        }},
-      {"cut", [&] {
+      {"cut",
+       [&] {
          fBench.SelectInLine(0, 0, 3);
          fCore->Cut1Click();
        }},
@@ -188,8 +206,9 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
                                           "; caf\xC3\xA9", "last"};
   fBench.SetLines(lines);
   fCore->SaveBtnClick();
-  const std::string expected = "Password=\"\xFF" + ScrambleField("pw") + "\xFF\"\r\nDialLoginPassword=\"\xFF" +
-                               ScrambleField("abc") + "\xFF\"\r\n; caf\xE9 \x80\xFE\r\n; caf\xC3\xA9\r\nlast\r\n";
+  const std::string expected = "Password=\"\xFF" + ScrambleField("pw") +
+                               "\xFF\"\r\nDialLoginPassword=\"\xFF" + ScrambleField("abc") +
+                               "\xFF\"\r\n; caf\xE9 \x80\xFE\r\n; caf\xC3\xA9\r\nlast\r\n";
   EXPECT_EQ(Bytes(path), expected);
   EXPECT_FALSE(fCore->Modified());
   EXPECT_FALSE(fUi->saveEnabled);
@@ -307,8 +326,9 @@ TEST_F(ScriptingEditorTest, FailedWritesKeepTheScriptModifiedAndTheOldBytes) {
   // A password value holding the frame byte: an error box naming the line, nothing written.
   const std::string path = WriteScript("x.ftp", "connect\r\n");
   Select(path);
-  fBench.SetLines({"connect", "Password=\"a\xFF"
-                              "b\""});
+  fBench.SetLines({"connect",
+                   "Password=\"a\xFF"
+                   "b\""});
   ASSERT_TRUE(fCore->Modified());
   fCore->SaveBtnClick();
   ASSERT_EQ(fUi->errors.size(), 1u);

@@ -1,8 +1,8 @@
 // Shell integration: the engine patch on fixtures and on the built engine, Send-To items and stand-alone
 // programs through the main window's handlers, and the file-type registration with the desktop's tools.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFixtureSize = 110000;
 
-std::string Fixture(const std::vector<std::pair<std::size_t, std::string>>& pieces, std::size_t size = kFixtureSize) {
+std::string Fixture(const std::vector<std::pair<std::size_t, std::string>>& pieces,
+                    std::size_t size = kFixtureSize) {
   std::string bytes(size, '.');
   for (const auto& [at, text] : pieces) {
     bytes.replace(at, text.size(), text);
@@ -129,7 +130,8 @@ class SendToTest : public EditorFixture {
     // A runner that records its arguments, one a line.
     const std::string runner = fProgram + "ostwick";
     const std::string record = fHome.Path() + "/runner-args";
-    WriteExecutable(runner, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n");
+    WriteExecutable(runner,
+                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n");
     fRecord = record;
   }
   static void WriteExecutable(const std::string& path, const std::string& text) {
@@ -140,7 +142,8 @@ class SendToTest : public EditorFixture {
     chmod(path.c_str(), 0755);
   }
   std::string LoadParameterScript() {
-    const std::string path = WriteScript("send it.ftp", "ALLPARAMS LOCAL-COPY \"%%ALLPAR%%\" \"OUT/%%NAMEPAR%%\"\r\n");
+    const std::string path =
+        WriteScript("send it.ftp", "ALLPARAMS LOCAL-COPY \"%%ALLPAR%%\" \"OUT/%%NAMEPAR%%\"\r\n");
     Select(path);
     return path;
   }
@@ -186,7 +189,8 @@ TEST_F(SendToTest, AddWritesAPatchedProgramAndAnEntry) {
   fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
   ASSERT_EQ(fUi->errors.size(), 1u);
   EXPECT_EQ(fUi->errors[0],
-            "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed by means "
+            "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed "
+            "by means "
             "of the menu item called:\r      Nightly.desktop");
   EXPECT_FALSE(fs::exists(fProgram + "Other"));
 }
@@ -247,7 +251,8 @@ TEST_F(SendToTest, RemoveAsksPerItemAndDeletesOnlyOwnPrograms) {
   SendToItem other{"", "Second", SendToComment("Second", script), outside, fScripts};
   fShell.WriteSendToItem(other);
   // An item of another script and a file that is no entry are passed over.
-  fShell.WriteSendToItem({"", "Foreign", SendToComment("Foreign", fScripts + "/other.ftp"), outside, fScripts});
+  fShell.WriteSendToItem(
+      {"", "Foreign", SendToComment("Foreign", fScripts + "/other.ftp"), outside, fScripts});
   WriteExecutable(SendToFolder() + "/broken.desktop", "not an entry\n");
   ASSERT_EQ(Names().size(), 3u);
 
@@ -282,7 +287,8 @@ TEST_F(SendToTest, CreateMakesAProgramThatRunsTheScript) {
 }
 
 TEST_F(SendToTest, ProgramRunsTheRealRunnerOnTheFilesItIsGiven) {
-  fs::copy_file(testsupport::BinaryDir() + "/bin/ostwick", fProgram + "ostwick", fs::copy_options::overwrite_existing);
+  fs::copy_file(testsupport::BinaryDir() + "/bin/ostwick", fProgram + "ostwick",
+                fs::copy_options::overwrite_existing);
   testsupport::ScopedEnv headless("VANTOREL_DISPLAY", "headless");
   const std::string script = LoadParameterScript();
   fUi->descriptionAnswers = {"Copy here"};
@@ -338,8 +344,8 @@ TEST(SendToRulesTest, DescriptionDialogRules) {
   for (char c : std::string("\"<>|a .")) {
     EXPECT_TRUE(DescriptionKeyAccepted(c)) << c;
   }
-  for (const std::string bad : {"", "   ", ".", "..", "ostwick", "vantorel", "zumalink", "Tavenko.bin", "Scripts",
-                                "a/b", "a:b"}) {
+  for (const std::string bad :
+       {"", "   ", ".", "..", "ostwick", "vantorel", "zumalink", "Tavenko.bin", "Scripts", "a/b", "a:b"}) {
     EXPECT_FALSE(DescriptionAcceptable(bad)) << bad;
   }
   for (const std::string good : {"Nightly", "to \"site\" <x>|y", "Scripts2"}) {
@@ -404,21 +410,23 @@ TEST_F(FileTypeTest, RegistersKeysAndDesktopRecords) {
   EXPECT_NE(entry.find("MimeType=application/x-vantorel-script;\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("NoDisplay=true\n"), std::string::npos) << entry;
   const std::string mimeApps = std::string(getenv("XDG_CONFIG_HOME")) + "/mimeapps.list";
-  EXPECT_NE(testsupport::ReadFile(mimeApps).find("application/x-vantorel-script=vantorel-ftp-scripts.desktop"),
-            std::string::npos);
+  EXPECT_NE(
+      testsupport::ReadFile(mimeApps).find("application/x-vantorel-script=vantorel-ftp-scripts.desktop"),
+      std::string::npos);
 
   // Registering twice gives the same bytes.
   const std::string xml = std::string(getenv("XDG_DATA_HOME")) + "/mime/packages/vantorel-ftp-scripts.xml";
   const std::string before = testsupport::ReadFile(xml) + entry + testsupport::ReadFile(mimeApps);
   RegisterFileType("ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", runner, runner);
-  EXPECT_EQ(testsupport::ReadFile(xml) + testsupport::ReadFile(std::string(getenv("XDG_DATA_HOME")) +
-                                                               "/applications/vantorel-ftp-scripts.desktop") +
+  EXPECT_EQ(testsupport::ReadFile(xml) +
+                testsupport::ReadFile(std::string(getenv("XDG_DATA_HOME")) +
+                                      "/applications/vantorel-ftp-scripts.desktop") +
                 testsupport::ReadFile(mimeApps),
             before);
 
   if (!plat::FindProgram("desktop-file-validate").empty()) {
-    EXPECT_EQ(RunToEnd({"desktop-file-validate", std::string(getenv("XDG_DATA_HOME")) +
-                                                     "/applications/vantorel-ftp-scripts.desktop"}),
+    EXPECT_EQ(RunToEnd({"desktop-file-validate",
+                        std::string(getenv("XDG_DATA_HOME")) + "/applications/vantorel-ftp-scripts.desktop"}),
               0);
   }
   if (!plat::FindProgram("xdg-mime").empty() && !plat::FindProgram("update-mime-database").empty()) {

@@ -157,7 +157,8 @@ TEST(WizardGeneratorTest, NoDialUpAndNoCommands) {
   EXPECT_NE(std::find(script.begin(), script.end(), "disconnect"), script.end());
   // With a known entry the generated script passes the check.
   CheckResult result;
-  CheckScriptLines(GenerateScript(Answers()), [](const std::string& n) { return n == "Office" ? 0 : -1; }, result);
+  CheckScriptLines(
+      GenerateScript(Answers()), [](const std::string& n) { return n == "Office" ? 0 : -1; }, result);
   EXPECT_FALSE(result.CheckFailed) << result.ErrorLine;
 }
 
