@@ -462,7 +462,9 @@ void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
     return;
   }
   std::string description;
-  if (!fUi.AskSendToDescription(description)) {
+  // The description names the new program in the program folder; the dialog refuses unusable ones, and
+  // so does this, whoever answered it.
+  if (!fUi.AskSendToDescription(description) || !DescriptionAcceptable(description)) {
     return;
   }
   PleaseWaitScope wait(fUi);

@@ -256,6 +256,10 @@ TEST(PageHeadingTest, DrawsDateSubjectAndFileName) {
                         }));
 }
 
+TEST(PageHeadingTest, DateAndTimeInTheShortDateAndLongTimeFormats) {
+  EXPECT_EQ(HeadingDateTime(EncodeDate(2026, 12, 12) + EncodeTime(21, 5, 9, 0)), "2026-12-12 21:05:09");
+}
+
 TEST(PleaseWaitTickerTest, GrowsToThirtySixAndStartsAgain) {
   PleaseWaitTicker ticker;
   EXPECT_EQ(ticker.Text(), std::string(37, '-'));

@@ -214,6 +214,14 @@ TEST_F(SendToTest, AddStopsWhereItMustLeaveNothingBehind) {
   fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
   EXPECT_EQ(testsupport::ReadFile(kept), "#!/bin/sh\nexit 0\n");
   EXPECT_TRUE(Names().empty());
+  // A description naming one of the program folder's own files is refused.
+  fUi->confirmAnswers = {true};
+  fUi->descriptionAnswers = {"ostwick"};
+  fShell.overwrite = true;  // even when the copier would replace it
+  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fShell.overwrite = false;
+  EXPECT_EQ(testsupport::ReadFile(fProgram + "ostwick").substr(0, 9), "#!/bin/sh");
+  EXPECT_TRUE(Names().empty());
   // No engine: no program, no entry.
   fs::remove(fProgram + "Tavenko.bin");
   fUi->confirmAnswers = {true};
