@@ -2,7 +2,9 @@
 #include "components/tools/ToolsRegister.h"
 
 #include "components/tools/FormStorage.h"
+#include "components/tools/ToolEdit.h"
 #include "components/tools/UXCtrls.h"
+#include "components/tools/UXSpin.h"
 #include "components/tools/UxGrdCpt.h"
 #include "components/tools/UxHook.h"
 #include "components/tools/UxLabel.h"
@@ -17,4 +19,8 @@ void RegisterToolComponents() {
   RegisterClass<TUxLabel>();
   RegisterClass<TUxSpeedButton>();
   RegisterClass<TUxGradientCaption>();
+  RegisterClass<TFilenameEdit>();
+  RegisterClass<TDirectoryEdit>();
+  RegisterClass<TUxSpinEdit>();
+  RegisterClass<TUxSpinButton>();
 }

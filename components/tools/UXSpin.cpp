@@ -320,15 +320,11 @@ void TUxSpinEdit::Publish(Publisher<TUxSpinEdit>& p) {
   p.Property("ButtonKind", &TUxSpinEdit::ButtonKind, &TUxSpinEdit::SetButtonKind).Default(bkDiagonal);
   p.Property("Decimal", &TUxSpinEdit::Decimal, &TUxSpinEdit::SetDecimal).Default(2);
   p.Property("EditorEnabled", &TUxSpinEdit::EditorEnabled, &TUxSpinEdit::SetEditorEnabled).Default(true);
-  p.Property("Increment", &TUxSpinEdit::Increment, &TUxSpinEdit::SetIncrement)
-      .Default(1.0L);
-  p.Property("MaxValue", &TUxSpinEdit::MaxValue, &TUxSpinEdit::SetMaxValue)
-      .Default(0.0L);
-  p.Property("MinValue", &TUxSpinEdit::MinValue, &TUxSpinEdit::SetMinValue)
-      .Default(0.0L);
+  p.Property("Increment", &TUxSpinEdit::Increment, &TUxSpinEdit::SetIncrement).Default(1.0L);
+  p.Property("MaxValue", &TUxSpinEdit::MaxValue, &TUxSpinEdit::SetMaxValue).Default(0.0L);
+  p.Property("MinValue", &TUxSpinEdit::MinValue, &TUxSpinEdit::SetMinValue).Default(0.0L);
   p.Property("ValueType", &TUxSpinEdit::ValueType, &TUxSpinEdit::SetValueType).Default(vtInteger);
-  p.Property("Value", &TUxSpinEdit::Value, &TUxSpinEdit::SetValue)
-      .Default(0.0L);
+  p.Property("Value", &TUxSpinEdit::Value, &TUxSpinEdit::SetValue).Default(0.0L);
 }
 
 // ---- Value ----------------------------------------------------------------------------------------------

@@ -48,9 +48,7 @@ class SpinTest : public controlstest::ControlsTest {
   }
 
   // Clicks the diagonal button at a point of its client area.
-  void ClickButton(int x, int y) {
-    fDisplay->Click(ScreenPoint(fSpin->SpinButton(), x, y));
-  }
+  void ClickButton(int x, int y) { fDisplay->Click(ScreenPoint(fSpin->SpinButton(), x, y)); }
 
   TForm* fForm = nullptr;
   TUxSpinEdit* fSpin = nullptr;
@@ -63,17 +61,17 @@ TEST_F(SpinTest, TextReadsAsValueAndValueWritesText) {
     TValueType type;
     long double min, max;
     const char* text;
-    long double read;  // Value of the text
+    long double read;    // Value of the text
     const char* leaves;  // the text after leaving the field
   };
   const std::vector<Case> cases = {
-      {vtInteger, 0, 0, "007", 7, "007"},        // an in-range text keeps its form
-      {vtInteger, 0, 0, "", 0, ""},              // empty: MinValue, the text untouched
-      {vtInteger, 3.7L, 10, "abc", 3, "4"},      // MinValue truncated; leaving clamps to 3.7, written 4
-      {vtInteger, 1, 5, "9", 9, "5"},            // out of range: corrected on leaving
-      {vtInteger, 1, 5, "-4", -4, "1"},          //
-      {vtFloat, 0, 0, "2.5", 2.5L, "2.5"},       //
-      {vtFloat, 1, 5, "x", 1, "x"},              // unreadable reads MinValue, which is in range
+      {vtInteger, 0, 0, "007", 7, "007"},    // an in-range text keeps its form
+      {vtInteger, 0, 0, "", 0, ""},          // empty: MinValue, the text untouched
+      {vtInteger, 3.7L, 10, "abc", 3, "4"},  // MinValue truncated; leaving clamps to 3.7, written 4
+      {vtInteger, 1, 5, "9", 9, "5"},        // out of range: corrected on leaving
+      {vtInteger, 1, 5, "-4", -4, "1"},      //
+      {vtFloat, 0, 0, "2.5", 2.5L, "2.5"},   //
+      {vtFloat, 1, 5, "x", 1, "x"},          // unreadable reads MinValue, which is in range
   };
   for (const Case& c : cases) {
     fSpin->SetValueType(c.type);
@@ -97,9 +95,9 @@ TEST_F(SpinTest, WrittenValuesAreClampedAndFormatted) {
     long double value;
     const char* text;
   };
-  for (Case c : {Case{vtInteger, 2, 2.5L, "2"}, Case{vtInteger, 2, 3.5L, "4"}, Case{vtInteger, 2, -2.5L, "-2"},
-                 Case{vtFloat, 2, 2, "2.00"}, Case{vtFloat, 0, 2.5L, "3"}, Case{vtFloat, 3, 1.23456L, "1.235"},
-                 Case{vtInteger, 2, 1e30L, "9200000000000000000"}}) {
+  for (Case c : {Case{vtInteger, 2, 2.5L, "2"}, Case{vtInteger, 2, 3.5L, "4"},
+                 Case{vtInteger, 2, -2.5L, "-2"}, Case{vtFloat, 2, 2, "2.00"}, Case{vtFloat, 0, 2.5L, "3"},
+                 Case{vtFloat, 3, 1.23456L, "1.235"}, Case{vtInteger, 2, 1e30L, "9200000000000000000"}}) {
     fSpin->SetValueType(c.type);
     fSpin->SetDecimal(static_cast<std::uint8_t>(c.decimals));
     fSpin->SetValue(c.value);
