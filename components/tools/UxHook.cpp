@@ -301,8 +301,12 @@ THookList::THookList() {
 }
 
 THookList::~THookList() {
+  // Each hook is taken off the list before it goes: at program end the list is no longer the current
+  // one, so a hook cannot take itself off.
   while (!fHooks.empty()) {
-    delete fHooks.back();  // leaves the list itself
+    TControlHook* hook = fHooks.back();
+    fHooks.pop_back();
+    delete hook;
   }
   if (fHandle != nullptr) {
     plat::DeallocateHWnd(fHandle);

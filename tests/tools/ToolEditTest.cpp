@@ -285,7 +285,8 @@ TEST_F(ToolEditTest, EllipsisDotsAreCentred) {
     std::vector<int> starts;
     for (int x = 0; x < g->Width(); ++x) {
       const bool dark = (g->Image().ScanLine(1)[x] & plat::kPixelMask) == plat::ToPixel(RGB(0, 0, 0));
-      const bool darkBefore = x > 0 && (g->Image().ScanLine(1)[x - 1] & plat::kPixelMask) == plat::ToPixel(RGB(0, 0, 0));
+      const bool darkBefore =
+          x > 0 && (g->Image().ScanLine(1)[x - 1] & plat::kPixelMask) == plat::ToPixel(RGB(0, 0, 0));
       if (dark && !darkBefore) {
         starts.push_back(x);
       }
@@ -343,8 +344,8 @@ TEST_F(ToolEditTest, ADisabledEditShowsGreyText) {
 // A combo edit with a popup: an edit standing in for a drop-down list.
 class PopupComboEdit : public TFilenameEdit {
  public:
-  using TFilenameEdit::TFilenameEdit;
   using TCustomComboEdit::SetPopup;
+  using TFilenameEdit::TFilenameEdit;
 };
 
 TEST_F(ToolEditTest, APopupOpensWithTheTextAndGivesItsValueBack) {
