@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "components/tools/ToolEdit.h"
+#include "components/tools/ToolsRegister.h"
+#include "components/tools/UXSpin.h"
+#include "framework/classes/FormResource.h"
 #include "framework/classes/Properties.h"
 #include "platform/controls/StdControls.h"
 #include "platform/window/Display.h"
@@ -370,6 +373,71 @@ TEST_F(ToolEditTest, APopupOpensWithTheTextAndGivesItsValueBack) {
   fDisplay->KeyPress(VK_ESCAPE);  // cancels
   EXPECT_FALSE(edit->PopupVisible());
   EXPECT_EQ(edit->Text(), "second");
+}
+
+}  // namespace
+
+namespace {
+
+class ToolEditStreamTest : public controlstest::ControlsTest {};
+
+TEST_F(ToolEditStreamTest, FormResourcesKeepOnlyWhatDiffers) {
+  RegisterToolComponents();
+  auto* form = new TForm(Application);
+  ReadComponentResource(form,
+                        "object Form1: TForm\n"
+                        "  object FileEdit: TFilenameEdit\n"
+                        "    Left = 8\n"
+                        "    Top = 8\n"
+                        "    Width = 200\n"
+                        "    Height = 21\n"
+                        "    NumGlyphs = 1\n"
+                        "    Text = 'a.ftp'\n"
+                        "  end\n"
+                        "  object Custom: TFilenameEdit\n"
+                        "    Width = 200\n"
+                        "    GlyphKind = gkCustom\n"
+                        "  end\n"
+                        "  object Wait: TUxSpinEdit\n"
+                        "    Value = 10\n"
+                        "  end\n"
+                        "end\n");
+  auto* file = static_cast<TFilenameEdit*>(form->FindComponent("FileEdit"));
+  auto* custom = static_cast<TFilenameEdit*>(form->FindComponent("Custom"));
+  auto* wait = static_cast<TUxSpinEdit*>(form->FindComponent("Wait"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Text(), "a.ftp");
+  EXPECT_EQ(file->Glyph()->Width(), 14);
+  EXPECT_TRUE(custom->Glyph() == nullptr || custom->Glyph()->Empty());  // read as custom: no glyph
+  EXPECT_EQ(wait->Value(), 10);
+  const std::string written = WriteComponentResource(form);
+  for (const char* absent : {"GlyphKind = gkDefault", "ButtonWidth", "Glyph.Data", "Increment", "MinValue"}) {
+    EXPECT_EQ(written.find(absent), std::string::npos) << absent;
+  }
+  for (const char* present : {"GlyphKind = gkCustom", "Value = 10", "Text = 'a.ftp'"}) {
+    EXPECT_NE(written.find(present), std::string::npos) << present;
+  }
+  // The sub-controls are the edits' own: nothing of them is written.
+  EXPECT_EQ(written.find("TEditButton"), std::string::npos);
+  EXPECT_EQ(written.find("TUxSpinButton"), std::string::npos);
+}
+
+TEST_F(ToolEditStreamTest, AnEditBeingDesignedTakesNoDrops) {
+  auto* form = new TForm(Application);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 240, 80);
+  auto* edit = new TFilenameEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 10, 200, 21);
+  form->SetDesigning(true);
+  edit->SetAcceptFiles(true);
+  form->Show();
+  Flush();
+  EXPECT_EQ(plat::GetWindowLongPtr(edit->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  form->SetDesigning(false);
+  edit->RecreateWnd();
+  Flush();
+  EXPECT_NE(plat::GetWindowLongPtr(edit->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 }
 
 }  // namespace
