@@ -7,6 +7,7 @@
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/Animate.h"
 #include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/Dialogs.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/FileCtrl.h"
 #include "framework/stdctrls/ImgList.h"
@@ -787,4 +788,5 @@ void RegisterStdControls() {
   RegisterClass<TSplitter>();
   RegisterClass<TStatusBar>();
   RegisterClass<TUpDown>();
+  RegisterDialogs();
 }
