@@ -32,7 +32,9 @@ HWND TCommonDialog::OwnerWindow() const {
 // ---- TOpenDialog ----
 
 TOpenDialog::TOpenDialog(TComponent* owner)
-    : TCommonDialog(owner), fFiles(std::make_unique<TStringList>()), fHistoryList(std::make_unique<TStringList>()) {}
+    : TCommonDialog(owner),
+      fFiles(std::make_unique<TStringList>()),
+      fHistoryList(std::make_unique<TStringList>()) {}
 
 TOpenDialog::~TOpenDialog() = default;
 
@@ -44,7 +46,8 @@ void TOpenDialog::Publish(Publisher<TOpenDialog>& p) {
   p.Property("FilterIndex", &TOpenDialog::FilterIndex, &TOpenDialog::SetFilterIndex).Default(1);
   p.Property("HistoryList", &TOpenDialog::HistoryList, &TOpenDialog::SetHistoryList);
   p.Property("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::SetInitialDir);
-  p.Property("Options", &TOpenDialog::Options, &TOpenDialog::SetOptions).Default(TOpenOptions{ofHideReadOnly});
+  p.Property("Options", &TOpenDialog::Options, &TOpenDialog::SetOptions)
+      .Default(TOpenOptions{ofHideReadOnly});
   p.Property("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle);
 }
 
@@ -106,7 +109,8 @@ std::string GraphicFilter(const ClassInfo& graphicClass) {
     const char* text;
     const char* mask;
   };
-  const Kind kinds[] = {{TBitmap::StaticClass(), "Bitmaps", "*.bmp"}, {TIcon::StaticClass(), "Icons", "*.ico"}};
+  const Kind kinds[] = {{TBitmap::StaticClass(), "Bitmaps", "*.bmp"},
+                        {TIcon::StaticClass(), "Icons", "*.ico"}};
   std::string all;
   std::string each;
   for (const Kind& kind : kinds) {

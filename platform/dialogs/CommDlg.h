@@ -22,13 +22,13 @@ namespace plat {
 // ---- Files to open or save ----
 
 constexpr DWORD OFN_READONLY = 0x00000001;
-constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;  // a Yes/No question before an existing file is named
-constexpr DWORD OFN_HIDEREADONLY = 0x00000004;     // there is no read-only box: nothing to hide
-constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;      // the current folder never changes anyway
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;   // a Yes/No question before an existing file is named
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;      // there is no read-only box: nothing to hide
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;       // the current folder never changes anyway
 constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;  // several names, each in double quotes
-constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;    // a name in a missing folder is refused with a message
-constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;    // (open) a missing file is refused with a message
-constexpr DWORD OFN_NONETWORKBUTTON = 0x00020000;  // there is no network button: nothing to hide
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;     // a name in a missing folder is refused with a message
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;     // (open) a missing file is refused with a message
+constexpr DWORD OFN_NONETWORKBUTTON = 0x00020000;   // there is no network button: nothing to hide
 
 // One entry of the file-type list: its text and its masks ("*.ftp;*.txt").
 struct FileFilter {
@@ -132,9 +132,9 @@ using BFFCALLBACK = std::function<int(HWND hwnd, UINT uMsg, LPARAM lParam, LPARA
 
 struct BROWSEINFO {
   HWND hwndOwner = nullptr;
-  LPCITEMIDLIST pidlRoot = nullptr;          // null: the desktop
-  std::string* pszDisplayName = nullptr;     // out: the chosen folder's display name
-  std::string lpszTitle;                     // the text above the list
+  LPCITEMIDLIST pidlRoot = nullptr;       // null: the desktop
+  std::string* pszDisplayName = nullptr;  // out: the chosen folder's display name
+  std::string lpszTitle;                  // the text above the list
   UINT ulFlags = 0;
   BFFCALLBACK lpfn;
   LPARAM lParam = 0;  // handed to the callback as lpData

@@ -70,15 +70,17 @@ bool DialogWindow::Create(HWND owner, const std::string& caption, int clientWidt
   int height = frame.bottom - frame.top;
   int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
   int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-  fHwnd = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, caption, style, x, y, width, height, owner, 0, this);
+  fHwnd =
+      CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, caption, style, x, y, width, height, owner, 0, this);
   return fHwnd != nullptr;
 }
 
 HWND DialogWindow::AddControl(const char* className, const std::string& text, DWORD style, const RECT& bounds,
                               int id, DWORD exStyle, bool tabStop) {
-  HWND control = CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0) | style,
-                                bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                                fHwnd, static_cast<std::uintptr_t>(id));
+  HWND control =
+      CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0) | style,
+                     bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, fHwnd,
+                     static_cast<std::uintptr_t>(id));
   if (control == nullptr) {
     return nullptr;
   }
@@ -191,7 +193,8 @@ void DialogWindow::FilterKeys(HWND control) {
         return;
       }
     }
-    if (m.msg == WM_CHAR && (m.wParam == '\r' || m.wParam == 0x1B || m.wParam == '\t') && !IsComboDropped(hwnd)) {
+    if (m.msg == WM_CHAR && (m.wParam == '\r' || m.wParam == 0x1B || m.wParam == '\t') &&
+        !IsComboDropped(hwnd)) {
       return;
     }
     CallPreviousProc(hwnd, self, m);
@@ -225,7 +228,8 @@ void ReportHeadless(const std::string& title) {
 void DrawGlyph(HDC dc, int x, int y, Glyph glyph) {
   Pen outline = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   Pen old = dc->SelectPen(outline);
-  Brush oldBrush = dc->SelectBrush(CreateSolidBrush(glyph == Glyph::kFile ? RGB(255, 255, 255) : RGB(255, 255, 128)));
+  Brush oldBrush =
+      dc->SelectBrush(CreateSolidBrush(glyph == Glyph::kFile ? RGB(255, 255, 255) : RGB(255, 255, 128)));
   switch (glyph) {
     case Glyph::kFile:
       dc->Rectangle(x + 3, y + 1, x + 13, y + 15);

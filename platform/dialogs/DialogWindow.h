@@ -48,9 +48,7 @@ class DialogWindow {
   // OK (a click on IDOK, or Enter where no control takes it).
   virtual void Accept() { Close(true); }
   // A WM_COMMAND from a control other than IDOK and IDCANCEL.
-  virtual void Command(int id, WORD code, HWND control) {
-    (void)id, (void)code, (void)control;
-  }
+  virtual void Command(int id, WORD code, HWND control) { (void)id, (void)code, (void)control; }
   // A key pressed in a control before the dialog's own handling; true when taken.
   virtual bool Key(HWND control, UINT vk) {
     (void)control, (void)vk;

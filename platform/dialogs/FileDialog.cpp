@@ -114,7 +114,8 @@ class FileDialog : public DialogWindow {
   FileDialog(OPENFILENAME& ofn, bool save) : fOfn(ofn), fSave(save) {}
 
   bool Execute() {
-    std::string title = fOfn.title.empty() ? (fSave ? kFileDialogTitleSave : kFileDialogTitleOpen) : fOfn.title;
+    std::string title =
+        fOfn.title.empty() ? (fSave ? kFileDialogTitleSave : kFileDialogTitleOpen) : fOfn.title;
     if (DialogsAreHeadless()) {
       dialogs::ReportHeadless(title);
       return false;
@@ -170,7 +171,8 @@ class FileDialog : public DialogWindow {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(m.lParam);
       if (item->CtlID == kFileListId && item->itemID < fRows.size()) {
         const Row& row = fRows[item->itemID];
-        dialogs::DrawListRow(*item, row.name, 0, row.folder ? dialogs::Glyph::kFolder : dialogs::Glyph::kFile);
+        dialogs::DrawListRow(*item, row.name, 0,
+                             row.folder ? dialogs::Glyph::kFolder : dialogs::Glyph::kFile);
       }
       m.result = 1;
       return true;
@@ -244,10 +246,12 @@ class FileDialog : public DialogWindow {
   void Build(const std::string& shownName) {
     AddLabel("Look in:", RECT{12, 12, 80, 28});
     fList = AddControl("LISTBOX", "", LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL,
-                       RECT{12, kListTop, 12 + kListWidth, kListTop + kListHeight}, kFileListId, WS_EX_CLIENTEDGE);
+                       RECT{12, kListTop, 12 + kListWidth, kListTop + kListHeight}, kFileListId,
+                       WS_EX_CLIENTEDGE);
     SendMessage(fList, LB_SETITEMHEIGHT, 0, kRowHeight);
     AddLabel("File name:", RECT{12, 224, 100, 240});
-    fName = AddControl("EDIT", shownName, ES_AUTOHSCROLL, RECT{100, 220, 340, 241}, kFileNameId, WS_EX_CLIENTEDGE);
+    fName = AddControl("EDIT", shownName, ES_AUTOHSCROLL, RECT{100, 220, 340, 241}, kFileNameId,
+                       WS_EX_CLIENTEDGE);
     SendMessage(fName, EM_SETSEL, 0, -1);
     AddLabel("Files of type:", RECT{12, 254, 100, 270});
     fType = AddControl("COMBOBOX", "", CBS_DROPDOWNLIST, RECT{100, 250, 340, 271}, kFileTypeId);

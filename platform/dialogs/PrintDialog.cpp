@@ -15,8 +15,9 @@ int ParseCopies(const std::string& text) {
   std::string digits = text;
   digits.erase(0, digits.find_first_not_of(' '));
   digits.erase(digits.find_last_not_of(' ') + 1);
-  if (digits.empty() || digits.size() > 5 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+  if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      })) {
     return 0;
   }
   int copies = std::stoi(digits);
@@ -73,7 +74,8 @@ class PrintDialog : public dialogs::DialogWindow {
   }
 
   bool Message(plat::Message& m) override {
-    if (m.msg == WM_VSCROLL && reinterpret_cast<HWND>(m.lParam) == fUpDown && LOWORD(m.wParam) == SB_THUMBPOSITION) {
+    if (m.msg == WM_VSCROLL && reinterpret_cast<HWND>(m.lParam) == fUpDown &&
+        LOWORD(m.wParam) == SB_THUMBPOSITION) {
       fSettingCopies = true;
       SetWindowText(fCopies, std::to_string(SendMessage(fUpDown, UDM_GETPOS32, 0, 0)));
       fSettingCopies = false;
@@ -90,8 +92,8 @@ class PrintDialog : public dialogs::DialogWindow {
       SendMessage(fPrinters, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
     int count = static_cast<int>(fSpec.destinations.size());
-    SendMessage(fPrinters, CB_SETCURSEL, static_cast<WPARAM>(std::clamp(fSpec.selected, 0, std::max(0, count - 1))),
-                0);
+    SendMessage(fPrinters, CB_SETCURSEL,
+                static_cast<WPARAM>(std::clamp(fSpec.selected, 0, std::max(0, count - 1))), 0);
     AddLabel("File name:", RECT{12, 48, 90, 64});
     fFile = AddControl("EDIT", fSpec.outputFile, ES_AUTOHSCROLL, RECT{90, 44, 348, 65}, kPrintFileId,
                        WS_EX_CLIENTEDGE);
@@ -100,7 +102,8 @@ class PrintDialog : public dialogs::DialogWindow {
     int copies = std::clamp(fSpec.copies, 1, kMaxCopies);
     fCopies = AddControl("EDIT", std::to_string(copies), ES_AUTOHSCROLL, RECT{90, 76, 140, 97}, kCopiesId,
                          WS_EX_CLIENTEDGE);
-    fUpDown = AddControl("msctls_updown32", "", UDS_ARROWKEYS, RECT{140, 76, 156, 97}, kCopiesUpDownId, 0, false);
+    fUpDown =
+        AddControl("msctls_updown32", "", UDS_ARROWKEYS, RECT{140, 76, 156, 97}, kCopiesUpDownId, 0, false);
     SendMessage(fUpDown, UDM_SETRANGE32, 1, kMaxCopies);
     SendMessage(fUpDown, UDM_SETPOS32, 0, copies);
     AddControl("BUTTON", "OK", BS_DEFPUSHBUTTON, RECT{192, 130, 267, 153}, IDOK);

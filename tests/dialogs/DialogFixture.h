@@ -9,9 +9,9 @@
 
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
-#include "platform/window/ControlTypes.h"
 #include "platform/dialogs/CommDlg.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/window/ControlTypes.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/uisupport/ModalAnswer.h"
@@ -43,7 +43,8 @@ class DialogTest : public controlstest::ControlsTest {
   static std::vector<std::string> ListTexts(int id) {
     HWND list = plat::GetDlgItem(plat::GetActiveWindow(), id);
     bool combo = plat::GetClassName(list) == "COMBOBOX";
-    int count = static_cast<int>(plat::SendMessage(list, combo ? plat::CB_GETCOUNT : plat::LB_GETCOUNT, 0, 0));
+    int count =
+        static_cast<int>(plat::SendMessage(list, combo ? plat::CB_GETCOUNT : plat::LB_GETCOUNT, 0, 0));
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i) {
       std::string text;

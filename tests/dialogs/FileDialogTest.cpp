@@ -104,8 +104,8 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionToANameWithoutOne) {
     const char* saved;
   };
   const Case cases[] = {
-      {"ftp", "new", "new.ftp"},    {".ftp", "new", "new.ftp"},       {"ftp", "new.txt", "new.txt"},
-      {"", "new", "new"},           {"ftp", "zeta/x", "zeta/x.ftp"},  {"ftp", "b", "b.ftp"},
+      {"ftp", "new", "new.ftp"}, {".ftp", "new", "new.ftp"},      {"ftp", "new.txt", "new.txt"},
+      {"", "new", "new"},        {"ftp", "zeta/x", "zeta/x.ftp"}, {"ftp", "b", "b.ftp"},
   };
   for (const Case& c : cases) {
     TSaveDialog dialog(nullptr);

@@ -211,7 +211,7 @@ TEST_F(FolderBrowserTest, SelectDirectoryStartsAtTheFolderAndCreatesWhenAllowed)
     const char* name;
     std::string start;
     TSelectDirOpts options;
-    std::string typed;            // empty: Enter on what is shown
+    std::string typed;              // empty: Enter on what is shown
     std::vector<UINT> messageKeys;  // for a message the dialog shows; none: no message expected
     bool accepted;
     std::string result;
@@ -222,9 +222,30 @@ TEST_F(FolderBrowserTest, SelectDirectoryStartsAtTheFolderAndCreatesWhenAllowed)
       {"existing start", a, {}, "", {}, true, a, false},
       {"missing start goes to the root", fDir.File("gone"), {}, "", {}, true, "/", false},
       {"refused without create", a, {}, fresh, {VK_RETURN}, false, "", false},
-      {"prompt answered yes", a, {sdAllowCreate, sdPerformCreate, sdPrompt}, fresh, {VK_RETURN}, true, fresh, true},
-      {"prompt answered no", a, {sdAllowCreate, sdPrompt}, fDir.File("other"), {VK_TAB, VK_RETURN}, false, "", false},
-      {"allowed without creating", a, {sdAllowCreate}, fDir.File("later"), {}, true, fDir.File("later"), false},
+      {"prompt answered yes",
+       a,
+       {sdAllowCreate, sdPerformCreate, sdPrompt},
+       fresh,
+       {VK_RETURN},
+       true,
+       fresh,
+       true},
+      {"prompt answered no",
+       a,
+       {sdAllowCreate, sdPrompt},
+       fDir.File("other"),
+       {VK_TAB, VK_RETURN},
+       false,
+       "",
+       false},
+      {"allowed without creating",
+       a,
+       {sdAllowCreate},
+       fDir.File("later"),
+       {},
+       true,
+       fDir.File("later"),
+       false},
   };
   for (const Case& c : cases) {
     std::string dir = c.start;
