@@ -104,6 +104,7 @@ std::vector<Window> MakeWindows(Gallery& gallery) {
     form->SetBorderIcons(TBorderIcons{biSystemMenu});
     form->SetClientWidth(page.clientWidth);
     form->SetClientHeight(page.clientHeight);
+    page.build(*form, gallery);  // first: a menu bar makes the window taller
     if (x > kGap && x + form->Width() > kLayoutWidth) {
       x = kGap;
       y += rowHeight + kGap;
@@ -112,7 +113,6 @@ std::vector<Window> MakeWindows(Gallery& gallery) {
     form->SetBounds(x, y, form->Width(), form->Height());
     x += form->Width() + kGap;
     rowHeight = std::max(rowHeight, form->Height());
-    page.build(*form, gallery);
     windows.push_back({&page, form});
   }
   return windows;
