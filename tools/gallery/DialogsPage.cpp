@@ -2,9 +2,12 @@
 // sub-menu), a panel with a context menu, and buttons that open the open dialog, the folder browser and
 // the print dialog. Every choice is reported, and so is what each dialog answered.
 #include "framework/controls/Menus.h"
+#include "framework/controls/Timer.h"
 #include "framework/stdctrls/Dialogs.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/StdCtrls.h"
+#include "platform/dialogs/CommDlg.h"
+#include "platform/sys/Printers.h"
 #include "tools/gallery/Gallery.h"
 
 namespace {
@@ -24,7 +27,9 @@ TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const std::string& capt
   auto* item = new TMenuItem(owner);
   item->SetCaption(caption);
   if (caption != "-") {
-    item->OnClick = [&gallery, kind, caption](TObject*) { gallery.Report(kind + " " + WithoutAccel(caption)); };
+    item->OnClick = [&gallery, kind, caption](TObject*) {
+      gallery.Report(kind + " " + WithoutAccel(caption));
+    };
   }
   parent->Add(item);
   return item;
@@ -50,12 +55,13 @@ void RunSaveDialog(Gallery& gallery) {
 void RunFolderDialog(Gallery& gallery) {
   std::string folder = gallery.DataDir();
   gallery.Report(SelectDirectory(folder, TSelectDirOpts{}, 0) ? "folderdialog folder=" + folder
-                                                               : "folderdialog cancelled");
+                                                              : "folderdialog cancelled");
 }
 
 void RunPrintDialog(Gallery& gallery) {
   TPrintDialog dialog(nullptr);
-  gallery.Report(dialog.Execute() ? "printdialog copies=" + std::to_string(dialog.Copies()) : "printdialog cancelled");
+  gallery.Report(dialog.Execute() ? "printdialog copies=" + std::to_string(dialog.Copies())
+                                  : "printdialog cancelled");
 }
 
 void BuildMenu(TForm& form, Gallery& gallery) {
@@ -63,8 +69,12 @@ void BuildMenu(TForm& form, Gallery& gallery) {
   menu->SetName("MainMenu");
   TMenuItem* file = AddItem(&form, menu->Items(), "&File", gallery, "menu");
   file->OnClick = nullptr;
-  AddItem(&form, file, "&Open...", gallery, "menu")->OnClick = [&gallery](TObject*) { RunOpenDialog(gallery); };
-  AddItem(&form, file, "Save &As...", gallery, "menu")->OnClick = [&gallery](TObject*) { RunSaveDialog(gallery); };
+  AddItem(&form, file, "&Open...", gallery, "menu")->OnClick = [&gallery](TObject*) {
+    RunOpenDialog(gallery);
+  };
+  AddItem(&form, file, "Save &As...", gallery, "menu")->OnClick = [&gallery](TObject*) {
+    RunSaveDialog(gallery);
+  };
   AddItem(&form, file, "-", gallery, "menu");
   AddItem(&form, file, "E&xit", gallery, "menu");
   TMenuItem* edit = AddItem(&form, menu->Items(), "&Edit", gallery, "menu");
@@ -101,29 +111,81 @@ void BuildDialogsPage(TForm& form, Gallery& gallery) {
   }
   panel->SetPopupMenu(popup);
   gallery.Expose("dialogs", "ContextPanel", panel);
-  gallery.Expose("dialogs", "OpenButton", NewButton(form, 200, 10, "Open...", [&gallery] { RunOpenDialog(gallery); }));
+  gallery.Expose("dialogs", "OpenButton",
+                 NewButton(form, 200, 10, "Open...", [&gallery] { RunOpenDialog(gallery); }));
   gallery.Expose("dialogs", "FolderButton",
                  NewButton(form, 200, 42, "Folder...", [&gallery] { RunFolderDialog(gallery); }));
   gallery.Expose("dialogs", "PrintButton",
                  NewButton(form, 200, 74, "Print...", [&gallery] { RunPrintDialog(gallery); }));
 }
 
-// The screen rectangles of the bar's items, for the end-to-end test's clicks.
+// Runs `then` with the next common dialog that comes up (a window of the dialogs' class not pictured yet).
+void WhenDialogUp(TForm& form, Gallery& gallery, std::function<void(HWND)> then) {
+  auto* timer = new TTimer(&form);
+  timer->SetInterval(10);
+  timer->OnTimer = [timer, &gallery, then](TObject*) {
+    HWND active = plat::GetActiveWindow();
+    if (active == nullptr || plat::GetClassName(active) != "OstwickCommonDialog") {
+      return;
+    }
+    for (const auto& shot : gallery.Shots()) {
+      if (shot.second == active) {
+        return;
+      }
+    }
+    timer->SetEnabled(false);
+    then(active);
+  };
+}
+
+// The dialogs for the pictures, each opened inside the one before: the open dialog in the gallery's
+// folder, the folder chooser there, and the print dialog with a queue and the file entry. They stay until
+// the gallery ends.
+void OpenShots(TForm& form, Gallery& gallery) {
+  WhenDialogUp(form, gallery, [&form, &gallery](HWND open) {
+    gallery.AddShot("opendialog", open);
+    WhenDialogUp(form, gallery, [&form, &gallery](HWND folder) {
+      gallery.AddShot("folderdialog", folder);
+      WhenDialogUp(form, gallery, [&gallery](HWND print) { gallery.AddShot("printdialog", print); });
+      plat::PrintDialogSpec spec;
+      spec.destinations = {"testq", plat::kPrintToFileName};
+      spec.toFileIndex = 1;
+      plat::PrintDlg(spec);
+    });
+    std::string folder = gallery.DataDir();
+    SelectDirectory(folder, TSelectDirOpts{}, 0);
+  });
+  TOpenDialog dialog(nullptr);
+  dialog.SetInitialDir(gallery.DataDir());
+  dialog.SetFilter("Script files (*.ftp)|*.ftp|All files (*.*)|*.*");
+  dialog.SetFileName("connect.ftp");
+  dialog.Execute();
+}
+
+// With shots, the dialogs come up once the loop runs; otherwise the screen rectangles of the bar's items
+// are reported for the end-to-end test's clicks.
 void ShowDialogsPage(TForm& form, Gallery& gallery) {
-  if (!gallery.E2E()) {
+  if (gallery.ShotsWanted()) {
+    auto* start = new TTimer(&form);
+    start->SetInterval(10);
+    start->OnTimer = [start, &form, &gallery](TObject*) {
+      start->SetEnabled(false);
+      OpenShots(form, gallery);
+    };
     return;
   }
   TMainMenu* menu = form.Menu();
   for (int i = 0; i < menu->Items()->Count(); ++i) {
     RECT r;
     if (plat::GetMenuItemRect(form.Handle(), menu->Handle(), static_cast<UINT>(i), r)) {
-      gallery.Report("menubar " + WithoutAccel(menu->Items()->Items(i)->Caption()) + " " + std::to_string(r.left) +
-                     " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
-                     std::to_string(r.bottom - r.top));
+      gallery.Report("menubar " + WithoutAccel(menu->Items()->Items(i)->Caption()) + " " +
+                     std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                     std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
     }
   }
 }
 
-const GalleryRegistration kDialogsPage{{"dialogs", "menus and dialogs", 300, 110, &BuildDialogsPage, &ShowDialogsPage}};
+const GalleryRegistration kDialogsPage{
+    {"dialogs", "menus and dialogs", 300, 110, &BuildDialogsPage, &ShowDialogsPage}};
 
 }  // namespace

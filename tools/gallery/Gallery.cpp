@@ -1,12 +1,14 @@
 // The gallery program:
 //
-//   gallery [--still] [--e2e] [--seconds N] [--png FOLDER]
+//   gallery [--still] [--e2e] [--shots] [--seconds N] [--png FOLDER] [--data FOLDER]
 //
 // --still      no state that changes by itself: no focus (so no caret), nothing blinking
 // --e2e        report exposed controls and events for the end-to-end test (and hold no mouse)
 // --seconds N  ends after N seconds
 // --png DIR    (headless backend) writes each window's area of the screen, with whatever lies over it
 //              (a dropped list), to DIR/NAME.png, then ends
+// --shots     pages open their shots (the common dialogs) over the windows
+// --data DIR   the folder of fixed files (made when missing); without it, a new temporary folder
 // The backend is chosen as everywhere: VANTOREL_DISPLAY=headless, else SDL when a display is reachable.
 #include "tools/gallery/Gallery.h"
 
@@ -20,6 +22,7 @@
 #include <fstream>
 
 #include "framework/stdctrls/StdCtrls.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/display/Displays.h"
 #include "platform/gfx/Png.h"
 
@@ -37,8 +40,10 @@ constexpr UINT kQuitTimer = 2;
 struct Options {
   bool still = false;
   bool e2e = false;
+  bool shots = false;
   int seconds = -1;
   std::string pngDir;
+  std::string dataDir;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -48,12 +53,18 @@ Options ParseOptions(int argc, char** argv) {
       o.still = true;
     } else if (std::strcmp(argv[i], "--e2e") == 0) {
       o.e2e = true;
+    } else if (std::strcmp(argv[i], "--shots") == 0) {
+      o.shots = true;
     } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       o.seconds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
       o.pngDir = argv[++i];
+    } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      o.dataDir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: gallery [--still] [--e2e] [--seconds N] [--png FOLDER]\n");
+      std::fprintf(
+          stderr,
+          "usage: gallery [--still] [--e2e] [--shots] [--seconds N] [--png FOLDER] [--data FOLDER]\n");
       std::exit(2);
     }
   }
@@ -63,11 +74,17 @@ Options ParseOptions(int argc, char** argv) {
 // The folder of fixed files the file lists show.
 class DataDir {
  public:
-  DataDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gallery-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      fPath = pattern;
+  explicit DataDir(const std::string& given) {
+    if (!given.empty()) {
+      fPath = given;
+      fMade = mkdir(given.c_str(), 0700) == 0;
+    } else {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gallery-XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) {
+        fPath = pattern;
+        fMade = true;
+      }
     }
     for (const char* name : kNames) {
       std::ofstream(fPath + "/" + name) << "CONNECT\r\n";
@@ -77,13 +94,16 @@ class DataDir {
     for (const char* name : kNames) {
       std::remove((fPath + "/" + name).c_str());
     }
-    rmdir(fPath.c_str());
+    if (fMade) {
+      rmdir(fPath.c_str());
+    }
   }
   const std::string& Path() const { return fPath; }
 
  private:
   static constexpr const char* kNames[] = {"alpha.ftp", "Beta.FTP", "connect.ftp", "zeta.ftp", "notes.txt"};
   std::string fPath;
+  bool fMade = false;
 };
 
 struct Window {
@@ -129,9 +149,25 @@ void ShowWindows(const std::vector<Window>& windows, Gallery& gallery) {
   }
 }
 
-// The first window is the active one; a still run leaves no control with the focus.
-void Settle(const std::vector<Window>& windows, const Options& options) {
-  if (!windows.empty()) {
+// Every window pictured: the pages, then the shots (dialogs shown over them).
+std::vector<std::pair<std::string, HWND>> Pictured(const std::vector<Window>& windows,
+                                                   const Gallery& gallery) {
+  std::vector<std::pair<std::string, HWND>> out;
+  for (const Window& w : windows) {
+    out.emplace_back(w.page->name, w.form->Handle());
+  }
+  for (const auto& shot : gallery.Shots()) {
+    out.push_back(shot);
+  }
+  return out;
+}
+
+// The first window is the active one (the last shot while shots are up, as it is modal); a still run
+// leaves no control with the focus.
+void Settle(const std::vector<Window>& windows, const Gallery& gallery, const Options& options) {
+  if (!gallery.Shots().empty()) {
+    plat::SetActiveWindow(gallery.Shots().back().second);
+  } else if (!windows.empty()) {
     plat::SetActiveWindow(windows.front().form->Handle());
   }
   if (options.still) {
@@ -140,11 +176,11 @@ void Settle(const std::vector<Window>& windows, const Options& options) {
   plat::UpdateAllWindows();
 }
 
-void ReportWindows(const std::vector<Window>& windows) {
-  for (const Window& w : windows) {
+void ReportWindows(const std::vector<Window>& windows, const Gallery& gallery) {
+  for (const auto& [name, hwnd] : Pictured(windows, gallery)) {
     RECT r;
-    plat::GetWindowRect(w.form->Handle(), r);
-    std::printf("window %s %ld %ld %ld %ld\n", w.page->name.c_str(), static_cast<long>(r.left),
+    plat::GetWindowRect(hwnd, r);
+    std::printf("window %s %ld %ld %ld %ld\n", name.c_str(), static_cast<long>(r.left),
                 static_cast<long>(r.top), static_cast<long>(r.right - r.left),
                 static_cast<long>(r.bottom - r.top));
   }
@@ -178,13 +214,13 @@ plat::Bitmap Screen(const RECT& area) {
   return picture;
 }
 
-int WritePngs(const std::vector<Window>& windows, const std::string& folder) {
+int WritePngs(const std::vector<Window>& windows, const Gallery& gallery, const std::string& folder) {
   int status = 0;
-  for (const Window& w : windows) {
+  for (const auto& [name, hwnd] : Pictured(windows, gallery)) {
     RECT r;
-    plat::GetWindowRect(w.form->Handle(), r);
+    plat::GetWindowRect(hwnd, r);
     std::string error;
-    if (!plat::WritePngFile(folder + "/" + w.page->name + ".png", Screen(r), error)) {
+    if (!plat::WritePngFile(folder + "/" + name + ".png", Screen(r), error)) {
       std::fprintf(stderr, "gallery: %s\n", error.c_str());
       status = 1;
     }
@@ -201,6 +237,20 @@ void Gallery::Report(const std::string& text) const {
     std::printf("event %s\n", text.c_str());
     std::fflush(stdout);
   }
+}
+
+void Gallery::AddShot(const std::string& name, HWND hwnd) {
+  RECT r;
+  plat::GetWindowRect(hwnd, r);
+  const int width = r.right - r.left;
+  if (fShotPos.x > kGap && fShotPos.x + width > kLayoutWidth) {
+    fShotPos = POINT{kGap, fShotPos.y + fShotRowHeight + kGap};
+    fShotRowHeight = 0;
+  }
+  plat::SetWindowPos(hwnd, nullptr, fShotPos.x, fShotPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  fShotPos.x += width + kGap;
+  fShotRowHeight = std::max<int>(fShotRowHeight, r.bottom - r.top);
+  fShots.emplace_back(name, hwnd);
 }
 
 void Gallery::Expose(const std::string& page, const std::string& name, TControl* control) {
@@ -240,42 +290,58 @@ TControl* GalleryLabel(TWinControl* parent, int left, int top, const std::string
   return label;
 }
 
+// Ends the application and the loop, so that the dialogs that are up end too.
+void Quit() {
+  Application->Terminate();
+  plat::PostQuitMessage(0);
+}
+
+// The lowest bottom edge of the pages.
+int Bottom(const std::vector<Window>& windows) {
+  int bottom = 0;
+  for (const Window& w : windows) {
+    bottom = std::max(bottom, w.form->Top() + w.form->Height());
+  }
+  return bottom;
+}
+
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  DataDir data;
-  Gallery gallery(options.e2e, data.Path());
+  DataDir data(options.dataDir);
+  Gallery gallery(options.e2e, options.shots, data.Path());
   Application->Initialize();
   plat::Display& display = *plat::CurrentDisplay();
-  std::vector<Window> windows = MakeWindows(gallery);
-  ShowWindows(windows, gallery);
-  Settle(windows, options);
-
-  if (!options.pngDir.empty()) {
-    if (plat::CurrentHeadless() == nullptr) {
-      std::fprintf(stderr, "gallery: --png needs the headless backend (VANTOREL_DISPLAY=headless)\n");
-      return 1;
-    }
-    ReportWindows(windows);
-    std::printf("ready (%s)\n", display.Name());
-    const int status = WritePngs(windows, options.pngDir);
-    FreeApplication();
-    plat::ShutdownDisplay();
-    return status;
+  if (!options.pngDir.empty() && plat::CurrentHeadless() == nullptr) {
+    std::fprintf(stderr, "gallery: --png needs the headless backend (VANTOREL_DISPLAY=headless)\n");
+    return 1;
   }
+  // Dialogs are windows on the headless backend too, so that both backends picture them.
+  plat::SetDialogWindowsOnHeadless(true);
+  std::vector<Window> windows = MakeWindows(gallery);
+  gallery.SetShotsOrigin(POINT{kGap, Bottom(windows) + kGap});
+  ShowWindows(windows, gallery);
+  Settle(windows, gallery, options);
+
   // Half a second after start the windows settle once more: on an X server without a window manager the
-  // server's own focus changes while the windows are mapped arrive late. Then "ready".
+  // server's own focus changes while the windows are mapped arrive late; the pages' shots are up by then.
+  // Then "ready", and with --png the pictures are written and the gallery ends.
+  int status = 0;
   HWND helper = plat::AllocateHWnd([&](HWND h, UINT msg, WPARAM id, LPARAM) -> LRESULT {
     if (msg == WM_TIMER && id == kReadyTimer) {
       plat::KillTimer(h, kReadyTimer);
-      Settle(windows, options);
-      ReportWindows(windows);
+      Settle(windows, gallery, options);
+      ReportWindows(windows, gallery);
       if (options.e2e) {
         gallery.ReportControls();
       }
       std::printf("ready (%s)\n", display.Name());
       std::fflush(stdout);
+      if (!options.pngDir.empty()) {
+        status = WritePngs(windows, gallery, options.pngDir);
+        Quit();
+      }
     } else if (msg == WM_TIMER && id == kQuitTimer) {
-      Application->Terminate();
+      Quit();
     }
     return 0;
   });
@@ -288,5 +354,5 @@ int main(int argc, char** argv) {
   plat::DeallocateHWnd(helper);
   FreeApplication();
   plat::ShutdownDisplay();
-  return 0;
+  return status;
 }

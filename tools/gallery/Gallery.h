@@ -4,9 +4,9 @@
 //   const GalleryRegistration kListsPage{{"lists", "Lists", 330, 250, &BuildListsPage, nullptr}};
 //
 // The program lays the windows out side by side, shows them, and reports on standard output each window's
-// rectangle ("window NAME LEFT TOP WIDTH HEIGHT"), then "ready (BACKEND)". With --e2e it also reports the
-// screen rectangles of the controls pages expose ("control PAGE.NAME LEFT TOP WIDTH HEIGHT") and every
-// event pages report ("event ..."), for the end-to-end test that drives it.
+// rectangle ("window NAME LEFT TOP WIDTH HEIGHT", the shots' too), then "ready (BACKEND)". With --e2e it also
+// reports the screen rectangles of the controls pages expose ("control PAGE.NAME LEFT TOP WIDTH HEIGHT") and
+// every event pages report ("event ..."), for the end-to-end test that drives it.
 #pragma once
 
 #include <functional>
@@ -17,10 +17,13 @@
 
 class Gallery {
  public:
-  explicit Gallery(bool e2e, std::string dataDir) : fE2E(e2e), fDataDir(std::move(dataDir)) {}
+  Gallery(bool e2e, bool shots, std::string dataDir)
+      : fE2E(e2e), fShotsWanted(shots), fDataDir(std::move(dataDir)) {}
 
   // Whether the run is driven by the end-to-end test (no states that hold the mouse, events reported).
   bool E2E() const { return fE2E; }
+  // Whether pages open their shots (--shots).
+  bool ShotsWanted() const { return fShotsWanted; }
   // Prints "event TEXT" at once when reporting events.
   void Report(const std::string& text) const;
   // A folder of fixed files (alpha.ftp, Beta.FTP, connect.ftp, zeta.ftp, notes.txt), removed at the end.
@@ -29,6 +32,12 @@ class Gallery {
   void Expose(const std::string& page, const std::string& name, TControl* control);
   // Prints the exposed controls' screen rectangles.
   void ReportControls() const;
+  // A window shown over the pages while the gallery runs (a modal dialog a page opened): placed in rows
+  // below the pages, then pictured and reported like a page. Pages add shots only when shots are wanted
+  // (--shots).
+  void AddShot(const std::string& name, HWND hwnd);
+  const std::vector<std::pair<std::string, HWND>>& Shots() const { return fShots; }
+  void SetShotsOrigin(POINT origin) { fShotPos = origin; }
 
  private:
   struct Exposed {
@@ -36,8 +45,12 @@ class Gallery {
     TControl* control;
   };
   bool fE2E;
+  bool fShotsWanted;
   std::string fDataDir;
   std::vector<Exposed> fExposed;
+  std::vector<std::pair<std::string, HWND>> fShots;
+  POINT fShotPos{0, 0};
+  int fShotRowHeight = 0;
 };
 
 // One window of the gallery.
