@@ -124,8 +124,12 @@ void ScriptingEditorCore::BindChange() {
 void ScriptingEditorCore::SetModified(bool modified) {
   fModified = modified;
   fUi.SetStatusText(1, modified ? kChangedText : kUnchangedText);
-  fUi.ShowChangedLight(modified);
+  ShowChangedLight(modified);
   fUi.SetSaveEnabled(modified);
+}
+
+void ScriptingEditorCore::ShowChangedLight(bool lit) {
+  fUi.ShowChangedLight(lit);
 }
 
 void ScriptingEditorCore::ShowCurrentFile() {

@@ -68,6 +68,8 @@ class ScriptingEditorCore {
   const std::string& CurrentFile() const { return fCurrentFile; }
   bool Modified() const { return fModified; }
   void SetModified(bool modified);
+  // The change light: lit and blinking, or dark and still.
+  void ShowChangedLight(bool lit);
   bool Reselecting() const { return fReselecting; }
   const std::array<std::string, 12>& ServerNames() const { return fServerNames; }
   const std::vector<std::string>& DialEntries() const { return fDialEntries; }
