@@ -19,8 +19,9 @@ class LauncherTest : public testing::Test {
 
   // A program that writes its arguments, one a line, to `record`.
   std::string Recorder(const std::string& name) {
-    const std::string path = fDir.Write("bin/" + name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                                           fDir.File(name + ".args") + "'\n");
+    const std::string path =
+        fDir.Write("bin/" + name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                      fDir.File(name + ".args") + "'\n");
     chmod(path.c_str(), 0755);
     return path;
   }

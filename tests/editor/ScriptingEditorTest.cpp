@@ -51,8 +51,10 @@ TEST_F(ScriptingEditorTest, FirstStartMakesScriptsAndRegistersOnce) {
   ui.confirmAnswers = {false, true};
   second.ApplyVantoreltoWindowsRegistry1Click();
   EXPECT_TRUE(shell.registrations.empty());
+  const std::string flag = Bytes(fProgram + "Wizard.ini");
   second.ApplyVantoreltoWindowsRegistry1Click();
   EXPECT_EQ(shell.registrations.size(), 1u);
+  EXPECT_EQ(Bytes(fProgram + "Wizard.ini"), flag);
   EXPECT_EQ(ui.questions[0], kApplyRegistryText);
 }
 

@@ -449,6 +449,43 @@ TEST_F(FileTypeTest, RegistersKeysAndDesktopRecords) {
   }
 }
 
+TEST_F(FileTypeTest, TheEntrysCommandRunsTheRunnerOnAScript) {
+  fs::create_directories(fProgram + "Scripts");
+  const std::string runner = fProgram + "ostwick";
+  fs::copy_file(testsupport::BinaryDir() + "/bin/ostwick", runner);
+  testsupport::ScopedEnv headless("VANTOREL_DISPLAY", "headless");
+  RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", runner, runner);
+  plat::DesktopEntry entry;
+  ASSERT_EQ(plat::ReadDesktopEntry(
+                std::string(getenv("XDG_DATA_HOME")) + "/applications/vantorel-ftp-scripts.desktop", entry),
+            plat::DesktopEntryResult::Ok);
+  const std::string script = fProgram + "Scripts/made by hand.ftp";
+  {
+    FILE* f = std::fopen(script.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("NUMVARIABLE n\r\nLET n=2+3\r\nLOCAL-MD \"made\"\r\n", f);
+    std::fclose(f);
+  }
+  std::string exec = entry.Get("Exec").value_or("");
+  const std::size_t field = exec.find("%f");
+  ASSERT_NE(field, std::string::npos) << exec;
+  exec.replace(field, 2, plat::QuoteExecArgument(script));
+  testsupport::TempDir work;
+  auto waker = std::make_shared<plat::Waker>();
+  auto child = plat::ChildProcess::Start(plat::SplitExecLine(exec), work.Path(), waker);
+  ASSERT_TRUE(child);
+  for (int i = 0; i < 300 && !child->Finished(); ++i) {
+    pollfd p{waker->Fd(), POLLIN, 0};
+    poll(&p, 1, 100);
+    waker->Clear();
+  }
+  ASSERT_TRUE(child->Finished());
+  EXPECT_EQ(child->ExitCode(), 0);
+  EXPECT_TRUE(fs::is_directory(work.File("made")));
+  EXPECT_NE(testsupport::ReadFile(fProgram + "Scripts/made by hand.History.txt").find("End script"),
+            std::string::npos);
+}
+
 TEST_F(FileTypeTest, EmptyExtensionOrCommandWritesNothing) {
   RegisterFileType("...", "T", "d", "/bin/true", "");
   RegisterFileType(".ftp", "T", "d", "", "");
