@@ -218,7 +218,11 @@ void FakeUi::RefreshList() {
 
 void FakeUi::SelectListFile(const std::string& path) {
   const bool listedPath = std::find(listed.begin(), listed.end(), path) != listed.end();
+  const std::string before = selected;
   selected = listedPath ? path : std::string();
+  if (selected != before && onSelectionChange) {
+    onSelectionChange();
+  }
 }
 
 bool FakeUi::ExecuteSaveDialog(std::string& fileName) {

@@ -121,6 +121,8 @@ class FakeUi : public EditorUi {
   std::deque<std::optional<std::string>> descriptionAnswers;
   std::optional<std::vector<std::string>> wizardResult;
   bool printAnswer = false;
+  // Called when SelectListFile changes the selection, as the list's change event is.
+  std::function<void()> onSelectionChange;
 
   // What the window was told.
   std::vector<std::string> questions;

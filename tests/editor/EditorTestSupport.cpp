@@ -14,6 +14,11 @@ EditorFixture::EditorFixture() {
   std::filesystem::create_directories(fProgram);
   fUi = std::make_unique<FakeUi>(fScripts);
   fCore = std::make_unique<ScriptingEditorCore>(fBench, *fUi, fLauncher, fShell, fProgram);
+  // The program's own selections reach the handler too; Reselecting makes it ignore them.
+  fUi->onSelectionChange = [this] {
+    ++fSelectionEvents;
+    fCore->fListChange();
+  };
   fCore->FormCreate({"Office", "Home"});
   fCore->FormShow();
   fUi->RefreshList();

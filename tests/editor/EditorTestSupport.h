@@ -34,6 +34,7 @@ class EditorFixture : public testing::Test {
   FakeLauncher fLauncher;
   FakeShell fShell;
   std::unique_ptr<ScriptingEditorCore> fCore;
+  int fSelectionEvents = 0;
 };
 
 // A file's bytes, or "" when it cannot be read.

@@ -244,6 +244,10 @@ TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
   fUi->saveAnswers = {fScripts + "/new one.ftp"};
   ASSERT_TRUE(fCore->UxSpeedButton1Click());
   EXPECT_EQ(fUi->selected, fScripts + "/new_one.ftp");
+  // That selection reached the list's handler, which ignored it: nothing was asked or loaded.
+  EXPECT_GT(fSelectionEvents, 0);
+  EXPECT_TRUE(fUi->questions.empty());
+  EXPECT_EQ(fBench.Line(0), "; ; ******* First provide the Login information...");
 }
 
 TEST_F(ScriptingEditorTest, NewGivesTheTemplateUnboundAndModified) {
