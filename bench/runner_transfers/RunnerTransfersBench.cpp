@@ -1,20 +1,30 @@
-// The runner's transfers against vsftpd on loopback, in active mode, with lftp as the peer in the same
-// run:
-//   - a wildcard GET of 1,000 files of 4 KiB beside lftp's mget, and a GETTREE of a tree of 1,000 files
-//     beside lftp's mirror (ratios of wall time, runner / lftp);
-//   - one large GET through the whole runner beside the FTP client alone (ratio);
+// The runner's transfers against vsftpd on loopback, in active mode, beside lftp and curl. Each case runs
+// the runner and its peer against a server of their own, each in a fresh network namespace when the
+// bench may make one (sockets left in TIME_WAIT by one run would slow the next); the files live on tmpfs.
+// Prints the median wall times of the runs and their ratio (runner / peer), at each file count:
+//   - wildcard GET of N files of 4 KiB beside lftp's mget;
+//   - GETIFNEWER over those N files when nothing changed beside lftp's mirror --only-newer;
+//   - GETTREE of a tree of N files beside lftp's mirror;
+//   - SENDTREE of a tree of N files beside lftp's mirror -R;
+//   - SENDIFNEWER of N files that the server holds newer beside lftp's mirror -R --only-newer;
+// and, as whole runs of the program from its start to its exit:
+//   - a CONNECT/DISCONNECT script beside curl listing the root;
+//   - the upload and the download of one large file beside lftp and curl (speeds and ratio to the better
+//     peer);
+//   - one large GET through the whole runner beside the FTP client alone (in process);
 //   - the peak resident memory of the runner program while a script downloads and uploads a large file.
-// Every transfer is compared with its source. Prints the median of the runs.
+// Every transfer is compared with its source.
 //
-//   bench_runner_transfers [large size in MiB, default 1024] [memory size in MiB, default 2048] [runs, 3]
-//
-// The files live on tmpfs (/dev/shm) when there is one, else in $TMPDIR or /tmp.
+//   bench_runner_transfers [large MiB, 1024] [memory MiB, 2048] [runs, 3] [file counts, 1000,10000]
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -47,8 +57,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::CanConnect;
-using bench::FreePort;
 using bench::Median;
 using bench::SameFiles;
 using bench::SameTrees;
@@ -56,9 +64,33 @@ using bench::Vsftpd;
 using bench::WriteRandom;
 using Clock = std::chrono::steady_clock;
 
+const char* const kLftpSettings = "set ftp:passive-mode off; set cmd:fail-exit yes; set xfer:clobber on; ";
+
+// Moves this process (and the programs it starts from now on) into a new network namespace with its own
+// loopback; false when the system does not let it.
+bool FreshNetwork() {
+  if (::unshare(CLONE_NEWNET) != 0) {
+    return false;
+  }
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq request{};
+  std::snprintf(request.ifr_name, sizeof request.ifr_name, "lo");
+  bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+  request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+  up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+  if (fd >= 0) {
+    ::close(fd);
+  }
+  return up;
+}
+
 std::string ScriptHead(int port) {
   return "HOST=127.0.0.1\r\nPORT=" + std::to_string(port) +
          "\r\nUSER=anonymous\r\nPASSWORD=bench\r\nCONNECT\r\n";
+}
+
+std::string Url(int port) {
+  return "ftp://anonymous:bench@127.0.0.1:" + std::to_string(port);
 }
 
 // Runs a script through the runner library on the main loop; seconds of the run, or -1 when it failed.
@@ -90,11 +122,331 @@ double Timed(const std::function<bool()>& action) {
   return ok ? seconds : -1;
 }
 
-void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& peer,
+double TimedProgram(const std::vector<std::string>& argv, const std::string& folder = "") {
+  return Timed([&] { return bench::RunProgram(argv, nullptr, folder) == 0; });
+}
+
+double Lftp(int port, const std::string& commands) {
+  return TimedProgram({"lftp", "-c", std::string(kLftpSettings) + "open " + Url(port) + "; " + commands});
+}
+
+void Report(const std::string& what, const std::vector<double>& ours, const std::vector<double>& peer,
             const char* peerName) {
   const double a = Median(ours);
   const double b = Median(peer);
-  std::printf("%-34s runner %8.3f s   %-10s %8.3f s   ratio %.2f\n", what, a, peerName, b, b > 0 ? a / b : 0);
+  const bool failed = std::find(ours.begin(), ours.end(), -1.0) != ours.end() ||
+                      std::find(peer.begin(), peer.end(), -1.0) != peer.end();
+  std::printf("%-40s runner %8.3f s   %-22s %8.3f s   ratio %5.2f%s\n", what.c_str(), a, peerName, b,
+              b > 0 ? a / b : 0, failed ? "   (a run FAILED)" : "");
+}
+
+// The bench's folders and the server's: base/server/root/pub is the server's "pub", base/local the
+// client side's sources, base/runs the targets of each run.
+struct Setup {
+  std::string base;
+  std::string pub;
+  bool namespaces = false;
+  int runs = 3;
+  int status = 0;
+};
+
+// Runs `action` against a server of its own, in a fresh network namespace when there is one.
+double AgainstServer(Setup& setup, const std::function<double(int port)>& action) {
+  if (setup.namespaces && !FreshNetwork()) {
+    setup.namespaces = false;
+  }
+  Vsftpd server(setup.base + "/server");
+  if (!server.Up()) {
+    std::fprintf(stderr, "vsftpd did not start\n");
+    setup.status = 1;
+    return -1;
+  }
+  return action(server.Port());
+}
+
+// One case: the runner and its peer, each prepared by `prepare(run folder)` (not timed), `runs` times.
+void Case(Setup& setup, const std::string& what, const char* peerName,
+          const std::function<void(const std::string& run)>& prepare,
+          const std::function<double(const std::string& run, int port)>& ours,
+          const std::function<double(const std::string& run, int port)>& peer,
+          const std::function<bool(const std::string& run)>& check) {
+  std::vector<double> a;
+  std::vector<double> b;
+  for (int r = 0; r < setup.runs; ++r) {
+    const std::string run = setup.base + "/runs/" + std::to_string(r);
+    fs::remove_all(run);
+    fs::create_directories(run + "/ours");
+    fs::create_directories(run + "/peer");
+    prepare(run);
+    a.push_back(AgainstServer(setup, [&](int port) { return ours(run + "/ours", port); }));
+    b.push_back(AgainstServer(setup, [&](int port) { return peer(run + "/peer", port); }));
+    if (!check(run)) {
+      std::fprintf(stderr, "%s, run %d: a transferred file differs from its source\n", what.c_str(), r);
+      setup.status = 1;
+    }
+  }
+  fs::remove_all(setup.base + "/runs");
+  Report(what, a, b, peerName);
+}
+
+// A flat folder of n files of 4 KiB, and a tree of n files in ten folders two levels deep.
+void MakeFiles(const std::string& folder, int n, unsigned seed) {
+  fs::create_directories(folder);
+  for (int i = 0; i < n; ++i) {
+    WriteRandom(folder + "/f" + std::to_string(100000 + i) + ".dat", 4096, seed + static_cast<unsigned>(i));
+  }
+}
+
+void MakeTree(const std::string& root, int n, unsigned seed) {
+  for (int d = 0; d < 10; ++d) {
+    const std::string folder = root + "/d" + std::to_string(d) + "/e" + std::to_string(d % 3);
+    MakeFiles(folder, n / 10, seed + static_cast<unsigned>(d * n));
+  }
+}
+
+// A copy of a folder's files whose dates are those of the copy (so newer than the sources), readable and
+// replaceable by the server's anonymous user.
+void CopyNewer(const std::string& from, const std::string& to) {
+  fs::create_directories(to);
+  ::chmod(to.c_str(), 0777);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    fs::copy_file(entry.path(), to + "/" + entry.path().filename().string(),
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+void FileCountCases(Setup& setup, int n) {
+  const std::string count = std::to_string(n);
+  const std::string many = "many" + count;
+  const std::string tree = "tree" + count;
+  const std::string local = setup.base + "/local" + count;
+  MakeFiles(setup.pub + "/" + many, n, 1);
+  MakeTree(setup.pub + "/" + tree, n, 7);
+  MakeFiles(local + "/flat", n, 3);
+  MakeTree(local + "/tree", n, 5);
+  const std::string pub = setup.pub;
+
+  // Targets lie in "got" beside the script and history of the run.
+  Case(
+      setup, "wildcard GET, " + count + " x 4 KiB", "lftp mget",
+      [](const std::string& run) {
+        fs::create_directories(run + "/ours/got");
+        fs::create_directories(run + "/peer/got");
+      },
+      [&](const std::string& run, int port) {
+        return RunScript(run, ScriptHead(port) + "REMOTE-CD pub/" + many + "\r\nGET *.dat " + run +
+                                  "/got\r\nDISCONNECT\r\n");
+      },
+      [&](const std::string& run, int port) {
+        return Lftp(port, "mget -O " + run + "/got /pub/" + many + "/*.dat");
+      },
+      [&](const std::string& run) {
+        return SameTrees(pub + "/" + many, run + "/ours/got") &&
+               SameTrees(pub + "/" + many, run + "/peer/got");
+      });
+
+  // Both sides hold copies newer than the server's files: nothing is fetched.
+  Case(
+      setup, "GETIFNEWER, " + count + ", nothing changed", "lftp mirror -n",
+      [&](const std::string& run) {
+        CopyNewer(pub + "/" + many, run + "/ours/got");
+        CopyNewer(pub + "/" + many, run + "/peer/got");
+      },
+      [&](const std::string& run, int port) {
+        return RunScript(run, ScriptHead(port) + "REMOTE-CD pub/" + many + "\r\nGETIFNEWER *.dat " + run +
+                                  "/got\r\nDISCONNECT\r\n");
+      },
+      [&](const std::string& run, int port) {
+        return Lftp(port, "mirror --only-newer /pub/" + many + " " + run + "/got");
+      },
+      [&](const std::string& run) {
+        return SameTrees(pub + "/" + many, run + "/ours/got") &&
+               SameTrees(pub + "/" + many, run + "/peer/got");
+      });
+
+  Case(
+      setup, "GETTREE, " + count + " files", "lftp mirror", [](const std::string&) {},
+      [&](const std::string& run, int port) {
+        return RunScript(
+            run, ScriptHead(port) + "GETTREE /pub/" + tree + "/*.* " + run + "/tree\r\nDISCONNECT\r\n");
+      },
+      [&](const std::string& run, int port) {
+        return Lftp(port, "mirror /pub/" + tree + " " + run + "/tree");
+      },
+      [&](const std::string& run) {
+        return SameTrees(pub + "/" + tree, run + "/ours/tree") &&
+               SameTrees(pub + "/" + tree, run + "/peer/tree");
+      });
+
+  Case(
+      setup, "SENDTREE, " + count + " files", "lftp mirror -R",
+      [&](const std::string&) {
+        fs::remove_all(pub + "/up-ours");
+        fs::remove_all(pub + "/up-peer");
+      },
+      [&](const std::string& run, int port) {
+        return RunScript(run, ScriptHead(port) + "REMOTE-CD pub\r\nSENDTREE " + local +
+                                  "/tree/*.* up-ours\r\n" + "DISCONNECT\r\n");
+      },
+      [&](const std::string&, int port) { return Lftp(port, "mirror -R " + local + "/tree /pub/up-peer"); },
+      [&](const std::string&) {
+        return SameTrees(local + "/tree", pub + "/up-ours") && SameTrees(local + "/tree", pub + "/up-peer");
+      });
+
+  // The server holds copies newer than the local files: nothing is sent.
+  Case(
+      setup, "SENDIFNEWER, " + count + ", nothing changed", "lftp mirror -R -n",
+      [&](const std::string&) {
+        CopyNewer(local + "/flat", pub + "/send-ours");
+        CopyNewer(local + "/flat", pub + "/send-peer");
+      },
+      [&](const std::string& run, int port) {
+        return RunScript(run, ScriptHead(port) + "SENDIFNEWER " + local + "/flat/*.dat pub/send-ours\r\n" +
+                                  "DISCONNECT\r\n");
+      },
+      [&](const std::string&, int port) {
+        return Lftp(port, "mirror -R --only-newer " + local + "/flat /pub/send-peer");
+      },
+      [&](const std::string&) {
+        return SameTrees(local + "/flat", pub + "/send-ours") &&
+               SameTrees(local + "/flat", pub + "/send-peer");
+      });
+
+  for (const std::string& folder : {pub + "/" + many, pub + "/" + tree, local, pub + "/up-ours",
+                                    pub + "/up-peer", pub + "/send-ours", pub + "/send-peer"}) {
+    fs::remove_all(folder);
+  }
+}
+
+// Whole runs of the program, from its start to its exit, beside lftp and curl.
+void WholeRuns(Setup& setup, const std::string& program, std::int64_t largeMib) {
+  const std::string pub = setup.pub;
+  const std::string local = setup.base + "/whole";
+  fs::create_directories(local);
+  auto runProgram = [&](const std::string& run, const std::string& script) {
+    std::ofstream(run + "/whole.ftp", std::ios::binary) << script;
+    return TimedProgram({program, run + "/whole.ftp"}, run);
+  };
+  Case(
+      setup, "CONNECT/DISCONNECT, whole run", "curl list", [](const std::string&) {},
+      [&](const std::string& run, int port) { return runProgram(run, ScriptHead(port) + "DISCONNECT\r\n"); },
+      [&](const std::string& run, int port) {
+        return TimedProgram({"curl", "-s", "--ftp-port", "-", "-o", run + "/list", Url(port) + "/"});
+      },
+      [](const std::string&) { return true; });
+
+  WriteRandom(local + "/large.bin", largeMib << 20, 17);
+  WriteRandom(pub + "/large.bin", largeMib << 20, 19);
+  const std::string large = std::to_string(largeMib) + " MiB";
+  std::vector<std::pair<const char*, std::function<double(const std::string&, int)>>> peers = {
+      {"lftp", [&](const std::string&,
+                   int port) { return Lftp(port, "put " + local + "/large.bin -o /pub/peer.bin"); }},
+      {"curl", [&](const std::string&, int port) {
+         return TimedProgram(
+             {"curl", "-s", "--ftp-port", "-", "-T", local + "/large.bin", Url(port) + "/pub/peer.bin"});
+       }}};
+  std::vector<std::pair<const char*, std::function<double(const std::string&, int)>>> downloads = {
+      {"lftp", [&](const std::string& run,
+                   int port) { return Lftp(port, "get /pub/large.bin -o " + run + "/large.bin"); }},
+      {"curl", [&](const std::string& run, int port) {
+         return TimedProgram(
+             {"curl", "-s", "--ftp-port", "-", "-o", run + "/large.bin", Url(port) + "/pub/large.bin"});
+       }}};
+  for (const auto& [name, peer] : peers) {
+    Case(
+        setup, "SEND of " + large + ", whole run", name, [](const std::string&) {},
+        [&](const std::string& run, int port) {
+          return runProgram(run,
+                            ScriptHead(port) + "SEND " + local + "/large.bin pub/ours.bin\r\nDISCONNECT\r\n");
+        },
+        peer,
+        [&](const std::string&) {
+          return SameFiles(pub + "/ours.bin", local + "/large.bin") &&
+                 SameFiles(pub + "/peer.bin", local + "/large.bin");
+        });
+  }
+  for (const auto& [name, peer] : downloads) {
+    Case(
+        setup, "GET of " + large + ", whole run", name, [](const std::string&) {},
+        [&](const std::string& run, int port) {
+          return runProgram(run,
+                            ScriptHead(port) + "GET pub/large.bin " + run + "/large.bin\r\nDISCONNECT\r\n");
+        },
+        peer,
+        [&](const std::string& run) {
+          return SameFiles(run + "/ours/large.bin", pub + "/large.bin") &&
+                 SameFiles(run + "/peer/large.bin", pub + "/large.bin");
+        });
+  }
+
+  // The whole runner in process beside the FTP client alone.
+  Case(
+      setup, "GET of " + large + ", in process", "client alone", [](const std::string&) {},
+      [&](const std::string& run, int port) {
+        return RunScript(run, ScriptHead(port) + "GET pub/large.bin " + run + "/large.bin\r\nDISCONNECT\r\n");
+      },
+      [&](const std::string& run, int port) {
+        return Timed([&] {
+          TNetFTP ftp;
+          ftp.SetHost("127.0.0.1");
+          ftp.SetPort(port);
+          ftp.SetUserID("anonymous");
+          ftp.SetPassword("bench");
+          ftp.SetTimeout(60000);
+          try {
+            ftp.Connect();
+            ftp.SetTransferType(kTypeBinary);
+            ftp.Download("pub/large.bin", run + "/large.bin");
+            ftp.Disconnect();
+            return true;
+          } catch (const Exception&) {
+            return false;
+          }
+        });
+      },
+      [&](const std::string& run) {
+        return SameFiles(run + "/ours/large.bin", pub + "/large.bin") &&
+               SameFiles(run + "/peer/large.bin", pub + "/large.bin");
+      });
+  for (const char* name : {"/large.bin", "/ours.bin", "/peer.bin"}) {
+    fs::remove(pub + name);
+  }
+  fs::remove_all(local);
+}
+
+// Peak memory of the runner program itself while it downloads and uploads a large file.
+void PeakMemory(Setup& setup, const std::string& program, std::int64_t memoryMib) {
+  const std::string memory = setup.base + "/memory";
+  fs::create_directories(memory);
+  WriteRandom(setup.pub + "/huge.bin", memoryMib << 20, 13);
+  long maxRss = 0;
+  bool roundTrip = false;
+  AgainstServer(setup, [&](int port) {
+    std::ofstream(memory + "/memory.ftp", std::ios::binary)
+        << ScriptHead(port) << "GET pub/huge.bin " << memory << "/huge.bin\r\nSEND " << memory
+        << "/huge.bin pub/back.bin\r\nDISCONNECT\r\n";
+    const int exitCode = bench::RunProgram({program, memory + "/memory.ftp"}, &maxRss, memory);
+    roundTrip = exitCode == 0 && SameFiles(memory + "/huge.bin", setup.pub + "/huge.bin") &&
+                SameFiles(setup.pub + "/back.bin", setup.pub + "/huge.bin");
+    return 0.0;
+  });
+  std::printf("%-40s peak resident memory %.1f MiB (%s)\n",
+              ("GET and SEND of " + std::to_string(memoryMib) + " MiB").c_str(), maxRss / 1024.0,
+              roundTrip ? "both byte-identical" : "FAILED");
+  if (!roundTrip) {
+    setup.status = 1;
+  }
+  fs::remove_all(memory);
+}
+
+std::vector<int> Counts(const char* text) {
+  std::vector<int> counts;
+  std::string rest = text;
+  for (std::size_t comma = rest.find(','); !rest.empty(); comma = rest.find(',')) {
+    counts.push_back(std::atoi(rest.substr(0, comma).c_str()));
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+  }
+  return counts;
 }
 
 }  // namespace
@@ -102,120 +454,33 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
 int main(int argc, char** argv) {
   const std::int64_t largeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
   const std::int64_t memoryMib = argc > 2 ? std::atoll(argv[2]) : 2048;
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  Setup setup;
+  setup.runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  const std::vector<int> counts = Counts(argc > 4 ? argv[4] : "1000,10000");
   const std::string tmp =
       fs::is_directory("/dev/shm") ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-  const std::string base = tmp + "/ostwick-runner-bench-" + std::to_string(::getpid());
-  fs::create_directories(base + "/config");
-  ::chmod(base.c_str(), 0755);
-  ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+  setup.base = tmp + "/ostwick-runner-bench-" + std::to_string(::getpid());
+  fs::create_directories(setup.base + "/config");
+  ::chmod(setup.base.c_str(), 0755);
+  ::setenv("XDG_CONFIG_HOME", (setup.base + "/config").c_str(), 1);
   std::signal(SIGPIPE, SIG_IGN);
   ::setenv("VANTOREL_DISPLAY", "headless", 1);
   RegisterStdControls();
   Application->Initialize();
-  int status = 0;
+  setup.namespaces = true;
   {
-    Vsftpd server(base + "/server");
-    if (!server.Up()) {
-      std::fprintf(stderr, "vsftpd did not start\n");
-      fs::remove_all(base);
-      return 1;
-    }
-    const std::string pub = server.Pub();
-    fs::create_directories(pub + "/many");
-    for (int i = 0; i < 1000; ++i) {
-      WriteRandom(pub + "/many/f" + std::to_string(1000 + i) + ".dat", 4096, static_cast<unsigned>(i));
-    }
-    for (int d = 0; d < 10; ++d) {
-      const std::string folder = pub + "/tree/d" + std::to_string(d) + "/e" + std::to_string(d % 3);
-      fs::create_directories(folder);
-      for (int i = 0; i < 100; ++i) {
-        WriteRandom(folder + "/g" + std::to_string(i) + ".dat", 4096, static_cast<unsigned>(d * 100 + i));
-      }
-    }
-    WriteRandom(pub + "/large.bin", largeMib << 20, 11);
-    const int port = server.Port();
-    const std::string url = "ftp://anonymous:bench@127.0.0.1:" + std::to_string(port);
-    const std::string lftpSettings = "set ftp:passive-mode off; set cmd:fail-exit yes; set xfer:clobber on; ";
-
-    std::vector<double> getOurs, getPeer, treeOurs, treePeer, largeOurs, largeClient;
-    for (int r = 0; r < runs; ++r) {
-      const std::string run = base + "/run" + std::to_string(r);
-      for (const char* sub : {"/a", "/b", "/c", "/d", "/e", "/f"}) {
-        fs::create_directories(run + sub);
-      }
-      fs::create_directories(run + "/a/out");
-      getOurs.push_back(RunScript(run + "/a", ScriptHead(port) + "REMOTE-CD pub/many\r\nGET *.dat " + run +
-                                                  "/a/out\r\nDISCONNECT\r\n"));
-      getPeer.push_back(Timed([&] {
-        return bench::RunProgram(
-                   {"lftp", "-c",
-                    lftpSettings + "open " + url + "; mget -O " + run + "/b /pub/many/*.dat"}) == 0;
-      }));
-      treeOurs.push_back(RunScript(
-          run + "/c", ScriptHead(port) + "GETTREE /pub/tree/*.* " + run + "/c/tree\r\nDISCONNECT\r\n"));
-      treePeer.push_back(Timed([&] {
-        return bench::RunProgram(
-                   {"lftp", "-c", lftpSettings + "open " + url + "; mirror /pub/tree " + run + "/d/tree"}) ==
-               0;
-      }));
-      largeOurs.push_back(RunScript(
-          run + "/e", ScriptHead(port) + "GET pub/large.bin " + run + "/e/large.bin\r\nDISCONNECT\r\n"));
-      largeClient.push_back(Timed([&] {
-        TNetFTP ftp;
-        ftp.SetHost("127.0.0.1");
-        ftp.SetPort(port);
-        ftp.SetUserID("anonymous");
-        ftp.SetPassword("bench");
-        ftp.SetTimeout(60000);
-        try {
-          ftp.Connect();
-          ftp.SetTransferType(kTypeBinary);
-          ftp.Download("pub/large.bin", run + "/f/large.bin");
-          ftp.Disconnect();
-          return true;
-        } catch (...) {
-          return false;
-        }
-      }));
-      const bool same = SameFiles(run + "/a/out/f1000.dat", pub + "/many/f1000.dat") &&
-                        SameFiles(run + "/a/out/f1999.dat", pub + "/many/f1999.dat") &&
-                        SameFiles(run + "/b/f1999.dat", pub + "/many/f1999.dat") &&
-                        SameTrees(pub + "/tree", run + "/c/tree") &&
-                        SameTrees(pub + "/tree", run + "/d/tree") &&
-                        SameFiles(run + "/e/large.bin", pub + "/large.bin") &&
-                        SameFiles(run + "/f/large.bin", pub + "/large.bin");
-      if (!same) {
-        std::fprintf(stderr, "run %d: a transferred file differs from its source\n", r);
-        status = 1;
-      }
-      fs::remove_all(run);
-    }
-    std::printf("Runner transfers against vsftpd on loopback, active mode, median of %d runs\n", runs);
-    Report("wildcard GET, 1000 x 4 KiB", getOurs, getPeer, "lftp mget");
-    Report("GETTREE, 1000 files", treeOurs, treePeer, "lftp mirror");
-    Report(("GET of " + std::to_string(largeMib) + " MiB").c_str(), largeOurs, largeClient, "client");
-
-    // Peak memory of the runner program itself while it downloads and uploads a large file.
-    const std::string memory = base + "/memory";
-    fs::create_directories(memory);
-    WriteRandom(pub + "/huge.bin", memoryMib << 20, 13);
-    std::ofstream(memory + "/memory.ftp", std::ios::binary)
-        << ScriptHead(port) << "GET pub/huge.bin " << memory << "/huge.bin\r\nSEND " << memory
-        << "/huge.bin pub/back.bin\r\nDISCONNECT\r\n";
-    long maxRss = 0;
-    const std::string program =
-        (fs::absolute(argv[0]).parent_path().parent_path() / "bin" / "ostwick").string();
-    const int exitCode = bench::RunProgram({program, memory + "/memory.ftp"}, &maxRss, memory);
-    const bool roundTrip = exitCode == 0 && SameFiles(memory + "/huge.bin", pub + "/huge.bin") &&
-                           SameFiles(pub + "/back.bin", pub + "/huge.bin");
-    std::printf("%-34s peak resident memory %.1f MiB (%s)\n",
-                ("GET and SEND of " + std::to_string(memoryMib) + " MiB").c_str(), maxRss / 1024.0,
-                roundTrip ? "both byte-identical" : "FAILED");
-    if (!roundTrip) {
-      status = 1;
-    }
+    Vsftpd server(setup.base + "/server");  // makes the server's folders
+    setup.pub = server.Pub();
   }
-  fs::remove_all(base);
-  return status;
+  const std::string program =
+      (fs::absolute(argv[0]).parent_path().parent_path() / "bin" / "ostwick").string();
+  std::printf("Runner transfers against vsftpd on loopback, active mode, median of %d runs\n", setup.runs);
+  for (int n : counts) {
+    FileCountCases(setup, n);
+  }
+  WholeRuns(setup, program, largeMib);
+  PeakMemory(setup, program, memoryMib);
+  std::printf("Each run had a network namespace of its own: %s\n", setup.namespaces ? "yes" : "no");
+  fs::remove_all(setup.base);
+  return setup.status;
 }
