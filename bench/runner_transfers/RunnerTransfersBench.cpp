@@ -16,6 +16,9 @@
 // Every transfer is compared with its source.
 //
 //   bench_runner_transfers [large MiB, 1024] [memory MiB, 2048] [runs, 3] [file counts, 1000,10000]
+//
+// With PURE_FTPD naming the program of an unpacked pure-ftpd package (it conflicts with vsftpd as an
+// installed package), the uploads are measured against it too.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
@@ -145,15 +148,75 @@ void Report(const std::string& what, const std::vector<double>& ours, const std:
 struct Setup {
   std::string base;
   std::string pub;
+  // pure-ftpd from an unpacked package (PURE_FTPD names its program) in place of vsftpd, when set.
+  std::string pureFtpd;
+  bool usePureFtpd = false;
   bool namespaces = false;
   int runs = 3;
   int status = 0;
+};
+
+// pure-ftpd serving `root` to anonymous users: it serves the home of the system user "ftp", so it runs in
+// a mount namespace of its own where `root` is mounted over that home.
+class PureFtpd {
+ public:
+  PureFtpd(const std::string& program, const std::string& root) : fPort(bench::FreePort()) {
+    const passwd* ftp = ::getpwnam("ftp");
+    if (ftp == nullptr) {
+      return;
+    }
+    const std::string port = std::to_string(fPort);
+    std::vector<std::string> argv = {
+        "unshare", "-m", "--",
+        "sh",      "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\" -S 127.0.0.1,$4 -e -M -H",
+        "sh",      root, ftp->pw_dir,
+        program,   port};
+    std::vector<char*> args;
+    for (std::string& a : argv) {
+      args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    if (posix_spawnp(&fPid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+      fPid = -1;
+      return;
+    }
+    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
+      if (bench::CanConnect(fPort)) {
+        fUp = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+  }
+  ~PureFtpd() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGTERM);
+      int status = 0;
+      ::waitpid(fPid, &status, 0);
+    }
+  }
+  bool Up() const { return fUp; }
+  int Port() const { return fPort; }
+
+ private:
+  pid_t fPid = -1;
+  int fPort = 0;
+  bool fUp = false;
 };
 
 // Runs `action` against a server of its own, in a fresh network namespace when there is one.
 double AgainstServer(Setup& setup, const std::function<double(int port)>& action) {
   if (setup.namespaces && !FreshNetwork()) {
     setup.namespaces = false;
+  }
+  if (setup.usePureFtpd) {
+    PureFtpd server(setup.pureFtpd, setup.base + "/server/root");
+    if (!server.Up()) {
+      std::fprintf(stderr, "pure-ftpd did not start\n");
+      setup.status = 1;
+      return -1;
+    }
+    return action(server.Port());
   }
   Vsftpd server(setup.base + "/server");
   if (!server.Up()) {
@@ -204,6 +267,15 @@ void MakeTree(const std::string& root, int n, unsigned seed) {
   }
 }
 
+// Dates the files of a folder a day back, so that listings (which may show minutes only) tell them apart
+// from files written now.
+void DayOld(const std::string& folder) {
+  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    fs::last_write_time(entry.path(), dayAgo);
+  }
+}
+
 // A copy of a folder's files whose dates are those of the copy (so newer than the sources), readable and
 // replaceable by the server's anonymous user.
 void CopyNewer(const std::string& from, const std::string& to) {
@@ -223,6 +295,8 @@ void FileCountCases(Setup& setup, int n) {
   MakeFiles(setup.pub + "/" + many, n, 1);
   MakeTree(setup.pub + "/" + tree, n, 7);
   MakeFiles(local + "/flat", n, 3);
+  DayOld(setup.pub + "/" + many);
+  DayOld(local + "/flat");
   MakeTree(local + "/tree", n, 5);
   const std::string pub = setup.pub;
 
@@ -352,19 +426,32 @@ void WholeRuns(Setup& setup, const std::string& program, std::int64_t largeMib) 
          return TimedProgram(
              {"curl", "-s", "--ftp-port", "-", "-o", run + "/large.bin", Url(port) + "/pub/large.bin"});
        }}};
-  for (const auto& [name, peer] : peers) {
-    Case(
-        setup, "SEND of " + large + ", whole run", name, [](const std::string&) {},
-        [&](const std::string& run, int port) {
-          return runProgram(run,
-                            ScriptHead(port) + "SEND " + local + "/large.bin pub/ours.bin\r\nDISCONNECT\r\n");
-        },
-        peer,
-        [&](const std::string&) {
-          return SameFiles(pub + "/ours.bin", local + "/large.bin") &&
-                 SameFiles(pub + "/peer.bin", local + "/large.bin");
-        });
+  // The uploads against vsftpd, and against pure-ftpd when there is one, to see whether the server is the
+  // ceiling.
+  for (const bool pure : {false, true}) {
+    if (pure && setup.pureFtpd.empty()) {
+      break;
+    }
+    setup.usePureFtpd = pure;
+    for (const auto& [name, peer] : peers) {
+      Case(
+          setup, "SEND of " + large + ", whole run" + (pure ? ", pure-ftpd" : ""), name,
+          [&](const std::string&) {
+            fs::remove(pub + "/ours.bin");
+            fs::remove(pub + "/peer.bin");
+          },
+          [&](const std::string& run, int port) {
+            return runProgram(
+                run, ScriptHead(port) + "SEND " + local + "/large.bin pub/ours.bin\r\nDISCONNECT\r\n");
+          },
+          peer,
+          [&](const std::string&) {
+            return SameFiles(pub + "/ours.bin", local + "/large.bin") &&
+                   SameFiles(pub + "/peer.bin", local + "/large.bin");
+          });
+    }
   }
+  setup.usePureFtpd = false;
   for (const auto& [name, peer] : downloads) {
     Case(
         setup, "GET of " + large + ", whole run", name, [](const std::string&) {},
@@ -457,6 +544,9 @@ int main(int argc, char** argv) {
   Setup setup;
   setup.runs = argc > 3 ? std::atoi(argv[3]) : 3;
   const std::vector<int> counts = Counts(argc > 4 ? argv[4] : "1000,10000");
+  if (const char* pure = std::getenv("PURE_FTPD")) {
+    setup.pureFtpd = pure;
+  }
   const std::string tmp =
       fs::is_directory("/dev/shm") ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
   setup.base = tmp + "/ostwick-runner-bench-" + std::to_string(::getpid());
