@@ -8,11 +8,13 @@
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "runner/DatedTransfers.h"
+#include "runner/DialUpCommands.h"
 #include "runner/FtpCommands.h"
 #include "runner/FtpEvents.h"
 #include "runner/InterpreterCommands.h"
 #include "runner/LineRewriter.h"
 #include "runner/LocalFileCommands.h"
+#include "runner/MailCommands.h"
 #include "runner/RemoteFileCommands.h"
 #include "runner/RemoteListing.h"
 #include "runner/ScriptFile.h"
@@ -63,7 +65,9 @@ struct TScriptVantorel::Rooms {
         local({w.fState, w, w.fNow, variables, walk, *w.Process1, w.fLoop}),
         dated({*w.FTP, w.fState, w, w.fNow, variables, steps}),
         trees({*w.FTP, w.fState, w, w.fNow, steps, w.fLoop}),
-        families{&settings, &control, &ftp, &remote, &local, &dated, &trees} {
+        dialUp({w.fState, w, *w.DialUp, *w.ExecDial, w.fProgramFolder, w.fLoop}),
+        mail({w.fState, w, variables, *w.msMessage1, *w.SendEmailMessage, ExtractFileName(w.Argument(1))}),
+        families{&settings, &control, &ftp, &remote, &local, &dated, &trees, &dialUp, &mail} {
     for (CommandFamily* family : families) {
       family->Register(commands);
     }
@@ -84,6 +88,8 @@ struct TScriptVantorel::Rooms {
   LocalFileCommands local;
   DatedTransfers dated;
   TreeTransfers trees;
+  DialUpCommands dialUp;
+  MailCommands mail;
   std::vector<CommandFamily*> families;
 };
 
@@ -94,6 +100,7 @@ void RegisterRunnerComponents() {
   RegisterClass<TAppException>();
   RegisterClass<TNetFTP>();
   RegisterClass<TParser>();
+  RegisterMailComponents();
 }
 
 TScriptVantorel::TScriptVantorel(TComponent* owner) : TScriptVantorel(owner, Setup{}) {}
@@ -147,9 +154,12 @@ void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
   p.Field("TTimeOut", &TScriptVantorel::TTimeOut);
   p.Field("Process1", &TScriptVantorel::Process1);
   p.Field("ExecDial", &TScriptVantorel::ExecDial);
+  p.Field("DialUp", &TScriptVantorel::DialUp);
   p.Field("AppException1", &TScriptVantorel::AppException1);
   p.Field("FTP", &TScriptVantorel::FTP);
   p.Field("Numbers", &TScriptVantorel::Numbers);
+  p.Field("msMessage1", &TScriptVantorel::msMessage1);
+  p.Field("SendEmailMessage", &TScriptVantorel::SendEmailMessage);
   p.Method("FormCreate", &TScriptVantorel::FormCreate);
   p.Method("FormDestroy", &TScriptVantorel::FormDestroy);
   p.Method("FormShow", &TScriptVantorel::FormShow);
@@ -160,6 +170,7 @@ void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
   p.Method("TTimeOutTimer", &TScriptVantorel::TTimeOutTimer);
   p.Method("Process1Finished", &TScriptVantorel::Process1Finished);
   p.Method("ExecDialFinished", &TScriptVantorel::ExecDialFinished);
+  p.Method("DialUpStatusChange", &TScriptVantorel::DialUpStatusChange);
   p.Method("NumbersParserError", &TScriptVantorel::NumbersParserError);
   p.Method("FTPHostResolved", &TScriptVantorel::FTPHostResolved);
   p.Method("FTPInvalidHost", &TScriptVantorel::FTPInvalidHost);
@@ -289,6 +300,16 @@ void TScriptVantorel::Process1Finished(TObject*, int) {
 
 void TScriptVantorel::ExecDialFinished(TObject*, int) {
   fState.dialerFinished = true;
+}
+
+// The runner never dials through DialUp itself; a dial the component makes would report here.
+void TScriptVantorel::DialUpStatusChange(TObject*, const std::string& RASStatusStr) {
+  fRooms->dialUp.StatusChange(RASStatusStr);
+}
+
+void TScriptVantorel::DialWithDialer(const std::string& entry, const std::string& user,
+                                     const std::string& password) {
+  fRooms->dialUp.DialWithDialer(entry, user, password);
 }
 
 // ---- Events of the FTP client -------------------------------------------------------------------------

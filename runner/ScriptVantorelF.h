@@ -1,17 +1,19 @@
 // The runner window: a form read from its form resource (ScriptVantorelF.form, compiled into the
 // program), which also holds the window's components: the FTP client, the program launchers, the exception
-// logger and the expression evaluator. The window shows the run log (Memo2), drives one run of a script
+// logger, the expression evaluator, the dial-up component and the mail message with its SMTP client. The
+// window shows the run log (Memo2), drives one run of a script
 // with its timers, and holds the run state.
 //
 // The work of a run lies in rooms of its own, which the window makes once its components are read and
 // whose names it keeps callable: the variables (VariableStore), the rewriting of lines (LineRewriter), the
 // walk and its dispatch table (ScriptWalk, CommandTable), the conditions of IF (Conditions), and one family
 // per command group (InterpreterCommands, FtpCommands, RemoteFileCommands, LocalFileCommands,
-// DatedTransfers, TreeTransfers), each given only the services it uses. The FTP client's events reach
-// FtpEvents through the window's handlers.
+// DatedTransfers, TreeTransfers, DialUpCommands, MailCommands), each given only the services it uses. The
+// FTP client's events reach FtpEvents through the window's handlers, the dial-up component's states
+// DialUpCommands.
 //
 // The fill FlxFill1 and the filled label FlxLabelFill1 are a panel and a label until the fill library
-// exists; the dial-up and mail components join the form with their command family.
+// exists.
 //
 // The FTP client and the runner's waits pump the main loop, so the timers and the Cancel button run while a
 // command waits.
@@ -29,6 +31,9 @@
 #include "framework/rtl/DateTime.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/StdCtrls.h"
+#include "network/AgRasCmp.h"
+#include "network/MsMsg.h"
+#include "network/MsSMTP.h"
 #include "network/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/Appex.h"
@@ -82,9 +87,12 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   TTimer* TTimeOut = nullptr;
   TProcess* Process1 = nullptr;
   TProcess* ExecDial = nullptr;
+  TagRas* DialUp = nullptr;
   TAppException* AppException1 = nullptr;
   TNetFTP* FTP = nullptr;
   TParser* Numbers = nullptr;
+  TmsMessage* msMessage1 = nullptr;
+  TmsSMTP* SendEmailMessage = nullptr;
 
   // ---- Event handlers ----
   void FormCreate(TObject* Sender);
@@ -98,6 +106,7 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   void NumbersParserError(TCustomParser* Sender, const Exception& error);
   void Process1Finished(TObject* Sender, int exitCode);
   void ExecDialFinished(TObject* Sender, int exitCode);
+  void DialUpStatusChange(TObject* Sender, const std::string& RASStatusStr);
   void FTPHostResolved(TNetSock* sender);
   void FTPInvalidHost(TNetSock* sender, bool& handled);
   void FTPConnectionFailed(TNetSock* sender);
@@ -145,6 +154,11 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   int FindLabel(const std::string& name) const;
   int SkipToEndIf(int index) const;
   static int ServerTypeToListingType(const std::string& value);
+
+  // ---- Dial-up ----
+  // Dials the entry through the external dialer unless a connection is up, and owns what it made; raises
+  // "Dial failed: ENTRY / USER" when no connection is up afterwards.
+  void DialWithDialer(const std::string& entry, const std::string& user, const std::string& password);
 
   // ---- Variables and text macros ----
   std::string GetCharVariable(const std::string& name) const;
