@@ -43,7 +43,8 @@ DialUpCommands::DialUpCommands(Services services)
 
 void DialUpCommands::Register(CommandTable& table) {
   table.Add(kCmdDialEntry, [this](const ScriptCommand& c) { fDialUp.SetService(FirstValue(c.argument)); });
-  table.Add(kCmdDialLoginUser, [this](const ScriptCommand& c) { fDialUp.SetUserName(FirstValue(c.argument)); });
+  table.Add(kCmdDialLoginUser,
+            [this](const ScriptCommand& c) { fDialUp.SetUserName(FirstValue(c.argument)); });
   table.Add(kCmdDialLoginPassword,
             [this](const ScriptCommand& c) { fDialUp.SetPassword(FirstValue(c.argument)); });
   table.Add(kCmdDial, [this](const ScriptCommand&) { Dial(); });

@@ -21,8 +21,8 @@ class DialUpCommands : public CommandFamily {
   struct Services {
     RunState& state;  // reads the abort and dialer-finished flags
     RunLog& log;
-    TagRas& dialUp;     // the window's DialUp
-    TProcess& dialer;   // the window's ExecDial
+    TagRas& dialUp;             // the window's DialUp
+    TProcess& dialer;           // the window's ExecDial
     std::string programFolder;  // where the dialer lies, with its trailing "/"
     plat::EventLoop& loop;
   };

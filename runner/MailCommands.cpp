@@ -72,8 +72,8 @@ void MailCommands::SendEmail() {
   try {
     PrepareAndSend();
   } catch (const Exception& error) {
-    fLog.AddLogLine("   ---> ** Error preparing email to " + Quoted(Variable("EmailAddress")) + ", Subject \"" +
-                    Variable("EmailSubject") + "... !");
+    fLog.AddLogLine("   ---> ** Error preparing email to " + Quoted(Variable("EmailAddress")) +
+                    ", Subject \"" + Variable("EmailSubject") + "... !");
     fLog.AddLogLine("           Error message: " + error.Message());
     fState.success = false;
     if (fState.aborted) {

@@ -23,8 +23,8 @@ class MailCommands : public CommandFamily {
     RunState& state;
     RunLog& log;
     VariableStore& variables;
-    TmsMessage& message;  // the window's msMessage1
-    TmsSMTP& smtp;        // the window's SendEmailMessage, sending message
+    TmsMessage& message;     // the window's msMessage1
+    TmsSMTP& smtp;           // the window's SendEmailMessage, sending message
     std::string scriptName;  // the script's file name without folder, for the sender's name
   };
 

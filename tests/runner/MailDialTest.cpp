@@ -169,7 +169,8 @@ const MailCase kCases[] = {
      .check =
          [](CaseRun& run) {
            ASSERT_EQ(run.sink->MessageCount(), 3);
-           EXPECT_TRUE(Contains(run.sink->Envelope(1), R"("rcpt_tos": ["to@example.test", "cc@example.test"])"))
+           EXPECT_TRUE(
+               Contains(run.sink->Envelope(1), R"("rcpt_tos": ["to@example.test", "cc@example.test"])"))
                << run.sink->Envelope(1);
            EXPECT_TRUE(Contains(run.sink->Envelope(1), R"("mail_from": "runner@example.test")"));
            const std::string first = run.sink->Message(1);
@@ -177,10 +178,12 @@ const MailCase kCases[] = {
            EXPECT_TRUE(Contains(first, "Nightly result")) << first;
            EXPECT_TRUE(Contains(first, "report.txt")) << first;
            EXPECT_TRUE(Contains(first, "Everything was copied.")) << first;
-           EXPECT_TRUE(Contains(run.sink->Envelope(2), R"("rcpt_tos": ["to@example.test", "cc@example.test"])"));
+           EXPECT_TRUE(
+               Contains(run.sink->Envelope(2), R"("rcpt_tos": ["to@example.test", "cc@example.test"])"));
            EXPECT_FALSE(Contains(run.sink->Message(2), "report.txt"));
-           EXPECT_TRUE(Contains(run.sink->Envelope(3), R"("rcpt_tos": ["extra@example.test", "to@example.test", )"
-                                                       R"("cc@example.test", "copy@example.test"])"))
+           EXPECT_TRUE(Contains(run.sink->Envelope(3),
+                                R"("rcpt_tos": ["extra@example.test", "to@example.test", )"
+                                R"("cc@example.test", "copy@example.test"])"))
                << run.sink->Envelope(3);
          }},
     // A file that cannot be attached is reported and left out; the message goes without it.
@@ -199,7 +202,8 @@ const MailCase kCases[] = {
      .check =
          [](CaseRun& run) {
            ASSERT_EQ(run.sink->MessageCount(), 1);
-           EXPECT_TRUE(Contains(run.sink->Envelope(1), R"("rcpt_tos": ["to@example.test", "to@example.test"])"))
+           EXPECT_TRUE(
+               Contains(run.sink->Envelope(1), R"("rcpt_tos": ["to@example.test", "to@example.test"])"))
                << run.sink->Envelope(1);
          }},
     // A connection that is already up is left alone: no dialer, and HANGUP does not take it down.
@@ -282,7 +286,7 @@ TEST(DialerCommandLineTest, ValuesSurviveTheSplit) {
 }
 
 TEST(EmailPortTest, NumbersInRangeOthersGiveTwentyFive) {
-  const std::pair<const char*, int> cases[] = {{"2525", 2525}, {"", 25}, {"smtp", 25}, {"0", 25},
+  const std::pair<const char*, int> cases[] = {{"2525", 2525},   {"", 25},      {"smtp", 25}, {"0", 25},
                                                {"65535", 65535}, {"65536", 25}, {"-1", 25}};
   for (const auto& [text, port] : cases) {
     EXPECT_EQ(EmailPortNumber(text), port) << text;
@@ -318,7 +322,8 @@ TEST(MailFamilyTest, EmailTextLinesBecomeBodyLines) {
   variables.SetCharVariable("EmailText", "one\rtwo\r\nthree");
   (*table.Find(kCmdSendEmail))({kCmdSendEmail, "SENDEMAIL", ""});
   EXPECT_TRUE(state.success);
-  ASSERT_EQ(log.lines, std::vector<std::string>{"   ---> Email sent to \"<you@example.test>\", Subject \"Lines... !"});
+  ASSERT_EQ(log.lines,
+            std::vector<std::string>{"   ---> Email sent to \"<you@example.test>\", Subject \"Lines... !"});
   ASSERT_EQ(sink.MessageCount(), 1);
   EXPECT_TRUE(Contains(sink.Message(1), "one\r\ntwo\r\nthree\r\n")) << sink.Message(1);
   EXPECT_EQ(message.Body()->Count(), 0);
