@@ -25,6 +25,9 @@ TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
   const std::string fixture = testsupport::SourceDir() + "/tests/data/runner/golden/" + GetParam();
   CopyFixture(fixture, dir.Path());
   ScopedCurrentDir current(dir.Path());
+  // An empty phone book: DIAL finds no connection on any machine, and the dialer is not in program/.
+  std::filesystem::create_directories(dir.File("dialup"));
+  testsupport::ScopedEnv phoneBook("VANTOREL_DIALUP_DIR", dir.File("dialup"));
 
   std::vector<std::string> arguments = {dir.File("script.ftp")};
   for (const std::string& parameter : ReadFixtureLines(fixture + "/args.txt", dir.Path())) {
