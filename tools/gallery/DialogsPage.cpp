@@ -138,15 +138,37 @@ void WhenDialogUp(TForm& form, Gallery& gallery, std::function<void(HWND)> then)
   };
 }
 
+// The page's Edit drop-down (a disabled item, a sub-menu) open over the print dialog, until the end.
+void OpenMenuShot(TForm& form, Gallery& gallery, HWND owner) {
+  auto* timer = new TTimer(&form);
+  timer->SetInterval(10);
+  timer->OnTimer = [timer, &form, &gallery, owner](TObject*) {
+    timer->SetEnabled(false);
+    auto* up = new TTimer(&form);
+    up->SetInterval(10);
+    up->OnTimer = [up, &gallery](TObject*) {
+      if (HWND menu = plat::GetMenuWindow(0)) {
+        up->SetEnabled(false);
+        gallery.AddShot("menu", menu);
+      }
+    };
+    plat::TrackPopupMenu(form.Menu()->Items()->Items(1)->Handle(), TPM_LEFTALIGN | TPM_RETURNCMD, 0, 0, 0,
+                         owner);
+  };
+}
+
 // The dialogs for the pictures, each opened inside the one before: the open dialog in the gallery's
 // folder, the folder chooser there, and the print dialog with a queue and the file entry. They stay until
-// the gallery ends.
+// the gallery ends, and a drop-down menu open over the last.
 void OpenShots(TForm& form, Gallery& gallery) {
   WhenDialogUp(form, gallery, [&form, &gallery](HWND open) {
     gallery.AddShot("opendialog", open);
     WhenDialogUp(form, gallery, [&form, &gallery](HWND folder) {
       gallery.AddShot("folderdialog", folder);
-      WhenDialogUp(form, gallery, [&gallery](HWND print) { gallery.AddShot("printdialog", print); });
+      WhenDialogUp(form, gallery, [&form, &gallery](HWND print) {
+        gallery.AddShot("printdialog", print);
+        OpenMenuShot(form, gallery, print);
+      });
       plat::PrintDialogSpec spec;
       spec.destinations = {"testq", plat::kPrintToFileName};
       spec.toFileIndex = 1;

@@ -162,11 +162,18 @@ std::vector<std::pair<std::string, HWND>> Pictured(const std::vector<Window>& wi
   return out;
 }
 
-// The first window is the active one (the last shot while shots are up, as it is modal); a still run
+// The first window is the active one (the last dialog among the shots while they are up, as it is
+// modal); a still run
 // leaves no control with the focus.
 void Settle(const std::vector<Window>& windows, const Gallery& gallery, const Options& options) {
-  if (!gallery.Shots().empty()) {
-    plat::SetActiveWindow(gallery.Shots().back().second);
+  HWND modal = nullptr;
+  for (const auto& shot : gallery.Shots()) {
+    if (plat::GetClassName(shot.second) != plat::kMenuWindowClass) {
+      modal = shot.second;
+    }
+  }
+  if (modal != nullptr) {
+    plat::SetActiveWindow(modal);
   } else if (!windows.empty()) {
     plat::SetActiveWindow(windows.front().form->Handle());
   }
