@@ -218,8 +218,9 @@ void ScriptingEditorCore::fListChange() {
 }
 
 bool ScriptingEditorCore::LoadIntoWorkbench(const std::string& fileName) {
-  // Unbound, so that loading neither colours line by line nor marks the script.
-  fWorkbench.SetChangeHandler({});
+  // Unbound, so that loading neither colours line by line nor marks the script; bound again on every
+  // way out.
+  UnboundChange unbound(*this);
   try {
     TStringList list;
     LoadScriptFile(fileName, list);
@@ -232,19 +233,18 @@ bool ScriptingEditorCore::LoadIntoWorkbench(const std::string& fileName) {
     fWorkbench.SetLines(lines);
     fCurrentFile = fileName;
   } catch (const Exception& e) {
-    BindChange();
     fUi.ErrorBox(e.Message());
     return false;
   }
-  BindChange();
   return true;
 }
 
 void ScriptingEditorCore::ReplaceWorkbench(const std::vector<std::string>& lines) {
   WorkbenchUpdate update(fWorkbench);
-  fWorkbench.SetChangeHandler({});
-  fWorkbench.SetLines(lines);
-  BindChange();
+  {
+    UnboundChange unbound(*this);
+    fWorkbench.SetLines(lines);
+  }
   ColourAllLines();
 }
 

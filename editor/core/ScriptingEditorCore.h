@@ -172,6 +172,17 @@ class ScriptingEditorCore {
 
  private:
   void BindChange();
+  // Unbinds the workbench's change event for its lifetime.
+  class UnboundChange {
+   public:
+    explicit UnboundChange(ScriptingEditorCore& core) : fCore(core) { fCore.fWorkbench.SetChangeHandler({}); }
+    ~UnboundChange() { fCore.BindChange(); }
+    UnboundChange(const UnboundChange&) = delete;
+    UnboundChange& operator=(const UnboundChange&) = delete;
+
+   private:
+    ScriptingEditorCore& fCore;
+  };
   void ShowCurrentFile();
   void ReselectCurrentFile();
   bool LoadIntoWorkbench(const std::string& fileName);

@@ -400,6 +400,16 @@ TEST_F(ScriptingEditorTest, UnreadableSelectionLeavesTheWorkbenchWorking) {
   EXPECT_EQ(fUi->status[0], path);
   Type("x");
   EXPECT_TRUE(fCore->Modified());
+
+  // A selected file that vanished is not loaded: the text and the file it belongs to stay.
+  const std::string gone = WriteScript("gone.ftp", "disconnect\r\n");
+  fUi->confirmAnswers = {false};
+  std::filesystem::remove(gone);
+  Select(gone);
+  EXPECT_EQ(fBench.Line(0), "xconnect");
+  EXPECT_EQ(fCore->CurrentFile(), path);
+  EXPECT_EQ(fUi->selected, path);
+  EXPECT_EQ(fUi->errors.size(), 1u);
 }
 
 TEST_F(ScriptingEditorTest, WizardReplacesTheTextUnbound) {
