@@ -82,6 +82,36 @@ TEST_F(FileDialogTest, TypedFoldersAreEnteredAndTheCurrentFolderNeverChanges) {
   EXPECT_EQ(plat::dialogs::CurrentFolder(), before);
 }
 
+TEST_F(FileDialogTest, DoubleClicksEnterFoldersAndTheTypeListFiltersAgain) {
+  TOpenDialog dialog(nullptr);
+  dialog.SetInitialDir(fDir.Path());
+  dialog.SetFilter("Script files (*.ftp)|*.ftp|Text (*.TXT)|*.TXT");
+  // The screen point of a row of the active dialog's list.
+  auto row = [](int index) {
+    HWND list = plat::GetDlgItem(plat::GetActiveWindow(), plat::kFileListId);
+    RECT r;
+    plat::SendMessage(list, plat::LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    POINT p{r.left + 30, (r.top + r.bottom) / 2};
+    plat::ClientToScreen(list, p);
+    return p;
+  };
+  std::vector<std::string> inZeta;
+  std::vector<std::string> texts;
+  fAnswer
+      ->Do([&] { fDisplay->DoubleClick(row(2)); })  // "..", "Alpha", "zeta"
+      .Do([&] { inZeta = ListTexts(plat::kFileListId); })
+      .Do([&] { fDisplay->DoubleClick(row(0)); })  // ".." goes up
+      .Keys({VK_TAB, VK_TAB, VK_DOWN})             // past the name field to the types: the second entry
+      .Do([&] { texts = ListTexts(plat::kFileListId); })
+      .Do([&] { fDisplay->DoubleClick(row(3)); })  // the file answers
+      .Arm();
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(inZeta, (std::vector<std::string>{"..", "inner", "deep.ftp"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"..", "Alpha", "zeta", "notes.txt"}));
+  EXPECT_EQ(dialog.FileName(), fDir.File("notes.txt"));
+  EXPECT_EQ(dialog.FilterIndex(), 2);
+}
+
 TEST_F(FileDialogTest, FileNameWithAFolderStartsThereAndEscapeCancels) {
   TOpenDialog dialog(nullptr);
   dialog.SetFileName(fDir.File("zeta/deep.ftp"));
