@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "editor/core/Launcher.h"
+#include "editor/core/ScriptingEditorCore.h"
+#include "tests/editor/EditorFakes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -74,6 +78,40 @@ TEST_F(LauncherTest, TextFilesGoToXdgOpenElseVisualElseNowhere) {
   EXPECT_EQ(Recorded("viewer"), "--read-only\n/s/y.History.txt\n");
   testsupport::ScopedEnv noVisual("VISUAL", "");
   EXPECT_FALSE(fLauncher.OpenTextFile("/s/z.History.txt"));
+}
+
+// Run and View log through the main window's handlers with the real launcher and the real runner.
+TEST_F(LauncherTest, RunStartsTheRunnerWhoseLogTheViewerGets) {
+  testsupport::TempHome home;
+  testsupport::ScopedEnv headless("VANTOREL_DISPLAY", "headless");
+  Recorder("xdg-open");
+  testsupport::ScopedEnv path("PATH", fDir.File("bin"));
+  const std::string program = home.Path() + "/program folder/";
+  std::filesystem::create_directories(program + "Scripts");
+  std::filesystem::copy_file(testsupport::BinaryDir() + "/bin/ostwick", program + "ostwick");
+  editortest::FakeWorkbench bench;
+  editortest::FakeUi ui(program + "Scripts");
+  editortest::FakeShell shell;
+  ScriptingEditorCore core(bench, ui, fLauncher, shell, program);
+  core.FormCreate({});
+  core.FormShow();
+
+  core.UxSpeedButton2Click();
+  bench.SetLines({"NUMVARIABLE n", "LET n=1+1", "LOCAL-MD \"" + home.Path() + "/made %%n%%\""});
+  ui.saveAnswers = {program + "Scripts/lets make.ftp"};
+  core.UxSpeedButton3Click();
+  const std::string script = program + "Scripts/lets_make.ftp";
+  ASSERT_EQ(ui.selected, script);
+  WaitForAll();
+  ASSERT_EQ(fLauncher.Started().size(), 1u);
+  EXPECT_EQ(fLauncher.Started()[0]->ExitCode(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/made 2"));
+  const std::string history = program + "Scripts/lets_make.History.txt";
+  EXPECT_NE(testsupport::ReadFile(history).find("End script lets_make.ftp"), std::string::npos);
+
+  core.UxSpeedButton5Click();
+  EXPECT_EQ(Recorded("xdg-open"), history + "\n");
+  EXPECT_TRUE(ui.informations.empty());
 }
 
 }  // namespace
