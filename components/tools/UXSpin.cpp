@@ -237,6 +237,10 @@ void TUxSpinButton::MouseMove(TShiftState shift, int x, int y) {
 
 void TUxSpinButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
+  // The repetition ends with the press (rather than ticking on with nothing to do).
+  if (fRepeatTimer != nullptr) {
+    fRepeatTimer->SetEnabled(false);
+  }
   if (!fDragging) {
     return;
   }

@@ -4,7 +4,7 @@
 // half up, lower-right half down) or, with ButtonKind bkStandard, the platform's up-down (TUxUpDown).
 //
 // Timing: a held spin button half fires its event on the press, after 400 ms, then every 100 ms while
-// the pointer stays over it.
+// the pointer stays over it; the release stops the repetition.
 #pragma once
 
 #include <memory>

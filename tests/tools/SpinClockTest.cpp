@@ -1,5 +1,5 @@
 // The spin button's repetition on the manual clock: a held half fires on the press, after 400 ms, then
-// every 100 ms while the pointer stays over it; nothing after the release.
+// every 100 ms while the pointer stays over it; the release stops the timer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -46,6 +46,8 @@ TEST_F(SpinRepeatTest, AHeldHalfRepeatsUntilReleased) {
   Advance(100ms);
   EXPECT_EQ(up, 5);
   fDisplay->MouseUp(top);
+  ASSERT_NE(button->RepeatTimer(), nullptr);
+  EXPECT_FALSE(button->RepeatTimer()->Enabled());  // stopped with the release
   Advance(1000ms);
   EXPECT_EQ(up, 5);
   EXPECT_EQ(down, 0);
