@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "components/tools/BrowseFolder.h"
 #include "components/tools/FileNameText.h"
 #include "components/tools/UxUtils.h"
 #include "framework/controls/Forms.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kDefaultButtonWidth = 21;
+constexpr const char* kBrowseTitle = "Browse";
+constexpr const char* kAllFilesFilter = "All files (*.*)|*.*";
 
 // The folder glyph of both file edits, loaded once and kept until the program ends.
 TBitmap* FileEditGlyph() {
@@ -593,9 +596,56 @@ TDirectoryEdit::TDirectoryEdit(TComponent* owner) : TFileDirEdit(owner) {}
 void TDirectoryEdit::Publish(Publisher<TDirectoryEdit>& p) {
   PublishFileDirEdit(p);
   p.Property("DialogKind", &TDirectoryEdit::DialogKind, &TDirectoryEdit::SetDialogKind).Default(dkFramework);
+  p.Property("DialogOptions", &TDirectoryEdit::DialogOptions, &TDirectoryEdit::SetDialogOptions)
+      .Default(TSelectDirOpts{});
   p.Property("DialogText", &TDirectoryEdit::DialogText, &TDirectoryEdit::SetDialogText).Default("");
   p.Property("InitialDir", &TDirectoryEdit::InitialDir, &TDirectoryEdit::SetInitialDir).Default("");
   p.Property("MultipleDirs", &TDirectoryEdit::MultipleDirs, &TDirectoryEdit::SetMultipleDirs).Default(false);
+}
+
+void TDirectoryEdit::ButtonClick() {
+  TFileDirEdit::ButtonClick();
+  std::string name = Text();
+  bool action = true;
+  BeforeDialog(name, action);
+  if (!action) {
+    return;
+  }
+  if (name.empty()) {
+    name = fInitialDir.empty() ? "/" : fInitialDir;
+  }
+  if (!uxutils::FolderExists(name)) {
+    name = "/";
+  }
+  // The selection as it was: focus coming back after the dialog selects the whole text.
+  const int selStart = HandleAllocated() ? SelStart() : 0;
+  const int selLength = HandleAllocated() ? SelLength() : 0;
+  // (There are no critical-error or open-file message boxes here to keep off while the dialog runs.)
+  if (NewStyleControls && fDialogKind == dkWin32) {
+    action = uxutils::SelectFolder(name, fDialogText, HelpContext());
+  } else {
+    action = SelectDirectory(name, fDialogOptions, HelpContext());
+  }
+  if (CanFocus()) {
+    SetFocus();
+  }
+  AfterDialog(name, action);
+  if (!action) {
+    return;
+  }
+  if (HandleAllocated()) {
+    SetSelStart(selStart);
+    SetSelLength(selLength);
+    SetSelText("");
+  }
+  if (!Text().empty() && fMultipleDirs) {
+    SetText(Text() + ";" + name);
+  } else {
+    SetText(name);
+  }
+  if (!name.empty() && uxutils::FolderExists(name)) {
+    fInitialDir = name;
+  }
 }
 
 void TDirectoryEdit::ReceiveName(const std::string& name) {
@@ -641,10 +691,123 @@ std::string TDirectoryEdit::ShortName() const {
 
 // ---- TFilenameEdit --------------------------------------------------------------------------------------
 
-TFilenameEdit::TFilenameEdit(TComponent* owner) : TFileDirEdit(owner) {}
+TFilenameEdit::TFilenameEdit(TComponent* owner) : TFileDirEdit(owner) {
+  CreateEditDialog();
+}
 
 void TFilenameEdit::Publish(Publisher<TFilenameEdit>& p) {
   PublishFileDirEdit(p);
+  p.Property("DefaultExt", &TFilenameEdit::DefaultExt, &TFilenameEdit::SetDefaultExt).Default("");
+  p.Property("DialogKind", &TFilenameEdit::DialogKind, &TFilenameEdit::SetDialogKind).Default(dkOpen);
+  p.Property("DialogOptions", &TFilenameEdit::DialogOptions, &TFilenameEdit::SetDialogOptions)
+      .Default(TOpenOptions{ofHideReadOnly});
+  p.Property("DialogTitle", &TFilenameEdit::DialogTitle, &TFilenameEdit::SetDialogTitle)
+      .Stored(&TFilenameEdit::IsDialogTitleStored);
+  p.Property("FileEditStyle", &TFilenameEdit::FileEditStyle, &TFilenameEdit::SetFileEditStyle)
+      .Default(fsEdit);
+  p.Property("Filter", &TFilenameEdit::Filter, &TFilenameEdit::SetFilter)
+      .Stored(&TFilenameEdit::IsFilterStored);
+  p.Property("FilterIndex", &TFilenameEdit::FilterIndex, &TFilenameEdit::SetFilterIndex).Default(1);
+  p.Property("HistoryList", &TFilenameEdit::HistoryList, &TFilenameEdit::SetHistoryList);
+  p.Property("InitialDir", &TFilenameEdit::InitialDir, &TFilenameEdit::SetInitialDir).Default("");
+}
+
+void TFilenameEdit::CreateEditDialog() {
+  TOpenDialog* dialog = nullptr;
+  switch (fDialogKind) {
+    case dkOpen:
+      dialog = new TOpenDialog(this);
+      break;
+    case dkSave:
+      dialog = new TSaveDialog(this);
+      break;
+    case dkOpenPicture:
+      dialog = new TOpenPictureDialog(this);
+      break;
+    case dkSavePicture:
+      dialog = new TSavePictureDialog(this);
+      break;
+  }
+  if (fDialog == nullptr) {
+    dialog->SetTitle(kBrowseTitle);
+    dialog->SetFilter(kAllFilesFilter);
+    dialog->SetOptions(TOpenOptions{ofHideReadOnly});
+  } else {
+    dialog->SetDefaultExt(fDialog->DefaultExt());
+    dialog->SetFileEditStyle(fDialog->FileEditStyle());
+    dialog->SetFileName(fDialog->FileName());
+    dialog->SetFilter(fDialog->Filter());
+    dialog->SetFilterIndex(fDialog->FilterIndex());
+    dialog->SetInitialDir(fDialog->InitialDir());
+    dialog->SetHistoryList(fDialog->HistoryList());
+    dialog->Files()->Assign(*fDialog->Files());
+    dialog->SetOptions(fDialog->Options());
+    dialog->SetTitle(fDialog->Title());
+    fDialog->Free();
+  }
+  fDialog = dialog;
+}
+
+void TFilenameEdit::SetDialogKind(TFileDialogKind value) {
+  if (fDialogKind != value) {
+    fDialogKind = value;
+    CreateEditDialog();
+  }
+}
+
+void TFilenameEdit::SetDialogOptions(TOpenOptions value) {
+  fDialog->SetOptions(value);
+  fMultipleDirs = value.Contains(ofAllowMultiSelect);
+  if (!fMultipleDirs) {
+    ClearNames();
+  }
+}
+
+bool TFilenameEdit::IsFilterStored() const {
+  return fDialog->Filter() != kAllFilesFilter;
+}
+
+bool TFilenameEdit::IsDialogTitleStored() const {
+  return fDialog->Title() != kBrowseTitle;
+}
+
+void TFilenameEdit::ButtonClick() {
+  TFileDirEdit::ButtonClick();
+  std::string name = FileName();
+  bool action = true;
+  BeforeDialog(name, action);
+  if (!action) {
+    return;
+  }
+  try {
+    if (uxutils::IsValidFileName(name)) {
+      const std::string folder = ExtractFileDir(name);
+      if (uxutils::FolderExists(folder)) {
+        SetInitialDir(folder);
+      }
+      const std::string file = ExtractFileName(name);
+      if (file.empty() || !uxutils::IsValidFileName(file)) {
+        name.clear();
+      }
+      fDialog->SetFileName(name);
+    }
+  } catch (const Exception&) {
+    // The dialog opens anyway.
+  }
+  fDialog->SetHelpContext(HelpContext());
+  // (There are no critical-error or open-file message boxes here to keep off while the dialog runs.)
+  action = fDialog->Execute();
+  if (action) {
+    name = fDialog->FileName();
+  }
+  if (CanFocus()) {
+    SetFocus();
+  }
+  AfterDialog(name, action);
+  if (action) {
+    SetText(tooledit::QuoteFileName(name));
+    SetInitialDir(ExtractFileDir(fDialog->FileName()));
+  }
 }
 
 std::string TFilenameEdit::FileName() const {
@@ -672,7 +835,18 @@ std::string TFilenameEdit::ShortName() const {
 }
 
 void TFilenameEdit::ReceiveName(const std::string& name) {
-  SetFileName(name);
+  if (!fMultipleDirs) {
+    SetFileName(name);
+    return;
+  }
+  if (fDialog->Files()->Count() == 0) {
+    SetFileName(name);
+  }
+  fDialog->Files()->Add(name);
 }
 
-void TFilenameEdit::ClearNames() {}
+void TFilenameEdit::ClearNames() {
+  if (fDialog != nullptr) {
+    fDialog->Files()->Clear();
+  }
+}

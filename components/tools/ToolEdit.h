@@ -9,12 +9,14 @@
 
 #include "components/tools/UxSpeedButton.h"
 #include "framework/rtl/Exception.h"
+#include "framework/stdctrls/Dialogs.h"
 #include "framework/stdctrls/Mask.h"
 
 OSTWICK_EXCEPTION_CLASS(EComboEditError, Exception);
 
 OSTWICK_ENUM(TGlyphKind, gkCustom, gkDefault, gkDropDown, gkEllipsis)
 OSTWICK_ENUM(TDirDialogKind, dkFramework, dkWin32)
+OSTWICK_ENUM(TFileDialogKind, dkOpen, dkSave, dkOpenPicture, dkSavePicture)
 
 using TExecOpenDialogEvent = std::function<void(TObject* sender, std::string& name, bool& action)>;
 
@@ -178,7 +180,12 @@ class TDirectoryEdit : public TFileDirEdit {
   void SetDialogKind(TDirDialogKind value) { fDialogKind = value; }
   bool MultipleDirs() const { return fMultipleDirs; }
   void SetMultipleDirs(bool value) { fMultipleDirs = value; }
+  TSelectDirOpts DialogOptions() const { return fDialogOptions; }
+  void SetDialogOptions(TSelectDirOpts value) { fDialogOptions = value; }
 
+  // Opens the folder dialog at the text's folder (the initial folder for an empty text, "/" for one that
+  // is no folder); the chosen folder replaces the text or, with MultipleDirs, is added after ";".
+  void ButtonClick() override;
   std::string LongName() const override;
   std::string ShortName() const override;
   void ReceiveName(const std::string& name) override;
@@ -186,6 +193,7 @@ class TDirectoryEdit : public TFileDirEdit {
  private:
   std::string ConvertNames(std::string (*convert)(const std::string&)) const;
 
+  TSelectDirOpts fDialogOptions;
   std::string fInitialDir;
   std::string fDialogText;
   TDirDialogKind fDialogKind = dkFramework;
@@ -204,8 +212,41 @@ class TFilenameEdit : public TFileDirEdit {
   std::string FileName() const;
   void SetFileName(const std::string& value);
 
+  // The dialog the button opens (owned; replaced when DialogKind changes) and its properties.
+  TOpenDialog* Dialog() const { return fDialog; }
+  TFileDialogKind DialogKind() const { return fDialogKind; }
+  void SetDialogKind(TFileDialogKind value);
+  std::string DefaultExt() const { return fDialog->DefaultExt(); }
+  void SetDefaultExt(const std::string& value) { fDialog->SetDefaultExt(value); }
+  TFileEditStyle FileEditStyle() const { return fDialog->FileEditStyle(); }
+  void SetFileEditStyle(TFileEditStyle value) { fDialog->SetFileEditStyle(value); }
+  std::string Filter() const { return fDialog->Filter(); }
+  void SetFilter(const std::string& value) { fDialog->SetFilter(value); }
+  int FilterIndex() const { return fDialog->FilterIndex(); }
+  void SetFilterIndex(int value) { fDialog->SetFilterIndex(value); }
+  std::string InitialDir() const { return fDialog->InitialDir(); }
+  void SetInitialDir(const std::string& value) { fDialog->SetInitialDir(value); }
+  TStrings* HistoryList() const { return fDialog->HistoryList(); }
+  void SetHistoryList(TStrings* value) { fDialog->SetHistoryList(value); }
+  TOpenOptions DialogOptions() const { return fDialog->Options(); }
+  // Also takes several dropped names with ofAllowMultiSelect (and forgets them without it).
+  void SetDialogOptions(TOpenOptions value);
+  std::string DialogTitle() const { return fDialog->Title(); }
+  void SetDialogTitle(const std::string& value) { fDialog->SetTitle(value); }
+  bool IsFilterStored() const;
+  bool IsDialogTitleStored() const;
+
+  // Opens the dialog preset with the text's folder and name; the chosen name becomes the text, quoted
+  // when it holds a blank.
+  void ButtonClick() override;
   std::string LongName() const override;
   std::string ShortName() const override;
   void ReceiveName(const std::string& name) override;
   void ClearNames() override;
+
+ private:
+  void CreateEditDialog();
+
+  TOpenDialog* fDialog = nullptr;
+  TFileDialogKind fDialogKind = dkOpen;
 };
