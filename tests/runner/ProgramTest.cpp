@@ -306,7 +306,12 @@ TEST(ProgramTest, InstalledCopyRunsScriptsLikeTheBuiltOne) {
                    prefix.Path());
   ASSERT_EQ(install.status, 0) << install.output;
   const std::string programFolder = prefix.Path() + "/bin/";
-  EXPECT_TRUE(std::filesystem::is_regular_file(programFolder + "fonts.conf"));
+  // What the build lays out beside its programs lies beside the installed ones.
+  for (const char* name : {"ostwick", "fonts.conf", "zumalink", "vantorel", "Tavenko.bin", "Scripts.txt"}) {
+    if (std::filesystem::exists(testsupport::BinaryDir() + "/bin/" + name)) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(programFolder + name)) << name;
+    }
+  }
   const std::string include = "CHARVARIABLE shared %%Param1%%\r\n";
   prefix.Write("bin/Scripts/common.ftp", include);
 
