@@ -17,6 +17,9 @@ bool Designing(const TComponent& c) {
 TFlxBaseControl::TFlxBaseControl(TComponent* owner)
     : TGraphicControl(owner), fLink(std::make_unique<TFlxChangeLink>()) {
   fLink->OnChange = [this](TObject* sender) { ImageListChanged(sender); };
+  // Like every control of the framework's model, the library's graphic controls take their parent's
+  // colour until one is set.
+  SetParentColor(true);
 }
 
 TFlxBaseControl::~TFlxBaseControl() {

@@ -67,6 +67,9 @@ class TFlxBaseControl : public TGraphicControl {
  public:
   bool IsImageListStored() const;
 
+ protected:
+  bool DefaultParentColor() const override { return true; }
+
  private:
   TFlxCustomImageList* fImageList = nullptr;
   int fImageIndex = 0;
