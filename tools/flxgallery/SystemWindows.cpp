@@ -46,9 +46,10 @@ void BuildSplash(TForm& form) {
   GradientBackground(form, clBlack, clSilver, flx::gstHorizontal);
   auto* title = PlainCaption(form, &form, "FlxLabelFill1", RECT{40, 0, 330, 34}, "Vostrelin's Vantorel",
                              flx::tdRaisedShadow);
-  title->SetAutoSize(false);
-  title->SetAlignment(flx::agBottomCenter);
   SetFont(title->Font(), "Times New Roman", 24, false, static_cast<TColor>(RGB(237, 243, 109)));
+  title->SetAutoSize(false);
+  title->SetBounds(40, 0, 290, 36);
+  title->SetAlignment(flx::agBottomCenter);
   auto* note = PlainCaption(form, &form, "FlxLabelFill2", RECT{120, 38, 0, 0}, "Preparing application...",
                             flx::tdNone);
   SetFont(note->Font(), "Times New Roman", 13, false, static_cast<TColor>(RGB(255, 237, 219)));
@@ -128,8 +129,7 @@ void BuildEditorStrip(TForm& form) {
 }
 
 void BuildWizardStrips(TForm& form) {
-  TFlxFill* side = TiledStrip(form, &form, "FlxFill1", alLeft, 45);
-  (void)side;
+  TiledStrip(form, &form, "FlxFill1", alLeft, 52);
   TiledStrip(form, &form, "FlxFill2", alBottom, 24);
   auto* scripting = Place(new TFlxLabelFill(&form), &form, "FlxLabelFill1", RECT{2, 8, 40, 200});
   scripting->SetTransparent(true);
