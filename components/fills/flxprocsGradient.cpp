@@ -147,6 +147,10 @@ plat::Bitmap GradientPicture(int width, int height, TFlxGradientStyle style,
     });
     for (int y = 0; y < height; ++y) {
       plat::Pixel* row = picture.ScanLine(y);
+      if (across && y > 0) {
+        std::copy_n(picture.ScanLine(0), width, row);  // every row of the horizontal style is the same
+        continue;
+      }
       for (int x = 0; x < width; ++x) {
         int s = step[static_cast<std::size_t>(across ? x : y)];
         if (s >= 0) {
@@ -263,13 +267,28 @@ void FillGradient(TCanvas* canvas, const RECT& rect, TFlxGradientStyle style, PO
     return;
   }
   // Palettes need no selecting on a display of more than 8 bits per pixel: colours are exact.
-  if ((options & kFlxGradientBitmap) != 0) {
+  // Bands of the horizontal and vertical styles lie side by side within the rectangle: drawn straight on
+  // the canvas they paint each pixel once, as the off-screen bitmap would, without the second pass.
+  const bool banded = style == flx::gstHorizontal || style == flx::gstVertical;
+  if ((options & kFlxGradientBitmap) != 0 && style == flx::gstHorizontal) {
+    // Every row is the same: a few rows computed and copied down the area.
+    const int w = rect.right - rect.left;
+    const int h = rect.bottom - rect.top;
+    TBitmap rows;
+    rows.SetImage(GradientPicture(w, std::min(h, 64), style, *colors));
+    for (int y = rect.top; y < rect.bottom; y += rows.Height()) {
+      const int n = std::min(rows.Height(), rect.bottom - y);
+      canvas->CopyRect(RECT{rect.left, y, rect.right, y + n}, rows.Canvas(), RECT{0, 0, w, n});
+    }
+    return;
+  }
+  if ((options & kFlxGradientBitmap) != 0 && !banded) {
     TBitmap picture;
     picture.SetImage(GradientPicture(rect.right - rect.left, rect.bottom - rect.top, style, *colors));
     canvas->Draw(rect.left, rect.top, &picture);
     return;
   }
-  if ((options & kFlxGradientClip) != 0) {
+  if ((options & kFlxGradientClip) != 0 && (options & kFlxGradientBitmap) == 0) {
     FlxClipScope clip(canvas, rect);
     DrawShapes(canvas, rect, style, *colors);
     return;

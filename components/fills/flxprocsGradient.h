@@ -7,8 +7,9 @@
 // is left unpainted.
 //
 // Through an off-screen bitmap (option 0x0004) every pixel of the area is computed once, with the same
-// pixels the shapes give; drawn straight on the canvas the shapes are drawn one by one and, unless clipped
-// (option 0x0001), may reach beyond the area.
+// pixels the shapes give (the bands of the horizontal and vertical styles, which never overlap nor leave
+// the area, go straight to the canvas); drawn straight on the canvas the shapes are drawn one by one and,
+// unless clipped (option 0x0001), may reach beyond the area.
 #pragma once
 
 #include <vector>

@@ -152,6 +152,7 @@ bool Canvas::StretchBlt(int x, int y, int width, int height, const Canvas* sourc
   const bool usesPattern = RopUsesPattern(rop);
   const Paint pattern = usesPattern ? BrushPaint(fState.brush, R2_COPYPEN, false) : Paint{};
 
+  const bool unscaledCopy = width == srcWidth && width > 0 && !toColour && !toMono;
   std::vector<Pixel> srcRow;
   std::vector<Pixel> patRow;
   for (const RECT& clip : ClipRects()) {
@@ -163,7 +164,18 @@ bool Canvas::StretchBlt(int x, int y, int width, int height, const Canvas* sourc
     srcRow.resize(static_cast<std::size_t>(n));
     for (int row = part.top; row < part.bottom; ++row) {
       const Pixel* from = src->ScanLine(srcY + ay.Source(row - ay.dest));
-      for (int i = 0; i < n; ++i) {
+      if (unscaledCopy) {
+        // Cells map one to one across: a straight run of the source row, copied at once for SRCCOPY.
+        const Pixel* run = from + srcX + (part.left - ax.dest);
+        Pixel* to = rop == SRCCOPY ? fTarget->ScanLine(row) + part.left : srcRow.data();
+        for (int i = 0; i < n; ++i) {
+          to[i] = run[i] & kPixelMask;
+        }
+        if (rop == SRCCOPY) {
+          continue;
+        }
+      }
+      for (int i = 0; i < n && !unscaledCopy; ++i) {
         Pixel p = from[srcX + ax.Source(part.left + i - ax.dest)] & kPixelMask;
         if (toColour) {
           p = p == kBlackPixel ? zeroColour : oneColour;
