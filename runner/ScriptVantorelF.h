@@ -12,8 +12,8 @@
 // FTP client's events reach FtpEvents through the window's handlers, the dial-up component's states
 // DialUpCommands.
 //
-// The fill FlxFill1 and the filled label FlxLabelFill1 are a panel and a label until the fill library
-// exists.
+// The title strip is the fill library's: a tiled picture stored in the form (FlxFill1) with the filled
+// heading "Executing" (FlxLabelFill1) and a line (Bevel2) over it.
 //
 // The FTP client and the runner's waits pump the main loop, so the timers and the Cancel button run while a
 // command waits.
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "components/fills/flxextcS.h"
 #include "framework/controls/Forms.h"
 #include "framework/controls/Timer.h"
 #include "framework/rtl/Classes.h"
@@ -75,9 +76,9 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
 
   // ---- Components ----
   TPanel* Panel1 = nullptr;
-  TPanel* FlxFill1 = nullptr;
+  TFlxFill* FlxFill1 = nullptr;
   TBevel* Bevel2 = nullptr;
-  TLabel* FlxLabelFill1 = nullptr;
+  TFlxLabelFill* FlxLabelFill1 = nullptr;
   TMemo* Memo2 = nullptr;
   TPanel* Panel2 = nullptr;
   TButton* Button1 = nullptr;

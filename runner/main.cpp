@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "components/fills/flxclass.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   RegisterStdControls();
   Application->Initialize();
   Application->SetTitle("FTP Scripts vantorel...");
+  CreateFlxApplication();  // the fill library's application object, before the first form
   TScriptVantorel* form = nullptr;
   Application->CreateForm(form);
   if (plat::CurrentHeadless() != nullptr) {
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   const int exitStatus = form->ExitStatus();
   signals.OnSignal = nullptr;
   FreeApplication();
+  FreeFlxApplication();
   plat::ShutdownDisplay();
   return exitStatus;
 }

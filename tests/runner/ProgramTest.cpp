@@ -276,10 +276,17 @@ TEST(ProgramTest, HeadlessWindowIsWrittenToPngShowingTheLog) {
   constexpr int kLeft = 3;
   constexpr int kTop = 18;
   constexpr std::uint32_t kWhite = 0xFFFFFF;
-  // The caption bar of the active window, and the filled label "Executing" in the same colour inside the
-  // top panel.
+  // The caption bar of the active window, and the heading "Executing" over the title strip: its faces
+  // run from the caption's navy towards black.
   EXPECT_EQ(picture.At(50, 8), 0x000080u);
-  EXPECT_EQ(picture.At(kLeft + 5 + 3, kTop + 6 + 3), 0x000080u);
+  int blueFaces = 0;
+  for (int y = kTop + 6; y < kTop + 27; ++y) {
+    for (int x = kLeft + 5; x < kLeft + 181; ++x) {
+      const std::uint32_t c = picture.At(x, y);
+      blueFaces += c > 0 && c <= 0x80 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(blueFaces, 100);
   // The memo (client rows 33 to 289): its first lines hold text, below the log it is white.
   auto inkIn = [&](int top, int bottom) {
     int ink = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "components/fills/flxprocsGradient.h"
 #include "framework/classes/FormResource.h"
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/ExtCtrls.h"
@@ -222,13 +223,39 @@ void RunnerFormTest::ProbePicture(TScriptVantorel* form) {
   const plat::Pixel face = plat::ToPixel(RGB(0xC0, 0xC0, 0xC0));
   const plat::Pixel white = plat::ToPixel(RGB(0xFF, 0xFF, 0xFF));
   const plat::Pixel navy = plat::ToPixel(RGB(0, 0, 0x80));
-  EXPECT_EQ(PixelAt(h, 3, 3), navy);                                              // the active caption
-  EXPECT_EQ(client(form->Memo2, 300, 200), white);                                // the memo's empty area
-  EXPECT_EQ(client(form->Panel2, 100, 14), face);                                 // the bottom panel
-  EXPECT_EQ(client(form->Button1, 4, 4), face);                                   // the button's face
-  EXPECT_EQ(client(form->FlxLabelFill1, 2, 2), navy);                             // the filled label
-  EXPECT_EQ(client(form->Panel1, 0, 0), white);                                   // the panel's raised bevel
-  EXPECT_EQ(client(form->FlxFill1, 0, 0), plat::ToPixel(RGB(0x80, 0x80, 0x80)));  // the fill's lowered bevel
+  EXPECT_EQ(PixelAt(h, 3, 3), navy);                // the active caption
+  EXPECT_EQ(client(form->Memo2, 300, 200), white);  // the memo's empty area
+  EXPECT_EQ(client(form->Panel2, 100, 14), face);   // the bottom panel
+  EXPECT_EQ(client(form->Button1, 4, 4), face);     // the button's face
+  EXPECT_EQ(client(form->Panel1, 0, 0), white);     // the panel's raised bevel
+  // The title strip: the stored picture tiled from the fill's corner (no bevel drawn) everywhere but
+  // under the heading and the line; the heading's letters show the white light copy, the grey shadow
+  // copy and faces from the active caption colour to black.
+  const TBitmap* tile = form->FlxFill1->FillObject()->Bitmap();
+  ASSERT_FALSE(tile->Empty());
+  std::vector<COLORREF> faces;
+  BuildGradientColors(clActiveCaption, clBlack, 16, &faces);
+  TFlxLabelFill* heading = form->FlxLabelFill1;
+  int faceCount = 0;
+  for (int y = 0; y < form->FlxFill1->Height(); ++y) {
+    for (int x = 0; x < form->FlxFill1->Width(); ++x) {
+      const COLORREF c = plat::ToColorRef(client(form->FlxFill1, x, y));
+      const COLORREF tiled = tile->Image().GetPixel(x % tile->Width(), y % tile->Height());
+      const int px = x + form->FlxFill1->Left();
+      const int py = y + form->FlxFill1->Top();
+      if (px >= form->Bevel2->Left() && px < form->Bevel2->Left() + form->Bevel2->Width()) {
+        continue;
+      }
+      if (px < heading->Left() || px >= heading->Left() + heading->Width() || py < heading->Top() ||
+          py >= heading->Top() + heading->Height()) {
+        ASSERT_EQ(c, tiled) << x << "," << y;
+      } else if (c != tiled && c != 0xFFFFFF && c != 0x808080) {
+        ASSERT_NE(std::find(faces.begin(), faces.end(), c), faces.end()) << x << "," << y;
+        ++faceCount;
+      }
+    }
+  }
+  EXPECT_GT(faceCount, 200);
   if (const char* keep = std::getenv("CONTROLS_TEST_PNG_DIR")) {
     fDisplay->WritePng(h, std::string(keep) + "/ScriptVantorel.png", &error);
   }
