@@ -1,8 +1,10 @@
 // The gallery of the fill and label library:
 //
-//   flxgallery [--still] [--seconds N] [--png FOLDER]
+//   flxgallery [--still] [--shots] [--data DIR] [--seconds N] [--png FOLDER]
 //
-// --still      accepted for the screenshot script (nothing in these windows changes by itself)
+// --still      accepted for the screenshot script (nothing in these windows changes by itself), as are
+//              --shots and --data DIR of the gallery of controls (these windows open no dialogs and
+//              list no files)
 // --seconds N  ends after N seconds
 // --png DIR    (headless backend) writes each window's area of the screen to DIR/NAME.png, then ends
 // The backend is chosen as everywhere: VANTOREL_DISPLAY=headless, else SDL when a display is reachable.
@@ -35,7 +37,11 @@ struct Options {
 Options ParseOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--still") == 0) {
+    if (std::strcmp(argv[i], "--still") == 0 || std::strcmp(argv[i], "--shots") == 0) {
+      continue;
+    }
+    if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      ++i;
       continue;
     }
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
@@ -43,7 +49,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
       o.pngDir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: flxgallery [--still] [--seconds N] [--png FOLDER]\n");
+      std::fprintf(stderr,
+                   "usage: flxgallery [--still] [--shots] [--data DIR] [--seconds N] [--png FOLDER]\n");
       std::exit(2);
     }
   }
