@@ -6,9 +6,11 @@
 
 #include <set>
 
+#include "components/fills/flxcontImage.h"
 #include "components/fills/flxctrlA.h"
 #include "components/fills/flxextcS.h"
 #include "components/fills/flxprocsGradient.h"
+#include "framework/classes/FormResource.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "tests/fills/FillsFixture.h"
 
@@ -342,6 +344,43 @@ TEST_F(FlxControlsPaintTest, PanelsBevelChildrenBackgroundAndWheel) {
                    static_cast<LPARAM>(MAKELONG(screen.x, screen.y)));
   }
   EXPECT_EQ(wheel, (std::vector<std::tuple<int, int, int>>{{7, 9, 2}, {7, 9, -1}, {7, 9, 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlxControlsPaintTest, LinksToTheGlobalListsTravelAsTheirMarkers) {
+  RegisterClass<TFlxFill>();
+  RegisterClass<TFlxImageList>();
+  TFlxContainer* global = CreateFlxContainer();
+  fForm->SetName("Holder");
+  auto* own = new TFlxImageList(fForm);
+  own->SetName("FlxImageList1");
+  auto* toGlobal = Put(new TFlxFill(fForm), 0, 0, 10, 10);
+  toGlobal->SetName("FlxFill1");
+  toGlobal->SetImageList(global->ImageList());
+  auto* toOwn = Put(new TFlxFill(fForm), 0, 20, 10, 10);
+  toOwn->SetName("FlxFill2");
+  toOwn->SetImageList(own);
+  const std::string text = WriteComponentResource(fForm);
+  const std::size_t first = text.find("object FlxFill1");
+  const std::size_t second = text.find("object FlxFill2");
+  ASSERT_LT(first, second) << text;
+  const std::string toGlobalText = text.substr(first, second - first);
+  EXPECT_NE(toGlobalText.find("Internal = 'FLXIML30'"), std::string::npos) << text;
+  EXPECT_EQ(toGlobalText.find("ImageList"), std::string::npos) << "the global list is no component reference";
+  EXPECT_NE(text.find("ImageList = FlxImageList1", second), std::string::npos) << text;
+  fForm->Free();
+  fForm = nullptr;
+  auto* again = new TForm(Application);
+  ReadComponentResource(again, text);
+  EXPECT_EQ(static_cast<TFlxFill*>(again->FindComponent("FlxFill1"))->ImageList(),
+            static_cast<TFlxCustomImageList*>(global->ImageList()));
+  EXPECT_EQ(static_cast<TComponent*>(static_cast<TFlxFill*>(again->FindComponent("FlxFill2"))->ImageList()),
+            again->FindComponent("FlxImageList1"));
+  again->Free();
+  FreeFlxContainer();
 }
 
 }  // namespace
