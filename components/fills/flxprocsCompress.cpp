@@ -25,14 +25,23 @@ void PutWord(std::uint8_t* out, unsigned value) {
 }
 
 // The hash of three bytes; bytes past the block's end count as 0 (no match can reach them).
-unsigned Hash(const std::uint8_t* input, int p, int n) {
+inline unsigned Hash(const std::uint8_t* input, int p, int n) {
   std::uint32_t b0 = input[p];
-  std::uint32_t b1 = p + 1 < n ? input[p + 1] : 0;
-  std::uint32_t b2 = p + 2 < n ? input[p + 2] : 0;
+  std::uint32_t b1 = 0;
+  std::uint32_t b2 = 0;
+  if (p + 2 < n) [[likely]] {
+    b1 = input[p + 1];
+    b2 = input[p + 2];
+  } else if (p + 1 < n) {
+    b1 = input[p + 1];
+  }
   return (((((b0 << 4) ^ b1) << 4) ^ b2) * 40543u >> 4) & 0xFFF;
 }
 
-int RunLength(const std::uint8_t* input, int p, int n) {
+inline int RunLength(const std::uint8_t* input, int p, int n) {
+  if (p + 1 >= n || input[p + 1] != input[p]) [[likely]] {
+    return 1;
+  }
   int r = 1;
   while (p + r < n && r < kMaxRun && input[p + r] == input[p]) {
     ++r;
@@ -64,10 +73,8 @@ struct Encoder {
   void Finish() { PutWord(out + control, (bits << (kGroupItems - items)) & 0xFFFF); }
 };
 
-}  // namespace
-
-bool FindMatch(const std::uint8_t* input, int p, int n, int& matchPos, int& matchLength,
-               FlxHashTable& table) {
+inline bool Match(const std::uint8_t* input, int p, int n, int& matchPos, int& matchLength,
+                  FlxHashTable& table) {
   unsigned h = Hash(input, p, n);
   int e = table.entries[h];
   table.entries[h] = static_cast<std::int16_t>(p);
@@ -84,6 +91,13 @@ bool FindMatch(const std::uint8_t* input, int p, int n, int& matchPos, int& matc
   matchPos = e;
   matchLength = length;
   return true;
+}
+
+}  // namespace
+
+bool FindMatch(const std::uint8_t* input, int p, int n, int& matchPos, int& matchLength,
+               FlxHashTable& table) {
+  return Match(input, p, n, matchPos, matchLength, table);
 }
 
 std::uint16_t CompressBlock(const std::uint8_t* input, std::uint8_t* output, std::uint16_t n) {
@@ -105,7 +119,7 @@ std::uint16_t CompressBlock(const std::uint8_t* input, std::uint8_t* output, std
       e.pos += 4;
       e.EndItem(1);
       p += run;
-    } else if (FindMatch(input, p, n, matchPos, matchLength, table)) {
+    } else if (Match(input, p, n, matchPos, matchLength, table)) {
       PutWord(output + e.pos, static_cast<unsigned>((p - matchPos) * 16 + matchLength - kMinMatch));
       e.pos += 2;
       e.EndItem(1);
@@ -171,8 +185,17 @@ std::uint16_t DecompressBlock(const std::uint8_t* block, std::uint8_t* output, s
           Corrupt("copy before the start of the output");
         }
         room(length);
-        for (std::size_t i = 0; i < length; ++i, ++out) {
-          output[out] = output[out - distance];
+        if (distance >= 8) {
+          // Eight bytes at a time: each chunk reads only bytes already written, and the last one ends at
+          // most 7 bytes past the copy, inside the area (its 8 spare bytes).
+          for (std::size_t i = 0; i < length; i += 8) {
+            std::memcpy(output + out + i, output + out + i - distance, 8);
+          }
+          out += length;
+        } else {
+          for (std::size_t i = 0; i < length; ++i, ++out) {
+            output[out] = output[out - distance];
+          }
         }
         in += 2;
       } else {
