@@ -455,11 +455,16 @@ void TCustomComboEdit::WndProc(TMessage& m) {
       TCustomMaskEdit::WndProc(m);
       fButton->SetEnabled(Enabled());
       return;
+    case WM_SETFOCUS: {
+      // The edit selects its text on entry (AutoSelect) only while typing is allowed.
+      const bool autoSelect = AutoSelect();
+      SetAutoSelect(autoSelect && fDirectInput);
+      TCustomMaskEdit::WndProc(m);
+      SetAutoSelect(autoSelect);
+      return;
+    }
     case CM_ENTER:
       fFocused = true;
-      if (AutoSelect() && fDirectInput && !(plat::GetKeyState(VK_LBUTTON) & 0x8000) && HandleAllocated()) {
-        SelectAll();
-      }
       break;
     case CM_EXIT:
       fFocused = false;

@@ -168,6 +168,20 @@ TEST_F(ToolEditTest, ReadOnlyAndDirectInputGuardTheText) {
   }
 }
 
+TEST_F(ToolEditTest, EnteringSelectsTheTextOnlyWhenTypingIsAllowed) {
+  auto* edit = NewEdit<TDirectoryEdit>();
+  edit->SetText("/home");
+  fForm->Show();
+  for (bool direct : {true, false}) {
+    fOther->SetFocus();
+    edit->SetSelStart(0);
+    edit->SetDirectInput(direct);
+    edit->SetFocus();
+    EXPECT_EQ(edit->SelLength(), direct ? 5 : 0) << direct;
+    EXPECT_TRUE(edit->AutoSelect());
+  }
+}
+
 TEST_F(ToolEditTest, EnterTellsTheFormOnce) {
   auto* edit = NewEdit<TFilenameEdit>();
   auto* ok = new TButton(fForm);
