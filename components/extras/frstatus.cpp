@@ -1,0 +1,5 @@
+#include "components/extras/frstatus.h"
+
+TFriendlyStatusBar::TFriendlyStatusBar(TComponent* owner) : TStatusBar(owner) {
+  fControlStyle.Include(csAcceptsControls);
+}
