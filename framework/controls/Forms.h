@@ -49,6 +49,14 @@ class TMainMenu;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
+// The designer that edits a form at design time (a test stands in for it): components of the form tell it
+// of the changes they make themselves, such as a page control switching pages.
+class DesignerHook {
+ public:
+  virtual ~DesignerHook() = default;
+  virtual void Modified() = 0;
+};
+
 class TCustomForm : public TCustomControl {
   OSTWICK_CLASS(TCustomForm, TCustomControl)
 
@@ -85,6 +93,9 @@ class TCustomForm : public TCustomControl {
   void SetMenu(TMainMenu* menu);
   RECT ClientRect() const override;
   bool Active() const { return fActive; }
+  // The form's designer while it is being designed, else none; the form does not own it.
+  DesignerHook* Designer() const { return fDesigner; }
+  void SetDesigner(DesignerHook* designer) { fDesigner = designer; }
   void SetClientWidth(int width) override;
   void SetClientHeight(int height) override;
   int ClientWidthValue() const { return ClientWidth(); }
@@ -157,6 +168,7 @@ class TCustomForm : public TCustomControl {
   TWinControl* fFocusedControl = nullptr;
   TMainMenu* fMenu = nullptr;
   bool fActive = false;
+  DesignerHook* fDesigner = nullptr;
   TModalResult fModalResult = mrNone;
   bool fModal = false;
   bool fPlaced = false;
