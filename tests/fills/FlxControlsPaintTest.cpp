@@ -384,3 +384,53 @@ TEST_F(FlxControlsPaintTest, LinksToTheGlobalListsTravelAsTheirMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlxControlsPaintTest, PaletteQueriesFollowWhatIsPainted) {
+  const std::vector<COLORREF> own{0x000001, 0x000002};
+  const std::vector<COLORREF> listed{0x000003};
+  auto* fill = Put(new TFlxFill(fForm), 0, 0, 20, 20);
+  TFlxFillObject* f = fill->FillObject();
+  TBitmap picture;
+  picture.SetSize(2, 2);
+  picture.SetPalette(own);
+  f->SetBitmap(&picture);
+  picture.SetPalette(listed);
+  f->SetListBitmap(&picture);
+  f->Gradient()->SetColorCount(3);
+  struct Case {
+    TFlxFillStyle style;
+    bool realize;
+    std::vector<COLORREF> palette;
+  };
+  std::vector<COLORREF> gradient;
+  BuildGradientColors(f->Gradient()->Color(), f->Gradient()->EndColor(), 3, &gradient);
+  for (const Case& c :
+       {Case{flx::sfNone, false, {}}, Case{flx::sfBrush, false, {}}, Case{flx::sfBrushBitmap, false, own},
+        Case{flx::sfBitmap, false, own}, Case{flx::sfBitmapList, false, listed},
+        Case{flx::sfGradient, false, {}}, Case{flx::sfGradient, true, gradient}}) {
+    SCOPED_TRACE(std::to_string(c.style) + (c.realize ? " realized" : ""));
+    f->SetStyle(c.style);
+    f->Gradient()->SetPaletteRealize(c.realize);
+    EXPECT_EQ(f->GetPalette(), c.palette);
+    EXPECT_EQ(fill->GetPalette(), c.palette) << "the control answers its fill's";
+  }
+
+  // An image answers its current bitmap's: its own, or the linked image's.
+  auto* image = Put(new TFlxNImage(fForm), 30, 0, 20, 20);
+  EXPECT_TRUE(image->GetPalette().empty()) << "an empty bitmap has none";
+  picture.SetPalette(own);
+  image->SetBitmap(&picture);
+  EXPECT_EQ(image->GetPalette(), own);
+  auto* linked = Put(new TFlxNImage(fForm), 60, 0, 20, 20);
+  picture.SetPalette(listed);
+  linked->SetBitmap(&picture);
+  image->SetControl(linked);
+  EXPECT_EQ(image->GetPalette(), listed);
+  linked->Free();
+  EXPECT_EQ(image->Control(), nullptr) << "freeing the other clears the link";
+  EXPECT_EQ(image->GetPalette(), own);
+}
+
+}  // namespace
