@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "framework/controls/Timer.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Process.h"
 #include "runner/DialUpCommands.h"
@@ -36,7 +37,9 @@ struct CaseRun;
 struct MailCase {
   std::string name{};
   Mail server = Mail::None;
+  std::vector<std::string> faults{};  // of the SMTP sink
   DialUp dialUp = DialUp::PhoneBook;
+  std::string cancelAfter{};  // Cancel is pressed once a log line beginning with this text was logged
   std::function<void(CaseRun&)> check{};
 };
 
@@ -47,6 +50,7 @@ struct CaseRun {
   std::unique_ptr<testsupport::SmtpSink> sink;
   std::unique_ptr<testsupport::PostfixServer> postfix;
   TScriptVantorel* window = nullptr;
+  std::unique_ptr<TTimer> cancel;
 
   std::string Local(const std::string& name) const { return dir.File(name); }
   std::string PhoneBook(const std::string& name) const { return dir.File("dialup/" + name); }
@@ -89,7 +93,7 @@ class MailDialTest : public testing::TestWithParam<MailCase> {
 
 void StartServer(const MailCase& c, CaseRun& run, const testsupport::TempHome& home) {
   if (c.server == Mail::Sink) {
-    run.sink = std::make_unique<testsupport::SmtpSink>();
+    run.sink = std::make_unique<testsupport::SmtpSink>(testsupport::SmtpSink::Options{c.faults});
     ASSERT_TRUE(run.sink->Started()) << run.sink->Error();
     run.port = run.sink->Port();
   } else if (c.server == Mail::Postfix) {
@@ -135,6 +139,19 @@ TEST_P(MailDialTest, LogAndEffectsMatch) {
       nullptr, TScriptVantorel::Setup{arguments, ProgramFolder(), [] { return FixedNow(); }, &desktop});
   window->OnEndProcess = [](int) {};
   run.window = window.get();
+  if (!c.cancelAfter.empty()) {
+    // The button is pressed from a timer, inside the wait of the command that logged the line.
+    window->OnLogLine = [&run, &c](const std::string& line) {
+      if (line.rfind(c.cancelAfter, 0) == 0 && !run.cancel) {
+        run.cancel = std::make_unique<TTimer>(nullptr);
+        run.cancel->SetInterval(10);
+        run.cancel->OnTimer = [&run](TObject*) {
+          run.cancel->SetEnabled(false);
+          run.window->Button1Click(nullptr);
+        };
+      }
+    };
+  }
   window->FormCreate(nullptr);
   window->StartaTimer(nullptr);
 
@@ -148,6 +165,7 @@ TEST_P(MailDialTest, LogAndEffectsMatch) {
   if (c.check) {
     c.check(run);
   }
+  run.cancel.reset();
   window->FormDestroy(nullptr);
 }
 
@@ -206,6 +224,18 @@ const MailCase kCases[] = {
                Contains(run.sink->Envelope(1), R"("rcpt_tos": ["to@example.test", "to@example.test"])"))
                << run.sink->Envelope(1);
          }},
+    // Cancel during a send that waits for a silent server ends the send and, as a failure while Cancel is
+    // pending, the walk.
+    {.name = "cancel_send",
+     .server = Mail::Sink,
+     .faults = {"silent"},
+     .cancelAfter = " SENDEMAIL",
+     .check =
+         [](CaseRun& run) {
+           EXPECT_TRUE(run.window->Aborted());
+           EXPECT_TRUE(run.window->RunFailed());
+           EXPECT_EQ(run.sink->MessageCount(), 0);
+         }},
     // A connection that is already up is left alone: no dialer, and HANGUP does not take it down.
     {.name = "dial_already_up",
      .check =
@@ -223,6 +253,9 @@ const MailCase kCases[] = {
            const std::string calls = ReadFile(run.PhoneBook("calls.log"));
            EXPECT_EQ(calls, "store Office user joe password removed\ndial Office user joe\nhangup Office\n");
            EXPECT_FALSE(Contains(calls, "s3cret"));
+           // A dial state the component reports reaches the log.
+           run.window->DialUp->OnStatusChange(run.window->DialUp, "Connected");
+           EXPECT_EQ(LogOf(*run.window).back(), "   ---> Dial: Connected");
          }},
     // A dial that ends without a connection ends the run, which still saves its history.
     {.name = "dial_fails",
