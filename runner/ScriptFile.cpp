@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
@@ -73,6 +74,7 @@ std::string OpenInclude(std::vector<Source>& open, const std::string& trimmed,
   CheckCycle(open, canonical, name);
   TStringList lines;
   LoadScriptFile(found, lines);
+  SkipByteOrderMark(lines);
   if (lineCount + static_cast<std::size_t>(lines.Count()) > static_cast<std::size_t>(kMaxScriptLines)) {
     throw Exception("The script has more than " + IntToStr(kMaxScriptLines) + " lines");
   }
@@ -81,6 +83,13 @@ std::string OpenInclude(std::vector<Source>& open, const std::string& trimmed,
 }
 
 }  // namespace
+
+void SkipByteOrderMark(TStrings& lines) {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (lines.Count() > 0 && lines[0].starts_with(kMark)) {
+    lines.Put(0, lines[0].substr(kMark.size()));
+  }
+}
 
 void ExpandIncludes(TStrings& script, const std::string& scriptPath, const std::string& programFolder) {
   // One pass that reads each included file's lines right after its include line, which is the same as

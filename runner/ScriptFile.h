@@ -10,6 +10,9 @@
 inline constexpr int kMaxScriptLines = 8'000'000;
 inline constexpr int kMaxIncludeDepth = 64;
 
+// Drops a UTF-8 byte-order mark at the start of the first line, as editors write it before "HOST=".
+void SkipByteOrderMark(TStrings& lines);
+
 // Expands "#INCLUDE name" lines in place, also inside included files. A file is looked for as named,
 // then (for a name without "/") beside the program and in its "Scripts" folder. A found file's line
 // becomes "; Included file NAME..." followed by the file's lines; a missing one becomes a MESSAGE line

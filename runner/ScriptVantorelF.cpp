@@ -11,9 +11,11 @@
 #include "runner/DialUpCommands.h"
 #include "runner/FtpCommands.h"
 #include "runner/FtpEvents.h"
+#include "runner/HistoryFile.h"
 #include "runner/InterpreterCommands.h"
 #include "runner/LineRewriter.h"
 #include "runner/LocalFileCommands.h"
+#include "runner/LogLine.h"
 #include "runner/MailCommands.h"
 #include "runner/RemoteFileCommands.h"
 #include "runner/RemoteListing.h"
@@ -360,16 +362,19 @@ void TScriptVantorel::FTPStatus(TNetSock*, const std::string& status) {
 // ---- The run log ----------------------------------------------------------------------------------------
 
 void TScriptVantorel::AddLogLine(const std::string& text) {
+  // One logged text is one line whatever bytes it holds: control bytes are shown escaped, so that neither
+  // a NUL nor a line break in a listed name or a script line cuts or splits what the history keeps.
+  const std::string line = LogLineText(text);
   if (fPendingLines > 0) {
     fPendingLog += "\r\n";
   }
-  fPendingLog += text;
+  fPendingLog += line;
   ++fPendingLines;
   if (!fLogRefresh->Enabled()) {
     fLogRefresh->SetEnabled(true);
   }
   if (OnLogLine) {
-    OnLogLine(text);
+    OnLogLine(line);
   }
 }
 
@@ -395,6 +400,7 @@ void TScriptVantorel::RunScript() {
   fState.aborted = false;
   fState.disconnecting = false;
   fRunFailed = false;
+  fHistoryFailed = false;
   fPendingLog.clear();
   fPendingLines = 0;
   Memo2->Lines()->Clear();
@@ -421,6 +427,7 @@ void TScriptVantorel::RunScript() {
 
 void TScriptVantorel::LoadAndRun(TStringList& script) {
   LoadScriptFile(fScriptPath.empty() ? Argument(1) : fScriptPath, script);
+  SkipByteOrderMark(script);
   ExpandIncludes(script, fScriptPath, fProgramFolder);
   UnscrambleScriptFields(script);
   ExecuteScriptLines(script);
@@ -452,15 +459,18 @@ void TScriptVantorel::EndLog() {
   AddLogLine("");
   try {
     SaveHistory();
-  } catch (const Exception&) {
-    // A history that cannot be written does not keep the window open: it closes all the same.
+  } catch (const Exception& error) {
+    // A history that cannot be written does not keep the window open, but the run is not a success.
+    fHistoryFailed = true;
+    std::fprintf(stderr, "%s\n", error.Message().c_str());
+    std::fflush(stderr);
   }
 }
 
-// The history file: the memo's lines, each followed by CR LF.
+// The history file: the memo's lines, each followed by CR LF, put in place whole.
 void TScriptVantorel::SaveHistory() {
   FlushLog();
-  Memo2->Lines()->SaveToFile(fHistoryFile);
+  WriteHistoryFile(fHistoryFile, Memo2->Lines()->Text());
 }
 
 // ---- The interpreter and its rooms, under the names the window keeps ------------------------------------

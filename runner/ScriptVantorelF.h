@@ -123,8 +123,8 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   void FTPDisconnect(TNetSock* sender);
   void FTPStatus(TNetSock* sender, const std::string& status);
 
-  // The exit status of the run: 1 after "Error: ", else 0.
-  int ExitStatus() const { return fRunFailed ? 1 : 0; }
+  // The exit status of the run: 1 after "Error: " or when the history could not be saved, else 0.
+  int ExitStatus() const { return fRunFailed || fHistoryFailed ? 1 : 0; }
   // Called by Holdup to end the process at once; the default exits.
   std::function<void(int exitStatus)> OnEndProcess;
   // Receives every log line as it is added (standard output without a display).
@@ -252,6 +252,7 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   RunState fState;
   bool fTerminating = false;
   bool fRunFailed = false;
+  bool fHistoryFailed = false;
   bool fClosed = false;
   bool fHandlesExceptions = false;
   // Log lines not yet in Memo2, joined with CR LF, and their number.

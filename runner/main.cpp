@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   // A reader of standard output that went away must not end the run before its log is saved.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes the write that passes it fail with its error, reported like any other.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Before any thread starts, so that every thread keeps the signals blocked.
   CancelSignals signals(plat::MainLoop());
 

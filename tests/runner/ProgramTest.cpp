@@ -27,6 +27,7 @@ using namespace runnertest;
 struct ProgramRun {
   int status = -1;
   std::string output;
+  std::string errors;  // standard error
 };
 
 // The environment of this process with VANTOREL_DISPLAY=headless and the extra entries ("NAME=value").
@@ -65,9 +66,13 @@ ProgramRun RunProgramAt(const std::string& program, const std::vector<std::strin
 
   int pipeFds[2];
   EXPECT_EQ(pipe(pipeFds), 0);
+  testsupport::TempDir errorFolder;
+  const std::string errorFile = errorFolder.File("stderr");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -101,6 +106,7 @@ ProgramRun RunProgramAt(const std::string& program, const std::vector<std::strin
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.errors = testsupport::ReadFile(errorFile);
   return run;
 }
 
@@ -250,6 +256,82 @@ TEST(ProgramTest, SigtermDuringADownloadActsAsCancel) {
   EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script get.ftp ****");
   EXPECT_EQ(run.output.find("never"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFile(dir.File("get.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+}
+
+// Bytes that a C string would lose: a byte-order mark before the first line, a NUL inside a line. Every line
+// after them reaches standard output and the history.
+TEST(ProgramTest, TheHistoryHoldsEveryLineWhateverBytesTheLinesHold) {
+  testsupport::TempDir dir;
+  dir.Write("odd.ftp",
+            "\xEF\xBB\xBF"
+            "CHARVARIABLE first\r\nCHARVARIABLE a" +
+                std::string(1, '\0') + "b\r\nCHARVARIABLE after\r\n");
+  const ProgramRun run = RunProgram({dir.File("odd.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> expected = {"**** <date time>: Start script odd.ftp ****",
+                                             "",
+                                             " CHARVARIABLE first",
+                                             " CHARVARIABLE a\\x00b",
+                                             " CHARVARIABLE after",
+                                             "",
+                                             "**** <date time>: End script odd.ftp ****",
+                                             ""};
+  EXPECT_EQ(MaskLog(SplitLines(run.output)), expected);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("odd.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+}
+
+// The history replaces what lies at its name without following it: a link planted there is replaced by
+// the file, and the file it pointed to keeps its bytes. A name that cannot be written is said on standard
+// error and ends the run with status 1.
+TEST(ProgramTest, TheHistoryIsPutInPlaceWholeOrTheFailureIsSaid) {
+  testsupport::TempDir dir;
+  testsupport::TempDir elsewhere;
+  const std::string victim = elsewhere.Write("victim.txt", "keep me");
+  dir.Write("run.ftp", "CHARVARIABLE one\r\n");
+  ASSERT_EQ(symlink(victim.c_str(), dir.File("run.History.txt").c_str()), 0);
+  const ProgramRun linked = RunProgram({dir.File("run.ftp")}, dir.Path());
+  EXPECT_EQ(linked.status, 0);
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File("run.History.txt"))));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("run.History.txt")), ReplaceAll(linked.output, "\n", "\r\n"));
+
+  std::filesystem::create_directory(dir.File("blocked.History.txt"));
+  dir.Write("blocked.ftp", "CHARVARIABLE one\r\n");
+  const ProgramRun blocked = RunProgram({dir.File("blocked.ftp")}, dir.Path());
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_NE(blocked.errors.find("Cannot save the history " + dir.File("blocked.History.txt") + ": "),
+            std::string::npos)
+      << blocked.errors;
+  // No temporary file is left beside it.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 4);  // run.ftp, run.History.txt, blocked.ftp, blocked.History.txt
+}
+
+// A file-size limit smaller than a download: the write fails with its error, the run goes on and saves
+// its history instead of being killed.
+TEST(ProgramTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
+  testsupport::TempHome home;
+  testsupport::FtpTestServer server;
+  ASSERT_TRUE(server.Started()) << server.Error();
+  testsupport::TempDir dir;
+  testsupport::TempDir serverFiles;
+  std::filesystem::copy_file(serverFiles.Write("big.bin", std::string(200000, 'x')),
+                             server.Root() + "/big.bin");
+  dir.Write("limit.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                             "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET big.bin big.bin\r\n"
+                             "IF SUCCESS\r\nCHARVARIABLE succeeded\r\nENDIF\r\nCHARVARIABLE after\r\n");
+  // 16 blocks of 512 bytes: the history fits, the download does not.
+  const ProgramRun run = RunProgramAt("/bin/sh",
+                                      {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"",
+                                       testsupport::BinaryDir() + "/bin/ostwick", dir.File("limit.ftp")},
+                                      dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(" CHARVARIABLE after"), std::string::npos);
+  EXPECT_EQ(run.output.find("succeeded"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("limit.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
 }
 
 TEST(ProgramTest, HeadlessWindowIsWrittenToPngShowingTheLog) {

@@ -35,6 +35,17 @@ TEST(ScriptFileTest, IncludedLinesReplaceTheIncludeInOrder) {
                                       "C", "D", "Message \"File  not found!!\"", "last"}));
 }
 
+// A byte-order mark before the first line of an included file is no part of that line.
+TEST(ScriptFileTest, AnIncludedFileStartsAfterItsByteOrderMark) {
+  testsupport::TempDir dir;
+  dir.Write("marked.inc", "\xEF\xBB\xBFHOST=example\r\n\xEF\xBB\xBFsecond\r\n");
+  TStringList script;
+  script.Add("#INCLUDE " + dir.File("marked.inc"));
+  ExpandIncludes(script, "", dir.Path() + "/");
+  EXPECT_EQ(Lines(script), (std::vector<std::string>{"; Included file marked.inc...", "HOST=example",
+                                                     "\xEF\xBB\xBFsecond"}));
+}
+
 TEST(ScriptFileTest, IncludeCyclesAndDepthEndWithAnError) {
   testsupport::TempDir dir;
   dir.Write("a.inc", "#INCLUDE " + dir.File("b.inc") + "\r\n");
