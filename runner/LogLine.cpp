@@ -4,10 +4,15 @@
 
 namespace {
 
-// TAB and a CR are kept as they are: neither ends a line of the log (only CR LF does, and the LF is
-// escaped).
 bool IsControlByte(unsigned char c) {
   return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
+}
+
+// Bytes kept as they are: text, TAB, CR, and the LF of a CR LF pair, which the log shows as a line break
+// (a reply text ending in CR LF is followed by an empty line); a lone LF is escaped.
+bool IsKept(std::string_view text, std::size_t k) {
+  const auto c = static_cast<unsigned char>(text[k]);
+  return !IsControlByte(c) || (c == '\n' && k > 0 && text[k - 1] == '\r');
 }
 
 void AppendEscaped(std::string& out, unsigned char c) {
@@ -27,7 +32,7 @@ std::string LogLineText(std::string_view text, std::size_t maxBytes) {
   // Runs of plain bytes are copied whole; only control bytes are looked at one by one.
   while (i < text.size()) {
     std::size_t end = i;
-    while (end < text.size() && !IsControlByte(static_cast<unsigned char>(text[end]))) {
+    while (end < text.size() && IsKept(text, end)) {
       ++end;
     }
     const std::size_t room = maxBytes - out.size();

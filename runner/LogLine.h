@@ -8,7 +8,7 @@
 // One logged line is cut beyond this many bytes (after escaping), with a visible mark.
 inline constexpr std::size_t kMaxLogLineBytes = std::size_t{1} << 20;
 
-// The text of one log line: control bytes other than TAB and CR (NUL, LF, ESC, DEL, ...) shown as "\xHH",
-// so that nothing that follows them is lost or split off, and a line longer than maxBytes cut there with
-// " ...[N more bytes cut]" appended.
+// The text of one logged line: control bytes other than TAB, CR and the LF of CR LF (NUL, a lone LF, ESC,
+// DEL, ...) shown as "\xHH", so that nothing that follows them is lost or split off, and a line longer than
+// maxBytes cut there with " ...[N more bytes cut]" appended.
 std::string LogLineText(std::string_view text, std::size_t maxBytes = kMaxLogLineBytes);

@@ -17,7 +17,8 @@ TEST(LogLineTest, ControlBytesAreShownEscapedAndNothingAfterThemIsLost) {
   const Case cases[] = {
       {"plain", "plain"},
       {"a\0b and more"s, "a\\x00b and more"},
-      {"two\r\nlines", "two\r\\x0Alines"},
+      {"two\r\nlines", "two\r\nlines"},
+      {"lone\nfeed\n", "lone\\x0Afeed\\x0A"},
       {"lone\rreturn", "lone\rreturn"},
       {"\x1B[31mred\x7F", "\\x1B[31mred\\x7F"},
       {"tab\tstays", "tab\tstays"},
