@@ -1,5 +1,6 @@
 #include "runner/ScriptVantorelF.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,6 +30,9 @@
 namespace {
 
 constexpr unsigned kHoldupInterval = 30000;
+// After Cancel, a reply of the server (the end of an aborted transfer, QUIT's reply) is waited for at most
+// this long, so that a cancelled run ends promptly whatever the server does.
+constexpr int kCancelledReplyWait = 2000;
 // New log lines reach the memo in batches at most this long after they were logged: appending to the
 // memo and painting it cost time in proportion to its text, which a batch pays once.
 constexpr unsigned kLogRefreshInterval = 100;
@@ -284,12 +288,29 @@ void TScriptVantorel::TTimeOutTimer(TObject*) {
   fRooms->ftpEvents.TransferTimedOut();
 }
 
-// Cancel: the walk ends before its next line, and each family stops what it runs.
+// Cancel: the walk ends before its next line, and each family stops what it runs. A run cancelled while
+// it runs ends with status 1 and says so on standard error.
 void TScriptVantorel::Button1Click(TObject*) {
+  if (fRunning && fCancelStatus == 0) {
+    fCancelStatus = 1;
+    std::fputs("cancelled\n", stderr);
+    std::fflush(stderr);
+  }
+  const int timeout = FTP->Timeout();
+  FTP->SetTimeout(timeout > 0 ? std::min(timeout, kCancelledReplyWait) : kCancelledReplyWait);
   fState.aborted = true;
   for (CommandFamily* family : fRooms->families) {
     family->Cancel();
   }
+}
+
+void TScriptVantorel::CancelBySignal(int signal) {
+  if (fRunning && fCancelStatus == 0) {
+    fCancelStatus = 128 + signal;
+    std::fputs("cancelled\n", stderr);
+    std::fflush(stderr);
+  }
+  Button1Click(nullptr);
 }
 
 void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error) {
@@ -401,6 +422,8 @@ void TScriptVantorel::RunScript() {
   fState.disconnecting = false;
   fRunFailed = false;
   fHistoryFailed = false;
+  fCancelStatus = 0;
+  fRunning = true;
   fPendingLog.clear();
   fPendingLines = 0;
   Memo2->Lines()->Clear();
@@ -417,6 +440,7 @@ void TScriptVantorel::RunScript() {
     }
   }
   EndLog();
+  fRunning = false;
   if (CloseWhenRunEnds) {
     Update();  // the last picture of the window shows the whole log
     CloseAfterRun();

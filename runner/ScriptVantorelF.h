@@ -123,8 +123,13 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   void FTPDisconnect(TNetSock* sender);
   void FTPStatus(TNetSock* sender, const std::string& status);
 
-  // The exit status of the run: 1 after "Error: " or when the history could not be saved, else 0.
-  int ExitStatus() const { return fRunFailed || fHistoryFailed ? 1 : 0; }
+  // The exit status of the run: 128 + the signal for a run cancelled by a signal, 1 for one cancelled by
+  // the Cancel button, after "Error: " or when the history could not be saved, else 0.
+  int ExitStatus() const { return fCancelStatus != 0 ? fCancelStatus : fRunFailed || fHistoryFailed ? 1 : 0; }
+  // Cancel by a signal (SIGINT, SIGTERM): as the Cancel button, with the exit status 128 + signal.
+  void CancelBySignal(int signal);
+  // True from the start of the run until its history is saved.
+  bool Running() const { return fRunning; }
   // Called by Holdup to end the process at once; the default exits.
   std::function<void(int exitStatus)> OnEndProcess;
   // Receives every log line as it is added (standard output without a display).
@@ -253,6 +258,8 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   bool fTerminating = false;
   bool fRunFailed = false;
   bool fHistoryFailed = false;
+  bool fRunning = false;
+  int fCancelStatus = 0;  // the exit status of a cancelled run; 0 while it is not cancelled
   bool fClosed = false;
   bool fHandlesExceptions = false;
   // Log lines not yet in Memo2, joined with CR LF, and their number.

@@ -1,5 +1,7 @@
 // The runner: `ostwick SCRIPT [PARAMS...]` runs the script once in its window, logs every step, saves the
-// log beside the script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ".
+// log beside the script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ",
+// its history could not be saved or Cancel ended it; a run ended by SIGINT or SIGTERM ends with 128 + the
+// signal and "cancelled" on standard error.
 // Without a display (the headless backend) the window is not seen: its log lines also go to standard
 // output, and the program ends as soon as the history is saved.
 #include <csignal>
@@ -30,6 +32,11 @@ void WriteLogLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+[[noreturn]] void EndAtOnce(int signal) {
+  std::fflush(stdout);
+  std::_Exit(128 + signal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,11 +63,22 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::_Exit(exitStatus);
   };
-  signals.OnSignal = [form](int) { form->Button1Click(nullptr); };
+  // A signal while the script runs cancels it; one more, or one after the history is saved, ends the
+  // process at once: nothing is left that a wait could save.
+  bool cancelled = false;
+  signals.OnSignal = [form, &cancelled](int signal) {
+    if (cancelled || !form->Running()) {
+      EndAtOnce(signal);
+    }
+    cancelled = true;
+    form->CancelBySignal(signal);
+  };
   Application->Run();
 
   const int exitStatus = form->ExitStatus();
-  signals.OnSignal = nullptr;
+  // The window goes with its FTP client, which says QUIT and waits for the reply (at most about two
+  // seconds after a cancel).
+  signals.OnSignal = EndAtOnce;
   FreeApplication();
   FreeFlxApplication();
   plat::ShutdownDisplay();

@@ -361,6 +361,7 @@ TEST_F(WindowTest, CancelStopsTheWalkBeforeTheNextLineAndTheLogIsSaved) {
   EXPECT_EQ(runner.desktop.messages.size(), 3u);
   EXPECT_TRUE(Window().Aborted());
   EXPECT_FALSE(Window().RunFailed());
+  EXPECT_EQ(Window().ExitStatus(), 1);  // a cancelled run is no success
   const std::vector<std::string> log = MaskLog(runner.Log());
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script script.ftp ****");

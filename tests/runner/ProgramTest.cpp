@@ -1,5 +1,6 @@
 // The `ostwick` program run as a child process on the headless backend: exit status, log lines on standard
-// output, the history file, a missing argument, SIGTERM acting as Cancel, and the picture of its window.
+// output, the history file, a missing argument, SIGTERM and SIGINT acting as Cancel, and the picture of its
+// window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -211,51 +213,82 @@ TEST(ProgramTest, WithoutArgumentTheHistoryGoesToTheCurrentFolder) {
   EXPECT_EQ(testsupport::ReadFile(dir.File(".History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
 }
 
-TEST(ProgramTest, SigtermDuringALoopActsAsCancel) {
-  testsupport::TempDir dir;
-  dir.Write("loop.ftp", ":top\r\nCHARVARIABLE tick\r\nGOTO top\r\nCHARVARIABLE never\r\n");
-  int ticks = 0;
-  const ProgramRun run =
-      RunProgram({dir.File("loop.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
-        if (line == " CHARVARIABLE tick" && ++ticks == 100) {
-          kill(pid, SIGTERM);
-        }
-      });
-  EXPECT_EQ(run.status, 0);
-  EXPECT_GE(ticks, 100);
-  const std::vector<std::string> log = MaskLog(SplitLines(run.output));
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script loop.ftp ****");
-  EXPECT_EQ(run.output.find("never"), std::string::npos);
-  EXPECT_EQ(testsupport::ReadFile(dir.File("loop.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
-}
-
-TEST(ProgramTest, SigtermDuringADownloadActsAsCancel) {
+// A signal during a loop or a stalled download acts as Cancel: the next line is not run, the history ends
+// with the end line and is saved, standard error says "cancelled" and the status is 128 + the signal. The
+// server then never answers QUIT: the process still goes within about two seconds instead of waiting for
+// the reply (60 seconds).
+TEST(ProgramTest, SignalsCancelTheRunWhichEndsPromptlyWithTheSignalsStatus) {
   testsupport::TempHome home;
   // The server sends half of the file and then neither sends nor closes: only Cancel ends the download.
-  testsupport::FtpTestServer server({{"stall"}});
+  testsupport::FtpTestServer server({{"stall", "silent-quit"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  testsupport::TempDir files;
+  std::filesystem::copy_file(files.Write("big.bin", std::string(200000, 'x')), server.Root() + "/big.bin");
+  const std::string loop = ":top\r\nCHARVARIABLE tick\r\nGOTO top\r\nCHARVARIABLE never\r\n";
+  const std::string download = "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                               "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET big.bin big.bin\r\n"
+                               "CHARVARIABLE never\r\n";
+  struct Case {
+    const char* name;
+    const std::string& script;
+    std::string trigger;  // the log line after whose `at`-th appearance the signal is sent
+    int at;
+    int signal;
+    int status;
+  };
+  const Case cases[] = {
+      {"loop", loop, " CHARVARIABLE tick", 20, SIGTERM, 143},
+      {"loop", loop, " CHARVARIABLE tick", 20, SIGINT, 130},
+      {"get", download, "   ---> Starting transaction...", 1, SIGTERM, 143},
+      {"get", download, "   ---> Starting transaction...", 1, SIGINT, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.signal));
+    testsupport::TempDir dir;
+    dir.Write(std::string(c.name) + ".ftp", c.script);
+    std::chrono::steady_clock::time_point signalled{};
+    int seen = 0;
+    const ProgramRun run = RunProgram({dir.File(std::string(c.name) + ".ftp")}, dir.Path(),
+                                      [&](const std::string& line, pid_t pid) {
+                                        if (line == c.trigger && ++seen == c.at) {
+                                          signalled = std::chrono::steady_clock::now();
+                                          kill(pid, c.signal);
+                                        }
+                                      });
+    const auto afterSignal = std::chrono::steady_clock::now() - signalled;
+    ASSERT_GE(seen, c.at) << run.output;
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, "cancelled\n");
+    const std::vector<std::string> log = MaskLog(SplitLines(run.output));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script " + std::string(c.name) + ".ftp ****");
+    EXPECT_EQ(run.output.find("never"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(dir.File(std::string(c.name) + ".History.txt")),
+              ReplaceAll(run.output, "\n", "\r\n"));
+    EXPECT_LT(afterSignal, std::chrono::seconds(10));
+  }
+}
+
+// Once the history is saved the process only says QUIT: a signal then ends it at once, whatever the
+// server does, and a second signal during a cancel does the same.
+TEST(ProgramTest, ASignalAfterTheHistoryIsSavedEndsTheProcessAtOnce) {
+  testsupport::TempHome home;
+  testsupport::FtpTestServer server({{"silent-quit"}});
   ASSERT_TRUE(server.Started()) << server.Error();
   testsupport::TempDir dir;
-  dir.Write("big.bin", std::string(200000, 'x'));
-  std::rename(dir.File("big.bin").c_str(), (server.Root() + "/big.bin").c_str());
-  dir.Write("get.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
-                           "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET big.bin big.bin\r\n"
-                           "CHARVARIABLE never\r\n");
-  bool signalled = false;
+  dir.Write("open.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                            "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\n");
+  std::chrono::steady_clock::time_point signalled{};
   const ProgramRun run =
-      RunProgram({dir.File("get.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
-        if (line == "   ---> Starting transaction..." && !signalled) {
-          signalled = true;
+      RunProgram({dir.File("open.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
+        if (line.find(": End script open.ftp ****") != std::string::npos) {
+          signalled = std::chrono::steady_clock::now();
           kill(pid, SIGTERM);
         }
       });
-  EXPECT_TRUE(signalled);
-  EXPECT_EQ(run.status, 0);
-  const std::vector<std::string> log = MaskLog(SplitLines(run.output));
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[log.size() - 2], "**** <date time>: End script get.ftp ****");
-  EXPECT_EQ(run.output.find("never"), std::string::npos);
-  EXPECT_EQ(testsupport::ReadFile(dir.File("get.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+  EXPECT_EQ(run.status, 143);
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(10));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("open.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
 }
 
 // Bytes that a C string would lose: a byte-order mark before the first line, a NUL inside a line. Every line

@@ -181,6 +181,7 @@ TEST_F(RunnerFormTest, ShownItRunsAndCancelEndsTheRun) {
     fDisplay->Click(ScreenPoint(form->Button1, 10, 10));
   });
   EXPECT_TRUE(form->Aborted());
+  EXPECT_EQ(form->ExitStatus(), 1);
   EXPECT_TRUE(LogHas(form, "   ---> Waiting for the file \"" + fDir.File("never.txt") + "\"..."));
   EXPECT_FALSE(LogHas(form, " CHARVARIABLE after"));
   EXPECT_TRUE(LogHas(form, "**** 2024-06-05 14:07:09: End script script.ftp ****"));

@@ -9,6 +9,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   multiline        multi-line replies to CWD, with a middle line that is neither numbered nor indented
   user-230         230 to USER, no PASS needed
   quit-421         421 to QUIT
+  silent-quit      QUIT never answered (the connection stays open)
   size-500         500 to SIZE
   pwd-noquote      PWD answered without double quotes
   rnfr-352         352 to RNFR
@@ -103,6 +104,8 @@ class FaultyHandler(FTPHandler):
         if "quit-421" in self.faults:
             self.respond("421 Service closing control connection.")
             self.close_when_done()
+            return
+        if "silent-quit" in self.faults:
             return
         super().ftp_QUIT(line)
 
