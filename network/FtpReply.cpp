@@ -15,6 +15,13 @@ int ReplyNumberOf(const std::string& line) {
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+bool HasReplyCode(const std::string& line) {
+  if (line.size() < 3 || line[0] < '1' || line[0] > '5' || !IsAsciiDigit(line[1]) || !IsAsciiDigit(line[2])) {
+    return false;
+  }
+  return line.size() == 3 || line[3] == ' ' || line[3] == '-' || line[3] == '\r' || line[3] == '\n';
+}
+
 bool IsContinuationLine(const std::string& line) {
   return (!line.empty() && line[0] == ' ') || (line.size() >= 4 && line[3] == '-');
 }

@@ -8,6 +8,9 @@
 // The number formed by the leading digits of the line (at most 10 of them), 0 when there are none.
 // Values beyond the 32-bit range are held at its maximum.
 int ReplyNumberOf(const std::string& line);
+// Whether the line starts as every first line of a reply must: three digits, the first from 1 to 5, then a
+// blank, a hyphen or the line end.
+bool HasReplyCode(const std::string& line);
 // A line of a multi-line reply that another line follows: it starts with a blank or has "-" as its
 // fourth character.
 bool IsContinuationLine(const std::string& line);

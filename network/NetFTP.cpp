@@ -108,23 +108,32 @@ std::string TNetFTP::CompleteReplyLine(const std::string& line) {
   return line;
 }
 
+// The first line of a reply must carry its code: anything else is not an answer to the command.
+std::string TNetFTP::FirstReplyLine(const std::string& line) {
+  CompleteReplyLine(line);
+  if (!HasReplyCode(line)) {
+    throw ESockError("Reply Without A Code");
+  }
+  return line;
+}
+
 // The rest of a reply whose first line is `first`; the result is its last line. A reply whose first line
-// is a number and "-" ends with the line that starts with the same number and a blank; other lines that
-// start with a blank or have "-" as their fourth character are followed by one more line. Each further
-// line is echoed and handed to `onLine`.
-std::string TNetFTP::ReadContinuation(const std::string& first, const ReplyLineCheck& onLine) {
-  const std::string code = first.size() >= 4 && first[3] == '-' ? first.substr(0, 3) : std::string();
-  const bool numbered = code.size() == 3 && ReplyNumberOf(code) >= 100;
+// is a number and "-" ends with the line that starts with the same number and a blank; any other first
+// line is the whole reply. Each further line is echoed and handed to `onLine`. The whole reply must have
+// arrived by `deadline`.
+std::string TNetFTP::ReadContinuation(const std::string& first, plat::TimePoint deadline,
+                                      const ReplyLineCheck& onLine) {
+  const bool multiLine = first[3] == '-';
   auto lastLine = [&](const std::string& line, int count) {
-    return numbered ? count > 0 && line.size() >= 4 && line.compare(0, 3, code) == 0 && line[3] == ' '
-                    : !IsContinuationLine(line);
+    return !multiLine ||
+           (count > 0 && line.size() >= 4 && line.compare(0, 3, first, 0, 3) == 0 && line[3] == ' ');
   };
   std::string line = first;
   for (int count = 0; !lastLine(line, count); ++count) {
     if (count >= kMaxReplyLines) {
       throw ESockError("Reply Too Long");
     }
-    line = CompleteReplyLine(ReadLn());
+    line = CompleteReplyLine(ReadLnBefore(deadline));
     ReportStatus(kReportReplies, TrimRight(line));
     if (onLine) {
       onLine(line, false);
@@ -133,13 +142,48 @@ std::string TNetFTP::ReadContinuation(const std::string& first, const ReplyLineC
   return line;
 }
 
-std::string TNetFTP::CommandReply(const std::string& command, const ReplyLineCheck& onLine) {
-  ControlWait wait(fControlWaits);
-  const std::string first = CompleteReplyLine(TNetSock::Transaction(command));
-  if (onLine) {
-    onLine(first, true);
+// A reply that cannot be read whole (not in time, cut off, too long, without a code) leaves the
+// connection out of step with its commands: whatever arrives later would be taken as the answer to the
+// next command. The connection is ended, so that later commands fail for want of one.
+std::string TNetFTP::InStep(const std::function<std::string()>& read) {
+  try {
+    return read();
+  } catch (const ESockError&) {
+    EndControlConnection();
+    throw;
   }
-  return ReadContinuation(first, onLine);
+}
+
+void TNetFTP::EndControlConnection() {
+  if (!Connected()) {
+    return;  // the server closed it: the socket layer has already
+  }
+  IgnoreFailures([this] { CloseConnection(); });  // the reply's failure is the one raised
+  ReportStatus(kReportReplies, "Disconnected");
+}
+
+// A command line the socket layer would cut (longer than its send bound, or holding a zero byte) or that
+// would read as more than one line is refused before anything is sent.
+void TNetFTP::CheckCommandLine(const std::string& command) {
+  if (command.size() + 2 > kMaxWriteText) {
+    throw ESockError("Command Too Long");
+  }
+  if (command.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    throw ESockError("Line End In Command");
+  }
+}
+
+std::string TNetFTP::CommandReply(const std::string& command, const ReplyLineCheck& onLine) {
+  CheckCommandLine(command);
+  ControlWait wait(fControlWaits);
+  return InStep([&] {
+    const plat::TimePoint deadline = TimeoutDeadline();
+    const std::string first = FirstReplyLine(TransactionBefore(command, deadline));
+    if (onLine) {
+      onLine(first, true);
+    }
+    return ReadContinuation(first, deadline, onLine);
+  });
 }
 
 std::string TNetFTP::Transaction(const std::string& command) {
@@ -148,12 +192,18 @@ std::string TNetFTP::Transaction(const std::string& command) {
 
 std::string TNetFTP::ReadReply(std::string* firstLine) {
   ControlWait wait(fControlWaits);
-  const std::string first = CompleteReplyLine(ReadLn());
-  ReportStatus(kReportReplies, TrimRight(first));
-  if (firstLine != nullptr) {
-    *firstLine = first;
-  }
-  return ReadContinuation(first, nullptr);
+  return InStep([&] {
+    const plat::TimePoint deadline = TimeoutDeadline();
+    const std::string line = ReadLnBefore(deadline);
+    if (!line.empty()) {
+      ReportStatus(kReportReplies, TrimRight(line));
+    }
+    const std::string first = FirstReplyLine(line);
+    if (firstLine != nullptr) {
+      *firstLine = first;
+    }
+    return ReadContinuation(first, deadline, nullptr);
+  });
 }
 
 void TNetFTP::DropStaleData() {

@@ -127,6 +127,10 @@ class TNetFTP : public TNetSock {
   void SetRemoteDirFile(const std::string& value) { fRemoteDirFile = value; }
   const std::string& CacheFolder() const { return fCacheFolder; }
   void SetCacheFolder(const std::string& value) { fCacheFolder = value; }
+  // How long a listing's data may pause, in milliseconds, before the listing fails; 0 takes Timeout
+  // (and when that is 0 too, a listing waits for its data without a bound).
+  int DataTimeout() const { return fDataTimeout; }
+  void SetDataTimeout(int value) { fDataTimeout = value; }
 
   // --- Login and commands ---
   void Connect() override;
@@ -206,7 +210,12 @@ class TNetFTP : public TNetSock {
   using ReplyLineCheck = std::function<void(const std::string& line, bool first)>;
 
   std::string CompleteReplyLine(const std::string& line);
-  std::string ReadContinuation(const std::string& first, const ReplyLineCheck& onLine);
+  std::string FirstReplyLine(const std::string& line);
+  std::string ReadContinuation(const std::string& first, plat::TimePoint deadline,
+                               const ReplyLineCheck& onLine);
+  std::string InStep(const std::function<std::string()>& read);
+  void EndControlConnection();
+  static void CheckCommandLine(const std::string& command);
   std::string CommandReply(const std::string& command, const ReplyLineCheck& onLine);
   std::string ReadReply(std::string* firstLine = nullptr);
   void DropStaleData();
@@ -228,6 +237,9 @@ class TNetFTP : public TNetSock {
   void AcceptData(const TransferOp& op);
   void DataPhase(const DataRequest& request);
   void ListLines(const DataRequest& request);
+  void WaitForListingData(plat::TimePoint& deadline);
+  plat::TimePoint DataDeadline() const;
+  void TakeListingLine(const DataRequest& request, std::string line);
   void FinishData(const DataRequest& request, std::int64_t announced);
   void CheckArrivedBytes(const DataRequest& request, std::int64_t announced);
   void CollectLeftoverReply();
@@ -248,6 +260,8 @@ class TNetFTP : public TNetSock {
   std::unique_ptr<TNetSock> fDataLink;
   std::string fLastListLine;
   std::int64_t fListBytes = 0;
+  int fListLines = 0;
+  int fDataTimeout = 0;
   std::string fRemoteDirFile;
   std::string fCacheFolder;
 

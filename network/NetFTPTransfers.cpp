@@ -12,6 +12,10 @@
 
 namespace {
 
+// The most lines and bytes one listing may bring: far beyond any folder, and still a bound on memory.
+constexpr int kMaxListingLines = 1000000;
+constexpr std::int64_t kMaxListingBytes = std::int64_t{256} << 20;
+
 // How long a cancelled download waits for the server's leftover reply (1.1e-5 day).
 constexpr std::int64_t kLeftoverReplyMs = 950;
 
@@ -289,34 +293,64 @@ void TNetFTP::DataPhase(const DataRequest& request) {
   }
 }
 
-// Takes the listing's lines as they arrive. A cancelled listing keeps the lines read so far and fails.
+// Takes the listing's lines as they arrive. A cancelled listing keeps the lines read so far and fails. A
+// listing whose data pauses for longer than DataTimeout (else Timeout), or that grows beyond a bound no
+// folder reaches, fails too: a server that stalls or never ends its listing cannot hold the client.
 void TNetFTP::ListLines(const DataRequest& request) {
   TNetSock& link = *fDataLink;
   fListBytes = 0;
-  plat::EventLoop& loop = plat::MainLoop();
+  fListLines = 0;
+  plat::TimePoint deadline = DataDeadline();
   while ((link.Connected() || link.Buffered() > 0) && !link.Canceled()) {
     if (!link.HasLine() && link.Connected()) {
-      loop.PumpUntil([&link] { return link.HasLine() || !link.Connected() || link.Canceled(); },
-                     plat::kNoDeadline);
+      WaitForListingData(deadline);
       continue;
     }
     std::string line = link.ReadLn();
     if (line.empty()) {
       break;
     }
-    fListBytes += static_cast<std::int64_t>(line.size());
-    line = StripLineEnd(line);
-    if (!request.fill) {
-      fLastListLine = line;
-    } else if (!Trim(line).empty()) {
-      fListingLines.Add(line);
-    }
-    if (OnListItem) {
-      OnListItem(this, line);
-    }
+    deadline = DataDeadline();
+    TakeListingLine(request, std::move(line));
   }
   if (link.Canceled()) {
     throw EAbortError("Socket send aborted");
+  }
+}
+
+// Waits for the next line of the listing; bytes of a line still arriving count as data.
+void TNetFTP::WaitForListingData(plat::TimePoint& deadline) {
+  TNetSock& link = *fDataLink;
+  const std::size_t before = link.Buffered();
+  const plat::PumpResult result = plat::MainLoop().PumpUntil(
+      [&link] { return link.HasLine() || !link.Connected() || link.Canceled(); }, deadline);
+  if (result != plat::PumpResult::Deadline) {
+    return;
+  }
+  if (link.Buffered() == before) {
+    throw ESockError("Listing Timed Out");
+  }
+  deadline = DataDeadline();
+}
+
+plat::TimePoint TNetFTP::DataDeadline() const {
+  const int limit = fDataTimeout > 0 ? fDataTimeout : Timeout();
+  return plat::MainLoop().Deadline(limit > 0 ? limit : -1);
+}
+
+void TNetFTP::TakeListingLine(const DataRequest& request, std::string line) {
+  fListBytes += static_cast<std::int64_t>(line.size());
+  if (++fListLines > kMaxListingLines || fListBytes > kMaxListingBytes) {
+    throw ESockError("Listing Too Long");
+  }
+  line = StripLineEnd(line);
+  if (!request.fill) {
+    fLastListLine = line;
+  } else if (!Trim(line).empty()) {
+    fListingLines.Add(line);
+  }
+  if (OnListItem) {
+    OnListItem(this, line);
   }
 }
 

@@ -23,7 +23,6 @@ constexpr std::size_t kChunkSize = 1024 * 1024;  // one receive
 constexpr std::int64_t kFileSendChunk = 512 * 1024;
 // The most one write notification sends before it lets other messages, timers and Cancel run.
 constexpr std::int64_t kSendPassBytes = 16 << 20;
-constexpr std::size_t kMaxWriteText = 16384;
 constexpr int kTimerId = 1;
 
 int startedSockets = 0;  // live components that started the sockets library
@@ -698,9 +697,17 @@ std::string TNetSock::Read(std::uint16_t count) {
 }
 
 std::string TNetSock::ReadLn() {
+  return ReadLnBefore(TimeoutDeadline());
+}
+
+plat::TimePoint TNetSock::TimeoutDeadline() const {
+  return plat::MainLoop().Deadline(fTimeout > 0 ? fTimeout : -1);
+}
+
+std::string TNetSock::ReadLnBefore(plat::TimePoint deadline) {
   ReportStatus(kReportTrace, "ReadLn");
-  bool ready =
-      WaitFor([this] { return HasLine() || fCanceled || !fConnected; }, fTimeout > 0 ? fTimeout : -1);
+  bool ready = plat::MainLoop().PumpUntil([this] { return HasLine() || fCanceled || !fConnected; },
+                                          deadline) == plat::PumpResult::Condition;
   if (fCanceled) {
     return {};
   }
@@ -834,10 +841,14 @@ std::string TNetSock::GetLocalPort() {
 // ---- Transaction ---------------------------------------------------------------------------------------
 
 std::string TNetSock::Transaction(const std::string& command) {
+  return TransactionBefore(command, TimeoutDeadline());
+}
+
+std::string TNetSock::TransactionBefore(const std::string& command, plat::TimePoint deadline) {
   ReportStatus(kReportTrace, "Transaction");
   fReplyNumber = 0;
   WriteLn(command);
-  std::string line = ReadLn();
+  std::string line = ReadLnBefore(deadline);
   fLastReply = line;
   if (!line.empty()) {
     ReportStatus(kReportReplies, TrimRight(line));

@@ -17,6 +17,7 @@
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/Exception.h"
 #include "network/LineBuffer.h"
+#include "platform/core/Clock.h"
 #include "platform/core/WinTypes.h"
 #include "platform/net/WinSock.h"
 #include "platform/sys/FileHandle.h"
@@ -55,6 +56,8 @@ inline constexpr int kReportErrors = 16;  // "Checking Error In Error Manager"
 inline constexpr std::size_t kMaxLineLength = 256 * 1024;
 // Reading pauses while this much is buffered and not taken (memory mode only).
 inline constexpr std::size_t kMaxBuffered = 4 * 1024 * 1024;
+// The most Write sends of one text (WriteLn: line end included); the rest is cut off.
+inline constexpr std::size_t kMaxWriteText = 16384;
 
 // The n-th field (1-based) of text split at every occurrence of separator; runs of separators make empty
 // fields; no n-th field gives "".
@@ -174,6 +177,10 @@ class TNetSock : public TComponent {
   void SendBuffer(const std::string& bytes);
   std::string Read(std::uint16_t count);
   std::string ReadLn();
+  // ReadLn whose wait ends at `deadline` instead of after Timeout: "Read Timed Out" then.
+  std::string ReadLnBefore(plat::TimePoint deadline);
+  // Timeout from now; none when Timeout is 0.
+  plat::TimePoint TimeoutDeadline() const;
   void SendFile(const std::string& fileName);
   void CaptureFile(const std::string& fileName);
   void Listen(bool acceptNotification);
@@ -189,6 +196,8 @@ class TNetSock : public TComponent {
 
  protected:
   void ClearCanceled();
+  // Transaction whose reply line is waited for until `deadline`.
+  std::string TransactionBefore(const std::string& command, plat::TimePoint deadline);
   // Drops the received bytes.
   void ClearReceived() { fReceived.Clear(); }
   void ResumeReading();

@@ -62,6 +62,7 @@ void SettingsCommands::Register(CommandTable& table) {
   });
   table.Add(kCmdTransTimeout, [this](const ScriptCommand& c) {
     fState.transferTimeout = SecondsToMilliseconds(GetOneArgument(c.argument), kDefaultFtpTimeout);
+    fFtp.SetDataTimeout(fState.transferTimeout);  // a listing's data pauses no longer than a transfer's
   });
   table.Add(kCmdServerType, [this](const ScriptCommand& c) { ServerType(c); });
   table.Add(kCmdNoDialogs, [this](const ScriptCommand&) { Dialogs(false); });
@@ -72,6 +73,7 @@ void SettingsCommands::Register(CommandTable& table) {
 
 void SettingsCommands::WalkStarting() {
   fState.transferTimeout = kDefaultTransferTimeout;
+  fFtp.SetDataTimeout(kDefaultTransferTimeout);
   fFtp.SetTimeout(kDefaultFtpTimeout);
   fFtp.SetListingType(kListingAutomatic);
   fState.wildcardChar = '*';

@@ -510,6 +510,8 @@ TEST_F(NetFtpTest, ControlRepliesAreBoundedAndAbortEndsTheirWait) {
   } catch (const ESockError& e) {
     EXPECT_EQ(e.Message(), "Read Timed Out");
   }
+  EXPECT_FALSE(fFtp->IsConnected());  // a reply that did not come ends the connection
+  Login();
   fFtp->SetTimeout(0);  // no bound: only Abort ends the wait, from a timer inside it
   FireSoon([this] { fFtp->Abort(); });
   EXPECT_THROW(fFtp->SendCommand("NOOP"), EAbortError);
@@ -649,6 +651,151 @@ TEST_F(NetFtpTest, VeryLongListingLineIsAnError) {
     EXPECT_EQ(e.Message(), "Line Too Long");
   }
   EXPECT_TRUE(fFtp->IsConnected());
+}
+
+// ---- Replies that leave the connection out of step --------------------------------------------------
+
+// A reply that does not arrive whole in time, or that has no code, is no answer to its command: the
+// connection ends, so that a late or spoiled reply is never taken as the answer to the next command, and
+// later commands fail for want of a connection without sending anything.
+TEST_F(NetFtpTest, RepliesThatCannotBeReadEndTheConnection) {
+  struct Case {
+    const char* fault;
+    int timeout;
+    bool login;  // the failure is the login's
+    std::function<void(TNetFTP&)> action;
+    const char* message;
+    const char* log;  // the server's command log afterwards
+  } cases[] = {
+      {"late-cwd", 300, false, [](TNetFTP& ftp) { ftp.ChangeDir("missing"); }, "Read Timed Out",
+       "USER user\nPASS secret\nCWD missing\n"},
+      // 20 lines, one every 100 ms: each line is in time, the whole reply is not.
+      {"trickle-noop", 700, false, [](TNetFTP& ftp) { ftp.SendCommand("NOOP"); }, "Read Timed Out",
+       "USER user\nPASS secret\nNOOP\n"},
+      {"greeting-garbage", 20000, true, [](TNetFTP& ftp) { ftp.Connect(); }, "Reply Without A Code", ""},
+      {"user-garbage", 20000, true, [](TNetFTP& ftp) { ftp.Connect(); }, "Reply Without A Code",
+       "USER user\n"},
+      {"final-nocode", 20000, false, [this](TNetFTP& ftp) { ftp.Download("f", Local("f")); },
+       "Reply Without A Code", "USER user\nPASS secret\nTYPE I\nPORT"},
+  };
+  for (const auto& c : cases) {
+    Start({{c.fault}});
+    WriteBytes(Remote("f"), "data");
+    fFtp->SetTimeout(c.timeout);
+    if (!c.login) {
+      Login();
+      if (std::string(c.fault) == "final-nocode") {
+        fFtp->SetTransferType(kTypeBinary);
+      }
+    }
+    try {
+      c.action(*fFtp);
+      ADD_FAILURE() << c.fault;
+    } catch (const ESockError& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.fault;
+    }
+    EXPECT_FALSE(fFtp->IsConnected()) << c.fault;
+    EXPECT_EQ(fFtp->DataLink(), nullptr) << c.fault;
+    const std::string log = fServer->CommandLog();
+    if (c.login) {
+      EXPECT_EQ(log, c.log) << c.fault;
+      continue;
+    }
+    EXPECT_EQ(log.rfind(c.log, 0), 0u) << c.fault << ": " << log;
+    try {
+      fFtp->ChangeDir("/");
+      ADD_FAILURE() << c.fault;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Not Connected") << c.fault;
+    }
+    EXPECT_EQ(fServer->CommandLog(), log) << c.fault;
+    EXPECT_TRUE(fSuccesses.empty() || fSuccesses.back() != cmdChangeDir) << c.fault;
+  }
+}
+
+// A command line the socket layer would cut or split is refused before anything is sent; the connection
+// stays in step. One at the bound goes out whole.
+TEST_F(NetFtpTest, CommandLinesBeyondTheSendBoundAreRefused) {
+  Start();
+  Login();
+  const std::size_t longest = kMaxWriteText - 2;  // the line end fills the rest
+  struct Case {
+    std::string line;
+    const char* message;  // null: sent, and refused by the server
+  } cases[] = {
+      {"SITE " + std::string(20000, 's'), "Command Too Long"},
+      {"CWD " + std::string(longest - 3, 'd'), "Command Too Long"},
+      {"CWD " + std::string(longest - 4, 'd'), nullptr},
+      {"CWD a\r\nDELE f", "Line End In Command"},
+      {std::string("CWD a\0b", 7), "Line End In Command"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = fServer->CommandLog();
+    try {
+      fFtp->SendCommand(c.line);
+      ADD_FAILURE() << c.line.size();
+    } catch (const ESockError& e) {
+      ASSERT_NE(c.message, nullptr) << c.line.size();
+      EXPECT_EQ(e.Message(), c.message);
+      EXPECT_EQ(fServer->CommandLog(), before);
+    } catch (const FTPException& e) {
+      EXPECT_EQ(c.message, nullptr) << c.line.size();
+      EXPECT_EQ(fServer->CommandLog(), before + c.line + "\n");
+    }
+    EXPECT_TRUE(fFtp->IsConnected());
+    fFtp->SendCommand("PWD");
+    EXPECT_EQ(fFtp->ReplyNumber(), 257);
+  }
+}
+
+// ---- Listings that stall or never end ----------------------------------------------------------------
+
+// A listing whose data pauses beyond the data time-out (else Timeout) fails, and so does one that never
+// ends, once it passes its bound; the client stays in step either way.
+TEST_F(NetFtpTest, StalledAndEndlessListingsFail) {
+  struct Case {
+    const char* fault;
+    int timeout;
+    int dataTimeout;
+    const char* message;
+  } cases[] = {
+      {"list-stall", 20000, 300, "Listing Timed Out"},
+      {"list-stall", 300, 0, "Listing Timed Out"},
+      {"list-endless", 20000, 0, "Listing Too Long"},
+  };
+  for (const auto& c : cases) {
+    Start({{c.fault}});
+    Login();
+    fFtp->SetTimeout(c.timeout);
+    fFtp->SetDataTimeout(c.dataTimeout);
+    try {
+      fFtp->List("", true);
+      ADD_FAILURE() << c.fault;
+    } catch (const ESockError& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.fault;
+    }
+    EXPECT_EQ(fFtp->DataLink(), nullptr) << c.fault;
+    EXPECT_EQ(fFtp->FileNames().Count(), 0) << c.fault;
+    if (fFtp->IsConnected()) {
+      fFtp->SendCommand("PWD");
+      EXPECT_EQ(fFtp->ReplyNumber(), 257) << c.fault;
+    }
+  }
+}
+
+TEST_F(NetFtpTest, HundredThousandEntryListingIsWhole) {
+  testsupport::TempDir dir;
+  std::string text;
+  const int entries = 100000;
+  for (int i = 0; i < entries; ++i) {
+    text += "-rw-r--r-- 1 a b 7 Jan 1 12:00 file" + std::to_string(i) + "\r\n";
+  }
+  Start({{"listing=" + dir.Write("big.txt", text)}});
+  Login();
+  fFtp->SetListingType(kListingAutomatic);
+  fFtp->List("", true);
+  ASSERT_EQ(fFtp->FileNames().Count(), entries);
+  EXPECT_EQ(fFtp->FileNames()[entries - 1], "file" + std::to_string(entries - 1));
 }
 
 }  // namespace

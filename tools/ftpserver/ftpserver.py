@@ -28,6 +28,13 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   list-final=NNN   the final reply of LIST, after all of its data, is NNN (426 or 451)
   list-cut         LIST answered with half a reply line, then the control connection closed
   port-refused     PORT answered "500 Illegal PORT command."
+  late-cwd         CWD answered only after a second
+  trickle-noop     NOOP answered with a reply of 20 lines, one line every 100 ms
+  greeting-garbage a greeting without a code
+  user-garbage     USER answered with a line without a code
+  final-nocode     the final reply after the data phase has no code
+  list-stall       LIST sends part of its first line, then neither sends nor closes
+  list-endless     LIST sends lines without end
 
 Prints "READY <port>" on standard output once it listens; --port 0 lets it take a free port itself.
 """
@@ -79,11 +86,23 @@ class FaultyHandler(FTPHandler):
             with open(self.command_log, "a", encoding="utf-8") as f:
                 f.write(line + "\n")
 
+    def collect_incoming_data(self, data):
+        # Command lines up to 64 KiB reach the log whole, so that tests see what a client sent.
+        self._in_buffer.append(data)
+        self._in_buffer_len += len(data)
+        if self._in_buffer_len > 65536:
+            self.respond("500 Command too long.")
+            self._in_buffer = []
+            self._in_buffer_len = 0
+
     def pre_process_command(self, line, cmd, arg):
         self.log_line(line)
         super().pre_process_command(line, cmd, arg)
 
     def handle(self):
+        if "greeting-garbage" in self.faults:
+            self.push("Welcome, no code here\r\n")
+            return
         if "greeting-421" in self.faults:
             self.respond("421 Too many users, try later.")
             self.close_when_done()
@@ -93,6 +112,9 @@ class FaultyHandler(FTPHandler):
         super().handle()
 
     def ftp_USER(self, line):
+        if "user-garbage" in self.faults:
+            self.push("Fine, come in\r\n")
+            return
         if "user-230" in self.faults and not self.authenticated:
             self.username = line
             home = self.authorizer.get_home_dir(line) if self.authorizer.has_user(line) else self.root
@@ -128,12 +150,20 @@ class FaultyHandler(FTPHandler):
         super().ftp_RNFR(path)
 
     def ftp_CWD(self, path):
+        if "late-cwd" in self.faults:
+            self.ioloop.call_later(1.0, self.respond, "550 No such directory.")
+            return
         if "multiline" in self.faults:
             self.push("250-Changing directory\r\nsome text without a number\r\n")
         super().ftp_CWD(path)
 
     def ftp_NOOP(self, line):
         if "silent-noop" in self.faults:
+            return
+        if "trickle-noop" in self.faults:
+            for i in range(20):
+                line = "200 Done." if i == 19 else "200-Line %d" % i
+                self.ioloop.call_later(0.1 * (i + 1), self.push, line + "\r\n")
             return
         if "long-reply" in self.faults:
             self.respond("200 " + "x" * 300000)
@@ -185,6 +215,8 @@ class FaultyHandler(FTPHandler):
                 channel.push_with_producer(data)
             else:
                 channel.push(data)
+            if cmd == "LIST" and "list-stall" in self.faults:
+                return
             # A client that closed the data connection at once (it could not write its file, say) makes
             # the push close the channel: the transfer has ended already and the session goes on.
             if self.data_channel is channel:
@@ -196,6 +228,12 @@ class FaultyHandler(FTPHandler):
         if self.list_fail_reply:
             self.respond(self.list_fail_reply)
             return None
+        if "list-stall" in self.faults:
+            self.push_dtp_data(b"-rw-r--r-- 1 a b 1 Jan 1 12:00 one\r\n-rw-r", cmd="LIST")
+            return path
+        if "list-endless" in self.faults:
+            self.push_dtp_data(EndlessListing(), isproducer=True, cmd="LIST")
+            return path
         if "list-cut" in self.faults:
             self.push("150 Opening data conn")
             self.close_when_done()
@@ -213,6 +251,14 @@ class FaultyHandler(FTPHandler):
             self.push_dtp_data(lines, cmd="LIST")
             return path
         return super().ftp_LIST(path)
+
+
+class EndlessListing:
+    """Listing lines without end, 64 KiB at a time."""
+    chunk = b"".join(b"-rw-r--r-- 1 a b 1 Jan 1 12:00 f%06d\r\n" % i for i in range(1500))
+
+    def more(self):
+        return self.chunk
 
 
 LIST_REPLIES = {
@@ -258,7 +304,8 @@ def main():
         elif fault.startswith("final-"):
             handler.final_reply = {"426": "426 Connection closed; transfer aborted.",
                                    "451": "451 Local error in processing.",
-                                   "552": "552 Exceeded storage allocation."}[fault[6:]]
+                                   "552": "552 Exceeded storage allocation.",
+                                   "nocode": "Transfer complete."}[fault[6:]]
         else:
             faults.add(fault)
     handler.faults = faults
