@@ -1,0 +1,171 @@
+// A whole conversation of the FTP client with a scripted peer on loopback that answers every command line
+// with the next piece of arbitrary reply bytes. Whatever the peer sends, commands and replies never fall
+// out of step: a command that succeeds took its reply from the piece sent for it, and a command that
+// leaves the connection in doubt ends it, so that no further command reaches the peer.
+//
+// Input: pieces, each a length byte and that many bytes; the first piece is the greeting.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "network/NetFTP.h"
+#include "platform/core/EventLoop.h"
+
+namespace {
+
+constexpr int kCommands = 6;
+constexpr int kReplyTimeoutMs = 30;
+
+void Check(bool condition) {
+  if (!condition) {
+    __builtin_trap();
+  }
+}
+
+std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
+    pieces.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
+    at += 1 + length;
+  }
+  return pieces;
+}
+
+// The peer: accepts one connection, sends the greeting, and answers each command line it receives with
+// the next piece (nothing once the pieces are used up). It records the command lines.
+class ScriptedPeer {
+ public:
+  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
+    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    Check(::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    Check(::listen(fListener, 1) == 0);
+    Check(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    fPort = ntohs(address.sin_port);
+    plat::MainLoop().WatchFd(fListener, plat::kFdRead, [this](int, unsigned) { Accept(); });
+  }
+  ~ScriptedPeer() {
+    Close(fConnection);
+    Close(fListener);
+  }
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  int Port() const { return fPort; }
+  const std::vector<std::string>& Commands() const { return fCommands; }
+  // The piece that answered the n-th command line (0-based); the greeting is piece 0.
+  const std::string& AnswerTo(std::size_t n) const { return n + 1 < fPieces.size() ? fPieces[n + 1] : fNone; }
+
+ private:
+  static void Close(int& fd) {
+    if (fd >= 0) {
+      plat::MainLoop().UnwatchFd(fd);
+      ::close(fd);
+      fd = -1;
+    }
+  }
+
+  void Accept() {
+    const int connection = ::accept4(fListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection < 0) {
+      return;
+    }
+    Close(fListener);
+    fConnection = connection;
+    plat::MainLoop().WatchFd(fConnection, plat::kFdRead, [this](int, unsigned) { Receive(); });
+    Send(0);
+  }
+
+  void Send(std::size_t piece) {
+    if (piece < fPieces.size() && !fPieces[piece].empty()) {
+      Check(::send(fConnection, fPieces[piece].data(), fPieces[piece].size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(fPieces[piece].size()));
+    }
+  }
+
+  void Receive() {
+    char buffer[65536];
+    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      Close(fConnection);
+      return;
+    }
+    fReceived.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end = fReceived.find('\n'); end != std::string::npos; end = fReceived.find('\n')) {
+      fCommands.push_back(fReceived.substr(0, end + 1));
+      fReceived.erase(0, end + 1);
+      Send(fCommands.size());
+    }
+  }
+
+  std::vector<std::string> fPieces;
+  std::vector<std::string> fCommands;
+  std::string fReceived;
+  std::string fNone;
+  int fListener = -1;
+  int fConnection = -1;
+  int fPort = 0;
+};
+
+// Runs one client command; true when it succeeded. A failure that is not the server's refusal must have
+// ended the connection.
+bool Run(TNetFTP& ftp, const std::function<void()>& command) {
+  try {
+    command();
+    return true;
+  } catch (const FTPException&) {
+    return false;
+  } catch (const Exception&) {
+    Check(!ftp.IsConnected());
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ScriptedPeer peer(Pieces(data, size));
+  TNetFTP ftp;
+  ftp.SetHost("127.0.0.1");
+  ftp.SetPort(peer.Port());
+  ftp.SetUserID("user");
+  ftp.SetPassword("secret");
+  ftp.SetTimeout(kReplyTimeoutMs);
+  if (!Run(ftp, [&ftp] { ftp.Connect(); }) || !ftp.IsConnected()) {
+    Check(!ftp.IsConnected());
+    return 0;
+  }
+  const std::size_t loginCommands = peer.Commands().size();
+  Check(loginCommands == 1 || loginCommands == 2);
+  for (int i = 0; i < kCommands && ftp.IsConnected(); ++i) {
+    const std::size_t index = peer.Commands().size();
+    const std::string line = "NOOP " + std::to_string(i);
+    const bool ok = Run(ftp, [&ftp, &line] { ftp.SendCommand(line); });
+    if (!ftp.IsConnected()) {
+      break;
+    }
+    // The command reached the peer as the next line, and its reply came from the piece sent for it.
+    Check(peer.Commands().size() == index + 1 && peer.Commands()[index] == line + "\r\n");
+    if (ok) {
+      Check(peer.AnswerTo(index).find(ftp.LastReply()) != std::string::npos);
+    }
+  }
+  // Nothing was sent after the connection ended.
+  const std::size_t last = peer.Commands().size();
+  plat::MainLoop().ProcessMessages();
+  Check(peer.Commands().size() == last);
+  return 0;
+}
