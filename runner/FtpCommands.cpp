@@ -165,8 +165,7 @@ void FtpCommands::GetWildcardFiles(const std::string& mask, const std::string& f
     if (!append) {
       each.emplace(fSteps.Timer(), fSteps.TimeoutMs());
     }
-    if (!TransferSteps::Try(
-            [&] { append ? fFtp.DownloadAppend(name, target) : fFtp.Download(name, target); })) {
+    if (!fSteps.Transfer([&] { append ? fFtp.DownloadAppend(name, target) : fFtp.Download(name, target); })) {
       fState.success = false;
       break;
     }
@@ -247,7 +246,7 @@ void FtpCommands::ResumeSend(const ScriptCommand& command) {
   fState.success = true;
   TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
   const std::string target = fSteps.ForcedCase(remote);
-  const bool ok = TransferSteps::Try([&] {
+  const bool ok = fSteps.Transfer([&] {
     const std::int64_t offset = QueryRemoteFileSize(fFtp, fLog, fState.transferMode, target);
     fSteps.SetTransferType();
     fSteps.LogTransferMode();

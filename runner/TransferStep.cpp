@@ -1,6 +1,7 @@
 #include "runner/TransferStep.h"
 
 #include "framework/rtl/SysUtils.h"
+#include "runner/TransferNames.h"
 
 TransferTimer::TransferTimer(TTimer& timer, RunState& state) : fTimer(timer), fState(state) {}
 
@@ -50,7 +51,7 @@ std::string TransferSteps::ForcedCase(const std::string& name) const {
 }
 
 bool TransferSteps::Step(const std::function<void()>& operation) {
-  const bool ok = Try([&] {
+  const bool ok = Transfer([&] {
     SetTransferType();
     LogTransferMode();
     fState.success = true;
@@ -68,6 +69,23 @@ bool TransferSteps::Try(const std::function<void()>& operation) {
     operation();
     return true;
   } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TransferSteps::Transfer(const std::function<void()>& operation) {
+  try {
+    operation();
+    return true;
+  } catch (const EAbortError&) {
+    return false;
+  } catch (const FTPException& failure) {
+    if (failure.ReplyCode() == 0) {
+      fLog.AddLogLine("   ---> Fail message: " + LogMessage(failure.Message()));
+    }
+    return false;
+  } catch (const Exception& failure) {
+    fLog.AddLogLine("   ---> Fail message: " + LogMessage(failure.Message()));
     return false;
   }
 }

@@ -61,6 +61,11 @@ class TransferSteps {
   // Runs an operation of the FTP client or the file system: false when it failed with one of the system's
   // failures (the command reports it through the success flag); any other fault is raised.
   static bool Try(const std::function<void()>& operation);
+  // Runs one transfer of the FTP client: false when it failed. A failure that brings no refusal of the
+  // server (the local file, the data or control connection, a reply that never came or had no code)
+  // leaves its reason in the log as "   ---> Fail message: " and the text; a refusal is logged by the
+  // failure event, and a cancel or time-out by whoever aborted.
+  bool Transfer(const std::function<void()>& operation);
   // The timer scope of one transfer with the run's transfer time-out.
   TransferTimer& Timer() { return fTimer; }
   std::int32_t TimeoutMs() const { return fState.transferTimeout; }

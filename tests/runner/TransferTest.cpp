@@ -303,6 +303,21 @@ const TransferCase kFtpCases[] = {
     {.name = "connect_fails", .server = Server::None},
     {.name = "login_refused"},
     {.name = "greeting_421", .faults = {"greeting-421"}},
+    // Transfers that fail without a refusal of the server say why: a final reply without a code (which
+    // ends the connection), the missing connection, a local file that cannot be created.
+    {.name = "fail_reasons",
+     .faults = {"final-nocode"},
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Local("a.txt")), "alpha\n");
+           EXPECT_FALSE(fs::exists(run.Local("b.txt")));
+           const std::string log = run.CommandLog();
+           const std::size_t first = log.find("RETR a.txt");
+           ASSERT_NE(first, std::string::npos);
+           const std::size_t second = log.find("RETR a.txt", first + 1);
+           ASSERT_NE(second, std::string::npos);
+           EXPECT_EQ(log.find("RETR a.txt", second + 1), std::string::npos);  // the GET without a connection
+         }},
     {.name = "remote_commands",
      .check =
          [](CaseRun& run) {
