@@ -2,6 +2,8 @@
 // notifications that follow, typing in the edit field, texts set by code, and the focus leaving the box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,9 +208,11 @@ TEST_F(ComboBoxTest, TypingInTheEditFieldChangesTheTextButCodeDoesNotFireOnChang
   ASSERT_NE(combo->EditHandle(), nullptr);
   EXPECT_EQ(plat::GetFocus(), combo->EditHandle());
   EXPECT_TRUE(combo->Focused());
+  fCodes.clear();
   fDisplay->TypeText("ab");
   EXPECT_EQ(combo->Text(), "ab") << "focusing selects the whole text, so typing replaces it";
   EXPECT_EQ(fChanges, (std::vector<std::string>{"a", "ab"}));
+  EXPECT_EQ(fCodes, (std::vector<WORD>{plat::CBN_EDITCHANGE, plat::CBN_EDITCHANGE}));
   EXPECT_EQ(combo->ItemIndex(), -1);
   // An arrow chooses an item and shows it in the edit field.
   fChanges.clear();
@@ -233,6 +237,7 @@ TEST_F(ComboBoxTest, OnExitFiresWhenTheFocusLeavesTheBoxAndItsEditField) {
     ShowForm();
     other->SetFocus();
     enters = exits = 0;
+    fCodes.clear();
     fDisplay->Click(ScreenPoint(combo, 20, 8));
     EXPECT_EQ(enters, 1) << style;
     fDisplay->KeyPress(VK_ESCAPE);
@@ -240,6 +245,12 @@ TEST_F(ComboBoxTest, OnExitFiresWhenTheFocusLeavesTheBoxAndItsEditField) {
     fDisplay->Click(ScreenPoint(other, 5, 5));
     EXPECT_EQ(exits, 1) << style;
     EXPECT_FALSE(combo->DroppedDown()) << style;
+    // The box tells its parent once when the focus comes in and once when it leaves, however it moves
+    // between the box, its edit field and its list meanwhile.
+    std::vector<WORD> focus;
+    std::copy_if(fCodes.begin(), fCodes.end(), std::back_inserter(focus),
+                 [](WORD code) { return code == plat::CBN_SETFOCUS || code == plat::CBN_KILLFOCUS; });
+    EXPECT_EQ(focus, (std::vector<WORD>{plat::CBN_SETFOCUS, plat::CBN_KILLFOCUS})) << style;
     combo->Free();
     other->Free();
   }
@@ -279,6 +290,89 @@ TEST_F(ComboBoxTest, ItemsTextAndIndexWithoutAWindowReachTheWindow) {
   EXPECT_EQ(plat::SendMessage(list->Handle(), plat::CB_SETCURSEL, 7, 0), plat::CB_ERR);
   EXPECT_EQ(list->Text(), "") << "a bad index clears the selection";
   EXPECT_TRUE(fChanges.empty());
+}
+
+TEST_F(ComboBoxTest, ItemMessagesOfTheWindowClass) {
+  for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    TComboBox* combo = NewCombo(style, 0);
+    ShowForm();
+    HWND h = combo->Handle();
+    auto send = [h](UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+      return plat::SendMessage(h, msg, wParam, lParam);
+    };
+    auto text = [](const char* t) { return reinterpret_cast<LPARAM>(t); };
+    auto items = [&] {
+      std::vector<std::string> out;
+      for (LRESULT i = 0, n = send(plat::CB_GETCOUNT); i < n; ++i) {
+        std::string item;
+        send(plat::CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        out.push_back(item);
+      }
+      return out;
+    };
+    using V = std::vector<std::string>;
+    struct Step {
+      const char* name;
+      UINT msg;
+      WPARAM wParam;
+      LPARAM lParam;
+      LRESULT answer;
+      V items;
+      LRESULT selected;
+    };
+    const auto end = static_cast<WPARAM>(-1);
+    const Step steps[] = {
+        {"add", plat::CB_ADDSTRING, 0, text("beta"), 0, V{"beta"}, -1},
+        {"add again", plat::CB_ADDSTRING, 0, text("alpha"), 1, V{"beta", "alpha"}, -1},
+        {"insert at 1", plat::CB_INSERTSTRING, 1, text("middle"), 1, V{"beta", "middle", "alpha"}, -1},
+        {"insert at the end", plat::CB_INSERTSTRING, end, text("last"), 3,
+         V{"beta", "middle", "alpha", "last"}, -1},
+        {"insert past the end", plat::CB_INSERTSTRING, 9, text("x"), plat::CB_ERR,
+         V{"beta", "middle", "alpha", "last"}, -1},
+        {"find exact without case", plat::CB_FINDSTRINGEXACT, end, text("ALPHA"), 2,
+         V{"beta", "middle", "alpha", "last"}, -1},
+        {"find a prefix is not exact", plat::CB_FINDSTRINGEXACT, end, text("alp"), plat::CB_ERR,
+         V{"beta", "middle", "alpha", "last"}, -1},
+        {"text length", plat::CB_GETLBTEXTLEN, 1, 0, 6, V{"beta", "middle", "alpha", "last"}, -1},
+        {"text length of a bad index", plat::CB_GETLBTEXTLEN, 4, 0, plat::CB_ERR,
+         V{"beta", "middle", "alpha", "last"}, -1},
+        {"select", plat::CB_SETCURSEL, 2, 0, 2, V{"beta", "middle", "alpha", "last"}, 2},
+        {"insert before the selection", plat::CB_INSERTSTRING, 0, text("first"), 0,
+         V{"first", "beta", "middle", "alpha", "last"}, 3},
+        {"delete before the selection", plat::CB_DELETESTRING, 1, 0, 4, V{"first", "middle", "alpha", "last"},
+         2},
+        {"delete a bad index", plat::CB_DELETESTRING, 7, 0, plat::CB_ERR,
+         V{"first", "middle", "alpha", "last"}, 2},
+        {"select a bad index", plat::CB_SETCURSEL, 7, 0, plat::CB_ERR, V{"first", "middle", "alpha", "last"},
+         -1},
+        {"reset", plat::CB_RESETCONTENT, 0, 0, plat::CB_OKAY, V{}, -1},
+    };
+    for (const Step& s : steps) {
+      EXPECT_EQ(send(s.msg, s.wParam, s.lParam), s.answer) << style << ' ' << s.name;
+      EXPECT_EQ(items(), s.items) << style << ' ' << s.name;
+      EXPECT_EQ(send(plat::CB_GETCURSEL), s.selected) << style << ' ' << s.name;
+    }
+    // The selection survives the items moving under it and shows in the box.
+    send(plat::CB_ADDSTRING, 0, text("one"));
+    send(plat::CB_ADDSTRING, 0, text("two"));
+    send(plat::CB_SETCURSEL, 1);
+    send(plat::CB_INSERTSTRING, 0, text("zero"));
+    EXPECT_EQ(combo->Text(), "two") << style;
+    // CB_SHOWDROPDOWN drops and closes the list, CB_GETDROPPEDSTATE tells which, each once.
+    fCodes.clear();
+    EXPECT_EQ(send(plat::CB_GETDROPPEDSTATE), 0) << style;
+    send(plat::CB_SHOWDROPDOWN, 1);
+    EXPECT_EQ(send(plat::CB_GETDROPPEDSTATE), 1) << style;
+    EXPECT_NE(DroppedList(), nullptr) << style;
+    send(plat::CB_SHOWDROPDOWN, 1);
+    send(plat::CB_SHOWDROPDOWN, 0);
+    EXPECT_EQ(send(plat::CB_GETDROPPEDSTATE), 0) << style;
+    EXPECT_EQ(DroppedList(), nullptr) << style;
+    send(plat::CB_SHOWDROPDOWN, 0);
+    EXPECT_EQ(fCodes, (std::vector<WORD>{plat::CBN_DROPDOWN, plat::CBN_CLOSEUP})) << style;
+    EXPECT_TRUE(fChanges.empty()) << style << ": messages are code, not the user";
+    combo->Free();
+  }
 }
 
 }  // namespace
