@@ -1,6 +1,9 @@
 // The print dialog on the destinations of a CUPS scheduler of the test's own.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "framework/controls/Printers.h"
 #include "framework/stdctrls/Dialogs.h"
 #include "platform/controls/CommCtrl.h"
@@ -64,6 +67,36 @@ TEST_F(PrintDialogTest, ListsTheSchedulersQueuesWithTheDefaultChosen) {
   EXPECT_EQ(chosen, "testq");
   EXPECT_FALSE(fileEnabled);
   EXPECT_EQ(Printer()->Printers()->Strings(Printer()->PrinterIndex()), "testq");
+}
+
+TEST_F(PrintDialogTest, TheUsersDefaultFromLpdestOrPrinterIsPreselected) {
+  struct Case {
+    const char* lpdest;
+    const char* printer;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"other", nullptr, "other"},
+      {nullptr, "other", "other"},
+      {"testq", "other", "testq"},  // LPDEST comes first
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<testsupport::ScopedEnv> lpdest;
+    std::unique_ptr<testsupport::ScopedEnv> printer;
+    if (c.lpdest != nullptr) {
+      lpdest = std::make_unique<testsupport::ScopedEnv>("LPDEST", c.lpdest);
+    }
+    if (c.printer != nullptr) {
+      printer = std::make_unique<testsupport::ScopedEnv>("PRINTER", c.printer);
+    }
+    delete SetPrinter(new TPrinter());
+    TPrintDialog dialog(nullptr);
+    std::string chosen;
+    fAnswer->Do([&] { chosen = ControlText(plat::kPrinterListId); }).Keys({VK_ESCAPE}).Arm();
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(Printer()->Printers()->Strings(Printer()->PrinterIndex()), c.chosen);
+  }
 }
 
 TEST_F(PrintDialogTest, ChoiceBecomesThePrintersDestinationFileAndCopies) {
