@@ -232,6 +232,52 @@ TEST_F(MenuTest, DropDownIsPreparedBeforeItShows) {
   EXPECT_EQ(plat::GetMenuState(fBar.edit, kCopy, MF_BYCOMMAND), MF_GRAYED);
 }
 
+TEST_F(MenuTest, TheOwnerHearsInitMenuAndEveryHighlightAndEndMenuClosesWithoutAChoice) {
+  std::vector<std::string> seen;
+  plat::AddWindowProc(fWindow, [this, &seen](HWND hwnd, Message& m, ProcId self) {
+    auto menuName = [this](std::uintptr_t menu) {
+      return menu == fBar.bar ? std::string("bar") : Name(menu);
+    };
+    if (m.msg == WM_INITMENU) {
+      seen.push_back("init " + menuName(m.wParam));
+    } else if (m.msg == WM_MENUSELECT) {
+      const auto menu = static_cast<std::uintptr_t>(m.lParam);
+      seen.push_back("select " + std::to_string(LOWORD(m.wParam)) + " flags " +
+                     std::to_string(HIWORD(m.wParam)) + " in " + (menu ? menuName(menu) : "0"));
+    } else if (m.msg == WM_ENTERMENULOOP || m.msg == WM_EXITMENULOOP || m.msg == WM_COMMAND ||
+               m.msg == WM_INITMENUPOPUP) {
+      seen.push_back(m.msg == WM_ENTERMENULOOP  ? "enter"
+                     : m.msg == WM_EXITMENULOOP ? "exit"
+                     : m.msg == WM_COMMAND      ? "command " + std::to_string(LOWORD(m.wParam))
+                                                : "popup " + Name(m.wParam));
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  // Alt+F opens File at New; Down passes over the grayed item and the separator to Exit; Enter chooses it.
+  testsupport::ModalAnswer answer(*fDisplay);
+  answer.Keys({VK_DOWN, VK_RETURN}).Arm();
+  fDisplay->KeyChord({VK_MENU}, 'F');
+  Pump();
+  const std::string file = "select 0 flags " + std::to_string(MF_POPUP) + " in bar";
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "init bar", file, "popup file",
+                                            "select " + std::to_string(kNew) + " flags 0 in file",
+                                            "select " + std::to_string(kExit) + " flags 0 in file",
+                                            "select 0 flags 65535 in 0", "exit",
+                                            "command " + std::to_string(kExit)}));
+
+  // EndMenu from inside the loop closes every level; nothing is chosen and the loop ends as usual.
+  seen.clear();
+  answer.Keys({VK_RIGHT}).Do([] { EXPECT_TRUE(plat::EndMenu()); }).Arm();
+  fDisplay->KeyChord({VK_MENU}, 'F');
+  Pump();
+  EXPECT_FALSE(plat::MenuActive());
+  EXPECT_EQ(plat::GetMenuWindow(0), nullptr);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[seen.size() - 2], "select 0 flags 65535 in 0");
+  EXPECT_EQ(seen.back(), "exit");
+  EXPECT_FALSE(plat::EndMenu()) << "no menu is open";
+}
+
 TEST_F(MenuTest, MouseOpensTheBarAndChoosesItems) {
   struct Case {
     const char* what;
