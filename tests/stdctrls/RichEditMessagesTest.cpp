@@ -313,6 +313,21 @@ TEST_F(RichEditWindowTest, UndoAndRedoRestoreTextWithItsFormats) {
   SetText("new");
   EXPECT_FALSE(Send(plat::EM_CANUNDO));
 
+  // WM_UNDO undoes as EM_UNDO does; EM_EMPTYUNDOBUFFER forgets both stacks and keeps the text.
+  Select(3, 3);
+  Replace("a");
+  Replace("b");
+  EXPECT_EQ(Send(WM_UNDO), 1);
+  EXPECT_EQ(Text(), "newa");
+  ASSERT_TRUE(Send(plat::EM_CANUNDO));
+  ASSERT_TRUE(Send(plat::EM_CANREDO));
+  Send(plat::EM_EMPTYUNDOBUFFER);
+  EXPECT_FALSE(Send(plat::EM_CANUNDO));
+  EXPECT_FALSE(Send(plat::EM_CANREDO));
+  EXPECT_EQ(Send(plat::EM_UNDO), 0);
+  EXPECT_EQ(Text(), "newa");
+  SetText("new");
+
   // The stack keeps the newest steps only.
   for (int i = 0; i < 120; ++i) {
     Select(0, 0);
