@@ -2,6 +2,7 @@
 // keys and the mouse, the order of the messages, pop-up menus and the system menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,18 @@ TEST_F(MenuTest, RightClickOnTheCaptionOpensTheSystemMenuThere) {
   Pump();
   EXPECT_EQ(shown.left, at.x);
   EXPECT_EQ(shown.top, at.y);
+  EXPECT_FALSE(plat::IsWindowOfLayer(fWindow));  // "&Close" closed it
+}
+
+TEST_F(MenuTest, AClickOnTheCaptionIconOpensTheSystemMenu) {
+  testsupport::ModalAnswer answer(*fDisplay);
+  bool open = false;
+  answer.Do([&] { open = plat::GetMenuWindow(0) != nullptr; }).Keys({'C'}).Arm();
+  fDisplay->Click(plat::HeadlessDisplay::WindowPoint(fWindow, 10, 10));
+  Pump();
+  EXPECT_TRUE(open);
+  ASSERT_FALSE(fLog.empty());
+  EXPECT_NE(std::find(fLog.begin(), fLog.end(), "popup system windows 0"), fLog.end());
   EXPECT_FALSE(plat::IsWindowOfLayer(fWindow));  // "&Close" closed it
 }
 
