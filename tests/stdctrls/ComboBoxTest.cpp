@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/classes/FormResource.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "platform/controls/Lists.h"
 #include "tests/stdctrls/FormFixture.h"
@@ -290,6 +292,44 @@ TEST_F(ComboBoxTest, ItemsTextAndIndexWithoutAWindowReachTheWindow) {
   EXPECT_EQ(plat::SendMessage(list->Handle(), plat::CB_SETCURSEL, 7, 0), plat::CB_ERR);
   EXPECT_EQ(list->Text(), "") << "a bad index clears the selection";
   EXPECT_TRUE(fChanges.empty());
+}
+
+TEST_F(ComboBoxTest, ItemsStyleAndSelectionTravelInFormResources) {
+  RegisterStdControls();
+  struct Case {
+    const char* name;
+    TComboBoxStyle style;
+    int index;
+    const char* text;  // set after the index, as a user's typing would
+  };
+  const Case cases[] = {
+      {"list with a selection", csDropDownList, 2, nullptr},
+      {"edit with a selection", csDropDown, 1, nullptr},
+      {"edit with typed text", csDropDown, -1, "typed"},
+  };
+  for (const Case& c : cases) {
+    TComboBox* combo = NewCombo(c.style, 4);
+    combo->SetName("Combo1");
+    combo->SetDropDownCount(5);
+    combo->SetItemIndex(c.index);
+    if (c.text != nullptr) {
+      combo->SetText(c.text);
+    }
+    const std::string expected = combo->Text();
+    const std::string text = WriteComponentResource(combo);
+    EXPECT_NE(text.find("Items = ("), std::string::npos) << c.name << '\n' << text;
+    std::unique_ptr<TComponent, void (*)(TComponent*)> read(CreateComponentFromResource(text, nullptr),
+                                                            [](TComponent* r) { r->Free(); });
+    auto* copy = ClassCast<TComboBox>(read.get());
+    ASSERT_NE(copy, nullptr) << c.name;
+    EXPECT_EQ(copy->Style(), c.style) << c.name;
+    EXPECT_EQ(copy->DropDownCount(), 5) << c.name;
+    ASSERT_EQ(copy->Items()->Count(), 4) << c.name;
+    EXPECT_EQ(copy->Items()->Strings(3), "Item 3") << c.name;
+    EXPECT_EQ(copy->ItemIndex(), c.index) << c.name;
+    EXPECT_EQ(copy->Text(), expected) << c.name;
+    combo->Free();
+  }
 }
 
 TEST_F(ComboBoxTest, ItemMessagesOfTheWindowClass) {
