@@ -7,6 +7,7 @@
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/Animate.h"
 #include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ComCtrls.h"
 #include "framework/stdctrls/Dialogs.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/FileCtrl.h"
@@ -789,4 +790,5 @@ void RegisterStdControls() {
   RegisterClass<TStatusBar>();
   RegisterClass<TUpDown>();
   RegisterDialogs();
+  RegisterComCtrls();
 }

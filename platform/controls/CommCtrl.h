@@ -3,6 +3,7 @@
 // Windows values.
 #pragma once
 
+#include "platform/controls/TabControl.h"
 #include "platform/window/ControlTypes.h"
 
 namespace plat {
@@ -62,7 +63,7 @@ struct NMUPDOWN {
   int iDelta = 0;
 };
 
-// Registers "msctls_statusbar32" and "msctls_updown32" once.
+// Registers "msctls_statusbar32", "msctls_updown32" and "SysTabControl32" (TabControl.h) once.
 void RegisterCommonControls();
 
 }  // namespace plat

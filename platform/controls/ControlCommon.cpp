@@ -86,6 +86,7 @@ void RegisterStandardControls() {
     ctl::RegisterComboBoxClass();
     ctl::RegisterStatusBarClass();
     ctl::RegisterUpDownClass();
+    ctl::RegisterTabControlClass();
     return true;
   }();
   (void)registered;

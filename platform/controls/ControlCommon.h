@@ -31,5 +31,6 @@ void RegisterListBoxClasses();
 void RegisterComboBoxClass();
 void RegisterStatusBarClass();
 void RegisterUpDownClass();
+void RegisterTabControlClass();
 
 }  // namespace plat::ctl
