@@ -230,6 +230,8 @@ class TStrings {
  protected:
   virtual void Changed();
   virtual void Changing();
+  // Told when the outermost BeginUpdate starts an update (true) and the outermost EndUpdate ends it.
+  virtual void SetUpdateState(bool /*updating*/) {}
   [[noreturn]] static void Error(const char* message, int index);
 
  private:

@@ -21,8 +21,10 @@ void TStrings::Changing() {
 }
 
 void TStrings::BeginUpdate() {
-  if (fUpdateCount == 0)
+  if (fUpdateCount == 0) {
+    SetUpdateState(true);
     Changing();
+  }
   ++fUpdateCount;
 }
 
@@ -30,8 +32,10 @@ void TStrings::EndUpdate() {
   if (fUpdateCount == 0)
     return;
   --fUpdateCount;
-  if (fUpdateCount == 0)
+  if (fUpdateCount == 0) {
+    SetUpdateState(false);
     Changed();
+  }
 }
 
 void TStrings::Put(int index, const std::string& s) {
