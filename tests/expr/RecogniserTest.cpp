@@ -56,15 +56,33 @@ void ExpectSameAnswers(const std::string& text, Lists& lists) {
   }
 }
 
-TEST(RecogniserTest, PruningGivesThePlainAnswers) {
+// The random texts are checked in shards that CTest runs as separate tests, side by side: every shard draws
+// the same sequence of texts from the one seed and checks every kShards-th of them, so that together they
+// check each text once, as one long run would.
+constexpr int kShards = 8;
+constexpr int kRandomTexts = 20000;
+
+class PruningShard : public testing::TestWithParam<int> {};
+
+TEST_P(PruningShard, PruningGivesThePlainAnswers) {
   Lists lists;
   std::mt19937 random(20261212);
-  for (int i = 0; i < 20000; ++i) {
-    ExpectSameAnswers(RandomText(random), lists);
+  for (int i = 0; i < kRandomTexts; ++i) {
+    const std::string text = RandomText(random);
+    if (i % kShards != GetParam()) {
+      continue;
+    }
+    ExpectSameAnswers(text, lists);
     if (HasFatalFailure()) {
       return;
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecogniserTest, PruningShard, testing::Range(0, kShards));
+
+TEST(RecogniserTest, PruningGivesThePlainAnswersOnChosenTexts) {
+  Lists lists;
   for (const char* text : {"A-B-C", "INDIV-3", "MODE-1E-5", "X1E-1", "A*-3", "7MOD-2", "XDIV-2", "-A^-2",
                            "--2^2", "MAX(A,MAX(B,E))", "SIN((A))-MAX((A),B)", "A/B*C", "ADIVBMODE/X"}) {
     ExpectSameAnswers(text, lists);
