@@ -327,12 +327,28 @@ void SdlDisplay::ScheduleDrain() {
   }
 }
 
+namespace {
+
+bool ChangesKeyState(const SDL_Event& e) {
+  return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
+         e.type == SDL_MOUSEBUTTONUP;
+}
+
+}  // namespace
+
 void SdlDisplay::Drain() {
   SDL_Event event;
   fLostFocus = nullptr;
   fGainedFocus = false;
   while (SDL_PollEvent(&event)) {
     Handle(event);
+    // A key or button event changes the key state (GetKeyState) that the handlers of the messages it
+    // posted read: the next event waits until those messages are handled, so that a Ctrl+Home pressed and
+    // released before the program got to it still reaches the control as Ctrl+Home.
+    if (ChangesKeyState(event) && !fLostFocus) {
+      ScheduleDrain();
+      return;
+    }
   }
 
   if (fLostFocus && !fGainedFocus) {
