@@ -133,6 +133,8 @@ std::vector<Window> MakeWindows(Gallery& gallery) {
     form->SetBounds(x, y, form->Width(), form->Height());
     x += form->Width() + kGap;
     rowHeight = std::max(rowHeight, form->Height());
+    // The end-to-end test sends keys only once the window it focused is the active one.
+    form->OnActivate = [&gallery, caption = page.caption](TObject*) { gallery.Report("active " + caption); };
     windows.push_back({&page, form});
   }
   return windows;
