@@ -1,6 +1,8 @@
 // TNetFTP: login, replies and single commands.
 #include "network/NetFTP.h"
 
+#include <exception>
+
 #include "framework/rtl/SysUtils.h"
 #include "network/FtpReply.h"
 #include "platform/core/Ascii.h"
@@ -173,16 +175,32 @@ void TNetFTP::CheckCommandLine(const std::string& command) {
   }
 }
 
+// A line that fails its check still lets the rest of its reply be read, so that the next command does not
+// take that rest for its own reply; the failure is raised once the reply is complete. Lines after the
+// failing one are not checked.
 std::string TNetFTP::CommandReply(const std::string& command, const ReplyLineCheck& onLine) {
   CheckCommandLine(command);
   ControlWait wait(fControlWaits);
   return InStep([&] {
+    std::exception_ptr failure;
+    const ReplyLineCheck check = [&](const std::string& line, bool first) {
+      if (!onLine || failure) {
+        return;
+      }
+      try {
+        onLine(line, first);
+      } catch (const FTPException&) {
+        failure = std::current_exception();
+      }
+    };
     const plat::TimePoint deadline = TimeoutDeadline();
     const std::string first = FirstReplyLine(TransactionBefore(command, deadline));
-    if (onLine) {
-      onLine(first, true);
+    check(first, true);
+    const std::string last = ReadContinuation(first, deadline, check);
+    if (failure) {
+      std::rethrow_exception(failure);
     }
-    return ReadContinuation(first, deadline, onLine);
+    return last;
   });
 }
 

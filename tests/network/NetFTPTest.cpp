@@ -713,6 +713,27 @@ TEST_F(NetFtpTest, RepliesThatCannotBeReadEndTheConnection) {
   }
 }
 
+// A reply that fails on its first line is still read to its end, so that its late last line is not taken
+// as the answer to the next command (here a CWD answered after a second, well after that last line).
+TEST_F(NetFtpTest, RefusedMultiLineReplyIsReadToItsEnd) {
+  Start({{"retr-late-end", "late-cwd"}});
+  Login();
+  try {
+    fFtp->Download("f", Local("f"));
+    ADD_FAILURE();
+  } catch (const FTPException& e) {
+    EXPECT_EQ(e.Message(), "550-Not this one.\r\n");
+  }
+  EXPECT_EQ(fFailures, std::vector<TCmdType>{cmdDownload});
+  ASSERT_TRUE(fFtp->IsConnected());
+  try {
+    fFtp->ChangeDir("x");
+    ADD_FAILURE();
+  } catch (const FTPException& e) {
+    EXPECT_EQ(e.Message(), "550 No such directory.\r\n");
+  }
+}
+
 // A command line the socket layer would cut or split is refused before anything is sent; the connection
 // stays in step. One at the bound goes out whole.
 TEST_F(NetFtpTest, CommandLinesBeyondTheSendBoundAreRefused) {

@@ -35,6 +35,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   final-nocode     the final reply after the data phase has no code
   list-stall       LIST sends part of its first line, then neither sends nor closes
   list-endless     LIST sends lines without end
+  retr-late-end    RETR refused with a multi-line reply whose last line comes 300 ms after its first
 
 Prints "READY <port>" on standard output once it listens; --port 0 lets it take a free port itself.
 """
@@ -180,6 +181,10 @@ class FaultyHandler(FTPHandler):
         super()._make_eport(ip, port)
 
     def ftp_RETR(self, file):
+        if "retr-late-end" in self.faults:
+            self.push("550-Not this one.\r\n")
+            self.ioloop.call_later(0.3, self.push, "550 Really not.\r\n")
+            return None
         try:
             self.announced = os.path.getsize(file)
         except OSError:
