@@ -1,10 +1,13 @@
 // The tree walks of SENDTREE and GETTREE: a folder and its sub-folders, level by level, with the remote and
 // local current folders given back at the end of each level. A level fails when its folder cannot be
-// entered or left; its caller then stops its own loop over sibling folders. A level whose files cannot be
-// listed clears the success flag.
+// entered, listed or left; the failed folder is logged and the walk goes on with its siblings, and the
+// command ends with the success flag False. A listed link that cannot be entered is fetched as the file it
+// names; one that leads to the folder being walked or one above it is left out. One walk takes at most
+// kMaxTreeFolders folders and fails beyond them.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "network/NetFTP.h"
 #include "platform/core/EventLoop.h"
@@ -12,6 +15,8 @@
 #include "runner/RunServices.h"
 #include "runner/RunState.h"
 #include "runner/TransferStep.h"
+
+inline constexpr int kMaxTreeFolders = 100'000;
 
 class TreeTransfers : public CommandFamily {
  public:
@@ -39,9 +44,19 @@ class TreeTransfers : public CommandFamily {
   void SendTreeFiles(const std::string& mask, const std::string& localFolder, const std::string& remoteFolder,
                      const std::string& r0);
   bool SendTreeFolders(const std::string& mask, const std::string& localFolder, int depth);
-  void GetTreeFiles(const std::string& mask, const std::string& remoteFolder, const std::string& localFolder,
-                    const std::string& r0, const std::string& l0);
-  bool GetTreeFolders(const std::string& mask, int depth);
+  // Where a GETTREE level is, as its log lines show it: the remote and the local folder.
+  struct TreePlace {
+    std::string remote;
+    std::string local;
+  };
+  enum class LinkKind { kFolder, kFile, kLoop, kLost };
+  void GetTreeFiles(const std::string& mask, const TreePlace& place);
+  void DownloadTreeFile(const std::string& name, const TreePlace& place);
+  bool GetTreeFolders(const std::string& mask, int depth, const TreePlace& place);
+  LinkKind ProbeLink(const std::string& name, const std::string& target, const std::string& here);
+  std::unordered_map<std::string, std::string> ListedLinks();
+  void StartWalk();
+  bool CountFolder();
   // Processes messages and raises EAbort when Cancel was pressed.
   void CheckCancel();
 
@@ -50,4 +65,6 @@ class TreeTransfers : public CommandFamily {
   RunState& fState;
   RunLog& fLog;
   TransferSteps& fSteps;
+  int fWalkFolders = 0;
+  bool fWalkOverflow = false;
 };

@@ -443,6 +443,40 @@ const TransferCase kConditionalCases[] = {
      .faults = {"listing=<dir>/loop.lst"},
      .setup = [](CaseRun& run) { fs::create_directory_symlink(".", run.Remote("loop")); },
      .check = [](CaseRun& run) { EXPECT_TRUE(fs::is_directory(run.Local("Loop/loop/loop"))); }},
+    // Real links in the served tree: a link to a file is fetched as the file it names, links to the folder
+    // and to the one above are left out, a dangling link fails as a file, and the sibling folders after
+    // them are still walked; the walk then ends with the success flag False. Two links to "." per level
+    // would otherwise make 2^32 folders.
+    {.name = "tree_links",
+     .setup =
+         [](CaseRun& run) {
+           WriteBytes(run.Remote("tree/a.txt"), "alpha\n");
+           WriteBytes(run.Remote("tree/s1/c.txt"), "charlie\n");
+           WriteBytes(run.Remote("tree/z9/d.txt"), "delta\n");
+           fs::create_symlink("a.txt", run.Remote("tree/afile.txt"));
+           fs::create_symlink("missing", run.Remote("tree/ghost.txt"));
+           fs::create_directory_symlink(".", run.Remote("tree/self"));
+           fs::create_directory_symlink(".", run.Remote("tree/s1/again"));
+           fs::create_directory_symlink("..", run.Remote("tree/s1/up"));
+           fs::create_directory_symlink("s1", run.Remote("tree/s1link"));
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(TreeFiles(run.Local("Back")),
+                     (std::vector<std::pair<std::string, std::string>>{{"a.txt", "alpha\n"},
+                                                                       {"afile.txt", "alpha\n"},
+                                                                       {"s1/c.txt", "charlie\n"},
+                                                                       {"s1link/c.txt", "charlie\n"},
+                                                                       {"z9/d.txt", "delta\n"}}));
+           EXPECT_FALSE(fs::exists(run.Local("Back/self")));
+           EXPECT_FALSE(fs::exists(run.Local("Back/s1/up")));
+           EXPECT_EQ(TreeFiles(run.Local("Texts")),
+                     (std::vector<std::pair<std::string, std::string>>{{"a.txt", "alpha\n"},
+                                                                       {"afile.txt", "alpha\n"},
+                                                                       {"s1/c.txt", "charlie\n"},
+                                                                       {"s1link/c.txt", "charlie\n"},
+                                                                       {"z9/d.txt", "delta\n"}}));
+         }},
 };
 
 // Every command that lists, against listings that fail in each way a server can fail them. Only a LIST
@@ -502,6 +536,31 @@ const TransferCase kVsftpdCases[] = {
            EXPECT_EQ(testsupport::ReadFile(run.Remote("big.bin")), kBinary);
            EXPECT_EQ(testsupport::ReadFile(run.Local("partial.bin")), kBinary);
            EXPECT_EQ(TreeFiles(run.Local("Back")), TreeFiles(run.Local("Out")));
+         }},
+    // A real daemon with real links in the tree: the link to a file is fetched as that file, the links
+    // back up are not followed, a folder the server refuses to enter is logged and its siblings are still
+    // walked; the walk ends with the success flag False.
+    {.name = "vsftpd_tree_links",
+     .server = Server::Vsftpd,
+     .setup =
+         [](CaseRun& run) {
+           PutServerFile(run, "tree/a.txt", "alpha\n");
+           PutServerFile(run, "tree/m1/c.txt", "charlie\n");
+           PutServerFile(run, "tree/z9/d.txt", "delta\n");
+           fs::create_directories(run.Remote("tree/locked"));
+           PutServerFile(run, "tree/locked/secret.txt", "secret\n");
+           chmod(run.Remote("tree/locked").c_str(), 0700);
+           fs::create_symlink("a.txt", run.Remote("tree/afile.txt"));
+           fs::create_directory_symlink(".", run.Remote("tree/m1/again"));
+           fs::create_directory_symlink("..", run.Remote("tree/m1/up"));
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(TreeFiles(run.Local("Back")),
+                     (std::vector<std::pair<std::string, std::string>>{{"a.txt", "alpha\n"},
+                                                                       {"afile.txt", "alpha\n"},
+                                                                       {"m1/c.txt", "charlie\n"},
+                                                                       {"z9/d.txt", "delta\n"}}));
          }},
 };
 
