@@ -108,28 +108,47 @@ bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Breaks one paragraph (no line ends) into visual lines no wider than width.
+// The advance of the character (one code point's bytes) `part` as the edit shows it.
+int CharWidth(const HFONT& font, const EditState& s, std::string_view part) {
+  int w = 0;
+  for (char32_t ch : DecodeText(Shown(s, part))) {
+    w += font->Advance(ch);
+  }
+  return w;
+}
+
+// Breaks one paragraph (no line ends) into visual lines no wider than width: a line ends after the last
+// blank that fits, else before the first character that does not. Each character is measured once, so a
+// long paragraph costs time in proportion to its length.
 void WrapParagraph(HWND hwnd, const EditState& s, std::size_t start, std::size_t end, int width,
                    std::vector<Line>& out) {
+  const HFONT font = ControlFont(hwnd);
+  const std::string_view text(s.text);
   while (true) {
-    std::size_t lineEnd = end;
-    if (Width(hwnd, s, std::string_view(s.text).substr(start, end - start)) > width) {
-      std::size_t fit = start;
-      std::size_t lastBreak = std::string::npos;
-      for (std::size_t i = start; i < end; ++i) {
-        if (IsContinuation(s.text[i])) {
-          continue;
-        }
-        if (i > start && Width(hwnd, s, std::string_view(s.text).substr(start, i - start)) > width) {
-          break;
-        }
-        fit = i;
-        if (s.text[i] == ' ') {
-          lastBreak = i + 1;
-        }
+    int w = 0;  // the width of [start, i)
+    std::size_t fit = start;
+    std::size_t lastBreak = std::string::npos;
+    bool overflow = false;
+    for (std::size_t i = start; i < end;) {
+      if (i > start && w > width) {
+        overflow = true;
+        break;
       }
+      fit = i;
+      if (text[i] == ' ') {
+        lastBreak = i + 1;
+      }
+      std::size_t next = i + 1;
+      while (next < end && IsContinuation(text[next])) {
+        ++next;
+      }
+      w += CharWidth(font, s, text.substr(i, next - i));
+      i = next;
+    }
+    std::size_t lineEnd = end;
+    if (overflow || w > width) {
       lineEnd = lastBreak != std::string::npos && lastBreak > start ? lastBreak : std::max(fit, start + 1);
-      while (lineEnd < end && IsContinuation(s.text[lineEnd])) {
+      while (lineEnd < end && IsContinuation(text[lineEnd])) {
         ++lineEnd;
       }
     }
