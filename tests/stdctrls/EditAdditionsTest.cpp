@@ -57,6 +57,18 @@ TEST_F(EditAdditionsTest, TextAndCaretStayInsideTheFormattingRectangle) {
   EXPECT_TRUE(InkBetween(edit, 0, 20));
   plat::SendMessage(h, plat::EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));
   EXPECT_EQ(back.left, 1);
+  // EM_SETRECTNP sets the same rectangle and leaves the repainting to the caller.
+  Flush();
+  RECT pending{};
+  ASSERT_FALSE(plat::GetUpdateRect(h, &pending, false));
+  plat::SendMessage(h, plat::EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&rect));
+  EXPECT_FALSE(plat::GetUpdateRect(h, &pending, false));
+  plat::SendMessage(h, plat::EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(back, rect);
+  plat::InvalidateRect(h, nullptr, true);
+  Flush();
+  EXPECT_FALSE(InkBetween(edit, 0, 20));
+  EXPECT_TRUE(InkBetween(edit, 20, rect.right));
 }
 
 // An edit whose changes the test allows or refuses.
