@@ -383,14 +383,20 @@ TEST_F(ComboBoxTest, ItemMessagesOfTheWindowClass) {
          2},
         {"delete a bad index", plat::CB_DELETESTRING, 7, 0, plat::CB_ERR,
          V{"first", "middle", "alpha", "last"}, 2},
-        {"select a bad index", plat::CB_SETCURSEL, 7, 0, plat::CB_ERR, V{"first", "middle", "alpha", "last"},
-         -1},
+        {"delete the selection", plat::CB_DELETESTRING, 2, 0, 3, V{"first", "middle", "last"}, -1},
+        {"select again", plat::CB_SETCURSEL, 2, 0, 2, V{"first", "middle", "last"}, 2},
+        {"select a bad index", plat::CB_SETCURSEL, 7, 0, plat::CB_ERR, V{"first", "middle", "last"}, -1},
         {"reset", plat::CB_RESETCONTENT, 0, 0, plat::CB_OKAY, V{}, -1},
     };
     for (const Step& s : steps) {
       EXPECT_EQ(send(s.msg, s.wParam, s.lParam), s.answer) << style << ' ' << s.name;
       EXPECT_EQ(items(), s.items) << style << ' ' << s.name;
       EXPECT_EQ(send(plat::CB_GETCURSEL), s.selected) << style << ' ' << s.name;
+      if (style == csDropDownList) {
+        // A selection field shows its selected item or nothing.
+        EXPECT_EQ(combo->Text(), s.selected < 0 ? "" : s.items[static_cast<std::size_t>(s.selected)])
+            << s.name;
+      }
     }
     // The selection survives the items moving under it and shows in the box.
     send(plat::CB_ADDSTRING, 0, text("one"));
