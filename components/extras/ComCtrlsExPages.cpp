@@ -170,6 +170,11 @@ void TPageExControl::ChangeActivePage(TTabExSheet* page) {
 
 void TPageExControl::Change() {
   UpdateActivePage();
+  if (ComponentState().Contains(csDesigning)) {
+    if (TCustomForm* form = GetParentForm(); form != nullptr && form->Designer() != nullptr) {
+      form->Designer()->Modified();
+    }
+  }
   TCustomTabExControl::Change();
 }
 

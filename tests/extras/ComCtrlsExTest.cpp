@@ -363,6 +363,21 @@ TEST_F(PageExTest, AWizardLikeControlWithKeysRefusalsAndHiddenTabs) {
   EXPECT_EQ(pages->ActivePage()->Caption(), "About") << "a page of another control is ignored";
 }
 
+TEST_F(PageExTest, AtDesignTimeAClickSwitchesPagesAndTellsTheDesigner) {
+  struct Designer : DesignerHook {
+    int modified = 0;
+    void Modified() override { ++modified; }
+  } designer;
+  TPageExControl* pages = AddPages({"One", "Two"});
+  ShowForm();  // a form being designed is not shown by itself
+  fForm->SetDesigner(&designer);
+  fForm->SetDesigning(true);
+  fDisplay->Click(TabCentre(pages, 1));
+  EXPECT_EQ(pages->ActivePage(), pages->Pages(1));
+  EXPECT_EQ(designer.modified, 1);
+  fForm->SetDesigner(nullptr);
+}
+
 TEST_F(PageExTest, ImageIndexesTravelWithTheTabs) {
   TPageExControl* pages = AddPages({"One", "Two"});
   auto* images = new TImageList(fForm);
