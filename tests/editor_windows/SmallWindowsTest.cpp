@@ -157,6 +157,26 @@ TEST_F(SmallWindowsTest, TickerGrowsToThirtySixDashesAndStartsAgain) {
   EXPECT_EQ(PleaseWait, wait);
   wait->Show();
   Flush();
+  // Each tick is painted at once, without waiting for the loop.
+  const COLORREF face = ColorToRGB(clBtnFace);
+  auto inked = [&] {
+    int n = 0;
+    for (int y = 0; y < wait->UxLabel1->Height(); ++y) {
+      for (int x = 0; x < wait->UxLabel1->Width(); ++x) {
+        n += ColourAt(wait, wait->UxLabel1, x, y) != face ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const int full = inked();
+  TickPleaseWait();
+  const int one = inked();
+  EXPECT_GT(one, 0);
+  EXPECT_LT(one * 20, full);
+  delete wait;
+  wait = new TPleaseWait(Application);
+  wait->Show();
+  Flush();
   struct Case {
     int ticks;
     std::size_t dashes;
