@@ -443,6 +443,22 @@ const TransferCase kConditionalCases[] = {
      .faults = {"listing=<dir>/loop.lst"},
      .setup = [](CaseRun& run) { fs::create_directory_symlink(".", run.Remote("loop")); },
      .check = [](CaseRun& run) { EXPECT_TRUE(fs::is_directory(run.Local("Loop/loop/loop"))); }},
+    // SENDTREE past a folder the server cannot make or enter (a file holds its name there): the failed
+    // folder is logged, the folders after it are still sent, and the walk ends with the success flag False.
+    {.name = "sendtree_siblings",
+     .setup =
+         [](CaseRun& run) {
+           for (const char* name : {"Out/a1/x.txt", "Out/b2/y.txt", "Out/c3/z.txt"}) {
+             WriteBytes(run.Local(name), std::string("local ") + name + "\n");
+           }
+           WriteBytes(run.Remote("up/b2"), "a file where a folder should go\n");
+         },
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/a1/x.txt")), "local Out/a1/x.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/c3/z.txt")), "local Out/c3/z.txt\n");
+           EXPECT_EQ(testsupport::ReadFile(run.Remote("up/b2")), "a file where a folder should go\n");
+         }},
     // Real links in the served tree: a link to a file is fetched as the file it names, links to the folder
     // and to the one above are left out, a dangling link fails as a file, and the sibling folders after
     // them are still walked; the walk then ends with the success flag False. Two links to "." per level
