@@ -193,6 +193,21 @@ TEST_F(MenusTest, ItemChangesRebuildThePlatformMenu) {
   EXPECT_EQ(plat::GetMenuItemCount(plat::GetMenu(form->Handle())), 3);
   help->Free();
   EXPECT_EQ(plat::GetMenuItemCount(plat::GetMenu(form->Handle())), 2);
+  // An item inserted at a position shows there, a separator as one.
+  auto* first = new TMenuItem(form);
+  first->SetCaption("&First");
+  auto* line = new TMenuItem(form);
+  line->SetCaption("-");
+  form->File1->Insert(0, first);
+  form->File1->Insert(1, line);
+  EXPECT_EQ(form->File1->Count(), 5);
+  EXPECT_EQ(plat::GetMenuString(file, 0, MF_BYPOSITION), "&First");
+  EXPECT_EQ(plat::GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  EXPECT_EQ(plat::GetMenuString(file, 4, MF_BYPOSITION), "&Quit");
+  EXPECT_THROW(form->File1->Insert(9, new TMenuItem(form)), EListError);
+  first->Free();
+  line->Free();
+  EXPECT_EQ(plat::GetMenuItemCount(file), 3);
   EXPECT_THROW(form->File1->Items(5), EListError);
   EXPECT_THROW(form->Power1->Add(form->Exit1), EMenuError);
   // The form's own items are written back into its resource, nested as they were read.
