@@ -307,7 +307,7 @@ void DatedTransfers::IncrementalGetWildcard(const std::string& remote, const std
       continue;
     }
     TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
-    const bool ok = TransferSteps::Try([&] {
+    const bool ok = fSteps.Transfer([&] {
       const std::string target = GenerateLocalName(base);
       fFtp.Download(name, target);
       fServices.variables.SetCharVariable("LastFileName", target);
@@ -330,7 +330,7 @@ void DatedTransfers::IncrementalSend(const ScriptCommand& command) {
   }
   fLog.AddLogLine("   ---> " + Stamp() + ": Sending " + local + " to " + second);
   std::optional<TransferTimerScope> timer;
-  const bool ok = TransferSteps::Try([&] {
+  const bool ok = fSteps.Transfer([&] {
     fSteps.SetTransferType();
     fSteps.LogTransferMode();
     fState.success = true;
@@ -353,7 +353,7 @@ void DatedTransfers::IncrementalSendWildcard(const std::string& mask, const std:
     const std::string fileName = ExtractFileName(path);
     fLog.AddLogLine(kProcessing + "Processing:  " + fileName + " to " + folder + "/" + fileName);
     std::optional<TransferTimerScope> timer;
-    const bool ok = TransferSteps::Try([&] {
+    const bool ok = fSteps.Transfer([&] {
       const std::string target = GenerateRemoteName(JoinRemote(folder, fSteps.ForcedCase(fileName)));
       fSteps.SetTransferType();
       fSteps.LogTransferMode();

@@ -174,7 +174,7 @@ void TreeTransfers::SendTreeFiles(const std::string& mask, const std::string& lo
     fSteps.LogTransferMode();
     fState.success = true;
     TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
-    if (!TransferSteps::Try([&] { fFtp.Upload(folder + entry, name); })) {
+    if (!fSteps.Transfer([&] { fFtp.Upload(folder + entry, name); })) {
       fState.success = false;
       fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": *** ERROR Uploading " + shown);
     }
@@ -285,7 +285,7 @@ void TreeTransfers::DownloadTreeFile(const std::string& name, const TreePlace& p
   fSteps.LogTransferMode();
   fState.success = true;
   TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
-  if (!TransferSteps::Try([&] { fFtp.Download(name, name); })) {
+  if (!fSteps.Transfer([&] { fFtp.Download(name, name); })) {
     fState.success = false;
     fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": *** ERROR Downloading " + shown);
   }
