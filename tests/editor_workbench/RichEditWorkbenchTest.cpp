@@ -265,6 +265,20 @@ TEST_F(RichEditWorkbenchTest, RepaintingIsSuspendedUntilTheLastEndAndResumesAfte
   EXPECT_TRUE(fCore->Modified());
 }
 
+TEST_F(RichEditWorkbenchTest, AServerTypeChosenRewritesTheCaretLineAndColoursIt) {
+  fBench->SetLines({"GET a", "  servertype=x", "; end"});
+  fCore->ColourAllLines();
+  fCore->SetModified(false);
+  fBench->SelectInLine(1, 14, 0);
+  fCore->Automatixdetect1Click(1);
+  EXPECT_EQ(fBench->Lines(), (std::vector<std::string>{"GET a", "  servertype=\"UNIX\"", "; end"}));
+  EXPECT_EQ(fBench->CaretLine(), 1);
+  EXPECT_EQ(Runs(1), "K2 B*10 K7");
+  EXPECT_EQ(Runs(0), "B*3 K2");
+  EXPECT_EQ(Runs(2), "R5");
+  EXPECT_TRUE(fCore->Modified());
+}
+
 TEST_F(RichEditWorkbenchTest, LinesOutsideTheTextAreEmptyAndUntouched) {
   fBench->SetLines({"a", ""});
   EXPECT_EQ(fBench->LineCount(), 2);

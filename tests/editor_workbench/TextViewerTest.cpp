@@ -36,9 +36,10 @@ TEST_F(TextViewerTest, ShowsTheFileReadOnlyAndClosesWithItsButton) {
   EXPECT_EQ(viewer->Memo1->Lines()->Text(), "12:00:01 Start\r\nGET a \xE9t\xE9\r\n\r\nEnd\r\n");
   EXPECT_EQ(viewer->Memo1->SelStart(), 0);
 
-  // Typing into the memo changes nothing.
+  // Typing and deleting in the memo change nothing.
   viewer->Memo1->SetFocus();
-  fDisplay->KeyPress('Z');
+  fDisplay->TypeText("z");
+  fDisplay->KeyPress(VK_DELETE);
   Flush();
   EXPECT_EQ(viewer->Memo1->Lines()->Get(0), "12:00:01 Start");
 
