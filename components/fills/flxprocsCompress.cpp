@@ -1,6 +1,7 @@
 #include "components/fills/flxprocsCompress.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -70,6 +71,22 @@ struct Encoder {
     bits = (bits << 1) + bit;
     ++items;
   }
+  void PutRun(int length, std::uint8_t value) {
+    out[pos] = 0;
+    PutWord(out + pos + 1, static_cast<unsigned>(length - kMinRun));
+    out[pos + 3] = value;
+    pos += 4;
+    EndItem(1);
+  }
+  void PutCopy(int distance, int length) {
+    PutWord(out + pos, static_cast<unsigned>(distance * 16 + length - kMinMatch));
+    pos += 2;
+    EndItem(1);
+  }
+  void PutLiteral(std::uint8_t value) {
+    out[pos++] = value;
+    EndItem(0);
+  }
   void Finish() { PutWord(out + control, (bits << (kGroupItems - items)) & 0xFFFF); }
 };
 
@@ -93,6 +110,61 @@ inline bool Match(const std::uint8_t* input, int p, int n, int& matchPos, int& m
   return true;
 }
 
+// The unchecked steps of the block's body, where every byte a step reads lies inside the block: at least
+// kFastTail bytes from p on. They decide exactly as the checked steps above.
+constexpr int kFastTail = 24;
+
+inline std::uint64_t Load64(const std::uint8_t* at) {
+  std::uint64_t v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+
+// The number of equal leading bytes of two 8-byte words read from memory (8 when all are equal).
+inline int EqualBytes(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t x = a ^ b;
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::countr_zero(x) / 8;
+  } else {
+    return std::countl_zero(x) / 8;
+  }
+}
+
+inline unsigned HashFast(const std::uint8_t* at) {
+  std::uint32_t b0 = at[0];
+  std::uint32_t b1 = at[1];
+  std::uint32_t b2 = at[2];
+  return (((b0 << 8) ^ (b1 << 4) ^ b2) * 40543u >> 4) & 0xFFF;
+}
+
+// Match with p + kFastTail <= n: the same decisions, comparing eight bytes at a time.
+inline bool MatchFast(const std::uint8_t* input, int p, int& matchPos, int& matchLength,
+                      FlxHashTable& table) {
+  const std::uint8_t* at = input + p;
+  unsigned h = HashFast(at);
+  int e = table.entries[h];
+  table.entries[h] = static_cast<std::int16_t>(p);
+  // As in Match: no earlier position (-1), one from 32768 on (negative) or one outside the window never
+  // matches; as the table holds only positions before p, that is a position below the window's first.
+  // The first bytes are compared either way (with the block's start when there is no candidate), so that
+  // one branch decides, the one on the length.
+  bool candidate = e >= std::max(p - kWindow + 1, 0);
+  const std::uint8_t* from = input + (candidate ? e : 0);
+  int length = candidate ? EqualBytes(Load64(at), Load64(from)) : 0;
+  if (length == 8) {
+    length += EqualBytes(Load64(at + 8), Load64(from + 8));
+    if (length == 16) {
+      length = std::min(16 + EqualBytes(Load64(at + 16), Load64(from + 16)), kMaxMatch);
+    }
+  }
+  if (length < kMinMatch) {
+    return false;
+  }
+  matchPos = e;
+  matchLength = length;
+  return true;
+}
+
 }  // namespace
 
 bool FindMatch(const std::uint8_t* input, int p, int n, int& matchPos, int& matchLength,
@@ -107,26 +179,38 @@ std::uint16_t CompressBlock(const std::uint8_t* input, std::uint8_t* output, std
   Encoder e{output};
   output[0] = kCompressedFlag;
   int p = 0;
+  const int fastEnd = n - kFastTail;
+  while (p <= fastEnd && e.pos <= n) {
+    e.StartItem();
+    int run = input[p + 1] == input[p] ? RunLength(input, p, n) : 1;
+    if (run >= kMinRun) [[unlikely]] {
+      e.PutRun(run, input[p]);
+      p += run;
+      continue;
+    }
+    int matchPos = 0;
+    int matchLength = 0;
+    if (MatchFast(input, p, matchPos, matchLength, table)) {
+      e.PutCopy(p - matchPos, matchLength);
+      p += matchLength;
+    } else {
+      e.PutLiteral(input[p++]);
+    }
+  }
+  // The last bytes, with every read checked against the block's end.
   while (p < n && e.pos <= n) {
     e.StartItem();
     int run = RunLength(input, p, n);
     int matchPos = 0;
     int matchLength = 0;
     if (run >= kMinRun) {
-      output[e.pos] = 0;
-      PutWord(output + e.pos + 1, static_cast<unsigned>(run - kMinRun));
-      output[e.pos + 3] = input[p];
-      e.pos += 4;
-      e.EndItem(1);
+      e.PutRun(run, input[p]);
       p += run;
     } else if (Match(input, p, n, matchPos, matchLength, table)) {
-      PutWord(output + e.pos, static_cast<unsigned>((p - matchPos) * 16 + matchLength - kMinMatch));
-      e.pos += 2;
-      e.EndItem(1);
+      e.PutCopy(p - matchPos, matchLength);
       p += matchLength;
     } else {
-      output[e.pos++] = input[p++];
-      e.EndItem(0);
+      e.PutLiteral(input[p++]);
     }
   }
   e.Finish();
