@@ -288,19 +288,9 @@ void DatedTransfers::IncrementalGet(const ScriptCommand& command) {
 // Each listed file is numbered by the files already in the folder; the first failure ends the loop.
 void DatedTransfers::IncrementalGetWildcard(const std::string& remote, const std::string& local) {
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
-    fState.success = false;
+  if (!fSteps.ListForTransfers(remote, listing)) {
     return;
   }
-  if (listing.fileNames.empty()) {
-    return;
-  }
-  if (!TransferSteps::Try([this] { fSteps.SetTransferType(); })) {
-    fState.success = false;
-    return;
-  }
-  fSteps.LogTransferMode();
-  fState.success = true;
   for (const std::string& name : listing.fileNames) {
     const std::string base = LocalTargetFor(fLog, fState.currentLocalDir, local, name);
     if (base.empty()) {

@@ -135,19 +135,9 @@ void FtpCommands::Get(const ScriptCommand& command, bool append) {
 void FtpCommands::GetWildcardFiles(const std::string& mask, const std::string& folder, bool append) {
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Retrieving " + mask + " to " + folder);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, mask); })) {
-    fState.success = false;
+  if (!fSteps.ListForTransfers(mask, listing)) {
     return;
   }
-  if (listing.fileNames.empty()) {
-    return;
-  }
-  if (!TransferSteps::Try([this] { fSteps.SetTransferType(); })) {
-    fState.success = false;
-    return;
-  }
-  fSteps.LogTransferMode();
-  fState.success = true;
   std::optional<TransferTimerScope> whole;
   if (append) {
     whole.emplace(fSteps.Timer(), fSteps.TimeoutMs());

@@ -64,6 +64,23 @@ bool TransferSteps::Step(const std::function<void()>& operation) {
   return ok;
 }
 
+bool TransferSteps::ListForTransfers(const std::string& mask, RemoteListing& listing) {
+  if (!Try([&] { listing = ListRemote(fFtp, mask); })) {
+    fState.success = false;
+    return false;
+  }
+  if (listing.fileNames.empty()) {
+    return false;
+  }
+  if (!Try([this] { SetTransferType(); })) {
+    fState.success = false;
+    return false;
+  }
+  LogTransferMode();
+  fState.success = true;
+  return true;
+}
+
 bool TransferSteps::Try(const std::function<void()>& operation) {
   try {
     operation();

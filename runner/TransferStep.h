@@ -8,6 +8,7 @@
 
 #include "framework/controls/Timer.h"
 #include "network/NetFTP.h"
+#include "runner/RemoteListing.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"
 
@@ -61,6 +62,10 @@ class TransferSteps {
   // Runs an operation of the FTP client or the file system: false when it failed with one of the system's
   // failures (the command reports it through the success flag); any other fault is raised.
   static bool Try(const std::function<void()>& operation);
+  // Lists the files of mask for a loop of transfers and sets the transfer type once for them, logging it:
+  // false when there is nothing to transfer (no file listed) or the listing or the type failed (the
+  // success flag cleared).
+  bool ListForTransfers(const std::string& mask, RemoteListing& listing);
   // Runs one transfer of the FTP client: false when it failed. A failure that brings no refusal of the
   // server (the local file, the data or control connection, a reply that never came or had no code)
   // leaves its reason in the log as "   ---> Fail message: " and the text; a refusal is logged by the
