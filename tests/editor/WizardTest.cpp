@@ -43,6 +43,7 @@ TEST(WizardFormsTest, SubmitAddsTheDescriptionAndTheLineOrNothing) {
       {33, {"", "/r/x", 0, ""}, ""},
       {34, {"", "", 0, ""}, ""},
       {35, {"/l/local.txt", "/r/remote.txt", 0, ""}, "Append-Send \"/l/local.txt\" \"/r/remote.txt\""},
+      {35, {"", "/r/remote.txt", 0, ""}, ""},
       {36, {"", "x", 0, ""}, ""},
       {0, {"a", "b", 0, ""}, ""},
       {37, {"a", "b", 0, ""}, ""},
