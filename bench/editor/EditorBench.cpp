@@ -4,8 +4,8 @@
 //    the bytes of the file as saved (password fields protected, CR LF after each line);
 //  - on the headless backend: the script file selected until the window's first complete paint (load,
 //    unscramble, colour every line, paint), and keys delivered as input events (a character, Enter,
-//    Backspace at the first, middle and last line) until their repaint is done, the core's change
-//    handler colouring the caret's line included.
+//    Backspace at the first, middle and last line, and at the widest line) until their repaint is done,
+//    the core's change handler colouring the caret's line included.
 // Every figure with a target is printed with it and PASS or FAIL.
 //
 //   bench_editor [LINES]
@@ -134,6 +134,16 @@ std::vector<int> KeyLines(int count) {
   return {0, count / 2, count - 1};
 }
 
+// The first of the longest lines: the widest on the screen (one width per character), which sets the
+// horizontal scroll range. Keys there make the control find the widest line anew when it narrows.
+std::vector<int> WidestLine(int count) {
+  const std::vector<std::string> lines = GeneratedScript(count);
+  const auto longest =
+      std::max_element(lines.begin(), lines.end(),
+                       [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  return {static_cast<int>(longest - lines.begin())};
+}
+
 void ReportSelect(editorbench::BenchWindow& window, const std::string& big, const std::string& small,
                   int count) {
   editorbench::SelectToPaint(window, small);  // warms the fonts and the caches
@@ -155,9 +165,10 @@ void ReportSelect(editorbench::BenchWindow& window, const std::string& big, cons
               Percentile(smallTimes, 0.5));
 }
 
-editorbench::KeyTimes KeysOn(editorbench::BenchWindow& window, const std::string& path, int count) {
+editorbench::KeyTimes KeysOn(editorbench::BenchWindow& window, const std::string& path,
+                             const std::vector<int>& lines) {
   editorbench::SelectToPaint(window, path);
-  editorbench::KeyTimes times = editorbench::TimeKeys(window, KeyLines(count), kKeyRounds);
+  editorbench::KeyTimes times = editorbench::TimeKeys(window, lines, kKeyRounds);
   // Every key was undone by the next; the script is as loaded, so selecting another asks nothing.
   window.Core().SetModified(false);
   return times;
@@ -196,12 +207,21 @@ void ReportWindow(int count) {
     std::unique_ptr<editorbench::BenchWindow> window = editorbench::MakeBenchWindow(program.Path() + "/");
     std::printf("On the headless backend, through %s\n", window->Description().c_str());
     ReportSelect(*window, big, small, count);
-    const editorbench::KeyTimes bigKeys = KeysOn(*window, big, count);
-    const editorbench::KeyTimes smallKeys = KeysOn(*window, small, kSmallScript);
+    const editorbench::KeyTimes bigKeys = KeysOn(*window, big, KeyLines(count));
+    const editorbench::KeyTimes smallKeys = KeysOn(*window, small, KeyLines(kSmallScript));
     std::printf("  keys to repaint, at lines 0, middle and last, %d times each per line:\n", kKeyRounds);
     ReportKey("character", bigKeys.character, smallKeys.character, count);
     ReportKey("Enter", bigKeys.enter, smallKeys.enter, count);
     ReportKey("Backspace", bigKeys.backspace, smallKeys.backspace, count);
+    const std::vector<int> bigWidest = WidestLine(count);
+    const std::vector<int> smallWidest = WidestLine(kSmallScript);
+    const editorbench::KeyTimes bigWide = KeysOn(*window, big, bigWidest);
+    const editorbench::KeyTimes smallWide = KeysOn(*window, small, smallWidest);
+    std::printf("  keys to repaint at the widest line (%d of %d, %d of %d), %d times each:\n", bigWidest[0],
+                count, smallWidest[0], kSmallScript, kKeyRounds);
+    ReportKey("character", bigWide.character, smallWide.character, count);
+    ReportKey("Enter", bigWide.enter, smallWide.enter, count);
+    ReportKey("Backspace", bigWide.backspace, smallWide.backspace, count);
   }
   FreeApplication();
 }

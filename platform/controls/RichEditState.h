@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "platform/controls/RichEdit.h"
@@ -15,11 +16,31 @@
 
 namespace plat::rich {
 
-// The widest line, kept while lines change; invalid until all lines were measured again.
-struct WidestLine {
-  int width = 0;
-  int line = 0;
-  bool valid = false;
+// The widths of all lines, counted per width, so that when the widest line narrows or goes the next
+// widest is known without measuring the lines again. Complete while every line is counted with its
+// measured width (LineMetrics::counted); after a change of many lines or of the layout it is not, and the
+// next question for the widest measures all lines.
+class LineWidths {
+ public:
+  bool Complete() const { return fComplete; }
+  void SetComplete() { fComplete = true; }
+  // Forgets every count: the lines are counted again when asked.
+  void Reset() {
+    fCounts.clear();
+    fComplete = false;
+  }
+  void Add(int width) { ++fCounts[width]; }
+  void Remove(int width) {
+    auto it = fCounts.find(width);
+    if (it != fCounts.end() && --it->second == 0) {
+      fCounts.erase(it);
+    }
+  }
+  int Widest() const { return fCounts.empty() ? 0 : fCounts.rbegin()->first; }
+
+ private:
+  std::map<int, int> fCounts;
+  bool fComplete = false;
 };
 
 // The first line shown when the last line sits at the bottom, kept while the lines from the one before it
@@ -55,7 +76,7 @@ struct RichEditState {
   int scrollX = 0;
   // Lines measured under another stamp are measured again (the default format or font changed).
   std::uint64_t layoutStamp = 1;
-  WidestLine widest;
+  LineWidths widths;
   BottomView bottom;
   BarValues bars[2];  // SB_HORZ, SB_VERT
   int caretHeight = 0;

@@ -120,15 +120,14 @@ void LineStarts::Shift(int line, std::int64_t delta) {
 
 void LineStarts::Splice(int first, int removed, const std::vector<std::size_t>& starts, std::int64_t delta) {
   MoveStep(first);
-  const auto at = fStarts.begin() + first + 1;
-  fStarts.erase(at, at + removed);
   fStepDelta += delta;
   std::vector<std::int64_t> stored;
   stored.reserve(starts.size());
   for (std::size_t s : starts) {
     stored.push_back(static_cast<std::int64_t>(s) - fStepDelta);
   }
-  fStarts.insert(fStarts.begin() + first + 1, stored.begin(), stored.end());
+  fStarts.Replace(static_cast<std::size_t>(first) + 1, static_cast<std::size_t>(removed), stored.begin(),
+                  stored.end());
   if (fStepLine >= Count() - 1) {
     fStepDelta = 0;
   }
@@ -146,7 +145,7 @@ std::size_t CharLength(std::string_view text, std::size_t i) {
 
 // ---- The store ------------------------------------------------------------------------------------------
 
-TextStore::TextStore() : fLines(1) {}
+TextStore::TextStore() = default;
 
 std::size_t TextStore::LineLength(int line) const {
   const std::size_t size = GetLine(line).text.size();
@@ -278,7 +277,7 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
     head.runs = std::move(runs);
     head.metrics.stamp = 0;
     fStarts.Shift(first, delta);
-    return Change{first, 1, 1};
+    return Change{first, 1, 1, {}};
   }
   const Line& tail = fLines[static_cast<std::size_t>(last)];
   StyledText joined;
@@ -295,19 +294,18 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
     at += lines[i].text.size();
     starts.push_back(at);
   }
-  const auto begin = fLines.begin() + first;
   const int removed = last - first + 1;
   const auto inserted = static_cast<int>(lines.size());
-  const int common = std::min(removed, inserted);
-  std::move(lines.begin(), lines.begin() + common, begin);
-  if (inserted > removed) {
-    fLines.insert(begin + common, std::make_move_iterator(lines.begin() + common),
-                  std::make_move_iterator(lines.end()));
-  } else {
-    fLines.erase(begin + common, begin + removed);
+  Change change{first, removed, inserted, {}};
+  for (int line = first; line <= last; ++line) {
+    if (const int counted = GetLine(line).metrics.counted; counted >= 0) {
+      change.uncounted.push_back(counted);
+    }
   }
+  fLines.Replace(static_cast<std::size_t>(first), static_cast<std::size_t>(removed), lines.begin(),
+                 lines.end());
   fStarts.Splice(first, removed - 1, starts, delta);
-  return Change{first, removed, inserted};
+  return change;
 }
 
 std::pair<int, int> TextStore::Reformat(std::size_t from, std::size_t to,

@@ -3,8 +3,8 @@
 // one, and no other CR or LF occurs in the text. Positions are byte offsets into the whole text.
 //
 // What an operation costs: finding a line by position is a binary search, a line's start is read
-// directly, and a change rewrites only the lines it touches (plus moving the line records after them when
-// lines come or go).
+// directly, and a change rewrites only the lines it touches; when lines come or go, the line records and
+// starts between this change and the one before move (they are kept in gap arrays), no others.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/controls/GapArray.h"
 
 namespace plat::rich {
 
@@ -54,6 +56,7 @@ struct LineMetrics {
   int ascent = 0;
   int height = 0;
   std::uint64_t stamp = 0;
+  int counted = -1;  // the width the view counts this line with among all lines' widths (-1: not counted)
 };
 
 struct Line {
@@ -79,7 +82,7 @@ class LineStarts {
 
  private:
   void MoveStep(int line);
-  std::vector<std::int64_t> fStarts{0};
+  GapArray<std::int64_t> fStarts{1};
   int fStepLine = 0;  // lines after this one carry fStepDelta not yet added
   std::int64_t fStepDelta = 0;
 };
@@ -106,10 +109,12 @@ class TextStore {
   void VisitFormats(std::size_t from, std::size_t to, const std::function<void(FormatId)>& visit) const;
 
   // What a change did to the lines: lines first .. first+removed-1 became first .. first+inserted-1.
+  // `uncounted` holds the counted widths (LineMetrics::counted) of the line records the change dropped.
   struct Change {
     int first = 0;
     int removed = 0;
     int inserted = 0;
+    std::vector<int> uncounted;
   };
   // Replaces bytes [from, to) (character boundaries) by `with`, whose only line breaks are CR LF.
   Change Replace(std::size_t from, std::size_t to, const StyledText& with);
@@ -126,7 +131,7 @@ class TextStore {
 
  private:
   static void SplitInto(const StyledText& text, bool dropEmptyLast, std::vector<Line>& out);
-  std::vector<Line> fLines;
+  GapArray<Line> fLines{1};
   LineStarts fStarts;
   std::size_t fLength = 0;
   mutable int fLastFound = 0;  // the line LineOf found last: the next look-up is most often there again

@@ -217,7 +217,15 @@ const LineMetrics& Measure(RichEditState& s, int line) {
     const std::size_t start = s.text.LineStart(line);
     take(start > 0 ? s.text.FormatAt(start - 1) : kDefaultFormat);
   }
+  const int counted = l.metrics.counted;
   l.metrics = LineMetrics{x, ascent, std::max(1, ascent + descent), l.runs.empty() ? 0 : s.layoutStamp};
+  if (s.widths.Complete()) {
+    if (counted >= 0) {
+      s.widths.Remove(counted);
+    }
+    s.widths.Add(x);
+    l.metrics.counted = x;
+  }
   return l.metrics;
 }
 
@@ -316,37 +324,31 @@ int MaxTopLine(HWND hwnd, RichEditState& s) {
 }
 
 int Widest(RichEditState& s) {
-  WidestLine& w = s.widest;
-  if (!w.valid) {
-    w = WidestLine{0, 0, true};
+  LineWidths& widths = s.widths;
+  if (!widths.Complete()) {
+    widths.Reset();
     for (int line = 0; line < s.text.LineCount(); ++line) {
       const int width = Measure(s, line).width;
-      if (width > w.width) {
-        w.width = width;
-        w.line = line;
-      }
+      s.text.GetLine(line).metrics.counted = width;
+      widths.Add(width);
     }
+    widths.SetComplete();
   }
-  return w.width;
+  return widths.Widest();
 }
 
 void LinesReplaced(RichEditState& s, const TextStore::Change& change) {
   s.bottom.maxTop = -1;
-  WidestLine& w = s.widest;
-  if (!w.valid) {
+  LineWidths& widths = s.widths;
+  if (!widths.Complete()) {
     return;
-  }
-  const bool sameLine = change.removed == 1 && change.inserted == 1;
-  if (w.line >= change.first && w.line < change.first + change.removed && !sameLine) {
-    w.valid = false;
-    return;
-  }
-  if (w.line >= change.first + change.removed) {
-    w.line += change.inserted - change.removed;
   }
   if (change.inserted > kEagerLines) {
-    w.valid = false;
+    widths.Reset();
     return;
+  }
+  for (int width : change.uncounted) {
+    widths.Remove(width);
   }
   LinesReformatted(s, change.first, change.first + change.inserted - 1);
 }
@@ -355,21 +357,15 @@ void LinesReformatted(RichEditState& s, int first, int last) {
   if (last >= s.bottom.maxTop - 1) {
     s.bottom.maxTop = -1;
   }
-  WidestLine& w = s.widest;
-  for (int line = first; w.valid && line <= last; ++line) {
-    const int width = Measure(s, line).width;
-    if (line == w.line && width < w.width) {
-      w.valid = false;
-    } else if (width >= w.width) {
-      w.width = width;
-      w.line = line;
-    }
+  // Measuring counts the new widths in place of the old ones.
+  for (int line = first; s.widths.Complete() && line <= last; ++line) {
+    Measure(s, line);
   }
 }
 
 void RemeasureAll(RichEditState& s) {
   ++s.layoutStamp;
-  s.widest.valid = false;
+  s.widths.Reset();
 }
 
 void ScrollToCaret(HWND hwnd, RichEditState& s) {

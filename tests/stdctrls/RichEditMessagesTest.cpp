@@ -458,6 +458,56 @@ TEST_F(RichEditWindowTest, AWideLineScrollsSidewaysByPixels) {
   EXPECT_EQ(info.nPos, 0);
 }
 
+// The horizontal range fits the widest line as the text now is, also after the widest line narrowed,
+// split, joined or went, and through undo and redo: the next widest takes its place.
+TEST_F(RichEditWindowTest, HorizontalRangeFollowsTheWidestLineThroughEdits) {
+  UseFixedFont(13);
+  SetText(std::string(100, 'w'));
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  const int charWidth = info.nMax / 100;
+  ASSERT_EQ(info.nMax, 100 * charWidth);
+  const auto expectedMax = [&] {
+    std::size_t longest = 0;
+    const std::string text = Text();
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::size_t nl = std::min(text.find("\r\n", start), text.size());
+      longest = std::max(longest, nl - start);
+      start = nl + 2;
+    }
+    return std::max(static_cast<int>(info.nPage) - 1, static_cast<int>(longest) * charWidth);
+  };
+  const std::string lines[] = {std::string(60, 'a'), std::string(90, 'b'), std::string(40, 'c'),
+                               std::string(90, 'd'), std::string(120, 'e')};
+  SetText(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n" + lines[4]);
+  const LONG eLine = 60 + 2 + 90 + 2 + 40 + 2 + 90 + 2;
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const Step steps[] = {
+      {"the widest line narrows", [&] { Select(eLine + 30, eLine + 120), Replace(""); }},
+      {"a line of the widest width goes", [&] { Select(62, 62 + 92), Replace(""); }},
+      {"the widest line splits", [&] { Select(62 + 42 + 45, 62 + 42 + 45), Replace("\r\n"); }},
+      {"its halves join", [&] { Select(62 + 42 + 45, 62 + 42 + 47), Replace(""); }},
+      {"undo splits again", [&] { Send(plat::EM_UNDO); }},
+      {"redo joins", [&] { Send(plat::EM_REDO); }},
+      {"undo to the start",
+       [&] {
+         while (Send(plat::EM_UNDO) != 0) {
+         }
+       }},
+      {"one short line", [&] { SetText("x"); }},
+  };
+  for (const Step& step : steps) {
+    step.edit();
+    plat::GetScrollInfo(fEdit, SB_HORZ, info);
+    EXPECT_EQ(info.nMax, expectedMax()) << step.what;
+  }
+  EXPECT_EQ(info.nMax, static_cast<int>(info.nPage) - 1);
+}
+
 TEST_F(RichEditWindowTest, ALineOfMixedSizesHasOneBaselineAndItsTallestHeight) {
   UseFixedFont(13);
   SetText("Hh\r\n");

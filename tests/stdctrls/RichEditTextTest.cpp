@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/GapArray.h"
 #include "platform/controls/RichEditText.h"
 #include "platform/controls/RichEditUndo.h"
 
@@ -149,6 +150,46 @@ TEST(RichEditTextTest, LineStartsStayRightThroughManyEdits) {
       }
       ASSERT_EQ(start, model.size()) << step;
     }
+  }
+}
+
+// Replacements near each other, far apart, one at a time (so that the gap fills exactly before it grows),
+// large, and removing most elements: the gap array always holds what a plain vector given the same
+// replacements holds. The elements own memory, as lines do, so that an element moved onto itself shows.
+TEST(RichEditTextTest, GapArrayHoldsWhatAVectorWould) {
+  std::mt19937 rng(99);
+  plat::rich::GapArray<std::vector<int>> gapped;
+  std::vector<std::vector<int>> model;
+  int next = 0;
+  const auto replace = [&](std::size_t at, std::size_t removed, std::size_t added) {
+    std::vector<std::vector<int>> with;
+    for (std::size_t i = 0; i < added; ++i) {
+      with.push_back({next++});
+    }
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at),
+                model.begin() + static_cast<std::ptrdiff_t>(at + removed));
+    model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), with.begin(), with.end());
+    gapped.Replace(at, removed, with.begin(), with.end());
+    ASSERT_EQ(gapped.size(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(gapped[i], model[i]) << "at " << i;
+    }
+  };
+  for (int step = 0; step < 300; ++step) {
+    // Typing at the end, then an edit at the front.
+    ASSERT_NO_FATAL_FAILURE(replace(model.size(), 0, 1)) << step;
+    ASSERT_NO_FATAL_FAILURE(replace(0, std::min<std::size_t>(1, model.size()), 1)) << step;
+  }
+  for (int step = 0; step < 2000; ++step) {
+    const std::size_t at = rng() % (model.size() + 1);
+    std::size_t removed = std::min<std::size_t>(model.size() - at, rng() % 3);
+    std::size_t added = rng() % 4;
+    if (step % 500 == 499) {
+      removed = model.size() - at;  // most of it goes at once
+    } else if (step % 300 == 0) {
+      added = 400;  // a large paste
+    }
+    ASSERT_NO_FATAL_FAILURE(replace(at, removed, added)) << step;
   }
 }
 
