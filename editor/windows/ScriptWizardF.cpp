@@ -232,7 +232,8 @@ TWinControl* TScriptWizard::FormFocusTarget(int form) const {
 }
 
 int TScriptWizard::ShownForm() const {
-  return Panel8->Visible() ? PageControl1->ActivePageIndex() + 1 : 0;
+  TTabExSheet* page = PageControl1->ActivePage();
+  return Panel8->Visible() && page != nullptr ? page->PageIndex() + 1 : 0;
 }
 
 // A command chosen shows its form, emptied first for the forms that start afresh each time, and moves
@@ -242,8 +243,8 @@ void TScriptWizard::ComboBox2Change(TObject*) {
   if (!ValidForm(form)) {
     return;
   }
-  Panel8->SetVisible(true);
-  PageControl1->SetActivePageIndex(form - 1);
+  ShowCommandForm(true);
+  PageControl1->SetActivePage(PageControl1->Pages(form - 1));
   if (kWizardForms[static_cast<std::size_t>(form - 1)].clearedWhenChosen) {
     for (TCustomEdit* field : {FormFieldA(form), FormFieldB(form)}) {
       if (field != nullptr) {
@@ -256,9 +257,15 @@ void TScriptWizard::ComboBox2Change(TObject*) {
   }
 }
 
+// The command form's panel takes the place of the command list while it is shown.
+void TScriptWizard::ShowCommandForm(bool show) {
+  Memo2->SetVisible(!show);
+  Panel8->SetVisible(show);
+}
+
 void TScriptWizard::CloseCommandForm() {
   ComboBox2->SetItemIndex(-1);
-  Panel8->SetVisible(false);
+  ShowCommandForm(false);
 }
 
 // Submit adds the shown form's description and line to the command list when its needs are met; the

@@ -18,7 +18,6 @@
 #include "editor/core/WizardForms.h"
 #include "framework/controls/Forms.h"
 #include "framework/stdctrls/Buttons.h"
-#include "framework/stdctrls/ComCtrls.h"
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/ImgList.h"
 #include "framework/stdctrls/StdCtrls.h"
@@ -66,7 +65,7 @@ class TScriptWizard : public TForm {
   TComboBox* ComboBox2 = nullptr;
   TMemo* Memo2 = nullptr;
   TPanel* Panel8 = nullptr;
-  TPageControl* PageControl1 = nullptr;
+  TPageExControl* PageControl1 = nullptr;
   TButton* Button1 = nullptr;
   TButton* Button2 = nullptr;
   // The command forms' fields that the window's events name.
@@ -114,6 +113,7 @@ class TScriptWizard : public TForm {
     TCustomEdit* b = nullptr;
   };
   void FindFormFields();
+  void ShowCommandForm(bool show);
   void CloseCommandForm();
   WizardAnswers Answers() const;
 
