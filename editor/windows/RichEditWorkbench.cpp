@@ -11,8 +11,26 @@ int RichEditWorkbench::LineCount() const {
   return fEdit.Lines()->Count();
 }
 
+// Read from the control in three messages: the colouring reads a line for every line it colours, and the
+// line list's Get would first count the lines (three messages more) for each.
 std::string RichEditWorkbench::Line(int index) const {
-  return index >= 0 && index < LineCount() ? fEdit.Lines()->Get(index) : std::string();
+  if (index < 0) {
+    return std::string();
+  }
+  fEdit.HandleNeeded();
+  const LRESULT start = fEdit.Perform(plat::EM_LINEINDEX, static_cast<WPARAM>(index), 0);
+  if (start < 0) {
+    return std::string();  // past the lines (an empty last line past the final break reads empty too)
+  }
+  const LRESULT length = fEdit.Perform(plat::EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  plat::TEXTRANGEA range;
+  range.chrg.cpMin = static_cast<LONG>(start);
+  range.chrg.cpMax = static_cast<LONG>(start + length);
+  range.lpstrText = text.data();
+  text.resize(
+      static_cast<std::size_t>(fEdit.Perform(plat::EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
+  return text;
 }
 
 std::vector<std::string> RichEditWorkbench::Lines() const {
@@ -20,7 +38,7 @@ std::vector<std::string> RichEditWorkbench::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    lines.push_back(fEdit.Lines()->Get(i));
+    lines.push_back(Line(i));
   }
   return lines;
 }
@@ -77,10 +95,13 @@ int RichEditWorkbench::LineStart(int index) const {
 
 void RichEditWorkbench::SelectInLine(int index, int column, int length) {
   const int line = std::clamp(index, 0, std::max(0, LineCount() - 1));
-  const int size = static_cast<int>(Line(line).size());
+  const int start = LineStart(line);
+  const auto size = static_cast<int>(fEdit.Perform(plat::EM_LINELENGTH, static_cast<WPARAM>(start), 0));
   const int from = std::clamp(column, 0, size);
-  fEdit.SetSelStart(LineStart(line) + from);
-  fEdit.SetSelLength(std::clamp(length, 0, size - from));
+  plat::CHARRANGE range;
+  range.cpMin = start + from;
+  range.cpMax = range.cpMin + std::clamp(length, 0, size - from);
+  fEdit.Perform(plat::EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
 void RichEditWorkbench::ReplaceSelection(const std::string& text) {
