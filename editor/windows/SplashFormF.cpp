@@ -2,6 +2,8 @@
 
 #include "editor/windows/EditorWindows.h"
 
+TSplashForm* SplashForm = nullptr;
+
 TSplashForm::TSplashForm(TComponent* owner, const std::string& programFolder)
     : TForm(owner), fProgramFolder(EditorProgramFolder(programFolder)) {
   RegisterEditorWindowComponents();

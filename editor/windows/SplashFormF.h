@@ -30,3 +30,7 @@ class TSplashForm : public TForm {
  private:
   std::string fProgramFolder;
 };
+
+// The splash the program entry shows while the editor starts; the main window hides and frees it when it
+// shows. Null when there is none.
+extern TSplashForm* SplashForm;

@@ -16,6 +16,7 @@
 #include "editor/core/ScriptingEditorCore.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/editor/EditorFakes.h"
+#include "tests/editor_workbench/RichEditRuns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -72,43 +73,9 @@ class RichEditWorkbenchTest : public controlstest::ControlsTest {
     }
   }
 
-  // The line's character formats read from the control as runs "colour/bold x count" ("B*3 K4": three
-  // blue bold, four window-text regular; R red).
+  // The line's character formats read from the control (RichEditRuns).
   std::string Runs(int line) {
-    const int keepStart = fEdit->SelStart();
-    const int keepLength = fEdit->SelLength();
-    const int start = static_cast<int>(fEdit->Perform(plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0));
-    const int size = static_cast<int>(fBench->Line(line).size());
-    std::string out;
-    std::string previous;
-    int count = 0;
-    auto flush = [&] {
-      if (count > 0) {
-        out += (out.empty() ? "" : " ") + previous + std::to_string(count);
-      }
-    };
-    for (int i = 0; i < size; ++i) {
-      fEdit->SetSelStart(start + i);
-      fEdit->SetSelLength(1);
-      const TColor colour = fEdit->SelAttributes()->Color();
-      std::string format = colour == static_cast<TColor>(kInkBlue)  ? "B"
-                           : colour == static_cast<TColor>(kInkRed) ? "R"
-                           : colour == clWindowText                 ? "K"
-                                                                    : "?";
-      if (fEdit->SelAttributes()->Style().Contains(fsBold)) {
-        format += "*";
-      }
-      if (format != previous) {
-        flush();
-        previous = format;
-        count = 0;
-      }
-      ++count;
-    }
-    flush();
-    fEdit->SetSelStart(keepStart);
-    fEdit->SetSelLength(keepLength);
-    return out;
+    return editortest::RichEditRuns(*fEdit, line, static_cast<int>(fBench->Line(line).size()));
   }
 
   // How many dark pixels the rich edit shows.
