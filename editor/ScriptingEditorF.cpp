@@ -11,6 +11,7 @@
 #include "editor/windows/FTPaboutF.h"
 #include "editor/windows/PleaseWaitF.h"
 #include "editor/windows/RichEditWorkbench.h"
+#include "editor/windows/ScriptWizardF.h"
 #include "editor/windows/SplashFormF.h"
 #include "editor/windows/TextViewerF.h"
 #include "network/MsMsg.h"
@@ -579,7 +580,7 @@ void TScriptingEditor::HideInsertList(InsertList list) {
 }
 
 std::optional<std::vector<std::string>> TScriptingEditor::RunScriptWizard() {
-  return std::nullopt;
+  return ExecuteScriptWizard(this);
 }
 
 void TScriptingEditor::ShowAbout() {

@@ -15,7 +15,8 @@ void Pens(TCanvas& c, TColor pen, TColor brush) {
 // A sheet of paper with a folded corner, and ruled lines when `lines` is set.
 void Sheet(TCanvas& c, int left, int top, int right, int bottom, bool lines) {
   Pens(c, clBlack, clWhite);
-  c.Polygon({{left, top}, {right - 5, top}, {right - 1, top + 4}, {right - 1, bottom - 1}, {left, bottom - 1}});
+  c.Polygon(
+      {{left, top}, {right - 5, top}, {right - 1, top + 4}, {right - 1, bottom - 1}, {left, bottom - 1}});
   c.Polyline({{right - 5, top}, {right - 5, top + 4}, {right - 1, top + 4}});
   if (lines) {
     c.Pen()->SetColor(clNavy);
@@ -129,16 +130,36 @@ std::unique_ptr<TBitmap> DrawEditorGlyph(EditorGlyph glyph) {
   c.Brush()->SetColor(kBackground);
   c.FillRect(RECT{0, 0, kEditorGlyphSize, kEditorGlyphSize});
   switch (glyph) {
-    case EditorGlyph::NewScript: DrawNew(c); break;
-    case EditorGlyph::Save: Floppy(c, 2, 2); break;
-    case EditorGlyph::SaveAs: DrawSaveAs(c); break;
-    case EditorGlyph::Remove: DrawRemove(c); break;
-    case EditorGlyph::ViewLog: DrawViewLog(c); break;
-    case EditorGlyph::Print: DrawPrint(c); break;
-    case EditorGlyph::Help: DrawHelp(c); break;
-    case EditorGlyph::Check: DrawCheck(c); break;
-    case EditorGlyph::Execute: DrawExecute(c); break;
-    case EditorGlyph::Close: DrawClose(c); break;
+    case EditorGlyph::NewScript:
+      DrawNew(c);
+      break;
+    case EditorGlyph::Save:
+      Floppy(c, 2, 2);
+      break;
+    case EditorGlyph::SaveAs:
+      DrawSaveAs(c);
+      break;
+    case EditorGlyph::Remove:
+      DrawRemove(c);
+      break;
+    case EditorGlyph::ViewLog:
+      DrawViewLog(c);
+      break;
+    case EditorGlyph::Print:
+      DrawPrint(c);
+      break;
+    case EditorGlyph::Help:
+      DrawHelp(c);
+      break;
+    case EditorGlyph::Check:
+      DrawCheck(c);
+      break;
+    case EditorGlyph::Execute:
+      DrawExecute(c);
+      break;
+    case EditorGlyph::Close:
+      DrawClose(c);
+      break;
   }
   return bitmap;
 }

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "editor/core/Templates.h"
 #include "editor/shared/ProtectedFields.h"
 #include "editor/shared/ScriptFile.h"
+#include "editor/windows/ScriptWizardF.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/Registry.h"
 #include "platform/sys/Profile.h"
@@ -117,8 +119,13 @@ ProtectedScript MakeProtectedScript() {
     high += static_cast<char>(b);
   }
   ProtectedScript script;
-  script.clear = {"HOST=ftp.example.org", "Password=\"s3cret word\"", "; note", high,
-                  "caf\xC3\xA9 \xE2\x82\xAC", "", "connect"};
+  script.clear = {"HOST=ftp.example.org",
+                  "Password=\"s3cret word\"",
+                  "; note",
+                  high,
+                  "caf\xC3\xA9 \xE2\x82\xAC",
+                  "",
+                  "connect"};
   std::vector<std::string> stored = script.clear;
   ScrambleScriptFields(stored);
   script.bytes = CrLf(stored);
@@ -397,6 +404,44 @@ TEST_F(MainWindowTest, TheSplitterAndThePlacementComeBackFromTheSettings) {
   OpenWindow();
   EXPECT_EQ(fEditor->Panel1->Width(), 156);
   EXPECT_EQ(fEditor->BoundsRect(), (RECT{40, 30, 740, 530}));
+}
+
+TEST_F(MainWindowTest, TheWizardReplacesTheTextOnFinishAndUnbindsItEitherWay) {
+  WriteScript("x.ftp", CrLf({"GET a b"}));
+  OpenWindow();
+  ClickListEntry("x.ftp");
+  struct Case {
+    const char* name;
+    bool finish;
+  };
+  for (const Case& c : {Case{"Cancel", false}, Case{"Finish", true}}) {
+    fEditor->Core().SetModified(false);  // else the wizard first asks to save the unbound text
+    const std::vector<std::string> before = fEditor->Workbench().Lines();
+    testsupport::ModalAnswer answer(*fDisplay);
+    answer
+        .Do([&] {
+          auto* wizard = ClassCast<TScriptWizard>(TWinControl::FindControl(plat::GetActiveWindow()));
+          ASSERT_NE(wizard, nullptr) << c.name;
+          (c.finish ? wizard->BitBtn1 : wizard->BitBtn2)->Click();
+        })
+        .Arm();
+    fEditor->ScriptingWizard1->Click();
+    Flush();
+    ASSERT_TRUE(answer.Ran()) << c.name;
+    const std::vector<std::string> after = fEditor->Workbench().Lines();
+    if (c.finish) {
+      EXPECT_NE(after, before);
+      EXPECT_NE(std::find(after.begin(), after.end(), "connect"), after.end()) << c.name;
+      EXPECT_EQ(after.back(), "; Script ends!") << c.name;
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(fEditor->Core().CurrentFile(), "") << c.name;
+    EXPECT_EQ(PanelText(0), "") << c.name;
+    EXPECT_TRUE(fEditor->Core().Modified()) << c.name;
+    EXPECT_TRUE(fEditor->SaveBtn->Enabled()) << c.name;
+    EXPECT_EQ(fEditor->fList->FileName(), "") << c.name;
+  }
 }
 
 }  // namespace
