@@ -2,10 +2,10 @@
 // passwords, for N lines (default 10,000) against 100 lines:
 //  - without a window: the syntax check of all lines, the colouring's classification of every line and
 //    the bytes of the file as saved (password fields protected, CR LF after each line);
-//  - on the headless backend: the script file selected until the window's first complete paint (load,
-//    unscramble, colour every line, paint), and keys delivered as input events (a character, Enter,
-//    Backspace at the first, middle and last line, and at the widest line) until their repaint is done,
-//    the core's change handler colouring the caret's line included.
+//  - through the main window on the headless backend: the script file clicked in the script list until the
+//    window's first complete paint (load, unscramble, colour every line, paint), and keys delivered as
+//    input events (a character, Enter, Backspace at the first, middle and last line, and at the widest
+//    line) until their repaint is done, the core's change handler colouring the caret's line included.
 // Every figure with a target is printed with it and PASS or FAIL.
 //
 //   bench_editor [LINES]
@@ -35,7 +35,10 @@ using editorbench::GeneratedScript;
 
 constexpr int kSmallScript = 100;
 constexpr int kSelectRounds = 5;
-constexpr int kKeyRounds = 40;
+// Keys are timed in turns on the long and the short script, so that a change of the machine's load
+// between the two does not pass for a difference between them.
+constexpr int kKeyTurns = 4;
+constexpr int kKeyRounds = 25;  // per turn and line
 
 constexpr double kCheckTargetMs = 5;
 constexpr double kSelectTargetMs = 200;
@@ -174,6 +177,27 @@ editorbench::KeyTimes KeysOn(editorbench::BenchWindow& window, const std::string
   return times;
 }
 
+void Append(editorbench::KeyTimes& to, const editorbench::KeyTimes& from) {
+  to.character.insert(to.character.end(), from.character.begin(), from.character.end());
+  to.enter.insert(to.enter.end(), from.enter.begin(), from.enter.end());
+  to.backspace.insert(to.backspace.end(), from.backspace.begin(), from.backspace.end());
+}
+
+struct KeysOnBoth {
+  editorbench::KeyTimes big, small;
+};
+
+KeysOnBoth TimeKeysInTurns(editorbench::BenchWindow& window, const std::string& big,
+                           const std::vector<int>& bigLines, const std::string& small,
+                           const std::vector<int>& smallLines) {
+  KeysOnBoth times;
+  for (int turn = 0; turn < kKeyTurns; ++turn) {
+    Append(times.big, KeysOn(window, big, bigLines));
+    Append(times.small, KeysOn(window, small, smallLines));
+  }
+  return times;
+}
+
 void ReportKey(const char* name, const std::vector<double>& big, const std::vector<double>& small,
                int count) {
   const double median = Percentile(big, 0.5);
@@ -195,8 +219,13 @@ void ReportKey(const char* name, const std::vector<double>& big, const std::vect
 }
 
 void ReportWindow(int count) {
+  // A home, a program folder whose file type counts as registered, and a phone book with no entries: the
+  // window asks nothing when it opens.
   testsupport::TempHome home;
   testsupport::TempDir program;
+  testsupport::TempDir phoneBook;
+  testsupport::ScopedEnv dialUp("VANTOREL_DIALUP_DIR", phoneBook.Path());
+  program.Write("Wizard.ini", "[Registry]\r\nDone FTP=1\r\n");
   const std::string scripts = program.Path() + "/Scripts";
   std::filesystem::create_directories(scripts);
   const std::string big = WriteScript(scripts, count);
@@ -207,21 +236,20 @@ void ReportWindow(int count) {
     std::unique_ptr<editorbench::BenchWindow> window = editorbench::MakeBenchWindow(program.Path() + "/");
     std::printf("On the headless backend, through %s\n", window->Description().c_str());
     ReportSelect(*window, big, small, count);
-    const editorbench::KeyTimes bigKeys = KeysOn(*window, big, KeyLines(count));
-    const editorbench::KeyTimes smallKeys = KeysOn(*window, small, KeyLines(kSmallScript));
-    std::printf("  keys to repaint, at lines 0, middle and last, %d times each per line:\n", kKeyRounds);
-    ReportKey("character", bigKeys.character, smallKeys.character, count);
-    ReportKey("Enter", bigKeys.enter, smallKeys.enter, count);
-    ReportKey("Backspace", bigKeys.backspace, smallKeys.backspace, count);
+    const KeysOnBoth keys = TimeKeysInTurns(*window, big, KeyLines(count), small, KeyLines(kSmallScript));
+    std::printf("  keys to repaint, at lines 0, middle and last, %d times each per line:\n",
+                kKeyTurns * kKeyRounds);
+    ReportKey("character", keys.big.character, keys.small.character, count);
+    ReportKey("Enter", keys.big.enter, keys.small.enter, count);
+    ReportKey("Backspace", keys.big.backspace, keys.small.backspace, count);
     const std::vector<int> bigWidest = WidestLine(count);
     const std::vector<int> smallWidest = WidestLine(kSmallScript);
-    const editorbench::KeyTimes bigWide = KeysOn(*window, big, bigWidest);
-    const editorbench::KeyTimes smallWide = KeysOn(*window, small, smallWidest);
+    const KeysOnBoth wide = TimeKeysInTurns(*window, big, bigWidest, small, smallWidest);
     std::printf("  keys to repaint at the widest line (%d of %d, %d of %d), %d times each:\n", bigWidest[0],
-                count, smallWidest[0], kSmallScript, kKeyRounds);
-    ReportKey("character", bigWide.character, smallWide.character, count);
-    ReportKey("Enter", bigWide.enter, smallWide.enter, count);
-    ReportKey("Backspace", bigWide.backspace, smallWide.backspace, count);
+                count, smallWidest[0], kSmallScript, kKeyTurns * kKeyRounds);
+    ReportKey("character", wide.big.character, wide.small.character, count);
+    ReportKey("Enter", wide.big.enter, wide.small.enter, count);
+    ReportKey("Backspace", wide.big.backspace, wide.small.backspace, count);
   }
   FreeApplication();
 }

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "components/extras/TRECode.h"
+#include "editor/ScriptingEditorF.h"
 #include "editor/core/ScriptingEditorCore.h"
-#include "editor/windows/RichEditWorkbench.h"
 #include "framework/controls/Forms.h"
 #include "platform/display/Displays.h"
 #include "platform/display/headless/HeadlessDisplay.h"
@@ -27,120 +28,32 @@ void PumpAndPaint() {
   plat::UpdateAllWindows();
 }
 
-// The window's side of the core for the workbench alone: the list is the selected path, and every
-// question is answered No.
-class BenchUi : public EditorUi {
+// The editor's main window over the program folder, shown; scripts are selected by clicking their entry
+// in its script list, as the user does.
+class MainWindow : public BenchWindow {
  public:
-  bool Confirm(const std::string&, ConfirmButtons) override { return false; }
-  void Information(const std::string&) override {}
-  void ErrorBox(const std::string&) override {}
-  void SetStatusText(int, const std::string&) override {}
-  void ShowChangedLight(bool) override {}
-  void SetSaveEnabled(bool) override {}
-  void SetPowerItemsEnabled(bool) override {}
-  void RefreshList() override {}
-  std::string ListFileName() const override { return fSelected; }
-  void SelectListFile(const std::string& path) override { fSelected = path; }
-  int LeftPaneWidth() const override { return 106; }
-  int TopBarHeight() const override { return 33; }
-  bool ExecuteSaveDialog(std::string&) override { return false; }
-  bool ExecutePrintDialog() override { return false; }
-  void PrintWorkbench() override {}
-  bool ExecuteProgramSaveDialog(const std::string&, std::string&) override { return false; }
-  bool AskSendToDescription(std::string&) override { return false; }
-  void PopupServersMenu() override {}
-  void ShowInsertList(InsertList, int, int) override {}
-  void HideInsertList(InsertList) override {}
-  std::optional<std::vector<std::string>> RunScriptWizard() override { return std::nullopt; }
-  void ShowAbout() override {}
-  void ShowTextViewer(const std::string&) override {}
-  void ShowPleaseWait() override {}
-  void TickPleaseWait() override {}
-  void HidePleaseWait() override {}
-  void ProcessMessages() override { Application->ProcessMessages(); }
-
- private:
-  std::string fSelected;
-};
-
-class NoLauncher : public Launcher {
- public:
-  bool StartRunner(const std::string&, const std::string&) override { return false; }
-  bool OpenTextFile(const std::string&) override { return false; }
-};
-
-class NoShell : public ShellIntegration {
- public:
-  void RegisterFileType(const std::string&, const std::string&, const std::string&, const std::string&,
-                        const std::string&) override {}
-  bool CopyEngine(const std::string&, const std::string&) override { return false; }
-  void WriteSendToItem(const SendToItem&) override {}
-  std::vector<SendToItem> SendToItems() override { return {}; }
-  bool DeleteSendToItem(const SendToItem&) override { return false; }
-};
-
-unsigned ShiftFlags(TShiftState shift) {
-  return (shift.Contains(ssShift) ? editorkeys::kShiftHeld : 0) |
-         (shift.Contains(ssAlt) ? editorkeys::kAltHeld : 0) |
-         (shift.Contains(ssCtrl) ? editorkeys::kCtrlHeld : 0);
-}
-
-// The workbench as the main window sets it up (Courier New 13 pixels, its background, both scroll bars,
-// the selection kept when unfocused) filling a form of the window's size, with the core bound to it the
-// way the window binds it: the form previews keys, the workbench's typed characters and changes go to the
-// core. Status bar, light and list are the small double above.
-class WorkbenchWindow : public BenchWindow {
- public:
-  explicit WorkbenchWindow(const std::string& programFolder) {
-    fForm = new TForm(Application);
-    fForm->SetBounds(0, 0, 800, 600);
-    fForm->SetKeyPreview(true);
-    fMemo = new TSRichEdit(fForm);
-    fMemo->SetParent(fForm);
-    fMemo->SetAlign(alClient);
-    fMemo->SetScrollBars(ssBoth);
-    fMemo->SetHideSelection(false);
-    fMemo->SetColor(static_cast<TColor>(RGB(236, 251, 255)));
-    fMemo->Font()->SetName("Courier New");
-    fMemo->Font()->SetHeight(-13);
-    fBench = std::make_unique<RichEditWorkbench>(*fMemo);
-    fCore = std::make_unique<ScriptingEditorCore>(*fBench, fUi, fLauncher, fShell, programFolder);
-    fForm->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
-      fCore->FormKeyDown(key, ShiftFlags(shift));
-    };
-    fMemo->OnKeyPress = [this](TObject*, char& key) { fCore->Memo1KeyPress(key); };
-    fCore->FormCreate({"Office"});
-    fForm->Show();
-    fCore->FormShow();
-    fMemo->SetFocus();
+  explicit MainWindow(const std::string& programFolder) {
+    fWindow = new TScriptingEditor(Application, programFolder);
+    fWindow->Show();
     PumpAndPaint();
   }
-  ~WorkbenchWindow() override {
-    fCore.reset();
-    fBench.reset();
-    fForm->Free();
+  ~MainWindow() override {
+    fWindow->Free();
     PumpAndPaint();
   }
 
   std::string Description() const override {
-    return "the core over RichEditWorkbench on a TSRichEdit filling an 800 x 600 form; status bar, light "
-           "and script list are a no-op double of EditorUi";
+    RECT client;
+    plat::GetClientRect(fWindow->Memo1->Handle(), client);
+    return "the main window TScriptingEditor, its script list clicked, its workbench " +
+           std::to_string(client.right) + " x " + std::to_string(client.bottom) + " pixels";
   }
-  void Select(const std::string& path) override {
-    fUi.SelectListFile(path);
-    fCore->fListChange();
-  }
-  TSRichEdit& Memo() override { return *fMemo; }
-  ScriptingEditorCore& Core() override { return *fCore; }
+  void Select(const std::string& path) override;
+  TSRichEdit& Memo() override { return *fWindow->Memo1; }
+  ScriptingEditorCore& Core() override { return fWindow->Core(); }
 
  private:
-  TForm* fForm = nullptr;
-  TSRichEdit* fMemo = nullptr;
-  std::unique_ptr<RichEditWorkbench> fBench;
-  BenchUi fUi;
-  NoLauncher fLauncher;
-  NoShell fShell;
-  std::unique_ptr<ScriptingEditorCore> fCore;
+  TScriptingEditor* fWindow = nullptr;
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -167,6 +80,16 @@ double TimedKey(UINT vk, const char* typed) {
   return ms;
 }
 
+void MainWindow::Select(const std::string& path) {
+  TFileListBox* list = fWindow->fList;
+  const int index = list->Items()->IndexOf(path.substr(path.rfind('/') + 1));
+  if (index < 0) {
+    Fail("the script list does not show " + path);
+  }
+  const RECT item = list->ItemRect(index);
+  plat::CurrentHeadless()->Click(list->ClientToScreen(POINT{item.left + 30, (item.top + item.bottom) / 2}));
+}
+
 std::vector<std::string> MemoLines(TSRichEdit& memo) {
   std::vector<std::string> lines;
   for (int i = 0; i < memo.Lines()->Count(); ++i) {
@@ -178,7 +101,7 @@ std::vector<std::string> MemoLines(TSRichEdit& memo) {
 }  // namespace
 
 std::unique_ptr<BenchWindow> MakeBenchWindow(const std::string& programFolder) {
-  return std::make_unique<WorkbenchWindow>(programFolder);
+  return std::make_unique<MainWindow>(programFolder);
 }
 
 double SelectToPaint(BenchWindow& window, const std::string& path) {

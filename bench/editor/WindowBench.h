@@ -11,7 +11,7 @@ class ScriptingEditorCore;
 
 namespace editorbench {
 
-// A window holding the workbench and the core bound to it, as the user meets it.
+// The editor's window with its workbench and the core bound to it, as the user meets it.
 class BenchWindow {
  public:
   virtual ~BenchWindow() = default;
@@ -24,7 +24,8 @@ class BenchWindow {
   virtual ScriptingEditorCore& Core() = 0;
 };
 
-// Makes the bench's window over a program folder (ending in "/") whose "Scripts" folder holds the scripts.
+// Makes and shows the main window over a program folder (ending in "/") whose "Scripts" folder holds the
+// scripts.
 std::unique_ptr<BenchWindow> MakeBenchWindow(const std::string& programFolder);
 
 // Milliseconds.
