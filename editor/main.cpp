@@ -1,0 +1,50 @@
+// The editor: `vantorel` lists the scripts of the "Scripts" folder beside the program, edits, checks,
+// prints and saves them and starts `ostwick` (in the same folder) on them. It takes no arguments.
+//
+// Start-up: the splash shows (painted at once) while the main window, the About box, the Send-To
+// description dialog and the progress window are made; the main window frees the splash when it shows.
+// The program ends when its main window closes.
+#include "components/fills/flxclass.h"
+#include "editor/ScriptingEditorF.h"
+#include "editor/windows/CreateASendToF.h"
+#include "editor/windows/EditorWindows.h"
+#include "editor/windows/FTPaboutF.h"
+#include "editor/windows/PleaseWaitF.h"
+#include "editor/windows/SplashFormF.h"
+#include "framework/controls/Forms.h"
+#include "framework/rtl/System.h"
+#include "platform/display/Displays.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: fontconfig's caches live as long as the process and are not leaks of the program.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libdbus-1\n";
+}
+#endif
+
+int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  RegisterEditorWindowComponents();
+  Application->Initialize();
+  CreateFlxApplication();  // the fill library's application object, before the first form
+
+  // The splash, on the screen before the slower work of making the main window starts.
+  SplashForm = new TSplashForm(Application);
+  SplashForm->Show();
+  SplashForm->Update();
+  Application->ProcessMessages();
+
+  Application->SetTitle("Vostrelin's FTP Vantorel");
+  Application->CreateForm(ScriptingEditor);
+  TFTPabout* about = nullptr;
+  Application->CreateForm(about);
+  TCreateASendTo* sendToDescription = nullptr;
+  Application->CreateForm(sendToDescription);
+  Application->CreateForm(PleaseWait);
+  Application->Run();
+
+  FreeApplication();
+  FreeFlxApplication();
+  plat::ShutdownDisplay();
+  return 0;
+}
