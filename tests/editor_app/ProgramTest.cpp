@@ -1,0 +1,115 @@
+// The `vantorel` program started from a program folder in a temporary home, on the headless backend: the
+// order of its windows at start-up, and the file type its first start registers with the desktop.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sys/DesktopEntry.h"
+#include "platform/sys/Process.h"
+#include "tests/editor_app/ProgramFolder.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public testing::Test {
+ protected:
+  // Starts the editor with its windows written to `snapshots` and waits until its main window has been
+  // shown and painted; then ends it.
+  void StartAndStop(const std::string& snapshots) {
+    const pid_t pid = StartProgram({fFolder.Path() + "vantorel"}, {"VANTOREL_SNAPSHOT_DIR=" + snapshots},
+                                   fOutput.File("vantorel.log"));
+    ASSERT_GT(pid, 0);
+    const bool shown = WaitInFolder(
+        snapshots, [&] { return !Named(snapshots, "-TScriptingEditor-", "-shown.png").empty(); });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitProgram(pid), 128 + SIGTERM);
+    ASSERT_TRUE(shown) << testsupport::ReadFile(fOutput.File("vantorel.log"));
+  }
+
+  // The snapshots whose names hold `part` and end with `end`, in the order they were written.
+  static std::vector<std::string> Named(const std::string& folder, const std::string& part,
+                                        const std::string& end) {
+    std::vector<std::string> names;
+    for (const std::string& name : FolderNames(folder)) {
+      if (name.find(part) != std::string::npos && name.ends_with(end)) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
+  testsupport::TempHome fHome;
+  ProgramFolder fFolder{fHome};
+  testsupport::TempDir fOutput;
+};
+
+TEST_F(ProgramTest, SplashShowsBeforeTheMainWindowWhichFreesItWhenItShows) {
+  testsupport::TempDir snapshots;
+  StartAndStop(snapshots.Path());
+  // Every window in the order it was first painted or destroyed: the splash alone is painted before
+  // the main window is made; it goes when the main window shows, before the main window's first paint.
+  // The About box, the description dialog and the progress window are made but not shown.
+  const std::vector<std::string> names = FolderNames(snapshots.Path());
+  ASSERT_GE(names.size(), 3u) << testing::PrintToString(names);
+  EXPECT_TRUE(names[0].starts_with("001-TSplashForm-") && names[0].ends_with("-shown.png")) << names[0];
+  EXPECT_TRUE(names[1].starts_with("002-TSplashForm-") && names[1].ends_with("-destroyed.png")) << names[1];
+  EXPECT_TRUE(names[2].starts_with("003-TScriptingEditor-") && names[2].ends_with("-shown.png")) << names[2];
+  for (const char* hidden : {"-TFTPabout-", "-TCreateASendTo-", "-TPleaseWait-"}) {
+    EXPECT_TRUE(Named(snapshots.Path(), hidden, ".png").empty()) << hidden;
+  }
+}
+
+TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktopOnce) {
+  testsupport::TempDir snapshots;
+  StartAndStop(snapshots.Path());
+  const std::string wizardIni = fFolder.Path() + "Wizard.ini";
+  EXPECT_NE(testsupport::ReadFile(wizardIni).find("[Registry]"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFile(wizardIni).find("Done FTP=1"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(fFolder.Scripts()));
+
+  const std::string entryPath =
+      std::string(getenv("XDG_DATA_HOME")) + "/applications/vantorel-ftp-scripts.desktop";
+  ASSERT_TRUE(fs::exists(entryPath));
+  for (const std::string tool : {"xdg-mime", "desktop-file-validate"}) {
+    ASSERT_FALSE(plat::FindProgram(tool).empty()) << tool << " is missing (tools/setup installs it)";
+  }
+  for (const std::string name : {"x.ftp", "Y.FTP"}) {
+    EXPECT_EQ(Capture({"xdg-mime", "query", "filetype", fOutput.Write(name, "connect\r\n")}),
+              "application/x-vantorel-script")
+        << name;
+  }
+  EXPECT_EQ(Capture({"xdg-mime", "query", "default", "application/x-vantorel-script"}),
+            "vantorel-ftp-scripts.desktop");
+  EXPECT_NE(Capture({"desktop-file-validate", entryPath}), "(failed)");
+
+  // The entry's command, %f replaced by a script, runs the runner of the program folder on it.
+  plat::DesktopEntry entry;
+  ASSERT_EQ(plat::ReadDesktopEntry(entryPath, entry), plat::DesktopEntryResult::Ok);
+  std::string exec = entry.Get("Exec").value_or("");
+  const std::size_t field = exec.find("%f");
+  ASSERT_NE(field, std::string::npos) << exec;
+  const std::string script =
+      fFolder.WriteScript("opened from the desktop.ftp", "NUMVARIABLE n\r\nLET n=4*5\r\nLOCAL-MD \"" +
+                                                             fOutput.File("made %%n%%") + "\"\r\n");
+  exec.replace(field, 2, plat::QuoteExecArgument(script));
+  EXPECT_EQ(WaitProgram(StartProgram(plat::SplitExecLine(exec), {}, fOutput.File("runner.log"))), 0)
+      << testsupport::ReadFile(fOutput.File("runner.log"));
+  EXPECT_TRUE(fs::is_directory(fOutput.File("made 20")));
+  EXPECT_NE(
+      testsupport::ReadFile(fFolder.Scripts() + "/opened from the desktop.History.txt").find("End script"),
+      std::string::npos);
+
+  // A second start finds the flag and registers nothing.
+  fs::remove(entryPath);
+  testsupport::TempDir again;
+  StartAndStop(again.Path());
+  EXPECT_FALSE(fs::exists(entryPath));
+}
+
+}  // namespace
+}  // namespace apptest
