@@ -5,25 +5,16 @@
 #include "platform/sys/Printers.h"
 #include "tests/extras/EditorTemplate.h"
 #include "tests/extras/ExtrasFixture.h"
+#include "tests/extras/PdfText.h"
 #include "tests/extras/ToolRunner.h"
 
 namespace {
 
 using extrastest::RunTool;
 
-const std::string kPdfToText = "/usr/bin/pdftotext";
+using extrastest::kPdfToText;
+using extrastest::OneBlank;
 const std::string kPdfToPpm = "/usr/bin/pdftoppm";
-
-// Runs of blanks as one blank (the layout mode sets words by their positions).
-std::string OneBlank(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ' || out.empty() || out.back() != ' ') {
-      out += c;
-    }
-  }
-  return out;
-}
 
 class RichPrintPdfTest : public extrastest::ExtrasTest {
  protected:
@@ -32,13 +23,7 @@ class RichPrintPdfTest : public extrastest::ExtrasTest {
     if (!extrastest::HaveTool(kPdfToText) || !extrastest::HaveTool(kPdfToPpm)) {
       GTEST_SKIP() << "poppler-utils are not installed";
     }
-    Printer()->Refresh();
-    TStrings* names = Printer()->Printers();
-    for (int i = 0; i < names->Count(); ++i) {
-      if ((*names)[i] == plat::kPrintToFileName) {
-        Printer()->SetPrinterIndex(i);
-      }
-    }
+    extrastest::ChoosePrintToFile();
     ASSERT_TRUE(Printer()->PrintingToFile());
     fPdf = fHome.Dir().File("script.pdf");
     Printer()->SetOutputFile(fPdf);

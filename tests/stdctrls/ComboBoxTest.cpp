@@ -12,6 +12,7 @@
 #include "framework/stdctrls/StdCtrls.h"
 #include "platform/controls/Lists.h"
 #include "tests/stdctrls/FormFixture.h"
+#include "tests/uisupport/DroppedList.h"
 
 namespace {
 
@@ -35,23 +36,8 @@ class ComboBoxTest : public stdctrlstest::FormTest {
     return combo;
   }
 
-  // The dropped list's window, when shown.
-  static HWND DroppedList() {
-    for (HWND h : plat::GetTopLevelWindows()) {
-      if (plat::GetClassName(h) == "ComboLBox" && plat::IsWindowVisible(h)) {
-        return h;
-      }
-    }
-    return nullptr;
-  }
-
-  // The screen point of row `row` of the dropped list.
-  static POINT ListRow(HWND list, int row) {
-    const auto height = static_cast<int>(plat::SendMessage(list, plat::LB_GETITEMHEIGHT, 0, 0));
-    POINT p{10, row * height + height / 2};
-    plat::ClientToScreen(list, p);
-    return p;
-  }
+  static HWND DroppedList() { return testsupport::DroppedComboList(); }
+  static POINT ListRow(HWND list, int row) { return testsupport::DroppedListRow(list, row); }
 
   std::vector<WORD> fCodes;
   std::vector<std::string> fChanges;
