@@ -2,6 +2,7 @@
 // window messages (hit tests, cursor, mouse activation, double clicks, hover and leave tracking), key
 // state, dropped files, modal loops, beep and clipboard.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/WindowState.h"
 
@@ -658,10 +659,14 @@ void InputKey(UINT vk, bool down, DWORD time) {
   } else if (down) {
     s.altAlone = false;
   }
+  // A display reports a key's text after its press: the text of a press the menu took (which may have
+  // chosen an item and closed the menu) must not reach the focus afterwards.
   if (MenuTakesKey(generic, down)) {
     s.altTapped = false;
+    s.menuTookKey = down;
     return;
   }
+  s.menuTookKey = false;
   bool alt = KeyDown(VK_MENU);
   bool ctrl = KeyDown(VK_CONTROL);
   HWND target = s.focus ? s.focus : s.active;
@@ -703,7 +708,7 @@ void InputText(const std::string& utf8, DWORD time) {
   (void)time;
   auto& s = S();
   HWND target = s.focus ? s.focus : s.active;
-  if (!target || MenuTakesText()) {
+  if (!target || MenuTakesText() || std::exchange(s.menuTookKey, false)) {
     return;
   }
   bool alt = KeyDown(VK_MENU) && !KeyDown(VK_CONTROL);

@@ -159,8 +159,9 @@ struct LayerState {
   ScrollTrack scrollTrack;
   ClickState lastClick;
 
-  bool altAlone = false;   // Alt is down and no other key or button went down since
-  bool altTapped = false;  // Alt went up after being pressed alone
+  bool altAlone = false;     // Alt is down and no other key or button went down since
+  bool altTapped = false;    // Alt went up after being pressed alone
+  bool menuTookKey = false;  // the last key event was a press a menu took: its text is the menu's too
   std::map<WPARAM, DropData> drops;
   WPARAM nextDrop = 1;
   Display* display = nullptr;

@@ -68,6 +68,9 @@ class MenuTest : public WindowTest {
       case WM_COMMAND:
         fLog.push_back("command " + std::to_string(LOWORD(m.wParam)));
         break;
+      case WM_CHAR:
+        fLog.push_back("char " + std::string(1, static_cast<char>(m.wParam)));
+        break;
       case WM_SYSCOMMAND:
         if ((m.wParam & 0xFFF0) != SC_KEYMENU && (m.wParam & 0xFFF0) != SC_MOUSEMENU) {
           fLog.push_back("syscommand " + std::to_string(m.wParam & 0xFFF0));
@@ -206,6 +209,28 @@ TEST_F(MenuTest, KeysChooseCommandsThatArrivePostedAfterTheLoop) {
     EXPECT_EQ(fLog[fLog.size() - (c.command ? 2 : 1)], "exit");
   }
   EXPECT_EQ(plat::FindWindow(plat::kMenuWindowClass, ""), nullptr);
+}
+
+// A display reports a key's text between its press and its release. The text of the key that chose an
+// item belongs to the menu: it does not reach the window once the menu has closed; the next text does.
+TEST_F(MenuTest, TheTextOfTheKeyThatChoseAnItemStaysWithTheMenu) {
+  testsupport::ModalAnswer answer(*fDisplay);
+  answer.Keys({'F'}).Do([this] { fDisplay->KeyDown('X'); }).Arm();
+  fDisplay->KeyPress(VK_MENU);
+  Pump();
+  ASSERT_TRUE(answer.Ran());
+  EXPECT_FALSE(plat::MenuActive());
+  fDisplay->TypeText("x");
+  fDisplay->KeyUp('X');
+  fDisplay->KeyDown('Y');
+  fDisplay->TypeText("y");
+  fDisplay->KeyUp('Y');
+  Pump();
+  std::vector<std::string> after;
+  const auto command = std::find(fLog.begin(), fLog.end(), "command " + std::to_string(kExit));
+  ASSERT_NE(command, fLog.end());
+  after.assign(command + 1, fLog.end());
+  EXPECT_EQ(after, (std::vector<std::string>{"char y"}));
 }
 
 TEST_F(MenuTest, DropDownIsPreparedBeforeItShows) {
