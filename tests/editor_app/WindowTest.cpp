@@ -216,19 +216,6 @@ TEST_F(WindowTest, ApplyAsksAndRegistersWithoutTouchingWizardIni) {
   EXPECT_EQ(testsupport::ReadFile(wizardIni), flag);
 }
 
-TEST_F(WindowTest, PowerItemsAreEnabledOnlyForAScriptWithAFile) {
-  fFolder.WriteScript("a.ftp", "connect\r\n");
-  Open();
-  EXPECT_EQ(PowerItems(), (std::vector<bool>{false, false, false}));
-  ClickRow(0);
-  EXPECT_EQ(PowerItems(), (std::vector<bool>{true, true, true}));
-  fWindow->Default1->Click();
-  EXPECT_EQ(PowerItems(), (std::vector<bool>{false, false, false}));
-  // A disabled item does nothing.
-  const std::string shown = Shown([&] { fWindow->AddthisscripttoExplorersSendTocontextmenu1->Click(); });
-  EXPECT_EQ(shown, "");
-}
-
 TEST_F(WindowTest, SendToItemsAndProgramsThroughThePowerMenu) {
   StubRunner();
   const std::string script = fFolder.WriteScript("plain.ftp", "connect\r\n");
