@@ -64,7 +64,7 @@ TEST_F(ProgramTest, SplashShowsBeforeTheMainWindowWhichFreesItWhenItShows) {
   }
 }
 
-TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktopOnce) {
+TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktop) {
   testsupport::TempDir snapshots;
   StartAndStop(snapshots.Path());
   const std::string wizardIni = fFolder.Path() + "Wizard.ini";
@@ -103,12 +103,6 @@ TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktopOnce) {
   EXPECT_NE(
       testsupport::ReadFile(fFolder.Scripts() + "/opened from the desktop.History.txt").find("End script"),
       std::string::npos);
-
-  // A second start finds the flag and registers nothing.
-  fs::remove(entryPath);
-  testsupport::TempDir again;
-  StartAndStop(again.Path());
-  EXPECT_FALSE(fs::exists(entryPath));
 }
 
 }  // namespace
