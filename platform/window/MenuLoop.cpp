@@ -53,9 +53,16 @@ const MenuItem* ItemOf(HMENU menu, int index) {
   return &data->items[static_cast<std::size_t>(index)];
 }
 
+// Paints the menu bar alone: the rest of the frame, the caption among it, is left to the window's
+// own non-client painting (a window may paint its caption itself).
 void RepaintBar(const Loop& loop) {
-  if (loop.barWindow && Find(loop.barWindow)) {
-    PaintNonClientDefault(loop.barWindow, nullptr);
+  WindowPtr w = loop.barWindow ? Find(loop.barWindow) : nullptr;
+  if (!w) {
+    return;
+  }
+  if (HDC dc = GetDCEx(loop.barWindow, nullptr, DCX_WINDOW)) {
+    PaintMenuBar(*dc, *w);
+    ReleaseDC(loop.barWindow, dc);
   }
 }
 

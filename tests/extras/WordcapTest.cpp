@@ -6,9 +6,11 @@
 
 #include "components/extras/ScreenDepth.h"
 #include "components/extras/WordcapGeometry.h"
+#include "framework/controls/Menus.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "tests/extras/ExtrasFixture.h"
+#include "tests/uisupport/ModalAnswer.h"
 
 namespace {
 
@@ -319,6 +321,39 @@ TEST_F(BandCaptionTest, ReCreatingTheWindowKeepsTheBar) {
   plat::SetActiveWindow(Window());
   Flush();
   ExpectBands(64, kNavy);
+}
+
+TEST_F(BandCaptionTest, UsingTheMenuBarKeepsThePaintedCaption) {
+  auto* menu = new TMainMenu(fForm);
+  auto* file = new TMenuItem(menu);
+  file->SetCaption("&File");
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("&New");
+  file->Add(item);
+  menu->Items()->Add(file);
+  fForm->SetMenu(menu);
+  fBand->CompanyText()->SetCaption("Vantorel");
+  fBand->CompanyText()->SetFontKind(fkSystemBI);
+  fBand->AppNameText()->SetCaption("Penvaro -");
+  fBand->AppNameText()->SetFontKind(fkSystemB);
+  ShowForm();
+  auto bar = [&] {
+    std::vector<COLORREF> pixels;
+    for (int y = kBorder; y < kBorder + kCaption - 1; ++y) {
+      for (int x = kBorder; x < 400 - kBorder; ++x) {
+        pixels.push_back(At(x, y));
+      }
+    }
+    return pixels;
+  };
+  const std::vector<COLORREF> before = bar();
+  ASSERT_EQ(At(kBorder + 1, kBorder + kCaption - 2), RGB(0, 0, 0)) << "the bands are painted";
+  testsupport::ModalAnswer answer(*fDisplay);
+  answer.Do([&] { EXPECT_EQ(bar(), before) << "with the menu open"; }).Keys({VK_ESCAPE, VK_ESCAPE}).Arm();
+  fDisplay->KeyChord({VK_MENU}, 'F');
+  Flush();
+  ASSERT_TRUE(answer.Ran());
+  EXPECT_EQ(bar(), before) << "after the menu closed";
 }
 
 TEST_F(BandCaptionTest, DestroyingTheComponentLeavesTheCaptionPart) {
