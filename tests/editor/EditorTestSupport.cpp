@@ -5,6 +5,7 @@
 
 #include "editor/shared/ScriptFile.h"
 #include "framework/rtl/Classes.h"
+#include "tests/editor/GoldenLines.h"
 
 namespace editortest {
 
@@ -50,13 +51,7 @@ void EditorFixture::Type(const std::string& text) {
 }
 
 std::vector<std::string> EditorFixture::GoldenLines(const std::string& name) {
-  TStringList list;
-  LoadScriptFile(testsupport::SourceDir() + "/tests/editor/data/" + name, list);
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) {
-    lines.push_back(list[i]);
-  }
-  return lines;
+  return ReadGoldenLines(name);
 }
 
 std::string Bytes(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/window/Window.h"
+#include "tests/editor/GoldenLines.h"
 #include "tests/editor_workbench/RichEditRuns.h"
 
 namespace mainwintest {
@@ -127,6 +128,10 @@ int MainWindowTest::Count(const TControl* control, int top, int bottom, unsigned
 
 std::string Bytes(const std::string& path) {
   return testsupport::ReadFile(path);
+}
+
+std::vector<std::string> GoldenLines(const std::string& name) {
+  return editortest::ReadGoldenLines(name);
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {

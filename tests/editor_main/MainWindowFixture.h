@@ -69,6 +69,8 @@ std::string CapturedStderr(Step step);
 
 // A file's bytes.
 std::string Bytes(const std::string& path);
+// The lines of a golden file of tests/editor/data (CR LF, LF or lone CR).
+std::vector<std::string> GoldenLines(const std::string& name);
 // The lines each followed by CR LF.
 std::string CrLf(const std::vector<std::string>& lines);
 

@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/core/Templates.h"
 #include "editor/shared/ProtectedFields.h"
 #include "editor/shared/ScriptFile.h"
+#include "editor/windows/FTPaboutF.h"
 #include "editor/windows/ScriptWizardF.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/Registry.h"
 #include "platform/sys/Profile.h"
+#include "platform/window/Window.h"
 #include "tests/editor_main/MainWindowFixture.h"
 
 namespace {
@@ -315,17 +316,13 @@ TEST_F(MainWindowTest, NewGivesTheTemplateUnboundAndDeleteAsksByName) {
   ClickControl(fEditor->UxSpeedButton2);
   Flush();
   ASSERT_TRUE(fAnswer->Ran());
-  const std::vector<std::string> lines = fEditor->Workbench().Lines();
-  ASSERT_EQ(lines.size(), kNewScriptTemplate.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i], kNewScriptTemplate[i]) << i;
-  }
+  EXPECT_EQ(fEditor->Workbench().Lines(), mainwintest::GoldenLines("new-script.txt"));
   EXPECT_TRUE(fEditor->Core().Modified());
   EXPECT_TRUE(fEditor->SaveBtn->Enabled());
   EXPECT_EQ(PanelText(0), "");
   EXPECT_EQ(PanelText(1), "Changed!");
   EXPECT_EQ(fEditor->Core().CurrentFile(), "");
-  EXPECT_EQ(Runs(0), "R" + std::to_string(kNewScriptTemplate[0].size()));
+  EXPECT_EQ(Runs(0), "R" + std::to_string(fEditor->Workbench().Line(0).size()));
 }
 
 TEST_F(MainWindowTest, AFailedWriteKeepsTheScriptModifiedTheOldBytesAndTheWindowOpen) {
@@ -442,6 +439,44 @@ TEST_F(MainWindowTest, TheWizardReplacesTheTextOnFinishAndUnbindsItEitherWay) {
     EXPECT_TRUE(fEditor->SaveBtn->Enabled()) << c.name;
     EXPECT_EQ(fEditor->fList->FileName(), "") << c.name;
   }
+}
+
+TEST_F(MainWindowTest, AboutPasteAndCloseThroughTheMenusAndButtons) {
+  WriteScript("x.ftp", CrLf({"GET a b"}));
+  OpenWindow();
+  ClickListEntry("x.ftp");
+
+  // About is shown modally and freed.
+  const int components = fEditor->ComponentCount();
+  bool aboutShown = false;
+  fAnswer
+      ->Do([&] {
+        aboutShown = ClassCast<TFTPabout>(TWinControl::FindControl(plat::GetActiveWindow())) != nullptr;
+      })
+      .Keys({VK_RETURN})
+      .Arm();
+  fEditor->About1->Click();
+  Flush();
+  EXPECT_TRUE(fAnswer->Ran());
+  EXPECT_TRUE(aboutShown);
+  EXPECT_EQ(fEditor->ComponentCount(), components);
+
+  // Paste from the Edit menu marks the script.
+  fEditor->Workbench().SelectInLine(0, 0, 3);
+  fEditor->Copy1->Click();
+  fEditor->Workbench().SelectInLine(0, 7, 0);
+  fEditor->Paste1->Click();
+  Flush();
+  EXPECT_EQ(fEditor->Workbench().Lines(), std::vector<std::string>{"GET a bGET"});
+  EXPECT_TRUE(fEditor->Core().Modified());
+
+  // "Close!" asks about the change (answered No here) and closes.
+  DialogWindows(true);
+  fAnswer->Keys({VK_ESCAPE}).Arm();
+  ClickControl(fEditor->GetOut);
+  EXPECT_TRUE(fAnswer->Ran());
+  EXPECT_FALSE(fEditor->Visible());
+  EXPECT_EQ(Bytes(fScripts + "/x.ftp"), CrLf({"GET a b"}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "editor/core/Templates.h"
 #include "editor/windows/SplashFormF.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Window.h"
@@ -39,7 +38,13 @@ TEST_F(WorkbenchAidsTest, ARightClickPlacesTheInsertListThatReplacesTheSelection
     std::string inserted;
     std::string runs;
   };
-  const std::string sendTree(kCommandTemplates[13]);
+  std::vector<std::string> templates;
+  for (int i = 0; i < fEditor->ComboBox1->Items()->Count(); ++i) {
+    templates.push_back(fEditor->ComboBox1->Items()->Strings(i));
+  }
+  ASSERT_EQ(templates, mainwintest::GoldenLines("command-templates.txt"));
+  EXPECT_EQ(fEditor->ComboBox1->DropDownCount(), 30);
+  const std::string sendTree = templates[13];
   const Case cases[] = {
       {'C', &TScriptingEditor::ComboBox1, 13, sendTree, "B*8 K" + std::to_string(sendTree.size() - 8)},
       {'D', &TScriptingEditor::ComboBox2, 0, "Office", ""},
