@@ -269,10 +269,11 @@ void TScriptingEditor::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TScriptingEditor::FormDestroy(TObject*) {
-  if (fOwnPleaseWait != nullptr) {
-    fOwnPleaseWait->Free();
-    fOwnPleaseWait = nullptr;
-  }
+  // The core (with its dial-up entries) goes while the components it works on are still there; a
+  // progress window still shown goes with the form, which owns it.
+  fCore.reset();
+  fWorkbench.reset();
+  fOwnPleaseWait = nullptr;
 }
 
 void TScriptingEditor::PlaceLight() {
@@ -317,7 +318,9 @@ void TScriptingEditor::Memo1MouseDown(TObject*, TMouseButton, TShiftState, int x
 }
 
 void TScriptingEditor::Memo1Exit(TObject*) {
-  fCore->Memo1Exit();
+  if (fCore != nullptr) {  // focus leaves while the window goes too
+    fCore->Memo1Exit();
+  }
 }
 
 void TScriptingEditor::SaveBtnClick(TObject*) {
@@ -418,22 +421,36 @@ void TScriptingEditor::Hostnames1Click(TObject*) {
 
 void TScriptingEditor::ComboBox1Change(TObject*) {
   fCore->ComboBox1Change(ComboBox1->Text());
+  FocusWorkbench();
 }
 
 void TScriptingEditor::ComboBox2Change(TObject*) {
   fCore->ComboBox2Change(ComboBox2->Text());
+  FocusWorkbench();
 }
 
 void TScriptingEditor::ComboBox3Change(TObject*) {
   fCore->ComboBox3Change(ComboBox3->Text());
+  FocusWorkbench();
+}
+
+// The chosen text went into the workbench and its list is hidden: typing goes on there.
+void TScriptingEditor::FocusWorkbench() {
+  if (Memo1->CanFocus()) {
+    Memo1->SetFocus();
+  }
 }
 
 void TScriptingEditor::ComboBox2Exit(TObject*) {
-  fCore->ComboBox2Exit();
+  if (fCore != nullptr) {  // focus leaves while the window goes too
+    fCore->ComboBox2Exit();
+  }
 }
 
 void TScriptingEditor::ComboBox3Exit(TObject*) {
-  fCore->ComboBox3Exit();
+  if (fCore != nullptr) {  // focus leaves while the window goes too
+    fCore->ComboBox3Exit();
+  }
 }
 
 void TScriptingEditor::Automatixdetect1Click(TObject* sender) {

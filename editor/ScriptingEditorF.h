@@ -203,6 +203,7 @@ class TScriptingEditor : public TForm, public EditorUi {
 
   TComboBox* InsertListBox(InsertList list) const;
   void FillInsertLists();
+  void FocusWorkbench();
   void PlaceLight();
 
   std::string fProgramFolder;

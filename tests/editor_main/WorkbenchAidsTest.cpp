@@ -71,6 +71,10 @@ TEST_F(WorkbenchAidsTest, ARightClickPlacesTheInsertListThatReplacesTheSelection
     fDisplay->Click(ListRow(list, c.row));
     Flush();
     EXPECT_EQ(fEditor->Workbench().Line(1), c.inserted);
+    // Typing goes on in the workbench after the insertion.
+    Type("Z");
+    EXPECT_EQ(fEditor->Workbench().Line(1), c.inserted + "Z");
+    fEditor->Workbench().SetLine(1, c.inserted);
     EXPECT_FALSE(box->Visible()) << c.inserted;
     EXPECT_TRUE(fEditor->Core().Modified()) << c.inserted;
     if (!c.runs.empty()) {
