@@ -87,6 +87,10 @@ int TTabSheet::TabIndex() const {
   return index;
 }
 
+void TTabSheet::PaintWindow(plat::Canvas& dc) {
+  dc.FillRect(ClientRect(), plat::CreateSolidBrush(ColorToRGB(Color())));
+}
+
 void TTabSheet::WndProc(TMessage& m) {
   TWinControl::WndProc(m);
   if (m.msg == CM_TEXTCHANGED && fPageControl != nullptr) {

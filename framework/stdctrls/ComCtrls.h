@@ -36,6 +36,8 @@ class TTabSheet : public TWinControl {
 
  protected:
   TColor DefaultColor() const override { return clBtnFace; }
+  // The page is opaque: it fills its client area with its colour.
+  void PaintWindow(plat::Canvas& dc) override;
   // Whether a page shows is its control's business.
   bool IsVisibleStored() const override { return false; }
 

@@ -8,6 +8,7 @@
 
 #include "framework/classes/FormResource.h"
 #include "framework/stdctrls/ComCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
 #include "platform/controls/CommCtrl.h"
 #include "tests/stdctrls/FormFixture.h"
 
@@ -462,6 +463,13 @@ class PageControlTest : public stdctrlstest::FormTest {
     }
     return control;
   }
+  // The colour shown at a point of a control's client area.
+  COLORREF ClientPixel(const TControl* control, int x, int y) {
+    const POINT p = ScreenPoint(control, x, y);
+    RECT window;
+    plat::GetWindowRect(FormHandle(), window);
+    return plat::ToColorRef(PixelAt(FormHandle(), p.x - window.left, p.y - window.top));
+  }
 };
 
 TEST_F(PageControlTest, TheActivePageFillsTheDisplayRectangleAndTheOthersHide) {
@@ -523,6 +531,22 @@ TEST_F(PageControlTest, WithoutVisibleTabsNoTabRowIsReserved) {
   TPageControl* other = AddPages(1, true);
   pages->SetActivePage(other->Pages(0));
   EXPECT_EQ(pages->ActivePage(), nullptr) << "a page of another control is ignored";
+}
+
+TEST_F(PageControlTest, AShownPagePaintsItsOwnBackground) {
+  for (bool tabs : {true, false}) {
+    TPageControl* pages = AddPages(2, tabs);
+    auto* first = Add<TPanel>(0, 0, 400, 400, pages->Pages(0));
+    first->SetColor(clRed);
+    pages->SetActivePageIndex(0);
+    ShowForm();
+    ASSERT_EQ(ClientPixel(pages->Pages(0), 20, 20), RGB(255, 0, 0)) << tabs;
+    pages->SetActivePageIndex(1);
+    Flush();
+    EXPECT_EQ(ClientPixel(pages->Pages(1), 20, 20), ColorToRGB(clBtnFace)) << tabs;
+    pages->Free();
+    Flush();
+  }
 }
 
 TEST_F(PageControlTest, PagesTravelInFormResources) {
