@@ -103,6 +103,7 @@ TEST_F(MainWindowPictureTest, TheWindowsPictureShowsItsLayoutColoursAndLight) {
   PlaceCaret(2, 0);
   Type("x");
   EXPECT_GT(Count(fEditor->Light, 0, 14, 0xFF0000), 20);
+  EXPECT_TRUE(fEditor->Light->Blinking());
   if (const char* keep = std::getenv("CONTROLS_TEST_PNG_DIR")) {
     fDisplay->WritePng(fEditor->Handle(), std::string(keep) + "/editor-main-changed.png", &error);
   }
@@ -296,6 +297,21 @@ TEST_F(MainWindowTest, SaveAsPutsUnderscoresInTheNameAndSelectsTheNewScript) {
   EXPECT_EQ(fEditor->Core().CurrentFile(), saved);
   EXPECT_EQ(PanelText(0), saved);
   EXPECT_FALSE(fEditor->Core().Modified());
+
+  // Saved outside "Scripts": the list selects nothing, the script stays bound to its new file.
+  const std::string outside = fHome.Dir().File("elsewhere");
+  fs::create_directories(outside);
+  PlaceCaret(0, 0);
+  Type(";");
+  testsupport::ModalAnswer second(*fDisplay);
+  second.Text(outside + "/far away.ftp").Keys({VK_RETURN}).Arm();
+  fEditor->SaveAs1->Click();
+  Flush();
+  ASSERT_TRUE(second.Ran());
+  EXPECT_EQ(Bytes(outside + "/far_away.ftp"), CrLf({";; GET a b"}));
+  EXPECT_EQ(fEditor->fList->FileName(), "");
+  EXPECT_EQ(fEditor->Core().CurrentFile(), outside + "/far_away.ftp");
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"my_script.ftp", "x.ftp"}));
 }
 
 TEST_F(MainWindowTest, NewGivesTheTemplateUnboundAndDeleteAsksByName) {
