@@ -175,7 +175,9 @@ void TFlxCustomLabel::AdjustSize() {
 }
 
 void TFlxCustomLabel::FontChanged(TObject* sender) {
-  if (Loading()) {
+  // Painting places a rotated caption in its rectangle by setting the caption style's position; that is
+  // the paint's own doing, not a change to repaint for (a filled label would drop the fill it paints with).
+  if (Loading() || (fPainting && sender == fFontFx.get())) {
     return;
   }
   if (sender == Font()) {

@@ -236,6 +236,43 @@ TEST_F(FlxControlsPaintTest, UnfilledLabelPaintsAsThePlainLabel) {
   }
 }
 
+TEST_F(FlxControlsPaintTest, ACentredFilledLabelPaintsItsLettersOnItsBackgroundAtEveryAngle) {
+  // A rotated caption that is not top-left is placed while painting; the first paint shows it already.
+  fForm->SetColor(clTeal);
+  struct Case {
+    bool transparent;
+    int angle;
+    COLORREF background;
+  };
+  for (const Case& c : {Case{true, 0, ColorToRGB(clTeal)}, Case{true, 90, ColorToRGB(clTeal)},
+                        Case{false, 90, ColorToRGB(clYellow)}}) {
+    auto* label = Put(new TFlxLabelFill(fForm), 10, 10, 60, 160);
+    label->SetAutoSize(false);
+    label->SetAlignment(flx::agCenter);
+    label->SetTransparent(c.transparent);
+    label->SetColor(clYellow);
+    label->Font()->SetName("Arial");
+    label->Font()->SetHeight(-30);
+    label->FillObject()->SetStyle(flx::sfGradient);
+    label->FillObject()->Gradient()->SetColor(clRed);
+    label->FillObject()->Gradient()->SetEndColor(clRed);
+    label->FontFx()->SetAngle(static_cast<TFlxAngle>(c.angle));
+    label->SetCaption("Scripting");
+    Show();
+    const RECT r = label->BoundsRect();
+    int background = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        background += At(x, y) == c.background ? 1 : 0;
+      }
+    }
+    EXPECT_GT(background, (r.right - r.left) * (r.bottom - r.top) / 2) << c.transparent << " " << c.angle;
+    EXPECT_EQ(At(r.left, r.top), c.background) << c.transparent << " " << c.angle;
+    EXPECT_TRUE(Colours(r).count(0x0000FF)) << "red faces " << c.transparent << " " << c.angle;
+    label->Free();
+  }
+}
+
 TEST_F(FlxControlsPaintTest, FillCaptionAmpersandIsLiteral) {
   auto* with = Put(new TFlxFill(fForm), 0, 0, 150, 30);
   auto* without = Put(new TFlxFill(fForm), 0, 40, 150, 30);
