@@ -12,14 +12,14 @@
 #include "platform/controls/Animate.h"
 #include "platform/controls/AviClip.h"
 #include "tests/comctrls/AviBuilder.h"
-#include "tests/comctrls/ComCtrlsClock.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
 using avitest::Bytes;
-using comctrlstest::Advance;
 using std::chrono::milliseconds;
+using testsupport::Advance;
 
 constexpr plat::Pixel kBackground = 0x00FFFF;  // clAqua as a pixel
 constexpr plat::Pixel kTop = 0x102030;

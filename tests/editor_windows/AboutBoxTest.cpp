@@ -10,7 +10,7 @@
 
 #include "editor/windows/FTPaboutF.h"
 #include "tests/controls/ControlsFixture.h"
-#include "tests/editor_windows/WindowsClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using std::chrono::milliseconds;
 class AboutBoxTest : public ControlsTest {
  protected:
   void SetUp() override {
-    windowstest::TestClock();
+    testsupport::TestClock();
     ControlsTest::SetUp();
   }
 
@@ -123,7 +123,7 @@ TEST_F(AboutBoxTest, FlashesAsTimedStepsAndStopsWhenHidden) {
   };
   int now = 0;
   auto advanceTo = [&](int ms) {
-    windowstest::Advance(milliseconds(ms - now));
+    testsupport::Advance(milliseconds(ms - now));
     now = ms;
   };
   for (const Step& s :
@@ -163,13 +163,13 @@ TEST_F(AboutBoxTest, FlashesAsTimedStepsAndStopsWhenHidden) {
 TEST_F(AboutBoxTest, MissingClipLeavesTheFlashEmpty) {
   TFTPabout* box = MakeBox(false);
   box->Show();
-  windowstest::Advance(milliseconds(200));
-  windowstest::Advance(milliseconds(1000));
+  testsupport::Advance(milliseconds(200));
+  testsupport::Advance(milliseconds(1000));
   EXPECT_EQ(box->Animate1->FrameCount(), 0);
   EXPECT_TRUE(box->Panel1->Visible());
   Flush();
   EXPECT_EQ(ColourAt(box, box->Animate1, 80, 70), RGB(0, 0, 0));
-  windowstest::Advance(milliseconds(1000));
+  testsupport::Advance(milliseconds(1000));
   EXPECT_FALSE(box->Panel1->Visible());
   box->Button1Click(nullptr);
   EXPECT_FALSE(box->Visible());

@@ -7,7 +7,7 @@
 
 #include "editor/windows/CreateASendToF.h"
 #include "tests/controls/ControlsFixture.h"
-#include "tests/editor_windows/WindowsClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using controlstest::ControlsTest;
 class SendToDialogTest : public ControlsTest {
  protected:
   void SetUp() override {
-    windowstest::TestClock();
+    testsupport::TestClock();
     ControlsTest::SetUp();
   }
 };

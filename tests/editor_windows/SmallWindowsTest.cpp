@@ -8,7 +8,7 @@
 #include "editor/windows/PleaseWaitF.h"
 #include "editor/windows/SplashFormF.h"
 #include "tests/controls/ControlsFixture.h"
-#include "tests/editor_windows/WindowsClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::pair<int, int> PngSize(const std::string& png) {
 class SmallWindowsTest : public ControlsTest {
  protected:
   void SetUp() override {
-    windowstest::TestClock();
+    testsupport::TestClock();
     ControlsTest::SetUp();
   }
 
@@ -110,7 +110,7 @@ TEST_F(SmallWindowsTest, SplashWithoutItsClipLeavesTheAreaEmpty) {
   for (int x : {0, 16, 31}) {
     EXPECT_EQ(ColourAt(splash, splash->Animate1, x, 16), RGB(0, 0, 0)) << x;
   }
-  windowstest::Advance(std::chrono::milliseconds(500));
+  testsupport::Advance(std::chrono::milliseconds(500));
   splash->Hide();
   delete splash;
 }

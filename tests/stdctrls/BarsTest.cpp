@@ -12,7 +12,7 @@
 #include "framework/stdctrls/UpDown.h"
 #include "platform/controls/CommCtrl.h"
 #include "tests/stdctrls/FormFixture.h"
-#include "tests/stdctrls/TestClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
@@ -197,23 +197,23 @@ TEST_F(BarsTest, AnUpDownStepsOnPressAgainAfterAPauseAndThenWhileHeld) {
   using std::chrono::milliseconds;
   fDisplay->MouseDown(upper);
   EXPECT_EQ(updown->Position(), 1) << "the press steps at once";
-  stdctrlstest::Advance(milliseconds(plat::kUpDownFirstRepeatMs - 1));
+  testsupport::Advance(milliseconds(plat::kUpDownFirstRepeatMs - 1));
   EXPECT_EQ(updown->Position(), 1) << "then waits";
-  stdctrlstest::Advance(milliseconds(1));
+  testsupport::Advance(milliseconds(1));
   EXPECT_EQ(updown->Position(), 2);
   for (int i = 0; i < 3; ++i) {
-    stdctrlstest::Advance(milliseconds(plat::kUpDownRepeatMs));
+    testsupport::Advance(milliseconds(plat::kUpDownRepeatMs));
   }
   EXPECT_EQ(updown->Position(), 5) << "and repeats while held";
   // Moving off the arrow pauses the steps; coming back goes on.
   fDisplay->MouseMove(ScreenPoint(updown, 8, 35));
-  stdctrlstest::Advance(milliseconds(plat::kUpDownRepeatMs * 3));
+  testsupport::Advance(milliseconds(plat::kUpDownRepeatMs * 3));
   EXPECT_EQ(updown->Position(), 5);
   fDisplay->MouseMove(upper);
-  stdctrlstest::Advance(milliseconds(plat::kUpDownRepeatMs));
+  testsupport::Advance(milliseconds(plat::kUpDownRepeatMs));
   EXPECT_EQ(updown->Position(), 6);
   fDisplay->MouseUp(upper);
-  stdctrlstest::Advance(milliseconds(1000));
+  testsupport::Advance(milliseconds(1000));
   EXPECT_EQ(updown->Position(), 6) << "released, it stops";
   EXPECT_EQ(clicks, std::vector<TUDBtnType>(6, btNext));
 

@@ -9,12 +9,12 @@
 
 #include "components/tools/UXCtrls.h"
 #include "tests/controls/ControlsFixture.h"
-#include "tests/tools/TestClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using toolstest::Advance;
+using testsupport::Advance;
 
 class RepeatTest : public controlstest::ControlsTest {
  protected:

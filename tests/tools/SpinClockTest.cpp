@@ -6,12 +6,12 @@
 
 #include "components/tools/UXSpin.h"
 #include "tests/controls/ControlsFixture.h"
-#include "tests/tools/TestClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using toolstest::Advance;
+using testsupport::Advance;
 
 class SpinRepeatTest : public controlstest::ControlsTest {};
 

@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "tests/extras/ExtrasFixture.h"
-#include "tests/extras/clock/ManualClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class ALedTest : public extrastest::ExtrasTest {
     ShowForm();
   }
   void Wait(std::chrono::milliseconds ms) {
-    extrastest::TestClock().Advance(ms);
+    testsupport::TestClock().Advance(ms);
     Flush();
   }
   COLORREF Centre() const { return ClientPixel(fLed, fLed->Width() / 2, fLed->Height() / 2); }

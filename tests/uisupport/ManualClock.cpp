@@ -1,8 +1,8 @@
-#include "tests/comctrls/ComCtrlsClock.h"
+#include "tests/uisupport/ManualClock.h"
 
 #include "platform/core/EventLoop.h"
 
-namespace comctrlstest {
+namespace testsupport {
 
 plat::ManualClock& TestClock() {
   static plat::ManualClock clock;
@@ -23,4 +23,4 @@ const bool kClockChosen = (TestClock(), true);
 
 }  // namespace
 
-}  // namespace comctrlstest
+}  // namespace testsupport
