@@ -10,46 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/comctrls/AviBuilder.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using avitest::Bytes;
 
-void PutU16(Bytes& out, unsigned v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(Bytes& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
-void PutId(Bytes& out, const char* id) {
-  out.insert(out.end(), id, id + 4);
-}
-
-Bytes Chunk(const char* id, const Bytes& body) {
-  Bytes out;
-  PutId(out, id);
-  PutU32(out, static_cast<std::uint32_t>(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
-  if (body.size() % 2 != 0) {
-    out.push_back(0);
-  }
-  return out;
-}
-
-Bytes List(const char* listId, const char* type, const std::vector<Bytes>& children) {
-  Bytes body;
-  PutId(body, type);
-  for (const Bytes& c : children) {
-    body.insert(body.end(), c.begin(), c.end());
-  }
-  return Chunk(listId, body);
-}
-
-// A clip of 8-bit frames over a palette of 0x00RRGGBB colours; each frame holds width * height colour
-// indexes, top row first.
+// A clip as it is drawn: 8-bit frames over a palette of 0x00RRGGBB colours, each frame holding width *
+// height colour indexes, top row first.
 struct Clip {
   int width;
   int height;
@@ -58,49 +26,7 @@ struct Clip {
   std::vector<Bytes> frames;
 };
 
-Bytes StreamHeader(const Clip& clip) {
-  Bytes h;
-  PutId(h, "vids");
-  PutId(h, "DIB ");
-  for (int i = 0; i < 3; ++i) {
-    PutU32(h, 0);  // flags, priority and language, initial frames
-  }
-  PutU32(h, clip.microsecondsPerFrame);  // scale
-  PutU32(h, 1000000);                    // rate
-  PutU32(h, 0);                          // start
-  PutU32(h, static_cast<std::uint32_t>(clip.frames.size()));
-  PutU32(h, 0);  // suggested buffer
-  PutU32(h, 0);  // quality
-  PutU32(h, 0);  // sample size
-  PutU16(h, 0);
-  PutU16(h, 0);
-  PutU16(h, static_cast<unsigned>(clip.width));
-  PutU16(h, static_cast<unsigned>(clip.height));
-  return h;
-}
-
-Bytes Format(const Clip& clip) {
-  Bytes f;
-  PutU32(f, 40);
-  PutU32(f, static_cast<std::uint32_t>(clip.width));
-  PutU32(f, static_cast<std::uint32_t>(clip.height));
-  PutU16(f, 1);
-  PutU16(f, 8);
-  for (int i = 0; i < 4; ++i) {
-    PutU32(f, 0);  // compression, image size, resolutions
-  }
-  PutU32(f, static_cast<std::uint32_t>(clip.palette.size()));
-  PutU32(f, 0);
-  for (std::uint32_t c : clip.palette) {
-    f.push_back(static_cast<std::uint8_t>(c));
-    f.push_back(static_cast<std::uint8_t>(c >> 8));
-    f.push_back(static_cast<std::uint8_t>(c >> 16));
-    f.push_back(0);
-  }
-  return f;
-}
-
-// A frame's rows bottom first, each padded to four bytes.
+// A frame's rows bottom first, each padded to four bytes, as an uncompressed clip stores them.
 Bytes StoredFrame(const Clip& clip, const Bytes& frame) {
   const int stride = (clip.width + 3) / 4 * 4;
   Bytes out;
@@ -112,30 +38,19 @@ Bytes StoredFrame(const Clip& clip, const Bytes& frame) {
   return out;
 }
 
+// The clip's file: one uncompressed 8-bit video stream at the clip's frame time.
 Bytes Build(const Clip& clip) {
-  Bytes main;
-  PutU32(main, clip.microsecondsPerFrame);
-  for (int i = 0; i < 3; ++i) {
-    PutU32(main, 0);  // data rate, padding, flags
-  }
-  PutU32(main, static_cast<std::uint32_t>(clip.frames.size()));
-  PutU32(main, 0);  // initial frames
-  PutU32(main, 1);  // streams
-  PutU32(main, 0);  // suggested buffer
-  PutU32(main, static_cast<std::uint32_t>(clip.width));
-  PutU32(main, static_cast<std::uint32_t>(clip.height));
-  for (int i = 0; i < 4; ++i) {
-    PutU32(main, 0);
-  }
-  std::vector<Bytes> movie;
+  avitest::Clip stored;
+  stored.width = clip.width;
+  stored.height = clip.height;
+  stored.microsecondsPerFrame = clip.microsecondsPerFrame;
+  stored.scale = clip.microsecondsPerFrame;
+  stored.rate = 1000000;
+  stored.palette = clip.palette;
   for (const Bytes& frame : clip.frames) {
-    movie.push_back(Chunk("00db", StoredFrame(clip, frame)));
+    stored.frames.push_back(StoredFrame(clip, frame));
   }
-  return List("RIFF", "AVI ",
-              {List("LIST", "hdrl",
-                    {Chunk("avih", main),
-                     List("LIST", "strl", {Chunk("strh", StreamHeader(clip)), Chunk("strf", Format(clip))})}),
-               List("LIST", "movi", movie)});
+  return avitest::Build(stored);
 }
 
 constexpr double kPi = 3.14159265358979323846;

@@ -1,5 +1,5 @@
-// Test-made AVI clips: RIFF chunks written by hand, with the fields a clip reader looks at, so that each
-// test states the frames, the rate and any damage it wants.
+// AVI clips written by hand as RIFF chunks, with the fields a clip reader looks at, so that each test
+// states the frames, the rate and any damage it wants; the build also draws the editor's clips with it.
 #pragma once
 
 #include <cstdint>
