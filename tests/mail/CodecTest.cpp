@@ -4,16 +4,15 @@
 #include "network/MsMime.h"
 #include "network/MsUUCode.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/StringLists.h"
 
 namespace {
-
-using mailtest::ListOf;
 
 std::vector<std::string> QpEncode(const std::string& text) {
   TStringStream stream(text);
   TStringList lines;
   TQuotedPrintable(&stream, &lines).Encode();
-  return ListOf(lines);
+  return testsupport::LinesOf(lines);
 }
 
 std::string QpDecode(const std::vector<std::string>& lines) {

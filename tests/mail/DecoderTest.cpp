@@ -8,12 +8,12 @@
 #include "network/MsMsg.h"
 #include "network/MsPars.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/StringLists.h"
 
 namespace {
 
 using mailtest::Decode;
 using mailtest::Encode;
-using mailtest::ListOf;
 using Lines = std::vector<std::string>;
 
 struct Expected {
@@ -119,7 +119,7 @@ TEST(DecoderTest, RoundTripsThroughTheEncoder) {
     ASSERT_EQ(decoded.Recipients()->GetCount(), 2) << c.name;
     EXPECT_EQ(decoded.Recipients()->GetItem(1)->Address(), "two@example.test") << c.name;
     EXPECT_EQ(decoded.CC()->GetItem(0)->Name(), "Copy") << c.name;
-    EXPECT_EQ(ListOf(*decoded.Body()), c.body) << c.name;
+    EXPECT_EQ(testsupport::LinesOf(*decoded.Body()), c.body) << c.name;
     EXPECT_EQ(decoded.Encoding(), c.encoding) << c.name;
     EXPECT_EQ(decoded.CharSet(), c.decodedCharSet) << c.name;
     ExpectAttachments(decoded, c.decoded.empty() ? c.attachments : c.decoded, c.name);
@@ -173,7 +173,7 @@ TEST(DecoderTest, ReadsMessagesMadeByPythonEmail) {
     ASSERT_EQ(m.Recipients()->GetCount(), 2) << c.kind;
     EXPECT_EQ(m.Recipients()->GetItem(0)->Name(), "First") << c.kind;
     EXPECT_EQ(m.Recipients()->GetItem(1)->Address(), "two@example.test") << c.kind;
-    EXPECT_EQ(ListOf(*m.Body()), c.body) << c.kind;
+    EXPECT_EQ(testsupport::LinesOf(*m.Body()), c.body) << c.kind;
     EXPECT_EQ(m.CharSet(), c.charSet) << c.kind;
     ExpectAttachments(m, c.attachments, c.kind);
   }
@@ -186,7 +186,7 @@ TEST(DecoderTest, TextItCannotTakeApartBecomesAnAttachment) {
   TmsMessage m(nullptr);
   Decode(text, m);
   EXPECT_EQ(m.Subject(), "broken");
-  EXPECT_EQ(ListOf(*m.Body()),
+  EXPECT_EQ(testsupport::LinesOf(*m.Body()),
             (Lines{"The following error has been occured while processing the message:",
                    "Cannot find boundary", "The original message will be stored as an attachment"}));
   ExpectAttachments(m, {{"original.eml", "message/rfc822", text}}, "missing boundary");
@@ -205,12 +205,12 @@ TEST(DecoderTest, TextItCannotTakeApartBecomesAnAttachment) {
 TEST(DecoderTest, PlainTextsAndSingleParts) {
   TmsMessage m(nullptr);
   Decode("From: a@example.test\r\nSubject: old style\r\n\r\nline one\r\n\r\nline three\r\n", m);
-  EXPECT_EQ(ListOf(*m.Body()), (Lines{"line one", "", "line three"}));
+  EXPECT_EQ(testsupport::LinesOf(*m.Body()), (Lines{"line one", "", "line three"}));
   EXPECT_EQ(m.Attachments()->GetCount(), 0);
 
   // A body read again replaces the one before.
   Decode("Subject: html\r\nMime-Version: 1.0 (generated)\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n", m);
-  EXPECT_EQ(ListOf(*m.Body()), (Lines{"<p>x</p>"}));
+  EXPECT_EQ(testsupport::LinesOf(*m.Body()), (Lines{"<p>x</p>"}));
   EXPECT_EQ(m.ContentType(), "text/html");
   std::string again = Encode(m);
   EXPECT_NE(again.find("Content-Type: text/html; charset=\"us-ascii\"\r\nContent-Transfer-Encoding: "
@@ -226,7 +226,7 @@ TEST(DecoderTest, PlainTextsAndSingleParts) {
       "Mime-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nsee below\r\nbegin 600 "
       "f.txt\r\n#0V%T\r\n`\r\nend\r\n",
       m);
-  EXPECT_EQ(ListOf(*m.Body()), (Lines{"see below"}));
+  EXPECT_EQ(testsupport::LinesOf(*m.Body()), (Lines{"see below"}));
   ExpectAttachments(m, {{"f.txt", "text/plain", "Cat"}}, "uuencoded file in a text body");
   EXPECT_EQ(m.Encoding(), meUU);
 }

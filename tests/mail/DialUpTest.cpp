@@ -8,6 +8,7 @@
 #include "network/AgRasCmp.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/StringLists.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class FileDialUpTest : public ::testing::Test {
 TEST_F(FileDialUpTest, EntriesAndServiceNames) {
   TagRas ras(nullptr);
   EXPECT_TRUE(ras.ServiceAvailable());
-  EXPECT_EQ(mailtest::ListOf(*ras.GetEntries()), (Lines{"Office", "Home", "Broken", "Hanging"}));
+  EXPECT_EQ(testsupport::LinesOf(*ras.GetEntries()), (Lines{"Office", "Home", "Broken", "Hanging"}));
   ras.SetService("oFFICE");
   EXPECT_EQ(ras.Service(), "Office");
   ras.SetService("Elsewhere");
@@ -252,7 +253,7 @@ class NmcliDialUpTest : public ::testing::Test {
 
 TEST_F(NmcliDialUpTest, ProfilesDialWithASecretsFileAndHangUp) {
   TagRas ras(nullptr);
-  EXPECT_EQ(mailtest::ListOf(*ras.GetEntries()), (Lines{"Mobile: Work", "Wired", "Stuck"}));
+  EXPECT_EQ(testsupport::LinesOf(*ras.GetEntries()), (Lines{"Mobile: Work", "Wired", "Stuck"}));
   ras.SetService("mobile: work");
   EXPECT_EQ(ras.Service(), "Mobile: Work");
   EXPECT_FALSE(ras.IsConnected());

@@ -10,6 +10,7 @@
 #include "network/MsPars.h"
 #include "network/MsUUCode.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/StringLists.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(EncoderTest, AddressFieldsPriorityAndOwnHeaders) {
                          "Return-Receipt-To: <me@example.test>", "X-Priority: 5", "X-Mailer: kept",
                          "Subject:  Test", "Mime-Version: 1.0"}));
   EXPECT_EQ(Encode(fMessage).find("hidden@example.test"), std::string::npos);
-  EXPECT_EQ(mailtest::ListOf(*fMessage.Headers()), (Lines{"X-Mailer: kept"}));
+  EXPECT_EQ(testsupport::LinesOf(*fMessage.Headers()), (Lines{"X-Mailer: kept"}));
 }
 
 TEST_F(EncoderTest, LongLinesAndLatin1GoQuotedPrintable) {
@@ -90,7 +91,7 @@ TEST_F(EncoderTest, DotLinesAreLeftToTheTransport) {
   fMessage.Body()->SetText(".\r\n.x\r\n..\r\n");
   Lines body = BodyLines();
   EXPECT_EQ(body, (Lines{".", ".x", ".."}));
-  EXPECT_EQ(mailtest::ListOf(*fMessage.Body()), (Lines{".", ".x", ".."}));
+  EXPECT_EQ(testsupport::LinesOf(*fMessage.Body()), (Lines{".", ".x", ".."}));
 }
 
 TEST_F(EncoderTest, Base64AttachmentLines) {

@@ -38,14 +38,6 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> ListOf(const TStrings& strings) {
-  std::vector<std::string> out;
-  for (int i = 0; i < strings.Count(); ++i) {
-    out.push_back(strings[i]);
-  }
-  return out;
-}
-
 std::string Hex(const std::string& bytes) {
   static const char* kDigits = "0123456789abcdef";
   std::string out;

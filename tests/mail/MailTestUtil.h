@@ -17,7 +17,6 @@ std::string Encode(TmsMessage& message);
 void Decode(const std::string& text, TmsMessage& message);
 // The lines of text split at CR LF (a final CR LF ends the last line).
 std::vector<std::string> CrLfLines(const std::string& text);
-std::vector<std::string> ListOf(const TStrings& strings);
 std::string Hex(const std::string& bytes);
 // Bytes 0..255 repeated, then a pattern, of the given size.
 std::string BinaryBytes(std::size_t size);

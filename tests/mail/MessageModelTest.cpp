@@ -8,10 +8,9 @@
 #include "network/MsMsg.h"
 #include "network/MsUtils.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/StringLists.h"
 
 namespace {
-
-using mailtest::ListOf;
 
 // A root that writes the components it owns, as a form does.
 class MailHolder : public TComponent {
@@ -139,9 +138,10 @@ TEST(MessageModelTest, HeaderFieldValues) {
 
   TStringList to;
   h.GetFieldValues("TO", to);
-  EXPECT_EQ(ListOf(to), (std::vector<std::string>{"\"Doe, Jane\" <jane@example.test>", "bob@example.test",
-                                                  "Z\xC3\xB6"
-                                                  "e <zoe@example.test>"}));
+  EXPECT_EQ(testsupport::LinesOf(to),
+            (std::vector<std::string>{"\"Doe, Jane\" <jane@example.test>", "bob@example.test",
+                                      "Z\xC3\xB6"
+                                      "e <zoe@example.test>"}));
 
   h.DeleteField("Subject");
   EXPECT_EQ(h.GetFieldValue("Subject"), "second subject");

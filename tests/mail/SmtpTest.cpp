@@ -9,6 +9,7 @@
 #include "network/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/StringLists.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ TEST_F(SmtpTest, LinesBeginningWithADotArriveUnchanged) {
   EXPECT_EQ(SendFailure(), "");
   TmsMessage received(nullptr);
   mailtest::Decode(sink.Message(1), received);
-  EXPECT_EQ(mailtest::ListOf(*received.Body()), (Lines{".x", ".", "..", "...dots", "plain"}));
-  EXPECT_EQ(mailtest::ListOf(*fMessage->Body()), (Lines{".x", ".", "..", "...dots", "plain"}));
+  EXPECT_EQ(testsupport::LinesOf(*received.Body()), (Lines{".x", ".", "..", "...dots", "plain"}));
+  EXPECT_EQ(testsupport::LinesOf(*fMessage->Body()), (Lines{".x", ".", "..", "...dots", "plain"}));
 }
 
 TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
@@ -298,7 +299,7 @@ TEST(PostfixTest, DeliversAMessageWithAttachmentsIntoAMaildir) {
   mailtest::Decode(delivered[0], received);
   EXPECT_EQ(received.Subject(), "Result of the run");
   EXPECT_EQ(received.Sender()->Name(), "FTP Script - demo.ftp");
-  EXPECT_EQ(mailtest::ListOf(*received.Body()), (Lines{"The run ended.", ".x line"}));
+  EXPECT_EQ(testsupport::LinesOf(*received.Body()), (Lines{"The run ended.", ".x line"}));
   ASSERT_EQ(received.Attachments()->GetCount(), 2);
   EXPECT_EQ(received.Attachments()->GetItem(0)->ContentBytes(), binary);
   EXPECT_EQ(received.Attachments()->GetItem(1)->ContentBytes(), text);

@@ -7,16 +7,12 @@
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Profile.h"
+#include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> Lines(const TStrings& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i)
-    out.push_back(list[i]);
-  return out;
-}
+using testsupport::LinesOf;
 
 using V = std::vector<std::string>;
 
@@ -85,12 +81,12 @@ TEST(IniFile, ListsSectionsKeysAndValues) {
   TStringList list;
   list.Add("stale");
   ini.ReadSections(list);
-  EXPECT_EQ(Lines(list), (V{"Main", "Other"}));
+  EXPECT_EQ(LinesOf(list), (V{"Main", "Other"}));
   ini.ReadSection("main", list);
-  EXPECT_EQ(Lines(list),
+  EXPECT_EQ(LinesOf(list),
             (V{"Name", "Quoted", "Single", "Half", "Both", "Number", "Hex", "Bad", "Flag", "Off", "Word"}));
   ini.ReadSectionValues("Other", list);
-  EXPECT_EQ(Lines(list), (V{"Key=other", "Float=2.5"}));
+  EXPECT_EQ(LinesOf(list), (V{"Key=other", "Float=2.5"}));
   EXPECT_EQ(list.Values("float"), "2.5");
 }
 

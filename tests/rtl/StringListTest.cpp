@@ -3,16 +3,12 @@
 
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/SysUtils.h"
+#include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> Lines(const TStrings& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i)
-    out.push_back(list[i]);
-  return out;
-}
+using testsupport::LinesOf;
 
 using V = std::vector<std::string>;
 
@@ -26,12 +22,12 @@ class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitTest, TextSplitsAtEveryLineEnd) {
   TStringList list;
   list.SetText(GetParam().text);
-  EXPECT_EQ(Lines(list), GetParam().lines);
+  EXPECT_EQ(LinesOf(list), GetParam().lines);
   // The same through a stream.
   TStringStream stream(GetParam().text);
   TStringList loaded;
   loaded.LoadFromStream(stream);
-  EXPECT_EQ(Lines(loaded), GetParam().lines);
+  EXPECT_EQ(LinesOf(loaded), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitTest,
@@ -65,7 +61,7 @@ TEST(StringList, TextAndSaveWriteCrLfAfterEveryLine) {
   dir.Write("mixed.txt", "a\nb\rc\r\n");
   TStringList loaded;
   loaded.LoadFromFile(dir.File("mixed.txt"));
-  EXPECT_EQ(Lines(loaded), (V{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(loaded), (V{"a", "b", "c"}));
   loaded.SaveToFile(dir.File("mixed.txt"));
   EXPECT_EQ(testsupport::ReadFile(dir.File("mixed.txt")), "a\r\nb\r\nc\r\n");
   EXPECT_THROW(loaded.LoadFromFile(dir.File("missing.txt")), EFOpenError);
@@ -91,21 +87,21 @@ TEST(StringList, EditingAndObjects) {
   EXPECT_EQ(list.AddObject("c", &two), 1);
   list.Insert(0, "a");
   list.PutObject(0, &one);
-  EXPECT_EQ(Lines(list), (V{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(list), (V{"a", "b", "c"}));
   EXPECT_EQ(list.Objects(0), &one);
   EXPECT_EQ(list.Objects(1), nullptr);
   EXPECT_EQ(list.Objects(2), &two);
   EXPECT_EQ(list.IndexOfObject(&two), 2);
   list.Exchange(0, 2);
-  EXPECT_EQ(Lines(list), (V{"c", "b", "a"}));
+  EXPECT_EQ(LinesOf(list), (V{"c", "b", "a"}));
   EXPECT_EQ(list.Objects(0), &two);
   list.Move(0, 2);
-  EXPECT_EQ(Lines(list), (V{"b", "a", "c"}));
+  EXPECT_EQ(LinesOf(list), (V{"b", "a", "c"}));
   EXPECT_EQ(list.Objects(2), &two);
   list.Put(1, "A");
   EXPECT_EQ(list[1], "A");
   list.Delete(0);
-  EXPECT_EQ(Lines(list), (V{"A", "c"}));
+  EXPECT_EQ(LinesOf(list), (V{"A", "c"}));
   EXPECT_EQ(list.IndexOf("a"), 0);  // case-insensitive by default
   list.SetCaseSensitive(true);
   EXPECT_EQ(list.IndexOf("a"), -1);
@@ -138,7 +134,7 @@ TEST(StringList, SortedWithDuplicates) {
     list.SetSorted(true);
     for (const auto& s : input)
       list.Add(s);
-    EXPECT_EQ(Lines(list), c.expected);
+    EXPECT_EQ(LinesOf(list), c.expected);
   }
   TStringList strict;
   strict.SetDuplicates(dupError);
@@ -162,7 +158,7 @@ TEST(StringList, SortedWithDuplicates) {
   TStringList later;
   later.SetText("c\nb\na\n");
   later.SetSorted(true);
-  EXPECT_EQ(Lines(later), (V{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(later), (V{"a", "b", "c"}));
 }
 
 TEST(StringList, CommaText) {
@@ -179,17 +175,17 @@ TEST(StringList, CommaText) {
     EXPECT_EQ(list.CommaText(), c.text);
     TStringList back;
     back.SetCommaText(c.text);
-    EXPECT_EQ(Lines(back), c.lines) << c.text;
+    EXPECT_EQ(LinesOf(back), c.lines) << c.text;
   }
   TStringList list;
   list.SetCommaText(" a b , \"c, d\" ,e,");
-  EXPECT_EQ(Lines(list), (V{"a", "b", "c, d", "e", ""}));
+  EXPECT_EQ(LinesOf(list), (V{"a", "b", "c, d", "e", ""}));
   list.Delimiter = ';';
   list.SetDelimitedText("x;'y';z");
-  EXPECT_EQ(Lines(list), (V{"x", "'y'", "z"}));
+  EXPECT_EQ(LinesOf(list), (V{"x", "'y'", "z"}));
   list.QuoteChar = '\'';
   list.SetDelimitedText("x;'y;z'");
-  EXPECT_EQ(Lines(list), (V{"x", "y;z"}));
+  EXPECT_EQ(LinesOf(list), (V{"x", "y;z"}));
   EXPECT_EQ(list.DelimitedText(), "x;'y;z'");
 }
 
@@ -228,7 +224,7 @@ TEST(StringList, AssignAddStringsAndChangeEvents) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(changings, 1);
   target.Assign(source);
-  EXPECT_EQ(Lines(target), (V{"x", "y"}));
+  EXPECT_EQ(LinesOf(target), (V{"x", "y"}));
   EXPECT_EQ(target.Objects(0), &object);
   EXPECT_EQ(changes, 2);  // one notification for the whole update
   target.BeginUpdate();
@@ -241,19 +237,19 @@ TEST(StringList, AssignAddStringsAndChangeEvents) {
   target.EndUpdate();
   EXPECT_EQ(changes, 3);
   target.AddStrings(target);  // adding itself copies once
-  EXPECT_EQ(Lines(target), (V{"y", "a", "b", "y", "a", "b"}));
+  EXPECT_EQ(LinesOf(target), (V{"y", "a", "b", "y", "a", "b"}));
   TStringList sorted;
   sorted.SetSorted(true);
   sorted.SetText("b\na\n");
   target.Assign(sorted);
-  EXPECT_EQ(Lines(target), (V{"a", "b"}));
+  EXPECT_EQ(LinesOf(target), (V{"a", "b"}));
 }
 
 TEST(StringList, CustomSort) {
   TStringList list;
   list.SetText("10\n9\n100\n");
   list.CustomSort([](TStringList& l, int a, int b) { return StrToInt(l[a]) - StrToInt(l[b]); });
-  EXPECT_EQ(Lines(list), (V{"9", "10", "100"}));
+  EXPECT_EQ(LinesOf(list), (V{"9", "10", "100"}));
 }
 
 }  // namespace

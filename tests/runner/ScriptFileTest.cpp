@@ -6,17 +6,12 @@
 #include "framework/rtl/SysUtils.h"
 #include "runner/ScriptFile.h"
 #include "tests/runner/RunnerHarness.h"
+#include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> Lines(const TStrings& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) {
-    lines.push_back(list[i]);
-  }
-  return lines;
-}
+using testsupport::LinesOf;
 
 TEST(ScriptFileTest, IncludedLinesReplaceTheIncludeInOrder) {
   testsupport::TempDir dir;
@@ -29,7 +24,7 @@ TEST(ScriptFileTest, IncludedLinesReplaceTheIncludeInOrder) {
   script.Add("#INCLUDE \"");
   script.Add("last");
   ExpandIncludes(script, "", dir.Path() + "/program/");
-  EXPECT_EQ(Lines(script),
+  EXPECT_EQ(LinesOf(script),
             (std::vector<std::string>{"first", "; Included file abc.inc...", "A", "B", "C",
                                       "; Included file deep.inc...", "; Included file abc.inc...", "A", "B",
                                       "C", "D", "Message \"File  not found!!\"", "last"}));
@@ -42,8 +37,8 @@ TEST(ScriptFileTest, AnIncludedFileStartsAfterItsByteOrderMark) {
   TStringList script;
   script.Add("#INCLUDE " + dir.File("marked.inc"));
   ExpandIncludes(script, "", dir.Path() + "/");
-  EXPECT_EQ(Lines(script), (std::vector<std::string>{"; Included file marked.inc...", "HOST=example",
-                                                     "\xEF\xBB\xBFsecond"}));
+  EXPECT_EQ(LinesOf(script), (std::vector<std::string>{"; Included file marked.inc...", "HOST=example",
+                                                       "\xEF\xBB\xBFsecond"}));
 }
 
 TEST(ScriptFileTest, IncludeCyclesAndDepthEndWithAnError) {

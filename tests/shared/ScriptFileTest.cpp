@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "editor/shared/ScriptFile.h"
+#include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> Lines(const TStrings& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) {
-    lines.push_back(list[i]);
-  }
-  return lines;
-}
+using testsupport::LinesOf;
 
 TEST(ScriptFileTest, LineEndsReadAlike) {
   testsupport::TempDir dir;
@@ -27,7 +22,7 @@ TEST(ScriptFileTest, LineEndsReadAlike) {
     for (const std::string& tail : {std::string(), eol}) {
       TStringList lines;
       LoadScriptFile(dir.Write("s.ftp", text + tail), lines);
-      EXPECT_EQ(Lines(lines), expected);
+      EXPECT_EQ(LinesOf(lines), expected);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "framework/stdctrls/RichEdit.h"
 #include "platform/gfx/Colors.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/support/StringLists.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ class RichEditTest : public ControlsTest {
     edit->SetBounds(10, 10, 300, 200);
     edit->SetScrollBars(ssBoth);
     return edit;
-  }
-
-  static std::vector<std::string> ListOf(const TStrings* lines) {
-    std::vector<std::string> out;
-    for (int i = 0; i < lines->Count(); ++i) {
-      out.push_back(lines->Strings(i));
-    }
-    return out;
   }
 
   static void AssignLines(TRichEdit* edit, const std::vector<std::string>& lines) {
@@ -96,7 +89,7 @@ TEST_F(RichEditTest, LinesReadBackAsAssignedWithoutAPhantomLine) {
     }
     for (const auto& list : lists) {
       AssignLines(fEdit, list);
-      EXPECT_EQ(ListOf(fEdit->Lines()), list) << windowed << " " << list.size();
+      EXPECT_EQ(testsupport::LinesOf(*fEdit->Lines()), list) << windowed << " " << list.size();
       std::string text;
       for (const std::string& s : list) {
         text += s + "\r\n";
@@ -444,9 +437,9 @@ TEST_F(RichEditTest, PublishedPropertiesRoundTripThroughAFormResource) {
   EXPECT_FALSE(read->WordWrap());
   EXPECT_EQ(read->Color(), static_cast<TColor>(RGB(236, 251, 255)));
   EXPECT_EQ(read->Font()->Name(), "Courier New");
-  EXPECT_EQ(ListOf(read->Lines()), (std::vector<std::string>{"; comment", "", "Host=\"x\""}));
+  EXPECT_EQ(testsupport::LinesOf(*read->Lines()), (std::vector<std::string>{"; comment", "", "Host=\"x\""}));
   form->Show();
-  EXPECT_EQ(ListOf(read->Lines()), (std::vector<std::string>{"; comment", "", "Host=\"x\""}));
+  EXPECT_EQ(testsupport::LinesOf(*read->Lines()), (std::vector<std::string>{"; comment", "", "Host=\"x\""}));
   EXPECT_EQ(plat::GetWindowLongPtr(read->Handle(), GWL_STYLE) & plat::ES_READONLY, plat::ES_READONLY);
 }
 
