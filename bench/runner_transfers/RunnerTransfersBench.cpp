@@ -171,37 +171,14 @@ class PureFtpd {
         "sh",      "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\" -S 127.0.0.1,$4 -e -M -H",
         "sh",      root, ftp->pw_dir,
         program,   port};
-    std::vector<char*> args;
-    for (std::string& a : argv) {
-      args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    if (posix_spawnp(&fPid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-      fPid = -1;
-      return;
-    }
-    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
-      if (bench::CanConnect(fPort)) {
-        fUp = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
+    fServer.Start(std::move(argv), fPort);
   }
-  ~PureFtpd() {
-    if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-  bool Up() const { return fUp; }
+  bool Up() const { return fServer.Up(); }
   int Port() const { return fPort; }
 
  private:
-  pid_t fPid = -1;
   int fPort = 0;
-  bool fUp = false;
+  bench::ServerProcess fServer;
 };
 
 // Runs `action` against a server of its own, in a fresh network namespace when there is one.

@@ -116,6 +116,48 @@ inline bool CanConnect(int port) {
   return ok;
 }
 
+// A server program started from its arguments (found on PATH when the first names no folder) and given up
+// to 20 seconds to accept connections on its port; ended with SIGTERM and awaited when this goes.
+class ServerProcess {
+ public:
+  ServerProcess() = default;
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  ~ServerProcess() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGTERM);
+      int status = 0;
+      ::waitpid(fPid, &status, 0);
+    }
+  }
+
+  // True once the program accepts connections on `port`.
+  bool Start(std::vector<std::string> argv, int port) {
+    std::vector<char*> args;
+    for (std::string& a : argv) {
+      args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    if (posix_spawnp(&fPid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+      fPid = -1;
+      return false;
+    }
+    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
+      if (CanConnect(port)) {
+        fUp = true;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+    return false;
+  }
+  bool Up() const { return fUp; }
+
+ private:
+  pid_t fPid = -1;
+  bool fUp = false;
+};
+
 class Vsftpd {
  public:
   explicit Vsftpd(const std::string& base) : fBase(base) {
@@ -137,36 +179,16 @@ class Vsftpd {
         << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
         << "connect_from_port_20=NO\npasv_enable=YES\nport_enable=YES\nseccomp_sandbox=NO\nisolate=NO\n"
         << "isolate_network=NO\nxferlog_enable=NO\nmax_per_ip=0\nmax_clients=0\n";
-    std::string config = base + "/vsftpd.conf";
-    char* args[] = {const_cast<char*>("/usr/sbin/vsftpd"), config.data(), nullptr};
-    if (posix_spawn(&fPid, args[0], nullptr, nullptr, args, environ) != 0) {
-      fPid = -1;
-      return;
-    }
-    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
-      if (CanConnect(fPort)) {
-        fUp = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
+    fServer.Start({"/usr/sbin/vsftpd", base + "/vsftpd.conf"}, fPort);
   }
-  ~Vsftpd() {
-    if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-  bool Up() const { return fUp; }
+  bool Up() const { return fServer.Up(); }
   int Port() const { return fPort; }
   std::string Pub() const { return fBase + "/root/pub"; }
 
  private:
   std::string fBase;
-  pid_t fPid = -1;
   int fPort = 0;
-  bool fUp = false;
+  ServerProcess fServer;
 };
 
 inline double Median(std::vector<double> values) {
