@@ -9,33 +9,12 @@
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/FileHandle.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
   throw Exception("Cannot save the history " + path + ": " + std::strerror(error));
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Writes all of text to fd; false with errno set when a write fails.
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -52,7 +31,7 @@ void WriteHistoryFile(const std::string& path, const std::string& text) {
     Fail(path, errno);
   }
   int error = 0;
-  if (fchmod(fd, NewFileMode()) != 0 || !WriteAll(fd, text)) {
+  if (fchmod(fd, plat::NewFileMode()) != 0 || plat::WriteAll(fd, text) != 0) {
     error = errno;
   }
   if (close(fd) != 0 && error == 0) {

@@ -10,6 +10,7 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/Dialogs.h"
+#include "platform/sys/FileHandle.h"
 
 // One copy: the descriptors and the temporary file live here and are cleaned up on every path.
 class TFileCopy::Job {
@@ -32,9 +33,8 @@ class TFileCopy::Job {
   bool CreateTemporary();
   bool CopyBlocks();
   bool Finish();
-  // Reads up to one block (-1 on failure) and writes what was read (false when not all of it went).
+  // Reads up to one block (-1 on failure).
   ssize_t ReadBlock();
-  bool WriteBlock(std::size_t count);
 
   TFileCopy& fCopier;
   std::string fSource;
@@ -109,21 +109,6 @@ ssize_t TFileCopy::Job::ReadBlock() {
   }
 }
 
-bool TFileCopy::Job::WriteBlock(std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(fOut, fBuffer.data() + done, count - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool TFileCopy::Job::CopyBlocks() {
   fBuffer.resize(kBlockSize);
   // Each block read, the empty last one too, advances both progresses by one step; an empty source has
@@ -141,7 +126,7 @@ bool TFileCopy::Job::CopyBlocks() {
     if (steps) {
       fCopier.Progress(static_cast<int>(readProgress), static_cast<int>(writeProgress));
     }
-    if (!WriteBlock(static_cast<std::size_t>(n))) {
+    if (plat::WriteAll(fOut, fBuffer.data(), static_cast<std::size_t>(n)) != 0) {
       return Fail("Error writing \r" + fTarget + "\r" + "Copy failed.");
     }
     writeProgress += step;

@@ -11,6 +11,7 @@
 #include "editor/shared/ProtectedFields.h"
 #include "framework/rtl/Exception.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/FileHandle.h"
 
 namespace {
 
@@ -41,26 +42,6 @@ std::string FollowLinks(const std::string& fileName) {
     path = !link.empty() && link[0] == '/' ? link : ExtractFilePath(path) + link;
   }
   CannotCreate(fileName, ELOOP);
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-void WriteBytes(int fd, const std::string& bytes, const std::string& fileName) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      CannotWrite(fileName, n < 0 ? errno : EIO);
-    }
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -103,10 +84,12 @@ void WriteScriptFile(const std::string& fileName, const std::vector<std::string>
       // Owner and group stay where the user may set them; otherwise the file becomes the user's.
       (void)!fchown(fd, old.st_uid, old.st_gid);
     }
-    if (fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) {
+    if (fchmod(fd, exists ? (old.st_mode & 07777) : plat::NewFileMode()) != 0) {
       CannotWrite(fileName, errno);
     }
-    WriteBytes(fd, bytes, fileName);
+    if (const int error = plat::WriteAll(fd, bytes)) {
+      CannotWrite(fileName, error);
+    }
     if (fsync(fd) != 0) {
       CannotWrite(fileName, errno);
     }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/sys/FileHandle.h"
+
 namespace plat {
 
 namespace {
@@ -72,21 +74,6 @@ std::string ExpandFieldCodes(const std::string& argument, bool& onlyCodes) {
   }
   onlyCodes = sawCode && out.empty();
   return out;
-}
-
-int WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return -1;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -276,9 +263,7 @@ DesktopEntryResult WriteDesktopEntry(const std::string& path, const DesktopEntry
   if (fd < 0) {
     return errno == ENOENT || errno == ENOTDIR ? DesktopEntryResult::NotFound : DesktopEntryResult::IoError;
   }
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0644 & ~mask) == 0 && WriteAll(fd, FormatDesktopEntry(entry)) == 0;
+  bool ok = fchmod(fd, plat::NewFileMode(0644)) == 0 && plat::WriteAll(fd, FormatDesktopEntry(entry)) == 0;
   ok = close(fd) == 0 && ok;
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());

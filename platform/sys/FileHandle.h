@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <string>
 
 namespace plat {
@@ -33,5 +35,15 @@ class FileHandle {
   int fFd = -1;
   int fError = 0;
 };
+
+// Writes all `size` bytes to fd, going on after interrupted and partial writes. 0 when all went, else the
+// error number (EIO for a write that wrote nothing), which errno also holds.
+int WriteAll(int fd, const void* data, std::size_t size);
+inline int WriteAll(int fd, const std::string& bytes) {
+  return WriteAll(fd, bytes.data(), bytes.size());
+}
+
+// The permission bits a new file gets: `mode` less the process's umask.
+mode_t NewFileMode(mode_t mode = 0666);
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Clock.h"
 #include "platform/sys/DesktopEntry.h"
+#include "platform/sys/FileHandle.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFolders.h"
 
@@ -76,21 +77,6 @@ std::string QuotedProgram(const std::string& program) {
   return quoted.front() == '"' ? quoted : '"' + quoted + '"';
 }
 
-bool WriteAllBytes(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Writes the file through a temporary file in its folder (made when missing) renamed over it; a file
 // that exists keeps its permission bits, a new one gets 0644 less the umask.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
@@ -105,15 +91,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
     return false;
   }
   struct stat old {};
-  mode_t mode = 0;
-  if (stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode = umask(0);
-    umask(mode);
-    mode = 0644 & ~mode;
-  }
-  bool ok = fchmod(fd, mode) == 0 && WriteAllBytes(fd, bytes);
+  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : plat::NewFileMode(0644);
+  bool ok = fchmod(fd, mode) == 0 && plat::WriteAll(fd, bytes) == 0;
   const int savedErrno = errno;
   ok = close(fd) == 0 && ok;
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {

@@ -2,6 +2,7 @@
 #include "platform/sys/Profile.h"
 
 #include "platform/core/Ascii.h"
+#include "platform/sys/FileHandle.h"
 #include "platform/sys/ShellFolders.h"
 
 #include <fcntl.h>
@@ -243,18 +244,11 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
     return fail(std::strerror(EEXIST));
   if (exists)
     fchmod(fd, mode);  // the umask does not narrow an existing file's bits
-  std::size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      std::string reason = std::strerror(n < 0 ? errno : ENOSPC);
-      close(fd);
-      unlink(temp.c_str());
-      return fail(reason);
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int written = plat::WriteAll(fd, content)) {
+    std::string reason = std::strerror(written);
+    close(fd);
+    unlink(temp.c_str());
+    return fail(reason);
   }
   if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
     std::string reason = std::strerror(errno);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/core/Ascii.h"
+#include "platform/sys/FileHandle.h"
 #include "platform/sys/Profile.h"
 #include "platform/sys/ShellFolders.h"
 
@@ -414,19 +415,6 @@ bool MakeFolders(const std::string& folder) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Replaces the file through a temporary file in the same folder and a rename.
 bool ReplaceFile(const std::string& file, const std::string& text) {
   std::string temp = file + ".XXXXXX";
@@ -434,7 +422,7 @@ bool ReplaceFile(const std::string& file, const std::string& text) {
   if (fd < 0) {
     return false;
   }
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  bool ok = plat::WriteAll(fd, text) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (!ok || rename(temp.c_str(), file.c_str()) != 0) {
     unlink(temp.c_str());

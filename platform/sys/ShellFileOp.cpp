@@ -1,5 +1,6 @@
 #include "platform/sys/ShellFileOp.h"
 
+#include "platform/sys/FileHandle.h"
 #include "platform/sys/FileMask.h"
 
 #include <dirent.h>
@@ -138,21 +139,6 @@ int PlaceWithCollisionNames(const std::string& target, std::string& placed, Plac
 
 // ---- Copying ----------------------------------------------------------------------------------------
 
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 int CopyByReading(int from, int to) {
   std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
   for (;;) {
@@ -163,7 +149,7 @@ int CopyByReading(int from, int to) {
     if (n <= 0) {
       return n == 0 ? 0 : errno;
     }
-    if (int error = WriteAll(to, buffer.get(), static_cast<std::size_t>(n))) {
+    if (int error = plat::WriteAll(to, buffer.get(), static_cast<std::size_t>(n))) {
       return error;
     }
   }
