@@ -167,16 +167,23 @@ bool ScriptingEditorCore::FormCloseQuery() {
   return AskToSave(true);
 }
 
-void ScriptingEditorCore::RegisterOnFirstRun() {
-  TIniFile ini(fProgramFolder + "Wizard.ini");
-  if (ini.ReadBool("Registry", "Done FTP", false)) {
-    return;
-  }
+bool ScriptingEditorCore::RegisterScriptFileType() {
   try {
     fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(),
                             RunnerPath());
   } catch (const Exception& e) {
     fUi.ErrorBox(e.Message());
+    return false;
+  }
+  return true;
+}
+
+void ScriptingEditorCore::RegisterOnFirstRun() {
+  TIniFile ini(fProgramFolder + "Wizard.ini");
+  if (ini.ReadBool("Registry", "Done FTP", false)) {
+    return;
+  }
+  if (!RegisterScriptFileType()) {
     return;
   }
   try {
@@ -402,12 +409,7 @@ void ScriptingEditorCore::ApplyVantoreltoWindowsRegistry1Click() {
   if (!fUi.Confirm(kApplyRegistryText, ConfirmButtons::YesNo)) {
     return;
   }
-  try {
-    fShell.RegisterFileType(".ftp", "FTP scripts", "Vostrelin's FTP Script-vantorel", RunnerPath(),
-                            RunnerPath());
-  } catch (const Exception& e) {
-    fUi.ErrorBox(e.Message());
-  }
+  RegisterScriptFileType();
 }
 
 void ScriptingEditorCore::Power1Click() {

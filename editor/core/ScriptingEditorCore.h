@@ -171,6 +171,8 @@ class ScriptingEditorCore {
   void RichPrinter1NewPage(HeadingCanvas& canvas, int pageWidth);
 
  private:
+  // Registers ".ftp" as the runner's script type; an error box and false when that fails.
+  bool RegisterScriptFileType();
   void BindChange();
   // Unbinds the workbench's change event for its lifetime.
   class UnboundChange {
