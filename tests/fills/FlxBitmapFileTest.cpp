@@ -10,6 +10,7 @@
 #include "components/fills/flxprocsCompress.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/gfx/Bmp.h"
+#include "tests/fills/NetpbmPixels.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,22 +36,9 @@ std::unique_ptr<TBitmap> Sample(TPixelFormat format = pfDevice) {
 
 // The pixels bmptopnm reads from a file, as 0xRRGGBB (rows from the top).
 std::vector<std::uint32_t> ReadWithNetpbm(const std::string& path) {
-  std::string command = "bmptopnm '" + path + "' 2>/dev/null | ppmtoppm 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::vector<std::uint32_t> pixels;
-  if (!pipe) {
-    return pixels;
-  }
-  int w = 0, h = 0, max = 0;
-  if (std::fscanf(pipe.get(), "P6 %d %d %d", &w, &h, &max) != 3 || max != 255) {
-    return pixels;
-  }
-  std::fgetc(pipe.get());
-  for (int i = 0; i < w * h; ++i) {
-    int r = std::fgetc(pipe.get()), g = std::fgetc(pipe.get()), b = std::fgetc(pipe.get());
-    pixels.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
-  }
-  return pixels;
+  int w = 0;
+  int h = 0;
+  return fillstest::NetpbmPixels("bmptopnm", path, w, h);
 }
 
 TEST(FlxBitmapFile, HeadersAndSizesAtEachDepth) {

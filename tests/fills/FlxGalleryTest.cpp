@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "components/fills/flxextcS.h"
@@ -14,6 +13,7 @@
 #include "framework/rtl/System.h"
 #include "platform/gfx/Png.h"
 #include "tests/fills/FillsFixture.h"
+#include "tests/fills/NetpbmPixels.h"
 #include "tools/flxgallery/FlxGallery.h"
 
 namespace {
@@ -54,23 +54,6 @@ class FlxGalleryTest : public fillstest::FillsTest {
   }
 };
 
-// The pixels of a PNG file as netpbm reads them (0xRRGGBB, rows from the top).
-std::vector<std::uint32_t> ReadPng(const std::string& path, int& w, int& h) {
-  std::string command = "pngtopnm '" + path + "' 2>/dev/null | ppmtoppm 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::vector<std::uint32_t> pixels;
-  int max = 0;
-  if (!pipe || std::fscanf(pipe.get(), "P6 %d %d %d", &w, &h, &max) != 3 || max != 255) {
-    return pixels;
-  }
-  std::fgetc(pipe.get());
-  for (int i = 0; i < w * h; ++i) {
-    int r = std::fgetc(pipe.get()), g = std::fgetc(pipe.get()), b = std::fgetc(pipe.get());
-    pixels.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
-  }
-  return pixels;
-}
-
 TEST_F(FlxGalleryTest, SplashBackgroundInItsPngPicture) {
   TForm* splash = Show("splash");
   testsupport::TempDir dir;
@@ -79,7 +62,7 @@ TEST_F(FlxGalleryTest, SplashBackgroundInItsPngPicture) {
       << error;
   int w = 0;
   int h = 0;
-  std::vector<std::uint32_t> png = ReadPng(dir.File("splash.png"), w, h);
+  std::vector<std::uint32_t> png = fillstest::NetpbmPixels("pngtopnm", dir.File("splash.png"), w, h);
   ASSERT_EQ(w, 333);
   ASSERT_EQ(h, 58);
   // 61 bands, band i from MulDiv(i, 333, 61) in grey MulDiv(i, 192, 60); rows 1 and 57 hold no letters.
