@@ -258,18 +258,12 @@ DesktopEntryResult ReadDesktopEntry(const std::string& path, DesktopEntry& out) 
 }
 
 DesktopEntryResult WriteDesktopEntry(const std::string& path, const DesktopEntry& entry) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? DesktopEntryResult::NotFound : DesktopEntryResult::IoError;
+  const int error =
+      plat::ReplaceFileContents(path, FormatDesktopEntry(entry), {plat::NewFileMode(0644), false, false});
+  if (error == 0) {
+    return DesktopEntryResult::Ok;
   }
-  bool ok = fchmod(fd, plat::NewFileMode(0644)) == 0 && plat::WriteAll(fd, FormatDesktopEntry(entry)) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return DesktopEntryResult::IoError;
-  }
-  return DesktopEntryResult::Ok;
+  return error == ENOENT || error == ENOTDIR ? DesktopEntryResult::NotFound : DesktopEntryResult::IoError;
 }
 
 std::string QuoteExecArgument(std::string_view argument) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace plat {
@@ -60,6 +61,36 @@ mode_t NewFileMode(mode_t mode) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mode & ~mask;
+}
+
+int ReplaceFileContents(const std::string& path, const std::string& bytes, const ReplaceOptions& options) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary = folder + "." + name + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return errno;
+  }
+  mode_t mode = options.mode;
+  struct stat old {};
+  if (options.keepExistingMode && ::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  }
+  int error = 0;
+  if (::fchmod(fd, mode) != 0 || WriteAll(fd, bytes) != 0 || (options.sync && ::fsync(fd) != 0)) {
+    error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+  }
+  return error;
 }
 
 }  // namespace plat

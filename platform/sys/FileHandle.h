@@ -46,4 +46,16 @@ inline int WriteAll(int fd, const std::string& bytes) {
 // The permission bits a new file gets: `mode` less the process's umask.
 mode_t NewFileMode(mode_t mode = 0666);
 
+// How ReplaceFileContents gives the new file its permission bits and makes it last.
+struct ReplaceOptions {
+  mode_t mode = 0600;             // the new file's permission bits
+  bool keepExistingMode = false;  // a file that exists keeps its own bits instead
+  bool sync = false;              // flushed to the disk before it takes the old one's place
+};
+
+// Writes `bytes` to a new temporary file in the folder of `path` and renames it onto `path`: a reader sees
+// the old file or the whole new one, a failure leaves the old file whole and no temporary file behind, and a
+// symbolic link at `path` is replaced, never followed. 0, or the error number of the first step that failed.
+int ReplaceFileContents(const std::string& path, const std::string& bytes, const ReplaceOptions& options);
+
 }  // namespace plat

@@ -82,22 +82,7 @@ std::string QuotedProgram(const std::string& program) {
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (error != nullptr) {
-      *error = "Cannot write " + path + ": " + std::strerror(errno);
-    }
-    return false;
-  }
-  struct stat old {};
-  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : plat::NewFileMode(0644);
-  bool ok = fchmod(fd, mode) == 0 && plat::WriteAll(fd, bytes) == 0;
-  const int savedErrno = errno;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    const int reason = ok ? errno : savedErrno;
-    unlink(temp.c_str());
+  if (const int reason = plat::ReplaceFileContents(path, bytes, {plat::NewFileMode(0644), true, false})) {
     if (error != nullptr) {
       *error = "Cannot write " + path + ": " + std::strerror(reason);
     }

@@ -417,18 +417,7 @@ bool MakeFolders(const std::string& folder) {
 
 // Replaces the file through a temporary file in the same folder and a rename.
 bool ReplaceFile(const std::string& file, const std::string& text) {
-  std::string temp = file + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  bool ok = plat::WriteAll(fd, text) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), file.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return plat::ReplaceFileContents(file, text, {0600, false, true}) == 0;
 }
 
 // One root key's contents, loaded for one call.
