@@ -5,12 +5,7 @@
 // description dialog and the progress window are made; the main window frees the splash when it shows.
 // The program ends when its main window closes.
 #include "components/fills/flxclass.h"
-#include "editor/ScriptingEditorF.h"
-#include "editor/windows/CreateASendToF.h"
-#include "editor/windows/EditorWindows.h"
-#include "editor/windows/FTPaboutF.h"
-#include "editor/windows/PleaseWaitF.h"
-#include "editor/windows/SplashFormF.h"
+#include "editor/EditorProgram.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/System.h"
 #include "platform/display/Displays.h"
@@ -24,23 +19,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  RegisterEditorWindowComponents();
   Application->Initialize();
   CreateFlxApplication();  // the fill library's application object, before the first form
-
-  // The splash, on the screen before the slower work of making the main window starts.
-  SplashForm = new TSplashForm(Application);
-  SplashForm->Show();
-  SplashForm->Update();
-  Application->ProcessMessages();
-
-  Application->SetTitle("Vostrelin's FTP Vantorel");
-  Application->CreateForm(ScriptingEditor);
-  TFTPabout* about = nullptr;
-  Application->CreateForm(about);
-  TCreateASendTo* sendToDescription = nullptr;
-  Application->CreateForm(sendToDescription);
-  Application->CreateForm(PleaseWait);
+  CreateEditorWindows();
   Application->Run();
 
   FreeApplication();

@@ -196,7 +196,7 @@ TEST_F(CheckAndColourTest, ServerTypePopupCompletesTheLine) {
   };
   const std::vector<Case> cases = {
       {"servertype=", true, 1, "servertype=\"UNIX\""},
-      {"  Server Type =", true, 1, "  Server Type =\"UNIX\""},
+      {"  Server Type =", true, 1, "  ServerType=\"UNIX\""},
       {"SERVERTYPE=", true, 0, "SERVERTYPE=\"Auto\""},
       {"ServerType=", true, 11, "ServerType=\"HP3000\""},
       {"servertype=", true, -1, "servertype=k"},

@@ -36,15 +36,16 @@ class LauncherTest : public testing::Test {
   // Blocks until every started program has ended (bounded).
   void WaitForAll() {
     for (int i = 0; i < 100; ++i) {
-      bool running = false;
+      fLauncher.CheckViewers();
+      bool running = fLauncher.ViewersPending();
       for (const auto& child : fLauncher.Started()) {
         running = running || !child->Finished();
       }
       if (!running) {
         return;
       }
-      pollfd p{fWaker->Fd(), POLLIN, 0};
-      poll(&p, 1, 100);
+      pollfd p[2] = {{fWaker->Fd(), POLLIN, 0}, {fLauncher.ViewerWaker()->Fd(), POLLIN, 0}};
+      poll(p, 2, 100);
       fWaker->Clear();
     }
   }

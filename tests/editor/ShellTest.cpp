@@ -413,7 +413,10 @@ TEST_F(FileTypeTest, RegistersKeysAndDesktopRecords) {
   }
   const std::string entry = testsupport::ReadFile(std::string(getenv("XDG_DATA_HOME")) +
                                                   "/applications/vantorel-ftp-scripts.desktop");
-  EXPECT_NE(entry.find("Exec=\"" + runner + "\" %f\n"), std::string::npos) << entry;
+  // The runner's path holds a blank: the entry names it through a link whose path needs no quotes.
+  const std::string link = std::string(getenv("XDG_DATA_HOME")) + "/vantorel/bin/ostwick";
+  EXPECT_NE(entry.find("Exec=" + link + " %f\n"), std::string::npos) << entry;
+  EXPECT_EQ(fs::read_symlink(link).string(), runner);
   EXPECT_NE(entry.find("Icon=" + runner + ".png\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=application/x-vantorel-script;\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("NoDisplay=true\n"), std::string::npos) << entry;
