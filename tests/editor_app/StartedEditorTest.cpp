@@ -109,8 +109,12 @@ TEST_F(StartedEditorTest, SendToItemsAreMadeFoundAndRemovedAndNeverOpenFilesByDe
   std::string firstLine;
   fAnswer
       ->Do([&] {
-        ASSERT_NE(CreateASendTo, nullptr);
-        firstLine = CreateASendTo->Memo1->Lines()->Strings(0);
+        for (int i = 0; i < Application->ComponentCount(); ++i) {
+          auto* dialog = dynamic_cast<TCreateASendTo*>(Application->Components(i));
+          if (dialog != nullptr && dialog->Visible()) {
+            firstLine = dialog->Memo1->Lines()->Strings(0);
+          }
+        }
       })
       .Text("Nightly")
       .Keys({VK_RETURN})
