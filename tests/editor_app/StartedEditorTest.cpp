@@ -142,6 +142,8 @@ TEST_F(StartedEditorTest, SendToItemsAreMadeFoundAndRemovedAndNeverOpenFilesByDe
   EXPECT_NE(
       testsupport::ReadFile(mimeApps).find("[Removed Associations]\napplication/octet-stream=" + id + ";"),
       std::string::npos);
+  // Tools > Apply rebuilds the desktop's caches too (its question answers Yes by itself).
+  Shown([&] { fWindow->ApplyVantoreltoWindowsRegistry1->Click(); });
   ASSERT_FALSE(plat::FindProgram("gio").empty()) << "gio is missing (tools/setup installs it)";
   for (const std::string type : {"application/octet-stream", "application/x-unknown-kind"}) {
     const std::string answer = Capture({"gio", "mime", type});
