@@ -105,5 +105,44 @@ TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktop) {
       std::string::npos);
 }
 
+// A script file opened the ways the desktop opens it, once the first start registered the type: xdg-open
+// on a display without a desktop environment (Debian's generic mode, which takes the entry's Exec line
+// word by word),
+// xdg-open under a GIO desktop, and gio open with and without one. Each runs the runner of the program
+// folder (whose path holds a blank) on the script, which writes its history.
+TEST_F(ProgramTest, ARegisteredScriptOpensWithXdgOpenAndGioWithAndWithoutADesktop) {
+  testsupport::TempDir snapshots;
+  StartAndStop(snapshots.Path());
+  for (const std::string tool : {"xdg-open", "gio"}) {
+    ASSERT_FALSE(plat::FindProgram(tool).empty()) << tool << " is missing (tools/setup installs it)";
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;
+    const char* desktop;  // XDG_CURRENT_DESKTOP, or null for none
+  };
+  const Case cases[] = {
+      {"xdg-open-bare", {"xdg-open"}, nullptr},
+      {"xdg-open-gnome", {"xdg-open"}, "GNOME"},
+      {"gio-bare", {"gio", "open"}, nullptr},
+      {"gio-xfce", {"gio", "open"}, "XFCE"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = fFolder.WriteScript(std::string(c.name) + ".ftp", "NUMVARIABLE n\r\n");
+    const std::string history = fFolder.Scripts() + "/" + c.name + ".History.txt";
+    std::vector<std::string> argv = c.command;
+    argv[0] = plat::FindProgram(argv[0]);
+    argv.push_back(script);
+    // A display is named (xdg-open consults desktop entries only then) but never reached.
+    std::vector<std::string> environment = {"DISPLAY=:65000", "BROWSER=false"};
+    environment.push_back(std::string("XDG_CURRENT_DESKTOP=") + (c.desktop != nullptr ? c.desktop : ""));
+    const std::string log = fOutput.File(std::string(c.name) + ".log");
+    EXPECT_EQ(WaitProgram(StartProgram(argv, environment, log)), 0) << c.name << ": " << testsupport::ReadFile(log);
+    EXPECT_TRUE(WaitInFolder(fFolder.Scripts(), [&] {
+      return testsupport::ReadFile(history).find("End script") != std::string::npos;
+    })) << c.name << ": " << testsupport::ReadFile(log);
+  }
+}
+
 }  // namespace
 }  // namespace apptest
