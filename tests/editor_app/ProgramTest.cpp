@@ -137,10 +137,12 @@ TEST_F(ProgramTest, ARegisteredScriptOpensWithXdgOpenAndGioWithAndWithoutADeskto
     std::vector<std::string> environment = {"DISPLAY=:65000", "BROWSER=false"};
     environment.push_back(std::string("XDG_CURRENT_DESKTOP=") + (c.desktop != nullptr ? c.desktop : ""));
     const std::string log = fOutput.File(std::string(c.name) + ".log");
-    EXPECT_EQ(WaitProgram(StartProgram(argv, environment, log)), 0) << c.name << ": " << testsupport::ReadFile(log);
-    EXPECT_TRUE(WaitInFolder(fFolder.Scripts(), [&] {
-      return testsupport::ReadFile(history).find("End script") != std::string::npos;
-    })) << c.name << ": " << testsupport::ReadFile(log);
+    EXPECT_EQ(WaitProgram(StartProgram(argv, environment, log)), 0)
+        << c.name << ": " << testsupport::ReadFile(log);
+    EXPECT_TRUE(
+        WaitInFolder(fFolder.Scripts(),
+                     [&] { return testsupport::ReadFile(history).find("End script") != std::string::npos; }))
+        << c.name << ": " << testsupport::ReadFile(log);
   }
 }
 
