@@ -131,6 +131,10 @@ void ScriptingEditorCore::BindChange() {
   fWorkbench.SetChangeHandler([this] { Memo1Change(); });
 }
 
+std::string ScriptingEditorCore::ProgramsFolder() const {
+  return fScriptsFolder == fProgramFolder + "Scripts" ? fProgramFolder : ExtractFilePath(fScriptsFolder);
+}
+
 void ScriptingEditorCore::SetModified(bool modified) {
   fModified = modified;
   fUi.SetStatusText(1, modified ? kChangedText : kUnchangedText);
@@ -498,7 +502,7 @@ void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
     return;
   }
   PleaseWaitScope wait(fUi);
-  const std::string program = fProgramFolder + description;
+  const std::string program = ProgramsFolder() + description;
   if (!BuildProgram(program, script)) {
     return;
   }
@@ -521,7 +525,7 @@ bool ScriptingEditorCore::IsOwnProgram(const std::string& target) const {
     return false;
   }
   const std::string folder = RealFolder(ExtractFileDir(target));
-  return !folder.empty() && folder == RealFolder(fProgramFolder);
+  return !folder.empty() && (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()));
 }
 
 void ScriptingEditorCore::RemovethisscriptfromExplorersSendTocontextmenu1Click() {
@@ -554,13 +558,13 @@ void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
     return;
   }
   std::string program = ChangeFileExt(ExtractFileName(StripQuotes(script)), "");
-  if (!fUi.ExecuteProgramSaveDialog(fProgramFolder, program) || program.empty()) {
+  if (!fUi.ExecuteProgramSaveDialog(ProgramsFolder(), program) || program.empty()) {
     return;
   }
   // The program folder's own files (the runner above all) are never replaced by a program.
   const std::string folder = RealFolder(ExtractFileDir(program));
   if (IsProgramFolderName(ExtractFileName(program)) && !folder.empty() &&
-      folder == RealFolder(fProgramFolder)) {
+      (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()))) {
     fUi.ErrorBox("\"" + ExtractFileName(program) +
                  "\" is a file of the program itself and cannot be replaced.\r\rPlease choose another name "
                  "or folder for the program.");

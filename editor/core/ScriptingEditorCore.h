@@ -84,6 +84,9 @@ class ScriptingEditorCore {
   // "Scripts" beside the programs, or the user's own where the program folder is read-only
   // (ScriptsFolderFor).
   const std::string& ScriptsFolder() const { return fScriptsFolder; }
+  // Where Add makes the programs of Send-To items and Create proposes one, ending with "/": the program
+  // folder, or the folder that holds the user's scripts folder where the program folder is read-only.
+  std::string ProgramsFolder() const;
   std::string RunnerPath() const { return fProgramFolder + "ostwick"; }
   std::string EnginePath() const { return fProgramFolder + "Tavenko.bin"; }
 
