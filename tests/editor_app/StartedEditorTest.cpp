@@ -150,6 +150,21 @@ TEST_F(StartedEditorTest, SendToItemsAreMadeFoundAndRemovedAndNeverOpenFilesByDe
     EXPECT_EQ(answer.find(id), std::string::npos) << type << ": " << answer;
   }
 
+  // Opening a file of no known kind runs nothing: not with gio, nor with xdg-open on a display without a
+  // desktop environment (which runs the opener it finds before it returns).
+  const std::string blob = fHome.Path() + "/blob";
+  std::ofstream(blob, std::ios::binary) << std::string("\x7f\x01\x02\x00\xfe", 5);
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"gio", "open"}, {"xdg-open"}}) {
+    std::vector<std::string> argv = command;
+    argv[0] = plat::FindProgram(argv[0]);
+    argv.push_back(blob);
+    EXPECT_NE(WaitProgram(StartProgram(argv, {"DISPLAY=:65000", "XDG_CURRENT_DESKTOP=", "BROWSER=false"},
+                                       out.File("open.log"))),
+              0)
+        << command[0] << ": " << testsupport::ReadFile(out.File("open.log"));
+  }
+  EXPECT_FALSE(fs::exists(blob + ".sent"));
+
   // Added again: the box names the item, nothing changes.
   const std::string before = testsupport::ReadFile(entry);
   EXPECT_EQ(Shown([&] { fWindow->AddthisscripttoExplorersSendTocontextmenu1->Click(); }),
