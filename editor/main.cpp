@@ -1,5 +1,6 @@
-// The editor: `vantorel` lists the scripts of the "Scripts" folder beside the program, edits, checks,
-// prints and saves them and starts `ostwick` (in the same folder) on them. It takes no arguments.
+// The editor: `vantorel` lists the scripts of the "Scripts" folder beside the program (or, where the user
+// cannot write the program folder, of "$XDG_DATA_HOME/vantorel/Scripts"), edits, checks, prints and saves
+// them and starts `ostwick` (in the program folder) on them. It takes no arguments.
 //
 // Start-up: the splash shows (painted at once) while the main window, the About box, the Send-To
 // description dialog and the progress window are made; the main window frees the splash when it shows.
