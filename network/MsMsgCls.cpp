@@ -187,8 +187,10 @@ void TmsAttItem::CopyContentFrom(TStream& source, std::int64_t size) {
   fContent = std::move(copy);
 }
 
+// The whole name is kept: a path longer than a short string would lose its last part, which is the name
+// the attachment is sent under and the extension its type comes from.
 void TmsAttItem::SetFileName(const std::string& value) {
-  fFileName = ShortString(value);
+  fFileName = value;
   if (fFileName.empty()) {
     return;
   }

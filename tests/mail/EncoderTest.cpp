@@ -63,9 +63,9 @@ TEST_F(EncoderTest, AddressFieldsPriorityAndOwnHeaders) {
   Lines lines = CrLfLines(Encode(fMessage));
   Lines head(lines.begin(), lines.begin() + 9);
   EXPECT_EQ(head, (Lines{"From:     \"J. Smith\" <me@example.test>", "To:       Someone <to@example.test>,",
-                         "          B \"the\" one <b@example.test>", "CC:       \"C.\" <c@example.test>",
-                         "Return-Receipt-To: <me@example.test>", "X-Priority: 5", "X-Mailer: kept",
-                         "Subject:  Test", "Mime-Version: 1.0"}));
+                         "          \"B \\\"the\\\" one\" <b@example.test>",
+                         "CC:       \"C.\" <c@example.test>", "Return-Receipt-To: <me@example.test>",
+                         "X-Priority: 5", "X-Mailer: kept", "Subject:  Test", "Mime-Version: 1.0"}));
   EXPECT_EQ(Encode(fMessage).find("hidden@example.test"), std::string::npos);
   EXPECT_EQ(testsupport::LinesOf(*fMessage.Headers()), (Lines{"X-Mailer: kept"}));
 }
