@@ -411,9 +411,16 @@ TEST_F(SmtpTest, MessagesReadBackByAStrictParser) {
          m.Attachments()->AddFile(path);
        },
        {Part("summary-of-the-night.txt", "text/plain", "", textRead)}},
-      {"a UTF-16 text attachment",
-       [&](TmsMessage& m) { m.Attachments()->AddFile(files.Write("windows.txt", utf16)); },
-       {Part("windows.txt", "text/plain", "", utf16)}},
+      {"a UTF-16 text attachment, and text in another character set",
+       [&](TmsMessage& m) {
+         m.Attachments()->AddFile(files.Write("windows.txt", utf16));
+         m.Attachments()->AddFile(files.Write("latin1.txt",
+                                              "Gr\xFC\xDF"
+                                              "e\r\n"));
+       },
+       {Part("windows.txt", "text/plain", "", utf16), Part("latin1.txt", "text/plain", "",
+                                                           "Gr\xFC\xDF"
+                                                           "e\r\n")}},
       {"line breaks in the subject and names start no header",
        [&](TmsMessage& m) {
          m.SetSubject("Report\r\nBcc: evil@example.test");

@@ -451,6 +451,20 @@ TEST(MailFamilyTest, EmailTextLinesBecomeBodyLines) {
   ASSERT_EQ(sink.MessageCount(), 1);
   EXPECT_TRUE(Contains(sink.Message(1), "one\r\ntwo\r\nthree\r\n")) << sink.Message(1);
   EXPECT_EQ(message.Body()->Count(), 0);
+
+  // A line break in the subject (%%NewLine%% or one read by INPUT) starts no header of its own, and the
+  // log line shows it as a blank.
+  log.lines.clear();
+  variables.SetCharVariable("EmailSubject", "Report\rBcc: evil@example.test");
+  (*table.Find(kCmdSendEmail))({kCmdSendEmail, "SENDEMAIL", ""});
+  EXPECT_TRUE(state.success);
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"   ---> Email sent to \"<you@example.test>\", Subject \"Report "
+                                     "Bcc: evil@example.test... !"});
+  ASSERT_EQ(sink.MessageCount(), 2);
+  EXPECT_TRUE(Contains(sink.Message(2), "Subject:  Report Bcc: evil@example.test\r\n")) << sink.Message(2);
+  EXPECT_FALSE(Contains(sink.Message(2), "\nBcc:")) << sink.Message(2);
+  EXPECT_FALSE(Contains(sink.Envelope(2), "evil")) << sink.Envelope(2);
 }
 
 }  // namespace
