@@ -147,13 +147,20 @@ void TmsSMTP::ReadReply(ReplyKind expected) {
     EndOutOfStep(kSReplyTooManyLines);
   }
   fLastReply = *last;
-  if (HasUnreadBytes()) {
-    EndOutOfStep(kSReplyOutOfStep);
-  }
   const int code = ReplyNumberOf(fLastReply.substr(0, 3));
   const bool matches = expected == ReplyKind::Positive  ? code / 100 == 2
                        : expected == ReplyKind::GoAhead ? code == 354
                                                         : code == 250;
+  if (matches && expected == ReplyKind::Accepted) {
+    fAccepted = true;
+  }
+  if (HasUnreadBytes()) {
+    if (fAccepted) {
+      Close();  // the message is taken; nothing more is said to a server out of step
+      return;
+    }
+    EndOutOfStep(kSReplyOutOfStep);
+  }
   if (!matches) {
     Reject(fLastReply);
   }
@@ -210,7 +217,6 @@ void TmsSMTP::TransmitMessage() {
   }
   WriteLine(".");
   ReadReply(ReplyKind::Accepted);
-  fAccepted = true;
 }
 
 void TmsSMTP::SendEnvelope() {
