@@ -92,7 +92,8 @@ TextNature NatureOf(TStream& content) {
     for (std::size_t back = 1; back <= 3 && back <= joined.size(); ++back) {
       const auto c = static_cast<unsigned char>(joined[joined.size() - back]);
       if ((c & 0xC0) != 0x80) {
-        cut = c >= 0xC0 ? joined.size() - back : joined.size();
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        cut = length > back ? joined.size() - back : joined.size();  // keep only a cut character back
         break;
       }
     }
