@@ -228,7 +228,7 @@ TEST(ListingUnreadLineTest, EachUnreadLineIsLoggedOncePerListing) {
   fs::create_directories(dir.File("Get"));
   dir.Write("unread.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
                               "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET * " + dir.File("Get") +
-                              "\r\nDISCONNECT\r\n");
+                              "\r\nIF success\r\nCHARVARIABLE flag set\r\nENDIF\r\nDISCONNECT\r\n");
   const ProgramRun run = RunOstwick(dir.File("unread.ftp"), dir.Path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(TreeFiles(dir.File("Get")), (Files{{"good.txt", "good\n"}}));
@@ -237,6 +237,7 @@ TEST(ListingUnreadLineTest, EachUnreadLineIsLoggedOncePerListing) {
                        "   ---> Listing line not read: -rw-r--r-- 1 a b 12 yesterday lost.txt"),
             1)
       << run.output;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " CHARVARIABLE flag set"), lines.end()) << run.output;
   const std::string history = testsupport::ReadFile(dir.File("unread.History.txt"));
   EXPECT_NE(history.find("   ---> Listing line not read: -rw-r--r-- 1 a b 12 yesterday lost.txt\r\n"),
             std::string::npos)
