@@ -119,6 +119,8 @@ class TNetFTP : public TNetSock {
   TStringList& FileDates() { return fFileDates; }
   TStringList& FileAttributes() { return fFileAttributes; }
   TStringList& FileLinks() { return fFileLinks; }
+  // The lines of the last filled listing that gave no entry and are neither a header nor a total.
+  TStringList& UnreadLines() { return fUnreadLines; }
   // The single last line of a listing made with fill false.
   const std::string& LastListLine() const { return fLastListLine; }
   // The file every filled listing is written to ("Remote.dir" in the data folder), and the folder of
@@ -276,4 +278,5 @@ class TNetFTP : public TNetSock {
   TStringList fFileDates;
   TStringList fFileAttributes;
   TStringList fFileLinks;
+  TStringList fUnreadLines;
 };

@@ -424,7 +424,7 @@ void TNetFTP::CollectLeftoverReply() {
 
 void TNetFTP::ClearListing() {
   for (TStringList* list : {&fDirNames, &fDirSizes, &fDirDates, &fDirAttributes, &fDirLinks, &fFileNames,
-                            &fFileSizes, &fFileDates, &fFileAttributes, &fFileLinks}) {
+                            &fFileSizes, &fFileDates, &fFileAttributes, &fFileLinks, &fUnreadLines}) {
     list->Clear();
   }
 }
@@ -458,7 +458,9 @@ void TNetFTP::AnalyseListing(const DataRequest& request) {
   for (int i = 0; i < fListingLines.Count(); ++i) {
     lines.push_back(fListingLines[i]);
   }
-  SplitListingLines(fListingType, lines, Now(), [this](const TListingEntry& entry) { AddEntry(entry); });
+  SplitListingLines(
+      fListingType, lines, Now(), [this](const TListingEntry& entry) { AddEntry(entry); },
+      [this](const std::string& line) { fUnreadLines.Add(line); });
 }
 
 void TNetFTP::AddEntry(const TListingEntry& entry) {

@@ -123,7 +123,7 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Retrieving NEWER " : ": Retrieving OLDER ") + remote +
                   " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
@@ -159,7 +159,7 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
   }
   fLog.AddLogLine("   ---> " + Stamp() + ": Retrieving NEW " + remote + " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
@@ -194,7 +194,7 @@ void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
                   second);
   const std::string folder = WithoutTrailingSlash(second);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, folder); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, folder); })) {
     fState.success = false;
     return;
   }
@@ -224,7 +224,7 @@ void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
 // ---- Numbered names -------------------------------------------------------------------------------------
 
 std::string DatedTransfers::GenerateRemoteName(const std::string& name) {
-  const std::int64_t n = FreeNumber(ListRemote(fFtp, name + fState.wildcardChar).fileNames);
+  const std::int64_t n = FreeNumber(ListRemote(fFtp, fLog, name + fState.wildcardChar).fileNames);
   const std::string result = name + "." + IntToStr(n);
   fServices.variables.SetCharVariable("LastFileNumber", IntToStr(n));
   fLog.AddLogLine("   ---> Generated Remote name \"" + result + "\"");

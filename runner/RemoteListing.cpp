@@ -14,13 +14,15 @@ std::vector<std::string> Copy(const TStringList& list) {
   return items;
 }
 
+constexpr std::size_t kMaxUnreadLineLength = 300;
+
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
 }  // namespace
 
-RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask) {
+RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask) {
   try {
     ftp.List(mask);
   } catch (const FTPException& failure) {
@@ -28,6 +30,17 @@ RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask) {
       return {};
     }
     throw;
+  }
+  const TStringList& unread = ftp.UnreadLines();
+  for (int i = 0; i < unread.Count() && i < kMaxUnreadLogLines; ++i) {
+    const std::string& line = unread[i];
+    log.AddLogLine("   ---> Listing line not read: " + (line.size() > kMaxUnreadLineLength
+                                                            ? line.substr(0, kMaxUnreadLineLength) + "..."
+                                                            : line));
+  }
+  if (unread.Count() > kMaxUnreadLogLines) {
+    log.AddLogLine("   ---> " + IntToStr(unread.Count() - kMaxUnreadLogLines) +
+                   " more listing lines not read");
   }
   return {Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()), Copy(ftp.DirNames())};
 }
@@ -45,7 +58,7 @@ int ListedFiles::Find(const std::string& fileName) const {
 }
 
 bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name) {
-  const bool exists = !ListRemote(ftp, name).fileNames.empty();
+  const bool exists = !ListRemote(ftp, log, name).fileNames.empty();
   log.AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
                         : "   ---> No Remote file " + Quoted(name) + "!");
   return exists;
@@ -67,7 +80,7 @@ std::int64_t QueryRemoteFileSize(TNetFTP& ftp, RunLog& log, int transferMode, co
     return -1;
   }
   log.AddLogLine("   ---> FTP Server responded with No-can-do so try another method...");
-  const RemoteListing listing = ListRemote(ftp, name);
+  const RemoteListing listing = ListRemote(ftp, log, name);
   if (listing.fileNames.empty()) {
     return 0;
   }

@@ -65,7 +65,7 @@ bool TransferSteps::Step(const std::function<void()>& operation) {
 }
 
 bool TransferSteps::ListForTransfers(const std::string& mask, RemoteListing& listing) {
-  if (!Try([&] { listing = ListRemote(fFtp, mask); })) {
+  if (!Try([&] { listing = ListRemote(fFtp, fLog, mask); })) {
     fState.success = false;
     return false;
   }

@@ -262,7 +262,7 @@ bool TreeTransfers::GetTree(const std::string& mask, const std::string& remoteFo
 void TreeTransfers::GetTreeFiles(const std::string& mask, const TreePlace& place) {
   RemoteListing listing;
   try {
-    listing = ListRemote(fFtp, mask);
+    listing = ListRemote(fFtp, fLog, mask);
   } catch (const Exception&) {
     fState.success = false;  // a level whose files cannot be listed fails, and so does the transfer
     throw;
@@ -295,7 +295,7 @@ void TreeTransfers::DownloadTreeFile(const std::string& name, const TreePlace& p
 // when the walk cannot get back to this folder (it then stops here).
 bool TreeTransfers::GetTreeFolders(const std::string& mask, int depth, const TreePlace& place) {
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, ""); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, ""); })) {
     fState.success = false;
     return false;
   }

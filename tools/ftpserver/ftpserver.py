@@ -22,6 +22,8 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   silent-noop      NOOP never answered
   upload-close-early   an upload's data connection is closed after its first 64 KiB
   listing=FILE     LIST sends the bytes of FILE as they are
+  listing-here     LIST of a folder that holds a file ".listing" sends the bytes of that file as they are
+                   (the folder listed, or the folder of a mask); the files it names are served as usual
   mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
   list-fail=NNN    LIST answered with NNN instead of sending the listing (450 and 550 say "no such file",
                    425 and 426 that no data connection was made)
@@ -243,6 +245,10 @@ class FaultyHandler(FTPHandler):
             self.push("150 Opening data conn")
             self.close_when_done()
             return None
+        canned = self.canned_listing(path) if "listing-here" in self.faults else None
+        if canned is not None:
+            self.push_dtp_data(canned, cmd="LIST")
+            return path
         if self.listing_file:
             with open(self.listing_file, "rb") as f:
                 self.push_dtp_data(f.read(), cmd="LIST")
@@ -256,6 +262,18 @@ class FaultyHandler(FTPHandler):
             self.push_dtp_data(lines, cmd="LIST")
             return path
         return super().ftp_LIST(path)
+
+
+    def canned_listing(self, path):
+        """The bytes of ".listing" in the folder that LIST names, or None."""
+        folder = path
+        if not os.path.isdir(path):
+            folder = os.path.dirname(path)
+        try:
+            with open(os.path.join(folder, ".listing"), "rb") as f:
+                return f.read()
+        except OSError:
+            return None
 
 
 class EndlessListing:
