@@ -13,7 +13,7 @@
 
 inline constexpr std::size_t kMaxShortString = 255;
 
-// The text cut to 255 bytes.
+// The text cut to 255 bytes (UTF-8 text before the character the cut would split).
 std::string ShortString(const std::string& text);
 
 class TmsMailAddress : public TPersistent {
