@@ -20,7 +20,9 @@ struct RemoteListing {
 };
 
 // Lists a name or mask. A listing refused because nothing matches the name (ListingMatchedNothing) is an
-// empty listing; every other failure of the listing is raised, so that it stays a failure.
+// empty listing; every other failure of the listing is raised, so that it stays a failure. Files listed
+// without a folder for a mask with one ("pub/*.txt") are named with it ("pub/r1.txt"), as servers that
+// list paths name them.
 RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask);
 
 // The listed files by their names without folder, so that each local file finds its counterpart at once.
