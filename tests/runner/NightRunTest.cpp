@@ -151,9 +151,9 @@ TEST(NightRunTest, ASettingsFolderThatCannotBeMadeLosesNoListing) {
   EXPECT_EQ(treeLines, 2) << run.output;
 }
 
-// A mask with a folder fetches the same files whether the server lists bare names or names with the
-// folder: GET, APPEND-GET and the conditional downloads. GETIFNEWER fetches a missing local file however
-// old the remote one is, and compares a present one by its date.
+// A mask with a folder reaches the same files whether the server lists bare names or names with the
+// folder: GET, APPEND-GET, the conditional downloads and REMOTE-DELETE. GETIFNEWER fetches a missing local
+// file however old the remote one is, and compares a present one by its date.
 TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFilesAreFetched) {
   for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
     Server server(kind);
@@ -177,8 +177,12 @@ TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFiles
                                                "IF success = False",
                                                "CHARVARIABLE flag_cleared",
                                                "ENDIF",
+                                               "REMOTE-CD pub",
+                                               "REMOTE-DELETE trash/*.tmp",
                                            }));
     fs::create_directories(dir.File("New"));
+    server.Put("trash/x.tmp", "rubbish\n");
+    server.Put("x.tmp", "a file of the same name one folder up\n");
     const ProgramRun run = RunProgram({dir.File("mask.ftp")}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.output;
     for (const char* folder : {"Dl", "New"}) {
@@ -190,6 +194,9 @@ TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFiles
     EXPECT_EQ(testsupport::ReadFile(dir.File("Newer/new.csv")), "new\n");
     EXPECT_EQ(testsupport::ReadFile(dir.File("Newer/kept.csv")), "local kept\n");
     EXPECT_EQ(run.output.find("flag_cleared"), std::string::npos) << run.output;
+    // The delete reaches the listed file, never one of the same name in the current folder.
+    EXPECT_FALSE(fs::exists(server.Pub() + "/trash/x.tmp"));
+    EXPECT_TRUE(fs::exists(server.Pub() + "/x.tmp"));
   }
 }
 
