@@ -225,7 +225,7 @@ TEST(NightRunTest, AResumedDownloadOntoALongerLocalFileFailsAndLeavesIt) {
 }
 
 // Names with an apostrophe, written plain and in double quotes, go up and come back on either server; a
-// SEND of a file that is not there clears the flag and says why.
+// SEND that the server refuses or of a file that is not there clears the flag and says why.
 TEST(NightRunTest, NamesWithAnApostropheTransfer) {
   for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
     Server server(kind);
@@ -240,6 +240,7 @@ TEST(NightRunTest, NamesWithAnApostropheTransfer) {
                                                      "SEND \"John's report.txt\" \"John's report.txt\"",
                                                      "GET it's.txt back's.txt",
                                                      "GET \"John's report.txt\" \"Back/John's.txt\"",
+                                                     "SEND it's.txt \"no folder/it's.txt\"",
                                                      "SEND \"nobody's.txt\"",
                                                      "IF success = False",
                                                      "CHARVARIABLE flag_cleared",
@@ -256,6 +257,9 @@ TEST(NightRunTest, NamesWithAnApostropheTransfer) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find(" CHARVARIABLE flag_cleared"), std::string::npos) << run.output;
+    // A refusal of the server is logged with the server's reason.
+    EXPECT_NE(run.output.find("   ---> Failed to upload item.\n   ---> Fail message: 55"), std::string::npos)
+        << run.output;
   }
 }
 
