@@ -154,6 +154,7 @@ class TCustomForm : public TCustomControl {
   bool DialogKeyMessage(TMessage& message);
   bool FormMessage(TMessage& message);
   bool MenuMessage(TMessage& message);
+  void FollowWindowState(WPARAM sizeKind);
 
   TFormBorderStyle fBorderStyle = bsSizeable;
   TBorderIcons fBorderIcons{biSystemMenu, biMinimize, biMaximize};

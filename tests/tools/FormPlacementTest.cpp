@@ -137,7 +137,8 @@ TEST_F(PlacementTest, RestoredStates) {
       {"with another resolution the state still applies",
        "ShowCmd=3\nPixelsPerInch=120\nNormPos=1,1,100,100\n", false, wsMaximized, false},
       {"ShowCmd 2 minimizes another form", "ShowCmd=2\n", false, wsMinimized, false},
-      {"ShowCmd 2 on the main form minimizes the application", "ShowCmd=2\n", true, wsNormal, true},
+      // The form's window is minimized with the application, and its WindowState follows the window.
+      {"ShowCmd 2 on the main form minimizes the application", "ShowCmd=2\n", true, wsMinimized, true},
       {"ShowCmd 1", "ShowCmd=1\n", true, wsNormal, false},
       {"an unknown ShowCmd keeps the default", "ShowCmd=8\n", false, wsNormal, false},
   };
