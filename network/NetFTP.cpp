@@ -446,8 +446,11 @@ void TNetFTP::SendCommand(const std::string& line) {
   RunCommand(KindOfCommandLine(line), line);
 }
 
-// A CWD to the absolute folder the last command entered is not sent again.
 void TNetFTP::ChangeDir(const std::string& directory) {
+  RunCommand(cmdChangeDir, "CWD " + directory);
+}
+
+void TNetFTP::ReturnToDir(const std::string& directory) {
   const std::string command = "CWD " + directory;
   if (!directory.empty() && directory[0] == '/' && RepeatsAnswer(command)) {
     RequireConnection();

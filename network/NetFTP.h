@@ -148,6 +148,9 @@ class TNetFTP : public TNetSock {
   bool IsConnected() const { return Connected(); }
   void SendCommand(const std::string& line);
   void ChangeDir(const std::string& directory);
+  // ChangeDir to an absolute folder, for a walk that comes back to where it was: when the last command was
+  // a successful CWD to that folder, it is not sent again (its status lines are given again).
+  void ReturnToDir(const std::string& directory);
   void MakeDirectory(const std::string& name);
   void Delete(const std::string& name);
   void Rename(const std::string& oldName, const std::string& newName);
@@ -157,6 +160,11 @@ class TNetFTP : public TNetSock {
 
   // --- Listings and transfers ---
   void List(const std::string& mask, bool fill = true, const std::string& cacheName = "");
+  // The last filled listing given again, with its status lines and transaction events, when it listed
+  // mask and only commands that change nothing on the server followed it; false (and nothing done)
+  // otherwise. For a caller that needs the same folder's listing twice within one operation: a listing
+  // asked for later may well differ, as others change the folder.
+  bool RepeatListing(const std::string& mask);
   void Download(const std::string& remoteName, const std::string& localName);
   void DownloadAppend(const std::string& remoteName, const std::string& localName);
   void DownloadRestart(const std::string& remoteName, const std::string& localName);
@@ -256,11 +264,11 @@ class TNetFTP : public TNetSock {
   void AnalyseListing(const DataRequest& request);
 
   // What the server answered on this connection and cannot answer differently while nothing changed:
-  // the transfer type it accepted last, the current folder told by a PWD or set by a CWD to an absolute
-  // path just before, and the last filled listing while only commands that change nothing on the server
-  // followed it. A repeat of such a command is not sent again; its status lines and events are given
-  // again as they came. All of it is forgotten on connect and disconnect, after a raw command and after
-  // any failed reply.
+  // the transfer type it accepted last, the current folder told by a PWD just before (or entered by a CWD
+  // just before, for ReturnToDir), and the last filled listing while only commands that change nothing on
+  // the server followed it (for RepeatListing). A repeat of such a command is not sent again; its status
+  // lines and events are given again as they came. All of it is forgotten on connect and disconnect,
+  // after a raw command and after any failed reply.
   struct Exchange {
     std::string command;
     std::vector<std::string> replyLines;  // as reported
@@ -281,7 +289,7 @@ class TNetFTP : public TNetSock {
   void Replay(const Exchange& exchange);
   bool RepeatsAnswer(const std::string& command) const;
   void RecordListing(DataRequest& request);
-  void RepeatListing();
+  void ReplayListing();
   void AddEntry(const TListingEntry& entry);
   void ClearListing();
 

@@ -72,24 +72,25 @@ std::string CacheFileName(const std::string& text) {
 
 // ---- Public operations ---------------------------------------------------------------------------------
 
-// A filled listing of the same mask as the last one, with only commands since that change nothing on the
-// server, is not asked again: its results are still those of the last one.
 void TNetFTP::List(const std::string& mask, bool fill, const std::string& cacheName) {
   DataRequest request{&OperationOf(DataOp::List)};
   request.mask = mask;
   request.fill = fill;
   request.cacheName = cacheName;
-  const bool repeatable = fill && cacheName.empty() && !OnListItem;
-  if (repeatable && fListingRecord.valid && fListingRecord.mask == mask && Connected()) {
-    RepeatListing();
-    return;
-  }
   fListingRecord = {};
-  if (!repeatable) {
+  if (!fill || !cacheName.empty() || OnListItem) {
     RunData(request);
     return;
   }
   RecordListing(request);
+}
+
+bool TNetFTP::RepeatListing(const std::string& mask) {
+  if (!fListingRecord.valid || fListingRecord.mask != mask || !Connected()) {
+    return false;
+  }
+  ReplayListing();
+  return true;
 }
 
 // Runs a listing and keeps the status lines and transaction events it gave, in their order.
@@ -130,7 +131,7 @@ void TNetFTP::RecordListing(DataRequest& request) {
   fListingRecord = std::move(record);
 }
 
-void TNetFTP::RepeatListing() {
+void TNetFTP::ReplayListing() {
   ClearCanceled();
   for (const ListingStep& step : fListingRecord.steps) {
     switch (step.kind) {

@@ -29,6 +29,10 @@ RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask) {
     }
     throw;
   }
+  return ListedNow(ftp);
+}
+
+RemoteListing ListedNow(TNetFTP& ftp) {
   return {Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()), Copy(ftp.DirNames())};
 }
 

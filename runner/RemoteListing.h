@@ -22,6 +22,8 @@ struct RemoteListing {
 // Lists a name or mask. A listing refused because nothing matches the name (ListingMatchedNothing) is an
 // empty listing; every other failure of the listing is raised, so that it stays a failure.
 RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask);
+// The results of the client's last listing.
+RemoteListing ListedNow(TNetFTP& ftp);
 
 // The listed files by their names without folder, so that each local file finds its counterpart at once.
 // A name listed twice keeps its first entry.

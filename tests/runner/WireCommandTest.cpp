@@ -116,6 +116,11 @@ const WireCase kCases[] = {
      .setup = Trees,
      .atMost = {{"TYPE", 1}, {"PWD", 5}},
      .exactly = {{"STOR", kFiles}, {"PORT", kFiles}, {"LIST", 0}}},
+    // Each command lists for itself: between two commands others may change the folder.
+    {.name = "listing_per_command",
+     .script = "REMOTE-CD pub\r\nGET *.bin <dir>\r\nGET *.bin <dir>\r\n",
+     .setup = TwoFiles,
+     .exactly = {{"LIST", 2}, {"RETR", 4}, {"TYPE", 1}}},
     // A raw command may set a type of its own: the next transfer sets its type again.
     {.name = "type_after_docommand",
      .script = "GET pub/x.bin <dir>/x.bin\r\nDOCOMMAND TYPE A\r\nGET pub/y.bin <dir>/y.bin\r\n",
