@@ -14,9 +14,6 @@
 
 namespace {
 
-// Continuation lines of one reply, at most; a server that sends more is not answering.
-constexpr int kMaxReplyLines = 100000;
-
 // Counts a running control wait, so that Abort can end it.
 class ControlWait {
  public:
@@ -128,23 +125,18 @@ std::string TNetFTP::FirstReplyLine(const std::string& line) {
 // arrived by `deadline`.
 std::string TNetFTP::ReadContinuation(const std::string& first, plat::TimePoint deadline,
                                       const ReplyLineCheck& onLine) {
-  const bool multiLine = first[3] == '-';
-  auto lastLine = [&](const std::string& line, int count) {
-    return !multiLine ||
-           (count > 0 && line.size() >= 4 && line.compare(0, 3, first, 0, 3) == 0 && line[3] == ' ');
-  };
-  std::string line = first;
-  for (int count = 0; !lastLine(line, count); ++count) {
-    if (count >= kMaxReplyLines) {
-      throw ESockError("Reply Too Long");
-    }
-    line = CompleteReplyLine(ReadLnBefore(deadline));
+  std::optional<std::string> last = ReadReplyRest(first, [&] {
+    std::string line = CompleteReplyLine(ReadLnBefore(deadline));
     ReportStatus(kReportReplies, TrimRight(line));
     if (onLine) {
       onLine(line, false);
     }
+    return line;
+  });
+  if (!last) {
+    throw ESockError("Reply Too Long");
   }
-  return line;
+  return *last;
 }
 
 // A reply that cannot be read whole (not in time, cut off, too long, without a code) leaves the

@@ -70,6 +70,7 @@ using TFailureEvent = std::function<void(TNetSock* Sender, bool& Handled, TCmdTy
 using TSuccessEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
 using TNetListItem = std::function<void(TNetSock* Sender, const std::string& Listing)>;
 using TUnsupportedEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
+using TListingCopyEvent = std::function<void(TNetSock* Sender, const std::string& Reason)>;
 
 class TNetFTP : public TNetSock {
   OSTWICK_CLASS(TNetFTP, TNetSock)
@@ -106,6 +107,9 @@ class TNetFTP : public TNetSock {
   TSuccessEvent OnSuccess;
   TNetListItem OnListItem;
   TUnsupportedEvent OnUnSupportedFunction;
+  // The file copy of the listings ("Remote.dir") could not be written: fired once per client, with the
+  // reason. The listing itself is read from memory all the same.
+  TListingCopyEvent OnListingCopyFailed;
 
   // --- Listing style and results ---
   std::uint8_t ListingType() const { return fListingType; }
@@ -124,6 +128,8 @@ class TNetFTP : public TNetSock {
   TStringList& FileDates() { return fFileDates; }
   TStringList& FileAttributes() { return fFileAttributes; }
   TStringList& FileLinks() { return fFileLinks; }
+  // The lines of the last filled listing that gave no entry and are neither a header nor a total.
+  TStringList& UnreadLines() { return fUnreadLines; }
   // The single last line of a listing made with fill false.
   const std::string& LastListLine() const { return fLastListLine; }
   // The file every filled listing is written to ("Remote.dir" in the data folder), and the folder of
@@ -290,6 +296,7 @@ class TNetFTP : public TNetSock {
   bool RepeatsAnswer(const std::string& command) const;
   void RecordListing(DataRequest& request);
   void ReplayListing();
+  void SaveListingCopy();
   void AddEntry(const TListingEntry& entry);
   void ClearListing();
 
@@ -320,6 +327,7 @@ class TNetFTP : public TNetSock {
   int fListLines = 0;
   int fDataTimeout = 0;
   std::string fRemoteDirFile;
+  bool fListingCopyFailed = false;
   std::string fCacheFolder;
 
   TStringList fDirNames;
@@ -333,4 +341,5 @@ class TNetFTP : public TNetSock {
   TStringList fFileDates;
   TStringList fFileAttributes;
   TStringList fFileLinks;
+  TStringList fUnreadLines;
 };

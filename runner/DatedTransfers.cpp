@@ -150,18 +150,18 @@ void DatedTransfers::HostTzDiff(const ScriptCommand& command) {
 
 // ---- Date-conditional downloads -------------------------------------------------------------------------
 
-// GETIFNEWER and GETIFOLDER: a file without a local copy counts as a year old (NEWER) or as new (OLDER).
+// GETIFNEWER and GETIFOLDER: a file without a local copy is fetched (NEWER) or counts as new (OLDER).
 void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   if (!local.empty()) {
     local = MakeLocalPath(fState.currentLocalDir, local);
   }
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Retrieving NEWER " : ": Retrieving OLDER ") + remote +
                   " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
@@ -173,11 +173,13 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
     }
     const TDateTime now = Now();
     TDateTime localDate = 0;
-    if (!LocalEntryDate(target, localDate)) {
-      localDate = newer ? now - 365 : now;
+    const bool here = LocalEntryDate(target, localDate);
+    if (!here) {
+      localDate = now;
     }
     const TDateTime remoteDate = ListedDate(listing.fileDates[k], now);
-    const bool fetch = newer ? remoteDate > localDate : remoteDate < localDate;
+    // A file that is not here is always fetched by NEWER, however old the remote one is.
+    const bool fetch = newer ? !here || remoteDate > localDate : remoteDate < localDate;
     fSteps.Step([&] {
       if (fetch) {
         fFtp.Download(name, target);
@@ -191,13 +193,13 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
 void DatedTransfers::GetIfNew(const ScriptCommand& command) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   if (!local.empty()) {
     local = MakeLocalPath(fState.currentLocalDir, local);
   }
   fLog.AddLogLine("   ---> " + Stamp() + ": Retrieving NEW " + remote + " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
@@ -227,12 +229,12 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
 void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
   std::string mask;
   std::string second;
-  GetTwoArguments(command.argument, mask, second);
+  GetTwoFileNames(command.argument, mask, second);
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Sending NEWER " : ": Sending OLDER ") + mask + " to " +
                   second);
   const std::string folder = WithoutTrailingSlash(second);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, folder); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, folder); })) {
     fState.success = false;
     return;
   }
@@ -262,7 +264,7 @@ void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
 // ---- Numbered names -------------------------------------------------------------------------------------
 
 std::string DatedTransfers::GenerateRemoteName(const std::string& name) {
-  const std::int64_t n = FreeNumber(ListRemote(fFtp, name + fState.wildcardChar).fileNames);
+  const std::int64_t n = FreeNumber(ListRemote(fFtp, fLog, name + fState.wildcardChar).fileNames);
   const std::string result = name + "." + IntToStr(n);
   fServices.variables.SetCharVariable("LastFileNumber", IntToStr(n));
   fLog.AddLogLine("   ---> Generated Remote name \"" + result + "\"");
