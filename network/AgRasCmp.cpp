@@ -102,6 +102,9 @@ bool TagRas::FindConnectionOfService(const std::vector<plat::DialUpConnectionInf
 
 bool TagRas::FindConnectionWithAddress(const std::vector<plat::DialUpConnectionInfo>& connections) {
   for (const auto& c : connections) {
+    if (!c.dialUpLink) {
+      continue;  // a local network is no dial-up connection, whatever its address
+    }
     std::string address;
     if (int error = fDialUp->GetIpAddress(c.handle, address); error != 0) {
       RaiseError(error);

@@ -1,8 +1,9 @@
 // TagRas: the dial-up networking component. It lists the phone-book entries of the machine's dial-up
-// service (platform/sys/DialUp.h), tells whether an entry (or, without ForceService, any link with an IP
-// address) is connected, dials an entry and waits for the result with a time-out while the event loop
-// runs, reports the dial states as texts, and hangs up a connection it owns. Without a dial-up service
-// the entries are empty, IsConnected is false and Dial and HangUp do nothing.
+// service (platform/sys/DialUp.h), tells whether an entry (or, without ForceService, any dial-up link
+// with an IP address; a local network never counts) is connected, dials an entry and waits for the
+// result with a time-out while the event loop runs, reports the dial states as texts, and hangs up a
+// connection it owns. Without a dial-up service the entries are empty, IsConnected is false and Dial and
+// HangUp do nothing.
 //
 // Ownership: a connection dialled here, or one found by IsConnected and handed over with
 // SetOwnsConnection(true), is owned; HangUp closes only an owned connection. Destroying the component
@@ -59,8 +60,8 @@ class TagRas : public TComponent {
   const std::string& Service() const { return fService; }
   void SetService(const std::string& name);
 
-  // Looks for an active connection of Service (or any with an IP address when ForceService is off) and
-  // keeps its handle. ERASError when the service fails.
+  // Looks for an active connection of Service (or, when ForceService is off, any dial-up link with an IP
+  // address; local networks never count) and keeps its handle. ERASError when the service fails.
   bool IsConnected();
   // Dials Service and waits, pumping the event loop, until connected, an error, Cancel or TimeOut
   // seconds: ERASError, ECanceledError or ETimedOutError (a timed-out dial stays owned, so the caller may

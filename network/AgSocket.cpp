@@ -40,7 +40,7 @@ std::string SocketErrorText(int code) {
     case kErrMailMessageRequired:
       return "MailMessage property must be assigned";
     default:
-      return "Error #" + std::to_string(code);
+      return plat::SocketErrorWithWords("Error #" + std::to_string(code), code);
   }
 }
 
@@ -287,7 +287,7 @@ void TagSocket::ResolveHost() {
   ForgetRequest();
   fBusy = false;
   if (fError) {
-    RaiseSocketError(fErrorCode);
+    RaiseSocketError(SocketErrorText(fErrorCode) + ": " + host);
   }
   if (fTimedOut) {
     RaiseTimedOut();
@@ -432,6 +432,21 @@ bool TagSocket::ReceiveAvailable() {
 }
 
 std::string TagSocket::ReadLine() {
+  return ReadLineBefore(plat::kNoDeadline);
+}
+
+plat::TimePoint TagSocket::ReplyDeadline() const {
+  return fTimeOut < 1 ? plat::kNoDeadline : plat::MainLoop().Deadline(std::int64_t{fTimeOut} * 1000);
+}
+
+bool TagSocket::HasUnreadBytes() {
+  if (fSocket != plat::INVALID_SOCKET && !fPeerClosed) {
+    ReceiveAvailable();
+  }
+  return !fReceived.Empty();
+}
+
+std::string TagSocket::ReadLineBefore(plat::TimePoint deadline) {
   if (fSocket == plat::INVALID_SOCKET) {
     RaiseSocketError(kErrNotConnected);
   }
@@ -456,11 +471,13 @@ std::string TagSocket::ReadLine() {
       fReceived.Clear();
       RaiseSocketError(kSConnectionClosed);
     }
-    WaitUntil([this] { return fReadable || fClosed || fCancelled || fTimedOut || fError; });
+    bool ready = plat::MainLoop().PumpUntil(
+                     [this] { return fReadable || fClosed || fCancelled || fTimedOut || fError; },
+                     deadline) == plat::PumpResult::Condition;
     if (fCancelled) {
       RaiseCanceled();
     }
-    if (fTimedOut) {
+    if (fTimedOut || !ready) {
       RaiseTimedOut();
     }
     if (fError) {

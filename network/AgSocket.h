@@ -8,7 +8,8 @@
 // (for example "smtp") looked up.
 //
 // Reading: received bytes are buffered; ReadLine returns the next line without its line end and passes
-// it to CheckReply. A line longer than kMaxReplyLine, or a connection that the server closes before a
+// it to CheckReply. ReadLineBefore bounds the wait by a deadline as well, so that a reply of many lines
+// is bounded as a whole. A line longer than kMaxReplyLine, or a connection that the server closes before a
 // complete line, is an error.
 //
 // Failures: every failure fires OnError with its text (for ESocketError the handler may change it) and
@@ -25,6 +26,7 @@
 #include "framework/rtl/Classes.h"
 #include "network/AgRasCmp.h"
 #include "network/LineBuffer.h"
+#include "platform/core/Clock.h"
 #include "platform/net/WinSock.h"
 
 OSTWICK_EXCEPTION_CLASS(ESocketError, Exception);
@@ -45,6 +47,8 @@ inline constexpr int kErrMailMessageRequired = 57102;
 
 inline constexpr const char* kSConnectionClosed = "Connection closed by server";
 inline constexpr const char* kSReplyTooLong = "Reply line too long";
+inline constexpr const char* kSReplyTooManyLines = "Reply has too many lines";
+inline constexpr const char* kSReplyOutOfStep = "Reply out of step with its command";
 
 // The longest reply line taken (with its line end).
 inline constexpr std::size_t kMaxReplyLine = 64 * 1024;
@@ -56,7 +60,8 @@ inline constexpr UINT kHostFoundMessage = 1172;
 inline constexpr UINT kServiceFoundMessage = 1173;
 inline constexpr UINT kSocketMessage = 1174;
 
-// The text of an error code: the component's own texts, "Error #" and the number for the others.
+// The text of an error code: the component's own texts; "Error #" and the number for the others, followed
+// by ": " and the socket error's words when it has any ("Error #10061: connection refused").
 std::string SocketErrorText(int code);
 
 class TagSocket : public TComponent {
@@ -102,6 +107,12 @@ class TagSocket : public TComponent {
   virtual void Cancel();
   void ConnectSocket();
   std::string ReadLine();
+  // ReadLine whose wait also ends at `deadline` (as a time-out), however often bytes arrive before it.
+  std::string ReadLineBefore(plat::TimePoint deadline);
+  // TimeOut seconds from now: the bound of one whole reply; none when TimeOut is below 1.
+  plat::TimePoint ReplyDeadline() const;
+  // Whether received bytes wait that no ReadLine has taken (what the socket holds now included).
+  bool HasUnreadBytes();
   void WriteLine(const std::string& text);
   // Sends the stream's bytes unchanged from its beginning; OnProgress after each kStreamChunk bytes and
   // at the end, then 0.

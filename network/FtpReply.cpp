@@ -22,6 +22,28 @@ bool HasReplyCode(const std::string& line) {
   return line.size() == 3 || line[3] == ' ' || line[3] == '-' || line[3] == '\r' || line[3] == '\n';
 }
 
+bool EndsReply(const std::string& first, const std::string& line, int count) {
+  if (first.size() < 4 || first[3] != '-') {
+    return true;
+  }
+  if (count == 0 || line.size() < 3 || line.compare(0, 3, first, 0, 3) != 0) {
+    return false;
+  }
+  return line.size() == 3 || line[3] == ' ' || line[3] == '\r' || line[3] == '\n';
+}
+
+std::optional<std::string> ReadReplyRest(const std::string& first,
+                                         const std::function<std::string()>& nextLine) {
+  std::string line = first;
+  for (int count = 0; !EndsReply(first, line, count); ++count) {
+    if (count >= kMaxReplyLines) {
+      return std::nullopt;
+    }
+    line = nextLine();
+  }
+  return line;
+}
+
 bool IsContinuationLine(const std::string& line) {
   return (!line.empty() && line[0] == ' ') || (line.size() >= 4 && line[3] == '-');
 }

@@ -4,6 +4,7 @@
 
 #include "framework/classes/FormResource.h"
 #include "framework/rtl/SysUtils.h"
+#include "network/MailHeaderText.h"
 #include "network/MimeDatabase.h"
 #include "network/MsMime.h"
 #include "platform/sys/TempFile.h"
@@ -57,8 +58,19 @@ void AddItems(const std::string& text, TStrings& values) {
 
 }  // namespace
 
+// UTF-8 text is cut before the character the limit falls into, so that the rest stays UTF-8 (a subject or
+// name cut inside a character would go out as text in another character set).
 std::string ShortString(const std::string& text) {
-  return text.size() > kMaxShortString ? text.substr(0, kMaxShortString) : text;
+  if (text.size() <= kMaxShortString) {
+    return text;
+  }
+  std::size_t cut = kMaxShortString;
+  if (IsUtf8Text(text)) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+  }
+  return text.substr(0, cut);
 }
 
 // ---- Addresses -----------------------------------------------------------------------------------------
@@ -187,8 +199,10 @@ void TmsAttItem::CopyContentFrom(TStream& source, std::int64_t size) {
   fContent = std::move(copy);
 }
 
+// The whole name is kept: a path longer than a short string would lose its last part, which is the name
+// the attachment is sent under and the extension its type comes from.
 void TmsAttItem::SetFileName(const std::string& value) {
-  fFileName = ShortString(value);
+  fFileName = value;
   if (fFileName.empty()) {
     return;
   }

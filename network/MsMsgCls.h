@@ -1,7 +1,7 @@
 // The parts of a mail message: addresses and address lists, attachments held in memory with their
 // content type and transfer-encoding kind, and the list of raw header lines with its field look-ups.
-// Texts the system keeps as short strings (names, addresses, file names, content types) are cut to 255
-// bytes when they are set.
+// Texts the system keeps as short strings (names, addresses, content types) are cut to 255 bytes when
+// they are set; an attachment's file name is kept whole.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,7 @@
 
 inline constexpr std::size_t kMaxShortString = 255;
 
-// The text cut to 255 bytes.
+// The text cut to 255 bytes (UTF-8 text before the character the cut would split).
 std::string ShortString(const std::string& text);
 
 class TmsMailAddress : public TPersistent {
@@ -82,7 +82,8 @@ class TmsAttItem : public TPersistent {
   void LoadContentFromFile(const std::string& fileName);
   void ClearContent();
   const std::string& FileName() const { return fFileName; }
-  // Stores the name; a non-empty name also sets ContentType from the extension's registered content type
+  // Stores the name (a whole path, however long); a non-empty name also sets ContentType from the extension's
+  // registered content type
   // ("application/octet-stream" when none) and EncodingKind from it: 2 for text/plain, text/rtf and
   // text/html, 0 for message/rfc822, 1 for anything else.
   void SetFileName(const std::string& value);

@@ -50,14 +50,24 @@ class TmsMessageEncoder : public TmsCustomEncoder {
   void WritePlainBody(const std::string& type);
   void WriteSinglePart();
   void WriteMultipart(bool alternative);
-  void WritePartHeaders(const TmsAttItem& item, bool withName);
-  void WriteContent(const TmsAttItem& item);
+  // How an attachment is written: its transfer-encoding kind and the charset parameter of its type ("" or
+  // "; charset=...").
+  struct PartForm {
+    int kind;
+    std::string charset;
+  };
+  static PartForm FormOf(const TmsAttItem& item);
+  // The part's headers; the kind its content is written in.
+  int WritePartHeaders(const TmsAttItem& item, bool withName);
+  void WriteContent(const TmsAttItem& item, int kind);
   void WriteUUBody();
   void PutBytes(const std::string& bytes);
 
   TmsMessage* fMessage;
   TStream* fStream = nullptr;
   bool fLongLines = false;
+  bool fEightBit = false;    // a body line holds bytes beyond ASCII
+  std::string fBodyCharset;  // the body's character set when it does
 };
 
 class TmsCustomDecoder {

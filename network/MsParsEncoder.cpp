@@ -1,9 +1,11 @@
 // The message encoder: headers, then the plain body, a single part, a multipart body or the uuencoded
 // body. Attachment contents are read from their streams in blocks and written in blocks, never held
 // twice and never handled byte by byte on the way out.
+#include <cstring>
 #include <random>
 
 #include "framework/rtl/SysUtils.h"
+#include "network/MailHeaderText.h"
 #include "network/MsMime.h"
 #include "network/MsMsg.h"
 #include "network/MsPars.h"
@@ -31,12 +33,13 @@ std::string KindName(int kind) {
   }
 }
 
-// A display name with a full stop and no double quote is written inside double quotes.
 std::string QuotedName(const std::string& name) {
-  if (name.find('.') != std::string::npos && name.find('"') == std::string::npos) {
-    return "\"" + name + "\"";
-  }
-  return name;
+  return DisplayNameText(name);
+}
+
+// An address inside "<>" and in the envelope: on one line.
+std::string AddressText(const std::string& address) {
+  return OneLineText(address);
 }
 
 std::string LowerPart(const TmsAttItem& item) {
@@ -64,6 +67,45 @@ void ForEachBlock(TStream& stream, std::size_t block, Fn fn) {
   }
 }
 
+// What a text attachment's bytes are: plain ASCII, UTF-8 with other characters, or not line-oriented text
+// at all (a zero byte, or bytes that are not UTF-8, such as UTF-16 or another character set).
+enum class TextNature { Ascii, Utf8, NotText };
+
+TextNature NatureOf(TStream& content) {
+  bool ascii = true;
+  std::string carry;  // the start of a UTF-8 sequence cut by the end of a block
+  bool text = true;
+  ForEachBlock(content, kTextBlock, [&](std::string_view block) {
+    if (!text) {
+      return;
+    }
+    if (std::memchr(block.data(), 0, block.size()) != nullptr) {
+      text = false;
+      return;
+    }
+    if (carry.empty() && IsAsciiText(block)) {
+      return;
+    }
+    ascii = false;
+    std::string joined = carry + std::string(block);
+    std::size_t cut = joined.size();
+    for (std::size_t back = 1; back <= 3 && back <= joined.size(); ++back) {
+      const auto c = static_cast<unsigned char>(joined[joined.size() - back]);
+      if ((c & 0xC0) != 0x80) {
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        cut = length > back ? joined.size() - back : joined.size();  // keep only a cut character back
+        break;
+      }
+    }
+    carry = joined.substr(cut);
+    text = IsUtf8Text(std::string_view(joined).substr(0, cut));
+  });
+  if (!carry.empty()) {
+    text = false;
+  }
+  return !text ? TextNature::NotText : ascii ? TextNature::Ascii : TextNature::Utf8;
+}
+
 }  // namespace
 
 std::string NewBoundary() {
@@ -78,12 +120,17 @@ std::string NewBoundary() {
 
 TmsMessageEncoder::TmsMessageEncoder(TmsMessage* message) : fMessage(message) {
   const TStringList& body = *message->Body();
+  bool utf8 = true;
   for (int i = 0; i < body.Count(); ++i) {
     if (body[i].size() >= kLongLine) {
       fLongLines = true;
-      break;
+    }
+    if (!IsAsciiText(body[i])) {
+      fEightBit = true;
+      utf8 = utf8 && IsUtf8Text(body[i]);
     }
   }
+  fBodyCharset = utf8 ? "utf-8" : "windows-1252";
 }
 
 void TmsMessageEncoder::PutLine(const std::string& text) {
@@ -116,11 +163,11 @@ void TmsMessageEncoder::Encode() {
 
 void TmsMessageEncoder::WriteHeaders() {
   const TmsMailAddress& sender = *fMessage->Sender();
-  PutLine("From:     " + QuotedName(sender.Name()) + " <" + sender.Address() + ">");
+  PutLine("From:     " + QuotedName(sender.Name()) + " <" + AddressText(sender.Address()) + ">");
   WriteAddressField("To:", *fMessage->Recipients());
   WriteAddressField("CC:", *fMessage->CC());
   if (fMessage->ReturnReceipt()) {
-    PutLine("Return-Receipt-To: <" + sender.Address() + ">");
+    PutLine("Return-Receipt-To: <" + AddressText(sender.Address()) + ">");
   }
   if (fMessage->Priority() == ptLow) {
     PutLine("X-Priority: 5");
@@ -135,10 +182,10 @@ void TmsMessageEncoder::WriteHeaders() {
     }
   }
   for (int i = 0; i < headers.Count(); ++i) {
-    PutLine(headers[i]);
+    PutLine(OneLineText(headers[i]));
   }
   if (!fMessage->Subject().empty()) {
-    PutLine("Subject:  " + fMessage->Subject());
+    PutLine("Subject:  " + HeaderValueText(fMessage->Subject()));
   }
   if (fMessage->Encoding() == meMIME) {
     PutLine("Mime-Version: 1.0");
@@ -150,7 +197,7 @@ void TmsMessageEncoder::WriteAddressField(const std::string& field, const TmsAdd
     const TmsMailAddress& a = *list.GetItem(i);
     std::string start = i == 0 ? field + std::string(10 - field.size(), ' ') : std::string(10, ' ');
     bool last = i + 1 == list.GetCount();
-    PutLine(start + QuotedName(a.Name()) + " <" + a.Address() + (last ? ">" : ">,"));
+    PutLine(start + QuotedName(a.Name()) + " <" + AddressText(a.Address()) + (last ? ">" : ">,"));
   }
 }
 
@@ -160,13 +207,19 @@ void TmsMessageEncoder::WriteTextPartHeaders(const std::string& type) {
     PutLine("Content-Transfer-Encoding: quoted-printable");
     return;
   }
+  if (fEightBit) {
+    // Text that is not ASCII is labelled with its own character set and travels quoted-printable.
+    PutLine("Content-Type: " + type + "; charset=\"" + fBodyCharset + "\"");
+    PutLine("Content-Transfer-Encoding: quoted-printable");
+    return;
+  }
   PutLine("Content-Type: " + type + "; charset=\"us-ascii\"");
   PutLine(fLongLines ? "Content-Transfer-Encoding: quoted-printable" : "Content-Transfer-Encoding: 7bit");
 }
 
 void TmsMessageEncoder::WriteBodyLines() {
   const TStringList& body = *fMessage->Body();
-  if (fMessage->CharSet() != csISO8859 && !fLongLines) {
+  if (fMessage->CharSet() != csISO8859 && !fLongLines && !fEightBit) {
     for (int i = 0; i < body.Count(); ++i) {
       PutLine(body[i]);
     }
@@ -192,27 +245,52 @@ void TmsMessageEncoder::WriteSinglePart() {
   std::string lower = LowerCase(part);
   bool html = lower == "_htmbody.htm";
   bool rtf = lower == "_rtfbody.rtf";
+  const PartForm form = FormOf(item);
   if (html || rtf) {
-    PutLine(html ? "Content-Type: text/html" : "Content-Type: text/rtf");
+    PutLine((html ? "Content-Type: text/html" : "Content-Type: text/rtf") + form.charset);
   } else {
-    PutLine("Content-Type: " + item.ContentType() + "; name=\"" + part + "\"");
+    PutLine("Content-Type: " + item.ContentType() + form.charset + "; " + ParameterText("name", part));
   }
-  PutLine("Content-Transfer-Encoding: " + KindName(item.EncodingKind()));
+  PutLine("Content-Transfer-Encoding: " + KindName(form.kind));
   if (!html && !rtf) {
-    PutLine("Content-Disposition: attachment; filename=\"" + part + "\"");
+    PutLine("Content-Disposition: attachment; " + ParameterText("filename", part));
   }
   PutLine("");
-  WriteContent(item);
+  WriteContent(item, form.kind);
 }
 
-void TmsMessageEncoder::WritePartHeaders(const TmsAttItem& item, bool withName) {
+// Text attachments (quoted-printable) that are not line-oriented text go as base64, unchanged: quoted-
+// printable would make every CR and LF byte a line end (a UTF-16 text has such bytes inside its
+// characters) and cannot carry a zero byte. Text with characters beyond ASCII is labelled UTF-8.
+TmsMessageEncoder::PartForm TmsMessageEncoder::FormOf(const TmsAttItem& item) {
+  PartForm form{item.EncodingKind(), ""};
+  if (form.kind != kEncodingQuotedPrintable) {
+    return form;
+  }
+  switch (NatureOf(const_cast<TmsAttItem&>(item).Content())) {
+    case TextNature::Ascii:
+      break;
+    case TextNature::Utf8:
+      form.charset = "; charset=\"utf-8\"";
+      break;
+    case TextNature::NotText:
+      form.kind = kEncodingBase64;
+      break;
+  }
+  return form;
+}
+
+int TmsMessageEncoder::WritePartHeaders(const TmsAttItem& item, bool withName) {
   std::string part = MailFileNamePart(item.FileName());
-  PutLine("Content-Type: " + item.ContentType() + (withName ? "; name=\"" + part + "\"" : ""));
-  PutLine("Content-Transfer-Encoding: " + KindName(item.EncodingKind()));
+  const PartForm form = FormOf(item);
+  PutLine("Content-Type: " + item.ContentType() + form.charset +
+          (withName ? "; " + ParameterText("name", part) : ""));
+  PutLine("Content-Transfer-Encoding: " + KindName(form.kind));
   if (withName) {
-    PutLine("Content-Disposition: attachment; filename=\"" + part + "\"");
+    PutLine("Content-Disposition: attachment; " + ParameterText("filename", part));
   }
   PutLine("");
+  return form.kind;
 }
 
 void TmsMessageEncoder::WriteMultipart(bool alternative) {
@@ -256,8 +334,8 @@ void TmsMessageEncoder::WriteMultipart(bool alternative) {
       PutLine("--" + current);
       htmlBody = rtfBody = false;
     }
-    WritePartHeaders(item, !(alternative || group || htmlBody || rtfBody));
-    WriteContent(item);
+    const int kind = WritePartHeaders(item, !(alternative || group || htmlBody || rtfBody));
+    WriteContent(item, kind);
     PutLine("");
     if (i + 1 == attachments.GetCount()) {
       PutLine("--" + current + "--");
@@ -269,9 +347,9 @@ void TmsMessageEncoder::WriteMultipart(bool alternative) {
   }
 }
 
-void TmsMessageEncoder::WriteContent(const TmsAttItem& item) {
+void TmsMessageEncoder::WriteContent(const TmsAttItem& item, int kind) {
   TStream& content = const_cast<TmsAttItem&>(item).Content();
-  switch (item.EncodingKind()) {
+  switch (kind) {
     case kEncodingBase64: {
       std::string lines;
       ForEachBlock(content, kBase64Block, [&](std::string_view block) {
@@ -335,7 +413,7 @@ void TmsMessageEncoder::WriteUUBody() {
   for (int a = 0; a < attachments.GetCount(); ++a) {
     TmsAttItem& item = *attachments.GetItem(a);
     PutLine("");
-    PutLine("begin 600 " + MailFileNamePart(item.FileName()));
+    PutLine("begin 600 " + OneLineText(MailFileNamePart(item.FileName())));
     std::string lines;
     ForEachBlock(item.Content(), kUUBlock, [&](std::string_view block) {
       lines.clear();

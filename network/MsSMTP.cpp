@@ -1,8 +1,12 @@
 #include "network/MsSMTP.h"
 
 #include <cstring>
+#include <optional>
 
+#include "network/FtpReply.h"
+#include "network/MailHeaderText.h"
 #include "network/MsCls.h"
+#include "platform/core/Finally.h"
 
 namespace {
 
@@ -106,31 +110,59 @@ void TmsSMTP::Open() {
   if (Server().empty()) {
     RaiseSocketError(kErrServerRequired);
   }
+  fAccepted = false;
   ResetState();
   TmsMailBase::Open();
 }
 
+// Every line of a reply carries its code; a line without one is not an answer to the command.
 void TmsSMTP::CheckReply(const std::string& line) {
-  if (line.size() >= 4 && line[3] == '-') {
-    return;
+  if (!HasReplyCode(line)) {
+    EndOutOfStep(line);
   }
-  if (line.size() >= 4 && (line[0] == '2' || line.compare(0, 3, "354") == 0)) {
-    return;
-  }
-  std::string message = line;
+}
+
+void TmsSMTP::Reject(const std::string& text) {
+  std::string message = text;
   if (!fSilenceErrors && OnError) {
     OnError(this, message);
   }
   throw ESocketError(message);
 }
 
-void TmsSMTP::ReadReply() {
-  for (;;) {
-    std::string line = ReadLine();
-    if (line.size() < 4 || line[3] != '-') {
-      fLastReply = line;
+// A conversation whose replies no longer match its commands cannot go on: anything the server sends
+// later would be taken as the answer to the next command. The connection is closed without QUIT.
+void TmsSMTP::EndOutOfStep(const std::string& text) {
+  Close();
+  Reject(text);
+}
+
+// One whole reply, bounded by one deadline and a number of lines, whose code must be the one the command
+// expects. A server that has sent more than the reply (an extra line) is out of step.
+void TmsSMTP::ReadReply(ReplyKind expected) {
+  const plat::TimePoint deadline = ReplyDeadline();
+  const std::string first = ReadLineBefore(deadline);
+  std::optional<std::string> last = ReadReplyRest(first, [&] { return ReadLineBefore(deadline); });
+  if (!last) {
+    EndOutOfStep(kSReplyTooManyLines);
+  }
+  fLastReply = *last;
+  const int code = ReplyNumberOf(fLastReply.substr(0, 3));
+  const bool matches = expected == ReplyKind::Positive  ? code / 100 == 2
+                       : expected == ReplyKind::GoAhead ? code == 354
+                                                        : code == 250;
+  if (matches && expected == ReplyKind::Accepted) {
+    fAccepted = true;
+  }
+  if (HasUnreadBytes()) {
+    if (fAccepted) {
+      Close();  // the message is taken; nothing more is said to a server out of step
       return;
     }
+    EndOutOfStep(kSReplyOutOfStep);
+  }
+  if (!matches) {
+    Reject(fLastReply);
   }
 }
 
@@ -138,11 +170,11 @@ void TmsSMTP::Login() {
   BusyStep step(*this, [this](bool busy) { SetBusy(busy); });
   ConnectSocket();
   SetBusy(true);
-  ReadReply();
+  ReadReply(ReplyKind::Positive);
   fSilenceErrors = true;
   try {
     WriteLine("HELO " + LocalHostName());
-    ReadReply();
+    ReadReply(ReplyKind::Positive);
     fSilenceErrors = false;
   } catch (const ESocketError&) {
     // A rejected greeting with the host name is tried again without it; a time-out or Cancel is not.
@@ -151,7 +183,7 @@ void TmsSMTP::Login() {
       throw;
     }
     WriteLine("HELO");
-    ReadReply();
+    ReadReply(ReplyKind::Positive);
   } catch (...) {
     fSilenceErrors = false;
     throw;
@@ -163,6 +195,7 @@ void TmsSMTP::TransmitMessage() {
     RaiseSocketError(kErrMailMessageRequired);
   }
   fMailMessage->Validate();
+  fAccepted = false;
   TTempFileStream message;
   if (OnPrepare) {
     OnPrepare(this);
@@ -183,26 +216,27 @@ void TmsSMTP::TransmitMessage() {
     WriteLine("");
   }
   WriteLine(".");
-  ReadReply();
+  ReadReply(ReplyKind::Accepted);
 }
 
 void TmsSMTP::SendEnvelope() {
-  const std::string& sender = fMailMessage->Sender()->Address();
+  // Addresses go on one line, as in the headers: a line break in one cannot add a command.
+  const std::string sender = OneLineText(fMailMessage->Sender()->Address());
   if (!sender.empty()) {
     WriteLine("MAIL FROM:<" + sender + ">");
-    ReadReply();
+    ReadReply(ReplyKind::Positive);
   }
   for (const TmsAddressList* list : {fMailMessage->Recipients(), fMailMessage->CC(), fMailMessage->BCC()}) {
     for (int i = 0; i < list->GetCount(); ++i) {
-      const std::string& address = list->GetItem(i)->Address();
+      const std::string address = OneLineText(list->GetItem(i)->Address());
       if (!address.empty()) {
         WriteLine("RCPT TO:<" + address + ">");
-        ReadReply();
+        ReadReply(ReplyKind::Positive);
       }
     }
   }
   WriteLine("DATA");
-  ReadReply();
+  ReadReply(ReplyKind::GoAhead);
 }
 
 void TmsSMTP::SendData(TStream& message) {
@@ -212,8 +246,22 @@ void TmsSMTP::SendData(TStream& message) {
 void TmsSMTP::Logout() {
   BusyStep step(*this, [this](bool busy) { SetBusy(busy); });
   PumpOnce();
-  WriteLine("QUIT");
-  ReadReply();
+  if (fAccepted) {
+    // The server took the message with its 250: the send has succeeded whatever QUIT gets (a server that
+    // drops the connection instead of answering must not make a retrying script send it twice).
+    TmsErrorEvent onError = std::move(OnError);
+    OnError = nullptr;
+    plat::Finally restore([&] { OnError = std::move(onError); });
+    try {
+      WriteLine("QUIT");
+      ReadReply(ReplyKind::Positive);
+    } catch (const Exception&) {
+      Close();
+    }
+  } else {
+    WriteLine("QUIT");
+    ReadReply(ReplyKind::Positive);
+  }
   if (OnMailSent) {
     OnMailSent(this);
   }

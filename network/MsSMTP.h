@@ -5,9 +5,17 @@
 // (mode 0600, removed on every path) and streamed from there; every line that begins with "." goes out
 // with the dot doubled. No authentication and no other command is sent.
 //
-// Replies: a line whose fourth character is "-" continues a reply; a reply is accepted when it begins
-// with "2" or is "354"; anything else fails with ESocketError whose message is the reply line (after
-// OnError). A reply cut short by the server closing the connection is a failure too.
+// Replies: every line begins with a three-digit code, with or without text after it; a code followed by
+// "-" starts a multi-line reply that the line with the same code and a blank (or nothing) after it ends.
+// One reply is read as a whole within TimeOut seconds and at most kMaxReplyLines lines, by the reader the
+// FTP client uses too. Each reply must answer its command: 2xx for the greeting, HELO, MAIL, RCPT and
+// QUIT, 354 for DATA, 250 for the end of the message; any other code fails with ESocketError whose
+// message is the reply line (after OnError). A line without a code, a reply of too many lines, or bytes
+// the server sent beyond its reply put the conversation out of step: the connection is closed without
+// QUIT and the send fails. A reply cut short by the server closing the connection is a failure too.
+//
+// Once the server has answered the message's end with 250 the send has succeeded: a QUIT that fails or
+// goes unanswered changes nothing.
 #pragma once
 
 #include <string>
@@ -42,13 +50,19 @@ class TmsSMTP : public TmsMailBase {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  // Reads reply lines until the last line of the reply.
-  void ReadReply();
+  // What a command's reply must be: any 2xx, the 354 that lets the message follow DATA, or the 250 that
+  // accepts the message.
+  enum class ReplyKind { Positive, GoAhead, Accepted };
+  // Reads one whole reply and checks it against what the command expects.
+  void ReadReply(ReplyKind expected);
+  [[noreturn]] void Reject(const std::string& text);
+  [[noreturn]] void EndOutOfStep(const std::string& text);
   void SendEnvelope();
   void SendData(TStream& message);
 
   TmsMessage* fMailMessage = nullptr;
   bool fSilenceErrors = false;
+  bool fAccepted = false;  // the server accepted the message with 250
   std::string fLastReply;
 };
 

@@ -77,7 +77,85 @@ void TNetFTP::List(const std::string& mask, bool fill, const std::string& cacheN
   request.mask = mask;
   request.fill = fill;
   request.cacheName = cacheName;
-  RunData(request);
+  fListingRecord = {};
+  if (!fill || !cacheName.empty() || OnListItem) {
+    RunData(request);
+    return;
+  }
+  RecordListing(request);
+}
+
+bool TNetFTP::RepeatListing(const std::string& mask) {
+  if (!fListingRecord.valid || fListingRecord.mask != mask || !Connected()) {
+    return false;
+  }
+  ReplayListing();
+  return true;
+}
+
+// Runs a listing and keeps the status lines and transaction events it gave, in their order.
+void TNetFTP::RecordListing(DataRequest& request) {
+  ListingRecord record;
+  record.mask = request.mask;
+  const TOnStatus status = OnStatus;
+  const TNetNotifyEvent start = OnTransactionStart;
+  const TNetNotifyEvent stop = OnTransactionStop;
+  OnStatus = [&record, status](TNetSock* sender, const std::string& text) {
+    record.steps.push_back({ListingStep::Status, text});
+    if (status) {
+      status(sender, text);
+    }
+  };
+  OnTransactionStart = [&record, start](TNetSock* sender) {
+    record.steps.push_back({ListingStep::TransactionStart, {}});
+    if (start) {
+      start(sender);
+    }
+  };
+  OnTransactionStop = [&record, stop](TNetSock* sender) {
+    record.steps.push_back({ListingStep::TransactionStop, {}});
+    if (stop) {
+      stop(sender);
+    }
+  };
+  {
+    plat::Finally restore([&] {
+      OnStatus = status;
+      OnTransactionStart = start;
+      OnTransactionStop = stop;
+    });
+    RunData(request);
+  }
+  record.bytes = BytesTotal();
+  record.valid = true;
+  fListingRecord = std::move(record);
+}
+
+void TNetFTP::ReplayListing() {
+  ClearCanceled();
+  for (const ListingStep& step : fListingRecord.steps) {
+    switch (step.kind) {
+      case ListingStep::Status:
+        if (OnStatus) {
+          OnStatus(this, step.text);
+        }
+        break;
+      case ListingStep::TransactionStart:
+        if (OnTransactionStart) {
+          OnTransactionStart(this);
+        }
+        break;
+      case ListingStep::TransactionStop:
+        if (OnTransactionStop) {
+          OnTransactionStop(this);
+        }
+        break;
+    }
+  }
+  SetBytesTotal(fListingRecord.bytes);
+  if (OnSuccess) {
+    OnSuccess(this, cmdList);
+  }
 }
 
 void TNetFTP::Download(const std::string& remoteName, const std::string& localName) {
@@ -141,11 +219,18 @@ void TNetFTP::RunData(DataRequest request) {
   }
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
-  plat::Finally cleanup([this, &op] {
+  bool completed = false;
+  plat::Finally cleanup([this, &op, &completed] {
     if (op.direction == Direction::Download && Canceled()) {
       CollectLeftoverReply();
     }
     fDataLink.reset();
+    if (!completed) {
+      ForgetServerState();  // whatever the failure left behind, nothing the server said is relied on
+    }
+    if (!completed || op.direction != Direction::Upload) {
+      DropDataListener();
+    }
   });
   DropStaleData();
   ListenForData();
@@ -176,17 +261,33 @@ void TNetFTP::RunData(DataRequest request) {
     OnTransactionStop(this);
   }
   FinishData(request, announced);
+  completed = true;
 }
 
-// The data link listens on the control connection's own address, which PORT tells the server.
+// The data listener listens on the control connection's own address, which PORT tells the server. A port
+// that cannot be had fails the transfer with a reason that says so.
 void TNetFTP::ListenForData() {
   fDataLink->SetTimeout(Timeout());
-  fDataLink->SetPort(0);
-  plat::sockaddr_in_ local;
-  if (plat::getsockname(Socket(), &local) == 0) {
-    fDataLink->SetBindAddress(local.sin_addr);
+  if (!fDataListener) {
+    auto listener = std::make_unique<TNetSock>();
+    listener->SetPort(0);
+    plat::sockaddr_in_ local;
+    if (plat::getsockname(Socket(), &local) == 0) {
+      listener->SetBindAddress(local.sin_addr);
+    }
+    try {
+      listener->Listen(true);
+    } catch (const ESockError& failure) {
+      throw ESockError("No data port can be opened (" + failure.Message() + ")");
+    }
+    fDataListener = std::move(listener);
   }
-  fDataLink->Listen(true);
+  fDataListener->SetTimeout(Timeout());
+  fDataListener->ExpectConnection();
+}
+
+void TNetFTP::DropDataListener() {
+  fDataListener.reset();
 }
 
 void TNetFTP::CheckLocalFile(DataRequest& request) {
@@ -209,7 +310,7 @@ void TNetFTP::CheckLocalFile(DataRequest& request) {
 }
 
 void TNetFTP::SendPort(TCmdType kind) {
-  const std::string port = "PORT " + GetLocalAddress() + fDataLink->GetLocalPort();
+  const std::string port = "PORT " + GetLocalAddress() + fDataListener->GetLocalPort();
   ReportStatus(kReportReplies, port);
   const std::string reply = Transaction(port);
   CheckReply(ReplyNumber(), reply, {301, kind, false, "PORT"});
@@ -272,7 +373,7 @@ void TNetFTP::SendRetr(const DataRequest& request) {
 }
 
 void TNetFTP::AcceptData(const TransferOp& op) {
-  plat::SOCKET accepted = fDataLink->Accept();
+  plat::SOCKET accepted = fDataListener->Accept();
   fDataLink->AdoptSocket(accepted);
   if (op.appendLocal) {
     fDataLink->SetResume(true);
@@ -384,9 +485,17 @@ void TNetFTP::FinishData(const DataRequest& request, std::int64_t announced) {
   }
 }
 
-// A binary download that ends before the byte count its reply announced has lost data.
+// A binary download that ends before the byte count its reply announced has lost data. A resumed download
+// that brought nothing onto a local file longer than the remote file the reply announced resumed nothing:
+// the local file is another file, and is left as it was.
 void TNetFTP::CheckArrivedBytes(const DataRequest& request, std::int64_t announced) {
   const TransferOp& op = *request.op;
+  if (op.direction == Direction::Download && op.restart && BytesTotal() == 0 && announced > 0 &&
+      request.offset > announced) {
+    Fail({301, op.kind, false, op.verb, true}, "Local file of " + std::to_string(request.offset) +
+                                                   " bytes is longer than the remote file of " +
+                                                   std::to_string(announced) + " bytes");
+  }
   const std::int64_t arrived = BytesTotal() + (op.restart ? request.offset : 0);
   if (op.direction == Direction::Download && fTransferType != kTypeAscii && announced > 0 &&
       arrived < announced) {
@@ -424,7 +533,7 @@ void TNetFTP::CollectLeftoverReply() {
 
 void TNetFTP::ClearListing() {
   for (TStringList* list : {&fDirNames, &fDirSizes, &fDirDates, &fDirAttributes, &fDirLinks, &fFileNames,
-                            &fFileSizes, &fFileDates, &fFileAttributes, &fFileLinks}) {
+                            &fFileSizes, &fFileDates, &fFileAttributes, &fFileLinks, &fUnreadLines}) {
     list->Clear();
   }
 }
@@ -444,9 +553,25 @@ bool TNetFTP::ParseListingLine(std::uint8_t listingType, const std::string& line
   return ::ParseListingLine(listingType, line, entry, Now());
 }
 
+// The file is a copy of the listing for people and other programs to read; the listing is analysed from
+// memory. A copy that cannot be written (a settings folder that cannot be made, say) fails no listing: it
+// is told once through OnListingCopyFailed.
+void TNetFTP::SaveListingCopy() {
+  try {
+    ForceDirectories(ExtractFileDir(fRemoteDirFile));
+    fListingLines.SaveToFile(fRemoteDirFile);
+  } catch (const Exception& failure) {
+    if (!fListingCopyFailed) {
+      fListingCopyFailed = true;
+      if (OnListingCopyFailed) {
+        OnListingCopyFailed(this, failure.Message());
+      }
+    }
+  }
+}
+
 void TNetFTP::AnalyseListing(const DataRequest& request) {
-  ForceDirectories(ExtractFileDir(fRemoteDirFile));
-  fListingLines.SaveToFile(fRemoteDirFile);
+  SaveListingCopy();
   DetectListingType();
   if (!request.cacheName.empty()) {
     fListingLines.SaveToFile(
@@ -458,7 +583,9 @@ void TNetFTP::AnalyseListing(const DataRequest& request) {
   for (int i = 0; i < fListingLines.Count(); ++i) {
     lines.push_back(fListingLines[i]);
   }
-  SplitListingLines(fListingType, lines, Now(), [this](const TListingEntry& entry) { AddEntry(entry); });
+  SplitListingLines(
+      fListingType, lines, Now(), [this](const TListingEntry& entry) { AddEntry(entry); },
+      [this](const std::string& line) { fUnreadLines.Add(line); });
 }
 
 void TNetFTP::AddEntry(const TListingEntry& entry) {

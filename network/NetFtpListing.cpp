@@ -76,6 +76,45 @@ std::string TextAfterColumn(const std::string& line, int column) {
   return Trim(line.substr(end + 1));
 }
 
+// A blank-separated word of a line: where it starts and where it ends (one past its last character).
+struct LineWord {
+  std::size_t start;
+  std::size_t end;
+};
+
+std::vector<LineWord> SplitWords(const std::string& line) {
+  std::vector<LineWord> words;
+  std::size_t pos = line.find_first_not_of(' ');
+  while (pos != std::string::npos) {
+    std::size_t end = line.find(' ', pos);
+    if (end == std::string::npos) {
+      end = line.size();
+    }
+    words.push_back({pos, end});
+    pos = line.find_first_not_of(' ', end);
+  }
+  return words;
+}
+
+bool AllDigits(std::string_view text, std::size_t least, std::size_t most) {
+  if (text.size() < least || text.size() > most) {
+    return false;
+  }
+  for (char c : text) {
+    if (!IsAsciiDigit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "9:05" or "13:08".
+bool IsClockWord(std::string_view text) {
+  std::size_t colon = text.find(':');
+  return colon != std::string_view::npos && AllDigits(text.substr(0, colon), 1, 2) &&
+         AllDigits(text.substr(colon + 1), 2, 2);
+}
+
 // ---- UNIX ----------------------------------------------------------------------------------------------
 
 // Month, day and either a time (this year) or a year. False when no date can be made.
@@ -117,6 +156,69 @@ std::string UnixDateText(const std::string& w1, const std::string& w2, const std
   return DateTimeToStr(value);
 }
 
+bool IsDayWord(std::string_view text) {
+  return AllDigits(text, 1, 2) && NumberOr(std::string(text), 0) >= 1 && NumberOr(std::string(text), 0) <= 31;
+}
+
+bool IsYearWord(std::string_view text) {
+  return AllDigits(text, 4, 4) && NumberOr(std::string(text), 0) >= 1900 &&
+         NumberOr(std::string(text), 0) < 2200;
+}
+
+// "2005-04-08".
+bool IsIsoDateWord(std::string_view text) {
+  return text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4), 4, 4) &&
+         AllDigits(text.substr(5, 2), 2, 2) && AllDigits(text.substr(8, 2), 2, 2);
+}
+
+std::string IsoDateText(std::string_view date, std::string_view clock, TDateTime now) {
+  TDateTime day = 0;
+  TDateTime time = 0;
+  std::size_t colon = clock.find(':');
+  if (!MakeDate(NumberOr(std::string(date.substr(0, 4)), -1), NumberOr(std::string(date.substr(5, 2)), -1),
+                NumberOr(std::string(date.substr(8, 2)), -1), day) ||
+      !MakeTime(NumberOr(std::string(clock.substr(0, colon)), -1),
+                NumberOr(std::string(clock.substr(colon + 1)), -1), time)) {
+    return DateTimeToStr(now);
+  }
+  return DateTimeToStr(day + time);
+}
+
+// Reads a UNIX line from its date rather than from its columns: the size is the number right before the
+// date, the name all that follows it. The date is a month word, a day and a time or a year, or (as
+// "ls --time-style=long-iso" prints it) an ISO date and a time. So owner and group names that hold
+// blanks ("Domain Users") and bracketed rights ("[RWCEAFMS]") leave size and name where they are. The
+// first date after the permissions, the link count and at least one more word counts, so that a name
+// holding a date keeps it. False when no such date is found.
+bool ReadUnixByDate(const std::string& line, TListingEntry& entry, TDateTime now) {
+  const std::vector<LineWord> words = SplitWords(line);
+  auto word = [&](std::size_t i) {
+    return std::string_view(line).substr(words[i].start, words[i].end - words[i].start);
+  };
+  for (std::size_t i = 3; i + 2 < words.size(); ++i) {
+    if (!AllDigits(word(i - 1), 1, 20)) {
+      continue;
+    }
+    std::size_t last = 0;
+    std::string date;
+    if (ListMonthNumber(std::string(word(i))) > 0 && IsDayWord(word(i + 1)) &&
+        (IsClockWord(word(i + 2)) || IsYearWord(word(i + 2))) && i + 3 < words.size()) {
+      last = i + 2;
+      date = UnixDateText(std::string(word(i)), std::string(word(i + 1)), std::string(word(i + 2)), now);
+    } else if (IsIsoDateWord(word(i)) && IsClockWord(word(i + 1))) {
+      last = i + 1;
+      date = IsoDateText(word(i), word(i + 1), now);
+    } else {
+      continue;
+    }
+    entry.Size = std::string(word(i - 1));
+    entry.Date = date;
+    entry.Name = Trim(line.substr(words[last].end));
+    return true;
+  }
+  return false;
+}
+
 bool ParseUnix(std::string line, TListingEntry& entry, TDateTime now) {
   if (line.size() <= 10) {
     return true;  // accepted, but gives no entry
@@ -134,6 +236,9 @@ bool ParseUnix(std::string line, TListingEntry& entry, TDateTime now) {
       break;
     default:
       return false;
+  }
+  if (ReadUnixByDate(line, entry, now)) {
+    return true;
   }
   int dateWord = 4;
   int sizeColumn = 3;
@@ -163,6 +268,18 @@ std::string ShortDateOr(int year, int month, int day, TDateTime now) {
   return DateToStr(date);
 }
 
+// "2-JUN-1998" or "24-FEB-2003": the day has one or two digits.
+std::string VmsDateText(const std::string& date, TDateTime now) {
+  std::size_t first = date.find('-');
+  std::size_t second = first == std::string::npos ? first : date.find('-', first + 1);
+  if (second == std::string::npos || !AllDigits(std::string_view(date).substr(0, first), 1, 2)) {
+    return ShortDateOr(-1, -1, -1, now);
+  }
+  return ShortDateOr(NumberOr(date.substr(second + 1, 4), -1),
+                     ListMonthNumber(date.substr(first + 1, second - first - 1)),
+                     NumberOr(date.substr(0, first), -1), now);
+}
+
 bool ParseVms(std::string line, TListingEntry& entry, TDateTime now) {
   for (char& c : line) {
     if (c == '\b' || c == '\t') {
@@ -182,9 +299,7 @@ bool ParseVms(std::string line, TListingEntry& entry, TDateTime now) {
   if (slash != std::string::npos) {
     entry.Size.resize(slash);
   }
-  std::string date = Trim(ListColumn(line, 2));
-  entry.Date = ShortDateOr(NumberOr(Part(date, 7, 4), -1), ListMonthNumber(Part(date, 3, 3)),
-                           NumberOr(Part(date, 0, 2), -1), now);
+  entry.Date = VmsDateText(Trim(ListColumn(line, 2)), now);
   entry.Link.clear();
   entry.Attributes = kNoAttributes;
   return true;
@@ -196,6 +311,9 @@ bool ParseMvs(std::string line, TListingEntry& entry, TDateTime now) {
     return false;
   }
   entry.Name = ListColumn(line, 9);
+  if (entry.Name.empty()) {
+    entry.Name = ListWord(line, 9);  // the data set name ends the line
+  }
   entry.Size = ListColumn(line, 1);
   std::string date = Trim(ListColumn(line, 2));
   entry.Date = ShortDateOr(NumberOr(Part(date, 0, 4), -1), NumberOr(Part(date, 5, 2), -1),
@@ -284,10 +402,46 @@ bool ReadNtDateTime(const std::string& dateWord, const std::string& timeWord, TD
   return true;
 }
 
+// A line whose time has no AM or PM: its name column is two characters to the left of that of the AM/PM
+// layout, so the name is taken as the text after the size or "<DIR>" that follows the time. False for
+// AM/PM lines and for lines not of that shape.
+bool ReadNtName24(const std::string& line, TListingEntry& entry) {
+  const std::vector<LineWord> words = SplitWords(line);
+  if (words.size() < 4) {
+    return false;
+  }
+  auto word = [&](std::size_t i) { return line.substr(words[i].start, words[i].end - words[i].start); };
+  if (!IsClockWord(word(1))) {
+    return false;
+  }
+  const std::string token = UpperCase(word(2));
+  std::string name;
+  if (token == "<DIR>") {
+    name = TrimLeft(line.substr(words[2].end));
+  } else if (AllDigits(token, 1, 20)) {
+    name = line.substr(words[2].end + 1);
+  } else {
+    return false;
+  }
+  if (Trim(name).empty()) {
+    return false;
+  }
+  std::int64_t size = 0;
+  if (token == "<DIR>" || !ParseDecimal(token, size)) {
+    size = 0;
+  }
+  entry.Name = name;
+  entry.Size = std::to_string(size);
+  return true;
+}
+
 bool ParseNtDos(std::string line, TListingEntry& entry, TDateTime now) {
   TDateTime value = 0;
   entry.Date = DateTimeToStr(ReadNtDateTime(ListWord(line, 0), ListWord(line, 1), now, value) ? value : now);
   entry.IsDirectory = Contains(LowerAscii(line), "<dir>");
+  if (ReadNtName24(line, entry)) {
+    return true;
+  }
   std::size_t blank = line.size() > 38 ? line.find(' ', 38) : std::string::npos;
   if (blank == std::string::npos) {
     blank = line.rfind(' ');
@@ -356,6 +510,54 @@ ParseRule RuleFor(std::uint8_t listingType) {
       return ParseHp3000;
     default:
       return NoEntries;
+  }
+}
+
+// A VMS name too long for its column stands alone on its line; its size, date, owner and rights follow
+// on the next line, which starts with blanks and a size ("4/15" or "4").
+bool IsVmsWrappedName(const std::string& line) {
+  const std::string name = Trim(line);
+  return Contains(name, ";") && name.find_first_of(" \t") == std::string::npos;
+}
+
+bool IsVmsDataLine(const std::string& line) {
+  if (line.empty() || (line[0] != ' ' && line[0] != '\t')) {
+    return false;
+  }
+  const std::string trimmed = Trim(line);
+  const std::string size = trimmed.substr(0, trimmed.find_first_of(" \t"));
+  const std::size_t slash = size.find('/');
+  return slash == std::string::npos ? AllDigits(size, 1, 20)
+                                    : AllDigits(std::string_view(size).substr(0, slash), 1, 20) &&
+                                          AllDigits(std::string_view(size).substr(slash + 1), 1, 20);
+}
+
+// Lines that frame a listing rather than name an entry: headers and totals, the entries of kinds that
+// are never transferred (UNIX devices, pipes and sockets; migrated MVS data sets), and the lines the
+// VM/VPS and HP3000 rules leave out by name.
+bool IsFrameLine(std::uint8_t listingType, const std::string& line) {
+  const std::string lower = LowerAscii(Trim(line));
+  switch (listingType) {
+    case kListingUnixNoDetect:
+    case kListingAutomatic:
+    case kListingUnix:
+    case 3:
+    case 4:
+    case 5:
+      return lower.starts_with("total") ||
+             (line.size() > 10 && std::string_view("bcps").find(line[0]) != std::string_view::npos);
+    case kListingVmsMultinet:
+    case kListingVmsUcx:
+      return lower.starts_with("directory ") || lower.starts_with("total of ") ||
+             lower.starts_with("grand total");
+    case kListingMvs:
+    case kListingVmVps:
+    case kListingHp3000: {
+      TListingEntry entry;
+      return !RuleFor(listingType)(line, entry, 0);
+    }
+    default:
+      return false;
   }
 }
 
@@ -450,21 +652,30 @@ bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListin
 }
 
 void SplitListingLines(std::uint8_t listingType, const std::vector<std::string>& lines, TDateTime now,
-                       const std::function<void(const TListingEntry&)>& add) {
+                       const std::function<void(const TListingEntry&)>& add,
+                       const std::function<void(const std::string&)>& unread) {
+  const bool vms = listingType == kListingVmsMultinet || listingType == kListingVmsUcx;
   TListingEntry entry;
-  for (std::string line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
     if (Trim(line).empty()) {
       continue;
     }
     if (listingType == kListingUnix && line.size() >= 15 && line.compare(10, 5, "     ") == 0) {
       line[13] = '1';
     }
-    if (!ParseListingLine(listingType, line, entry, now)) {
-      continue;
+    if (vms && i + 1 < lines.size() && IsVmsWrappedName(line) && IsVmsDataLine(lines[i + 1])) {
+      line = Trim(line) + " " + Trim(lines[++i]);
     }
-    entry.Name = ListLinkCut(entry.Name);
-    if (!entry.Name.empty()) {  // a name made only of a link part names nothing
-      add(entry);
+    if (ParseListingLine(listingType, line, entry, now)) {
+      entry.Name = ListLinkCut(entry.Name);
+      if (!entry.Name.empty()) {  // a name made only of a link part names nothing
+        add(entry);
+        continue;
+      }
+    }
+    if (unread && !IsFrameLine(listingType, line)) {
+      unread(line);
     }
   }
 }

@@ -61,6 +61,9 @@ bool ParseListingLine(std::uint8_t listingType, const std::string& line, TListin
 
 // Splits every line that is not blank by the rules of `listingType` and hands each entry that has a name
 // to `add`, its name without any "->" part. A UNIX listing without link counts (five blanks after the
-// permissions) reads with the columns of one with them.
+// permissions) reads with the columns of one with them; a VMS name alone on its line is read with the
+// line of size, date and owner that follows it. Every other line that gives no entry and is not a header,
+// a total or an entry of a kind never transferred goes to `unread`, when given.
 void SplitListingLines(std::uint8_t listingType, const std::vector<std::string>& lines, TDateTime now,
-                       const std::function<void(const TListingEntry&)>& add);
+                       const std::function<void(const TListingEntry&)>& add,
+                       const std::function<void(const std::string&)>& unread = {});

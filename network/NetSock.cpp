@@ -235,8 +235,9 @@ void TNetSock::ReportStatus(int level, const std::string& text) {
   }
 }
 
+// The number as the system wrote it, and what it means where there are words for it.
 std::string TNetSock::ErrorText(int error) {
-  return "Unknown Error No. " + std::to_string(error);
+  return plat::SocketErrorWithWords("Unknown Error No. " + std::to_string(error), error);
 }
 
 std::string TNetSock::CheckSocketError(int expected) {
@@ -782,6 +783,11 @@ void TNetSock::Listen(bool acceptNotification) {
   if (plat::listen(fSocket, 1) != 0) {
     CheckSocketError(plat::WSAEWOULDBLOCK);
   }
+}
+
+void TNetSock::ExpectConnection() {
+  fNotified = false;
+  ClearCanceled();
 }
 
 plat::SOCKET TNetSock::Accept() {

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
+#include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/RemoteListing.h"
@@ -55,6 +59,40 @@ std::int64_t FreeNumber(const std::vector<std::string>& names) {
   }
   return n;
 }
+
+// The entries of one local folder as a folder search lists them, read once and kept up to date as files
+// arrive, so that numbering each of many files does not read the folder again.
+class LocalFolderNames {
+ public:
+  explicit LocalFolderNames(const std::string& folder) {
+    TSearchRec rec;
+    for (int result = FindFirst(folder + "*", faAnyFile, rec); result == 0; result = FindNext(rec)) {
+      fNames.insert(rec.Name);
+    }
+    FindClose(rec);
+  }
+
+  void Add(const std::string& name) { fNames.insert(name); }
+
+  // The names that match mask; a mask whose only wildcard is a final "*" is looked up by its prefix.
+  std::vector<std::string> Matching(const std::string& mask) const {
+    std::vector<std::string> names;
+    const std::string prefix = mask.substr(0, mask.size() - 1);
+    if (mask == "*.*" || mask.empty() || mask.back() != '*' ||
+        prefix.find_first_of("*?") != std::string::npos) {
+      std::copy_if(fNames.begin(), fNames.end(), std::back_inserter(names),
+                   [&](const std::string& name) { return MatchesMask(name, mask); });
+      return names;
+    }
+    for (auto it = fNames.lower_bound(prefix); it != fNames.end() && it->starts_with(prefix); ++it) {
+      names.push_back(*it);
+    }
+    return names;
+  }
+
+ private:
+  std::set<std::string> fNames;
+};
 
 }  // namespace
 
@@ -112,18 +150,18 @@ void DatedTransfers::HostTzDiff(const ScriptCommand& command) {
 
 // ---- Date-conditional downloads -------------------------------------------------------------------------
 
-// GETIFNEWER and GETIFOLDER: a file without a local copy counts as a year old (NEWER) or as new (OLDER).
+// GETIFNEWER and GETIFOLDER: a file without a local copy is fetched (NEWER) or counts as new (OLDER).
 void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   if (!local.empty()) {
     local = MakeLocalPath(fState.currentLocalDir, local);
   }
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Retrieving NEWER " : ": Retrieving OLDER ") + remote +
                   " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
@@ -135,11 +173,13 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
     }
     const TDateTime now = Now();
     TDateTime localDate = 0;
-    if (!LocalEntryDate(target, localDate)) {
-      localDate = newer ? now - 365 : now;
+    const bool here = LocalEntryDate(target, localDate);
+    if (!here) {
+      localDate = now;
     }
     const TDateTime remoteDate = ListedDate(listing.fileDates[k], now);
-    const bool fetch = newer ? remoteDate > localDate : remoteDate < localDate;
+    // A file that is not here is always fetched by NEWER, however old the remote one is.
+    const bool fetch = newer ? !here || remoteDate > localDate : remoteDate < localDate;
     fSteps.Step([&] {
       if (fetch) {
         fFtp.Download(name, target);
@@ -153,13 +193,13 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
 void DatedTransfers::GetIfNew(const ScriptCommand& command) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   if (!local.empty()) {
     local = MakeLocalPath(fState.currentLocalDir, local);
   }
   fLog.AddLogLine("   ---> " + Stamp() + ": Retrieving NEW " + remote + " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
@@ -189,12 +229,12 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
 void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
   std::string mask;
   std::string second;
-  GetTwoArguments(command.argument, mask, second);
+  GetTwoFileNames(command.argument, mask, second);
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Sending NEWER " : ": Sending OLDER ") + mask + " to " +
                   second);
   const std::string folder = WithoutTrailingSlash(second);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, folder); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, folder); })) {
     fState.success = false;
     return;
   }
@@ -224,7 +264,7 @@ void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
 // ---- Numbered names -------------------------------------------------------------------------------------
 
 std::string DatedTransfers::GenerateRemoteName(const std::string& name) {
-  const std::int64_t n = FreeNumber(ListRemote(fFtp, name + fState.wildcardChar).fileNames);
+  const std::int64_t n = FreeNumber(ListRemote(fFtp, fLog, name + fState.wildcardChar).fileNames);
   const std::string result = name + "." + IntToStr(n);
   fServices.variables.SetCharVariable("LastFileNumber", IntToStr(n));
   fLog.AddLogLine("   ---> Generated Remote name \"" + result + "\"");
@@ -238,7 +278,12 @@ std::string DatedTransfers::GenerateLocalName(const std::string& name) {
     names.push_back(rec.Name);
   }
   FindClose(rec);
-  const std::int64_t n = FreeNumber(names);
+  return GenerateLocalName(name, names);
+}
+
+std::string DatedTransfers::GenerateLocalName(const std::string& name,
+                                              const std::vector<std::string>& existing) {
+  const std::int64_t n = FreeNumber(existing);
   const std::string result = name + "." + IntToStr(n);
   fServices.variables.SetCharVariable("LastFileNumber", IntToStr(n));
   fLog.AddLogLine("   ---> Generated Local name \"" + result + "\"");
@@ -285,12 +330,14 @@ void DatedTransfers::IncrementalGet(const ScriptCommand& command) {
   fSteps.Step([&] { fFtp.Download(remote, target); });
 }
 
-// Each listed file is numbered by the files already in the folder; the first failure ends the loop.
+// Each listed file is numbered by the files already in the folder; the first failure ends the loop. The
+// target folder is read once, and each file fetched joins what it holds.
 void DatedTransfers::IncrementalGetWildcard(const std::string& remote, const std::string& local) {
   RemoteListing listing;
   if (!fSteps.ListForTransfers(remote, listing)) {
     return;
   }
+  std::map<std::string, LocalFolderNames> folders;
   for (const std::string& name : listing.fileNames) {
     const std::string base = LocalTargetFor(fLog, fState.currentLocalDir, local, name);
     if (base.empty()) {
@@ -298,8 +345,11 @@ void DatedTransfers::IncrementalGetWildcard(const std::string& remote, const std
     }
     TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
     const bool ok = fSteps.Transfer([&] {
-      const std::string target = GenerateLocalName(base);
+      const std::string folder = ExtractFilePath(base);
+      LocalFolderNames& names = folders.try_emplace(folder, folder).first->second;
+      const std::string target = GenerateLocalName(base, names.Matching(ExtractFileName(base) + ".*"));
       fFtp.Download(name, target);
+      names.Add(ExtractFileName(target));
       fServices.variables.SetCharVariable("LastFileName", target);
     });
     if (!ok || fState.aborted) {

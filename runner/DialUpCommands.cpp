@@ -1,6 +1,9 @@
 #include "runner/DialUpCommands.h"
 
+#include <unistd.h>
+
 #include "framework/rtl/Exception.h"
+#include "network/DialerPassword.h"
 #include "runner/ScriptArguments.h"
 
 namespace {
@@ -58,9 +61,31 @@ void DialUpCommands::CloseAfterFailure() {
 }
 
 std::string DialUpCommands::DialerCommandLine(const std::string& programFolder, const std::string& entry,
-                                              const std::string& user, const std::string& password) {
+                                              const std::string& user, const std::string& passwordArgument) {
   return QuotedArgument(programFolder + kDialerProgram) + " " + QuotedArgument(entry) + " " +
-         QuotedArgument(user) + " " + QuotedArgument(password) + " /nodlg";
+         QuotedArgument(user) + " " + QuotedArgument(passwordArgument) + " /nodlg";
+}
+
+std::string DialUpCommands::PasswordArgument(const std::string& password) {
+  RemovePasswordFile();
+  if (password.empty()) {
+    return {};
+  }
+  std::string error;
+  fPasswordFile = WriteDialerPasswordFile(password, &error);
+  if (fPasswordFile.empty()) {
+    throw Exception("Cannot hand the password to the dialer: " + error);
+  }
+  return kPasswordFileSwitch + fPasswordFile;
+}
+
+// The dialer removes the file once it has read it; one it never read (it could not start, or it failed
+// before) goes here.
+void DialUpCommands::RemovePasswordFile() {
+  if (!fPasswordFile.empty()) {
+    ::unlink(fPasswordFile.c_str());
+    fPasswordFile.clear();
+  }
 }
 
 void DialUpCommands::Dial() {
@@ -80,10 +105,15 @@ void DialUpCommands::DialWithDialer(const std::string& entry, const std::string&
     return;
   }
   TProcess& dialer = fServices.dialer;
-  dialer.SetCommand(DialerCommandLine(fServices.programFolder, entry, user, password));
+  dialer.SetCommand(DialerCommandLine(fServices.programFolder, entry, user, PasswordArgument(password)));
   fState.dialerFinished = false;
   dialer.Execute();
   WaitForDialer();
+  if (fState.dialerFinished || dialer.CouldNotStart()) {
+    RemovePasswordFile();  // a dialer still running (after Cancel) reads and removes it itself
+  } else {
+    fPasswordFile.clear();
+  }
   if (!fDialUp.IsConnected()) {
     throw Exception("Dial failed: " + entry + " / " + user);
   }

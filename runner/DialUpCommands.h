@@ -38,18 +38,24 @@ class DialUpCommands : public CommandFamily {
   // The dial-up component reported a dial state.
   void StatusChange(const std::string& status);
 
-  // The dialer's command line: the quoted program, the quoted entry, user and password, then " /nodlg".
-  // Each value is quoted so that the dialer's split gives it back unchanged, a double quote or a trailing
-  // backslash included.
+  // The dialer's command line: the quoted program, the quoted entry, user and password argument, then
+  // " /nodlg". Each value is quoted so that the dialer's split gives it back unchanged, a double quote or
+  // a trailing backslash included. The password argument is "" for no password, otherwise
+  // "/passwordfile=" and the private file that holds it (network/DialerPassword.h): a command line is
+  // visible to every local user.
   static std::string DialerCommandLine(const std::string& programFolder, const std::string& entry,
-                                       const std::string& user, const std::string& password);
+                                       const std::string& user, const std::string& passwordArgument);
 
  private:
   void Dial();
   void HangUp();
   void WaitForDialer();
+  // The dialer's password argument; a password goes into a new private file.
+  std::string PasswordArgument(const std::string& password);
+  void RemovePasswordFile();
 
   Services fServices;
   RunState& fState;
   TagRas& fDialUp;
+  std::string fPasswordFile;  // handed to a dialer that has not ended yet
 };

@@ -1,6 +1,7 @@
 #include "runner/MailCommands.h"
 
 #include "framework/rtl/SysUtils.h"
+#include "network/MailHeaderText.h"
 #include "runner/ScriptArguments.h"
 #include "runner/TransferNames.h"
 
@@ -8,8 +9,10 @@ namespace {
 
 constexpr std::uint16_t kDefaultEmailPort = 25;
 
+// A value in a log line: a line break or other control byte in it shows as a blank, so that a log line
+// shows what was sent without raw control bytes.
 std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return "\"" + OneLineText(text) + "\"";
 }
 
 // The lines of a text that may hold CR LF, lone CR or lone LF; one empty line for empty text.
@@ -73,8 +76,8 @@ void MailCommands::SendEmail() {
     PrepareAndSend();
   } catch (const Exception& error) {
     fLog.AddLogLine("   ---> ** Error preparing email to " + Quoted(Variable("EmailAddress")) +
-                    ", Subject \"" + Variable("EmailSubject") + "... !");
-    fLog.AddLogLine("           Error message: " + error.Message());
+                    ", Subject \"" + OneLineText(Variable("EmailSubject")) + "... !");
+    fLog.AddLogLine("           Error message: " + OneLineText(error.Message()));
     fState.success = false;
     if (fState.aborted) {
       throw;
@@ -97,7 +100,7 @@ void MailCommands::PrepareAndSend() {
   AppendLines(*fMessage.Body(), Variable("EmailText"));
   smtp.Send();
   // The subject's quote is left open, as the run logs have always shown it.
-  const std::string subject = "\"" + fMessage.Subject();
+  const std::string subject = "\"" + OneLineText(fMessage.Subject());
   if (fMessage.Recipients()->GetCount() > 0) {
     const TmsMailAddress* first = fMessage.Recipients()->GetItem(0);
     fLog.AddLogLine("   ---> Email sent to " + Quoted(first->Name() + "<" + first->Address() + ">") +

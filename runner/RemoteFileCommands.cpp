@@ -85,7 +85,7 @@ void RemoteFileCommands::MakeDir(const std::string& directory) {
 void RemoteFileCommands::Delete(const std::string& mask) {
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Deleting " + mask);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, mask); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, mask); })) {
     fState.success = false;
     return;
   }

@@ -1,5 +1,6 @@
 #include "runner/RemoteListing.h"
 
+#include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/TransferNames.h"
 
@@ -14,13 +15,33 @@ std::vector<std::string> Copy(const TStringList& list) {
   return items;
 }
 
+constexpr std::size_t kMaxUnreadLineLength = 300;
+
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+// Servers differ in how they name the files of a mask with a folder: some list "pub/r1.txt", others the
+// bare "r1.txt", which a transfer would look for in the current remote folder. A bare name that the mask's
+// last part matches is joined to the mask's folder; the names of a folder's own listing ("LIST pub/in")
+// do not match it and stay as they are.
+void JoinMaskFolder(const std::string& mask, std::vector<std::string>& names) {
+  const std::size_t split = mask.find_last_of("/\\");
+  if (split == std::string::npos) {
+    return;
+  }
+  const std::string folder = mask.substr(0, split + 1);
+  const std::string last = mask.substr(split + 1);
+  for (std::string& name : names) {
+    if (name.find_first_of("/\\") == std::string::npos && MatchesMask(name, last)) {
+      name.insert(0, folder);
+    }
+  }
+}
+
 }  // namespace
 
-RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask) {
+RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask) {
   try {
     ftp.List(mask);
   } catch (const FTPException& failure) {
@@ -29,7 +50,25 @@ RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask) {
     }
     throw;
   }
-  return {Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()), Copy(ftp.DirNames())};
+  return ListedNow(ftp, log, mask);
+}
+
+RemoteListing ListedNow(TNetFTP& ftp, RunLog& log, const std::string& mask) {
+  const TStringList& unread = ftp.UnreadLines();
+  for (int i = 0; i < unread.Count() && i < kMaxUnreadLogLines; ++i) {
+    const std::string& line = unread[i];
+    log.AddLogLine("   ---> Listing line not read: " + (line.size() > kMaxUnreadLineLength
+                                                            ? line.substr(0, kMaxUnreadLineLength) + "..."
+                                                            : line));
+  }
+  if (unread.Count() > kMaxUnreadLogLines) {
+    log.AddLogLine("   ---> " + IntToStr(unread.Count() - kMaxUnreadLogLines) +
+                   " more listing lines not read");
+  }
+  RemoteListing listing{Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()),
+                        Copy(ftp.DirNames())};
+  JoinMaskFolder(mask, listing.fileNames);
+  return listing;
 }
 
 ListedFiles::ListedFiles(const RemoteListing& listing) {
@@ -45,7 +84,7 @@ int ListedFiles::Find(const std::string& fileName) const {
 }
 
 bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name) {
-  const bool exists = !ListRemote(ftp, name).fileNames.empty();
+  const bool exists = !ListRemote(ftp, log, name).fileNames.empty();
   log.AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
                         : "   ---> No Remote file " + Quoted(name) + "!");
   return exists;
@@ -67,7 +106,7 @@ std::int64_t QueryRemoteFileSize(TNetFTP& ftp, RunLog& log, int transferMode, co
     return -1;
   }
   log.AddLogLine("   ---> FTP Server responded with No-can-do so try another method...");
-  const RemoteListing listing = ListRemote(ftp, name);
+  const RemoteListing listing = ListRemote(ftp, log, name);
   if (listing.fileNames.empty()) {
     return 0;
   }

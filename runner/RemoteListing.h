@@ -20,8 +20,15 @@ struct RemoteListing {
 };
 
 // Lists a name or mask. A listing refused because nothing matches the name (ListingMatchedNothing) is an
-// empty listing; every other failure of the listing is raised, so that it stays a failure.
-RemoteListing ListRemote(TNetFTP& ftp, const std::string& mask);
+// empty listing; every other failure of the listing is raised, so that it stays a failure. Each line of
+// the listing that could not be read is logged (the first kMaxUnreadLogLines of them, then their count):
+// a file behind such a line is never transferred, and the log says why. Files listed without a folder for
+// a mask with one ("pub/*.txt") are named with it ("pub/r1.txt"), as servers that list paths name them.
+RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask);
+// The results of the client's last listing, made for mask, as ListRemote gives them (its unread lines
+// logged again).
+RemoteListing ListedNow(TNetFTP& ftp, RunLog& log, const std::string& mask);
+inline constexpr int kMaxUnreadLogLines = 20;
 
 // The listed files by their names without folder, so that each local file finds its counterpart at once.
 // A name listed twice keeps its first entry.

@@ -130,7 +130,7 @@ void TreeTransfers::CheckCancel() {
 void TreeTransfers::SendTreeCommand(const ScriptCommand& command) {
   std::string source;
   std::string destination;
-  GetTwoArguments(command.argument, source, destination);
+  GetTwoFileNames(command.argument, source, destination);
   const std::string folder =
       LocalFolderOrCurrent(fState.currentLocalDir, ExcludeTrailingPathDelimiter(ExtractFilePath(source)));
   StartWalk();
@@ -194,7 +194,7 @@ bool TreeTransfers::SendTreeFolders(const std::string& mask, const std::string& 
     }
     const std::string r1 = fFtp.CurrentDir();
     const bool result = SendTree(mask, folder + name, name, depth + 1);
-    if (!TransferSteps::Try([&] { fFtp.ChangeDir(r1); })) {
+    if (!TransferSteps::Try([&] { fFtp.ReturnToDir(r1); })) {
       fLog.AddLogLine(FolderFailedLine(r1));
       return false;  // the walk lost its place: this level ends
     }
@@ -210,7 +210,7 @@ bool TreeTransfers::SendTreeFolders(const std::string& mask, const std::string& 
 void TreeTransfers::GetTreeCommand(const ScriptCommand& command) {
   std::string source;
   std::string destination;
-  GetTwoArguments(command.argument, source, destination);
+  GetTwoFileNames(command.argument, source, destination);
   const std::size_t slash = source.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : source.substr(0, slash);
   std::string mask = slash == std::string::npos ? source : source.substr(slash + 1);
@@ -247,7 +247,9 @@ bool TreeTransfers::GetTree(const std::string& mask, const std::string& remoteFo
   }
   bool ok = TransferSteps::Try([&] { fFtp.ChangeDir(remoteFolder); });
   if (ok) {
-    const TreePlace place{r0 + "/" + remoteFolder, l0 + "/" + localFolder};
+    // The local folder as the files land in it: a folder given whole stands as it is.
+    const bool absolute = !localFolder.empty() && localFolder.front() == '/';
+    const TreePlace place{r0 + "/" + remoteFolder, absolute ? localFolder : l0 + "/" + localFolder};
     ok = TransferSteps::Try([&] { GetTreeFiles(mask, place); }) && GetTreeFolders(mask, depth, place);
   } else {
     fLog.AddLogLine(FolderFailedLine(remoteFolder));
@@ -262,7 +264,7 @@ bool TreeTransfers::GetTree(const std::string& mask, const std::string& remoteFo
 void TreeTransfers::GetTreeFiles(const std::string& mask, const TreePlace& place) {
   RemoteListing listing;
   try {
-    listing = ListRemote(fFtp, mask);
+    listing = ListRemote(fFtp, fLog, mask);
   } catch (const Exception&) {
     fState.success = false;  // a level whose files cannot be listed fails, and so does the transfer
     throw;
@@ -295,7 +297,11 @@ void TreeTransfers::DownloadTreeFile(const std::string& name, const TreePlace& p
 // when the walk cannot get back to this folder (it then stops here).
 bool TreeTransfers::GetTreeFolders(const std::string& mask, int depth, const TreePlace& place) {
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, ""); })) {
+  // Without a mask the files were listed from the same listing a moment ago: it is not asked again.
+  const auto list = [&] {
+    listing = mask.empty() && fFtp.RepeatListing("") ? ListedNow(fFtp, fLog, "") : ListRemote(fFtp, fLog, "");
+  };
+  if (!TransferSteps::Try(list)) {
     fState.success = false;
     return false;
   }
@@ -335,7 +341,7 @@ bool TreeTransfers::GetTreeFolders(const std::string& mask, int depth, const Tre
     const std::string l1 = GetCurrentDir();
     const bool result = GetTree(mask, name, name, depth + 1);
     SetCurrentDir(l1);
-    if (!TransferSteps::Try([&] { fFtp.ChangeDir(r1); })) {
+    if (!TransferSteps::Try([&] { fFtp.ReturnToDir(r1); })) {
       fLog.AddLogLine(FolderFailedLine(r1));
       return false;
     }

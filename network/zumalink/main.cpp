@@ -1,5 +1,8 @@
 // zumalink "ENTRY" "USER" "PASSWORD" [/nodlg]
+// zumalink "ENTRY" "USER" "/passwordfile=FILE" [/nodlg]
 //
+// The second form reads the password from a private file that it removes (network/DialerPassword.h);
+// the runner uses it, so that the password never shows on a command line.
 // Dials the phone-book entry with the user name and password through the machine's dial-up service and
 // ends when the dial has finished: status 0 when the entry is connected, 1 otherwise. With "/nodlg" no
 // window is shown and a failure is written to standard error; otherwise a small window shows the dial
@@ -12,6 +15,7 @@
 #include "framework/stdctrls/Dialogs.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "network/AgRasCmp.h"
+#include "network/DialerPassword.h"
 #include "network/zumalink/DialerWindow.h"
 #include "platform/display/Displays.h"
 
@@ -27,6 +31,7 @@ struct DialerArguments {
   std::string entry;
   std::string user;
   std::string password;
+  std::string passwordFile;
   bool noDialog = false;
 };
 
@@ -38,6 +43,8 @@ DialerArguments ParseArguments(int argc, char** argv) {
     std::string arg = argv[i];
     if (SameText(arg, "/nodlg")) {
       args.noDialog = true;
+    } else if (next == 2 && IsPasswordFileArgument(arg, &args.passwordFile)) {
+      ++next;
     } else if (next < 3) {
       *fields[next++] = arg;
     }
@@ -100,5 +107,12 @@ int DialWithWindow(const DialerArguments& args) {
 
 int main(int argc, char** argv) {
   DialerArguments args = ParseArguments(argc, argv);
+  if (!args.passwordFile.empty()) {
+    std::string failure = TakeDialerPasswordFile(args.passwordFile, args.password);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "zumalink: %s: %s\n", args.entry.c_str(), failure.c_str());
+      return 1;
+    }
+  }
   return args.noDialog ? DialQuietly(args) : DialWithWindow(args);
 }

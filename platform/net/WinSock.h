@@ -100,6 +100,13 @@ int TranslateErrno(int error);
 // A getaddrinfo() result code as the library's number.
 int TranslateLookupError(int code);
 
+// What a socket error number means, in a few lower-case words ("connection refused", "timed out", "host
+// not found"); "" for a number without words. Every text that shows a socket error number adds these
+// words through SocketErrorWithWords, so that the mail and FTP clients say the same.
+std::string SocketErrorWords(int error);
+// `numbered` (a text that shows the number) followed by ": " and the error's words, when it has any.
+std::string SocketErrorWithWords(const std::string& numbered, int error);
+
 struct WSADATA {
   WORD wVersion = 0;
   WORD wHighVersion = 0;

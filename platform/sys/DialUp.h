@@ -54,6 +54,10 @@ inline constexpr int kDialErrorCannotStart = 756;
 struct DialUpConnectionInfo {
   DialConnection handle = kNoConnection;
   std::string entry;
+  // A point-to-point or VPN link, as the dial-up library lists them (a modem, mobile, PPPoE, Bluetooth
+  // dial-up or VPN link); false for local networks (Ethernet, Wi-Fi, loopback, bridges), which count only
+  // when they are the entry itself.
+  bool dialUpLink = true;
 };
 
 struct DialParams {

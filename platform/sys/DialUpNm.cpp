@@ -198,6 +198,17 @@ std::string CredentialSetting(const std::string& type) {
   return {};
 }
 
+// Whether a profile type is a link the dial-up library lists: point-to-point and VPN types, never a local
+// network (ethernet, wifi, loopback, bridge, bond, vlan and the like).
+bool IsDialUpLinkType(const std::string& type) {
+  for (const char* linkType : {"gsm", "cdma", "pppoe", "adsl", "bluetooth", "vpn", "wireguard"}) {
+    if (type == linkType) {
+      return true;
+    }
+  }
+  return false;
+}
+
 struct Profile {
   std::string name;
   std::string uuid;
@@ -242,7 +253,7 @@ class NmcliDialUpService : public DialUpService {
     int error = ListProfiles(true, profiles);
     connections.clear();
     for (const Profile& p : profiles) {
-      connections.push_back({HandleOf(p.uuid), p.name});
+      connections.push_back({HandleOf(p.uuid), p.name, IsDialUpLinkType(p.type)});
     }
     return error;
   }

@@ -1,6 +1,7 @@
 // The dial-up component on the file-driven phone book, on a stand-in nmcli that answers like the real
 // one, and without any dial-up service; and the dialer program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -258,7 +259,7 @@ TEST_F(NmcliDialUpTest, ProfilesDialWithASecretsFileAndHangUp) {
   EXPECT_EQ(ras.Service(), "Mobile: Work");
   EXPECT_FALSE(ras.IsConnected());
   ras.SetForceService(false);
-  EXPECT_TRUE(ras.IsConnected());  // the wired link has an address
+  EXPECT_FALSE(ras.IsConnected());  // the wired link has an address, but a local network is no dial-up link
   ras.SetForceService(true);
 
   ras.SetUserName("bob");
@@ -324,6 +325,26 @@ TEST_F(DialerProgramTest, ExitsWithZeroOnlyWhenConnected) {
   EXPECT_TRUE(ras.IsConnected());
   EXPECT_EQ(RunDialer({"Home", "", "", "/NODLG"}), 0);
   EXPECT_EQ(RunDialer({"Office", "bob", "s3cret"}), 0);  // already up: the status window's dial ends at once
+  EXPECT_EQ(testsupport::ReadFile(fDir.File("calls.log")).find("s3cret"), std::string::npos);
+
+  // The password in a private file instead of on the command line: read, used and removed. A file that
+  // others may read is refused and left alone.
+  TagRas owner(nullptr);  // takes the connection of the dials above down first
+  owner.SetService("Office");
+  ASSERT_TRUE(owner.IsConnected());
+  owner.SetOwnsConnection(true);
+  owner.HangUp();
+  const std::string secret = fDir.Write("secret", "s3cret");
+  ::chmod(secret.c_str(), 0600);
+  EXPECT_EQ(RunDialer({"Office", "bob", "/PasswordFile=" + secret, "/nodlg"}), 0);
+  EXPECT_NE(::access(secret.c_str(), F_OK), 0);
+  ASSERT_TRUE(owner.IsConnected());
+  owner.SetOwnsConnection(true);
+  owner.HangUp();
+  const std::string shared = fDir.Write("shared", "s3cret");
+  ::chmod(shared.c_str(), 0644);
+  EXPECT_EQ(RunDialer({"Office", "bob", "/passwordfile=" + shared, "/nodlg"}), 1);
+  EXPECT_EQ(::access(shared.c_str(), F_OK), 0);
   EXPECT_EQ(testsupport::ReadFile(fDir.File("calls.log")).find("s3cret"), std::string::npos);
 
   testsupport::TempDir emptyPath;

@@ -63,9 +63,9 @@ TEST_F(EncoderTest, AddressFieldsPriorityAndOwnHeaders) {
   Lines lines = CrLfLines(Encode(fMessage));
   Lines head(lines.begin(), lines.begin() + 9);
   EXPECT_EQ(head, (Lines{"From:     \"J. Smith\" <me@example.test>", "To:       Someone <to@example.test>,",
-                         "          B \"the\" one <b@example.test>", "CC:       \"C.\" <c@example.test>",
-                         "Return-Receipt-To: <me@example.test>", "X-Priority: 5", "X-Mailer: kept",
-                         "Subject:  Test", "Mime-Version: 1.0"}));
+                         "          \"B \\\"the\\\" one\" <b@example.test>",
+                         "CC:       \"C.\" <c@example.test>", "Return-Receipt-To: <me@example.test>",
+                         "X-Priority: 5", "X-Mailer: kept", "Subject:  Test", "Mime-Version: 1.0"}));
   EXPECT_EQ(Encode(fMessage).find("hidden@example.test"), std::string::npos);
   EXPECT_EQ(testsupport::LinesOf(*fMessage.Headers()), (Lines{"X-Mailer: kept"}));
 }
@@ -112,6 +112,39 @@ TEST_F(EncoderTest, Base64AttachmentLines) {
   EXPECT_EQ(*(empty + 2), "");
   EXPECT_EQ((empty + 3)->substr(0, 2), "--");
   EXPECT_EQ(lines.back().substr(lines.back().size() - 2), "--");
+}
+
+// A text attachment goes quoted-printable when it is line-oriented text (labelled UTF-8 when it holds
+// characters beyond ASCII, also when one is cut by the end of a read block), as base64 otherwise.
+TEST_F(EncoderTest, TextAttachmentsThatAreNotTextGoAsBase64) {
+  std::string cut = "x";
+  while (cut.size() < 70000) {
+    cut += "\xC3\xA4";  // "ä", whose two bytes the first read block splits
+  }
+  const struct {
+    std::string content;
+    std::string type;
+    std::string encoding;
+  } cases[] = {
+      {"plain\r\n", "Content-Type: text/plain; name=\"t.txt\"", "Quoted-Printable"},
+      {cut, "Content-Type: text/plain; charset=\"utf-8\"; name=\"t.txt\"", "Quoted-Printable"},
+      {"ends in \xC3\xA4", "Content-Type: text/plain; charset=\"utf-8\"; name=\"t.txt\"", "Quoted-Printable"},
+      {std::string("zero\0byte", 9), "Content-Type: text/plain; name=\"t.txt\"", "Base64"},
+      {"cut at the end \xC3", "Content-Type: text/plain; name=\"t.txt\"", "Base64"},
+      {"Gr\xFC\xDF"
+       "e",
+       "Content-Type: text/plain; name=\"t.txt\"", "Base64"},
+  };
+  for (const auto& c : cases) {
+    fMessage.Attachments()->Clear();
+    fMessage.Body()->Clear();
+    fMessage.Body()->Add("Body");
+    Attach("t.txt", c.content);
+    Lines lines = BodyLines();
+    auto type = std::find(lines.begin(), lines.end(), c.type);
+    ASSERT_NE(type, lines.end()) << c.content.substr(0, 20);
+    EXPECT_EQ(*(type + 1), "Content-Transfer-Encoding: " + c.encoding) << c.content.substr(0, 20);
+  }
 }
 
 TEST_F(EncoderTest, UuencodedMessageReadByUudecode) {

@@ -60,10 +60,9 @@ bool HavePythonEmail() {
   return testsupport::HavePythonModule("email.policy");
 }
 
-std::vector<std::string> PythonParse(const std::string& messageFile) {
+std::vector<std::string> PythonParse(const std::string& messageFile, const std::string& mode) {
   int status = -1;
-  std::string out =
-      testsupport::RunProgramOutput({"/usr/bin/python3", PyMail(), "parse", messageFile}, &status);
+  std::string out = testsupport::RunProgramOutput({"/usr/bin/python3", PyMail(), mode, messageFile}, &status);
   std::vector<std::string> lines;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {

@@ -23,7 +23,8 @@ std::string BinaryBytes(std::size_t size);
 
 // The Python peer (tests/data/mail/pymail.py); empty output when it failed.
 bool HavePythonEmail();
-std::vector<std::string> PythonParse(const std::string& messageFile);
+// mode "parse" (the compatible policy) or "strict" (the default policy, reporting header defects).
+std::vector<std::string> PythonParse(const std::string& messageFile, const std::string& mode = "parse");
 std::string PythonMake(const std::string& kind, const std::string& file,
                        const std::vector<std::string>& attachments);
 

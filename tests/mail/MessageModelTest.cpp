@@ -200,6 +200,15 @@ TEST(MessageModelTest, AssignAndClear) {
   a.Sender()->SetAddress("me@example.test");
   a.Sender()->SetName(std::string(300, 'n'));
   EXPECT_EQ(a.Sender()->Name().size(), 255u);
+  // UTF-8 text is cut before a character the limit would split; other bytes at 255.
+  std::string umlauts = "xy";
+  while (umlauts.size() < 300) {
+    umlauts += "\xC3\xA4";
+  }
+  a.SetSubject(umlauts);
+  EXPECT_EQ(a.Subject(), umlauts.substr(0, 254));
+  a.SetSubject(std::string(300, '\xE4'));
+  EXPECT_EQ(a.Subject().size(), 255u);
   a.Recipients()->AddAddress("to@example.test", "To");
   a.BCC()->AddAddress("bcc@example.test", "");
   a.Body()->Add("body");

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "network/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
     std::string failure;
     std::string firstError;  // what OnError received first
     int messages;
+    Lines verbs{};  // the commands the server saw (not checked when empty)
   };
   const Case cases[] = {
       {{"multiline"}, "", "", 1},
@@ -142,10 +145,25 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
       {{"reject-rcpt=to@example.test"},
        "ESocketError: 550 5.1.1 <to@example.test>: Recipient address rejected",
        "550 5.1.1 <to@example.test>: Recipient address rejected",
-       0},
-      {{"short-mail-reply"}, "ESocketError: 250", "250", 0},
+       0,
+       {"HELO", "MAIL", "RCPT", "QUIT"}},
+      // Replies of a code alone are replies (the greeting, MAIL, 354, the final 250 and QUIT's 221).
+      {{"short-mail-reply"}, "", "", 1},
+      {{"bare-codes"}, "", "", 1, {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
       {{"long-greeting"}, "ESocketError: Reply line too long", "Reply line too long", 0},
+      // A reply of endless lines ends at the bound of lines; nothing more is said to that server.
+      {{"flood-greeting"}, "ESocketError: Reply has too many lines", "Reply has too many lines", 0, {}},
+      // A drop before the server's 250 to the end of the message is a failure; after it, a success.
       {{"drop-after-data"}, "ESocketError: Connection closed by server", "Connection closed by server", 1},
+      {{"drop-at-quit"}, "", "", 1, {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
+      // Replies must answer their commands: a second reply to MAIL puts the conversation out of step and
+      // ends it at once; a 250 to DATA is no go-ahead.
+      {{"extra-mail-reply"},
+       "ESocketError: Reply out of step with its command",
+       "Reply out of step with its command",
+       0,
+       {"HELO", "MAIL"}},
+      {{"data-250"}, "ESocketError: 250 OK", "250 OK", 0, {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
   };
   for (const Case& c : cases) {
     fErrors.clear();
@@ -155,6 +173,9 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
     EXPECT_EQ(sink.MessageCount(), c.messages) << c.faults[0];
     EXPECT_FALSE(fSmtp->HasSocket()) << c.faults[0];
     EXPECT_TRUE(FilesIn(fTempFolder.Path()).empty()) << c.faults[0];
+    if (!c.verbs.empty() || c.faults[0] == "flood-greeting") {
+      EXPECT_EQ(Verbs(sink), c.verbs) << c.faults[0];
+    }
   }
   // The server that refuses "HELO name" saw the bare "HELO" next.
   auto& sink = Sink({"reject-helo-name"});
@@ -162,6 +183,26 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
   Lines verbs = Verbs(sink);
   ASSERT_GE(verbs.size(), 2u);
   EXPECT_EQ(sink.Commands()[1], "HELO");
+}
+
+// One deadline bounds a whole reply: a greeting that goes on with a line every half second times out
+// after TimeOut seconds like a silent one. (The timer below ends a send that hangs, so that a fault fails
+// the test instead of stopping it.)
+TEST_F(SmtpTest, AReplyThatNeverEndsTimesOut) {
+  fSmtp->SetTimeOut(2);
+  auto& sink = Sink({"endless-greeting"});
+  HWND window = plat::AllocateHWnd([this](HWND hwnd, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_TIMER) {
+      plat::KillTimer(hwnd, 1);
+      fSmtp->Cancel();
+    }
+    return LRESULT{0};
+  });
+  plat::SetTimer(window, 1, 20000);
+  EXPECT_EQ(SendFailure(), "ETimedOutError: Operation timed out");
+  plat::DeallocateHWnd(window);
+  EXPECT_FALSE(fSmtp->HasSocket());
+  EXPECT_EQ(sink.CommandLog(), "");
 }
 
 TEST_F(SmtpTest, ValidationFailsAfterLoginAndStillSaysQuit) {
@@ -233,11 +274,13 @@ TEST_F(SmtpTest, PortsAndRefusedConnections) {
   fSmtp->SetServer("127.0.0.1:" + std::to_string(closedPort));
   fSmtp->SetTimeOut(0);
   fErrors.clear();
-  EXPECT_EQ(SendFailure(), "ESocketError: Error #10061");
-  EXPECT_EQ(fErrors, (Lines{"Error #10061"}));
-  // A name the resolver refuses without asking anyone.
-  fSmtp->SetServer("no-such-host-with-a-label-longer-than-sixty-three-characters-is-never-asked-for.invalid");
-  EXPECT_EQ(SendFailure().rfind("ESocketError: Error #110", 0), 0u);
+  EXPECT_EQ(SendFailure(), "ESocketError: Error #10061: connection refused");
+  EXPECT_EQ(fErrors, (Lines{"Error #10061: connection refused"}));
+  // A name the resolver refuses without asking anyone: the number, what failed, and for which name.
+  const std::string unknown =
+      "no-such-host-with-a-label-longer-than-sixty-three-characters-is-never-asked-for.invalid";
+  fSmtp->SetServer(unknown);
+  EXPECT_EQ(SendFailure(), "ESocketError: Error #11001: host not found: " + unknown);
   fSmtp->SetServer("");
   EXPECT_EQ(SendFailure(), "ESocketError: Server property is required");
   fSmtp->SetServer(sink.Server());
@@ -266,6 +309,150 @@ TEST_F(SmtpTest, StreamProgressAfterEachPiece) {
   EXPECT_EQ(progress, (std::vector<int>{41, 82, 100, 0}));
   EXPECT_EQ(client.ReadLine().substr(0, 4), "220 ");
   client.Close();
+}
+
+std::string JoinLines(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+// A text as Python's json.dumps(..., ensure_ascii=False) writes it (the texts below hold no control bytes).
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Part(const std::string& name, const std::string& type, const std::string& charset,
+                 const std::string& bytes) {
+  return "part=" + (name.empty() ? std::string("null") : Json(name)) + "|" + type + "|" +
+         (charset.empty() ? std::string("null") : Json(charset)) + "|" + mailtest::Hex(bytes);
+}
+
+// Messages as the runner sends them, to the sink, read back by Python's email package with its default
+// policy: no defect in any header or part, and every text, name and byte as it was given.
+TEST_F(SmtpTest, MessagesReadBackByAStrictParser) {
+  if (!mailtest::HavePythonEmail()) {
+    GTEST_SKIP() << "Python's email package is needed";
+  }
+  testsupport::TempDir files;
+  const std::string binary = mailtest::BinaryBytes(5000);
+  const std::string text = "line one\r\nline two\r\n";
+  std::string longFolder = files.Path();
+  while (longFolder.size() < 290) {
+    longFolder += "/" + std::string(60, 'd');
+    ::mkdir(longFolder.c_str(), 0700);
+  }
+  // "Zeile 1", a line end and "ä" in UTF-16 with its byte-order mark: CR and LF bytes inside characters.
+  static constexpr char kUtf16[] = "\xFF\xFEZ\0e\0i\0l\0e\0 \0001\0\r\0\n\0\xE4\0\r\0\n\0";
+  const std::string utf16(kUtf16, sizeof kUtf16 - 1);
+  // Text parts come back in the parser's own line-end form (LF); base64 parts byte for byte.
+  const std::string helloBody = "Hi there.\n";
+  const std::string textRead = "line one\nline two\n";
+  struct Case {
+    std::string name;
+    std::function<void(TmsMessage&)> build;
+    Lines facts;  // each must be among Python's facts
+  };
+  const std::vector<Case> cases = {
+      {"ascii with a text and a binary attachment",
+       [&](TmsMessage& m) {
+         m.Attachments()->AddFile(files.Write("report.txt", text));
+         m.Attachments()->AddFile(files.Write("data.bin", binary));
+       },
+       {"subject=\"Hello\"", "from=\"Me\"|me@example.test", "to=\"\"|to@example.test",
+        Part("", "text/plain", "us-ascii", helloBody), Part("report.txt", "text/plain", "", textRead),
+        Part("data.bin", "application/octet-stream", "", binary)}},
+      {"umlauts in text, subject, names and file names",
+       [&](TmsMessage& m) {
+         m.Body()->Clear();
+         m.Body()->Add("Grüße aus Köln, 100 € = ÄÖÜ");
+         m.SetSubject("Prüfung der Übertragung – Ärger mit Umlauten und einem recht langen Betreff dazu");
+         m.Sender()->SetName("Jürgen Müller");
+         m.Recipients()->Clear();
+         m.Recipients()->AddAddress("zoe@example.test", "Zoë Ångström");
+         m.Attachments()->AddFile(files.Write("Übersicht für März.txt", "Zeile ä\r\n"));
+         m.Attachments()->AddFile(files.Write("Größe.bin", binary));
+       },
+       {"subject=" + Json("Prüfung der Übertragung – Ärger mit Umlauten und einem recht langen Betreff dazu"),
+        "from=" + Json("Jürgen Müller") + "|me@example.test",
+        "to=" + Json("Zoë Ångström") + "|zoe@example.test",
+        Part("", "text/plain", "utf-8", "Grüße aus Köln, 100 € = ÄÖÜ\n"),
+        Part("Übersicht für März.txt", "text/plain", "utf-8", "Zeile ä\n"),
+        Part("Größe.bin", "application/octet-stream", "", binary)}},
+      {"commas, quotes and other specials in names",
+       [&](TmsMessage& m) {
+         m.Sender()->SetName("Back\\slash (Team) Ärger");
+         m.Recipients()->Clear();
+         m.Recipients()->AddAddress("john@example.test", "Smith, John");
+         m.Recipients()->AddAddress("quote@example.test", "Say \"hi\" <now>");
+         m.Recipients()->AddAddress("plain@example.test", "Plain Name");
+         m.Attachments()->AddFile(files.Write("Ärger \"quoted\".bin", binary));
+         m.Attachments()->AddFile(files.Write("plain \"q\";x.bin", binary));
+       },
+       {"from=" + Json("Back\\slash (Team) Ärger") + "|me@example.test",
+        "to=" + Json("Smith, John") + "|john@example.test",
+        "to=" + Json("Say \"hi\" <now>") + "|quote@example.test", "to=\"Plain Name\"|plain@example.test",
+        Part("Ärger \"quoted\".bin", "application/octet-stream", "", binary),
+        Part("plain \"q\";x.bin", "application/octet-stream", "", binary)}},
+      {"a path of 300 bytes",
+       [&](TmsMessage& m) {
+         const std::string path = longFolder + "/summary-of-the-night.txt";
+         ASSERT_GT(path.size(), 300u);
+         testsupport::WriteBytes(path, text);
+         m.Attachments()->AddFile(path);
+       },
+       {Part("summary-of-the-night.txt", "text/plain", "", textRead)}},
+      {"a UTF-16 text attachment, and text in another character set",
+       [&](TmsMessage& m) {
+         m.Attachments()->AddFile(files.Write("windows.txt", utf16));
+         m.Attachments()->AddFile(files.Write("latin1.txt",
+                                              "Gr\xFC\xDF"
+                                              "e\r\n"));
+       },
+       {Part("windows.txt", "text/plain", "", utf16), Part("latin1.txt", "text/plain", "",
+                                                           "Gr\xFC\xDF"
+                                                           "e\r\n")}},
+      {"line breaks in the subject and names start no header",
+       [&](TmsMessage& m) {
+         m.SetSubject("Report\r\nBcc: evil@example.test");
+         m.Sender()->SetName("Me\r\nBcc: evil@example.test");
+       },
+       {"subject=\"Report Bcc: evil@example.test\"", "from=\"Me Bcc: evil@example.test\"|me@example.test"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fMessage->Attachments()->Clear();
+    fMessage->Recipients()->Clear();
+    fMessage->Recipients()->AddAddress("to@example.test", "");
+    fMessage->Sender()->SetName("Me");
+    fMessage->SetSubject("Hello");
+    fMessage->Body()->Clear();
+    fMessage->Body()->Add("Hi there.");
+    c.build(*fMessage);
+    auto& sink = Sink();
+    ASSERT_EQ(SendFailure(), "");
+    ASSERT_EQ(sink.MessageCount(), 1);
+    const std::string received = sink.Message(1);
+    EXPECT_EQ(received.find("\nBcc:"), std::string::npos) << received;
+    Lines facts = mailtest::PythonParse(files.Write("received.eml", received), "strict");
+    for (const std::string& fact : facts) {
+      EXPECT_NE(fact.rfind("defect=", 0), 0u) << fact << "\n" << received;
+    }
+    for (const std::string& fact : c.facts) {
+      EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact << "\n"
+                                                                          << JoinLines(facts) << "\n"
+                                                                          << received;
+    }
+  }
 }
 
 TEST(PostfixTest, DeliversAMessageWithAttachmentsIntoAMaildir) {

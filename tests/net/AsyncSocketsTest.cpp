@@ -187,6 +187,23 @@ TEST_F(AsyncSocketsTest, ErrorsHaveTheLibraryNumbers) {
   }
 }
 
+// The one mapping from error numbers to words that every socket error text goes through: the number stays,
+// the words follow; a number without words is shown alone.
+TEST(SocketErrorWordsTest, NumbersKeepTheirNumberAndGainWords) {
+  const std::pair<int, const char*> cases[] = {
+      {WSAECONNREFUSED, "Error #10061: connection refused"},
+      {WSAETIMEDOUT, "Error #10060: timed out"},
+      {WSAHOST_NOT_FOUND, "Error #11001: host not found"},
+      {WSAECONNRESET, "Error #10054: connection reset by peer"},
+      {WSAEHOSTUNREACH, "Error #10065: host unreachable"},
+      {12345, "Error #12345"},
+  };
+  for (const auto& [error, text] : cases) {
+    EXPECT_EQ(SocketErrorWithWords("Error #" + std::to_string(error), error), text);
+  }
+  EXPECT_EQ(SocketErrorWords(0), "");
+}
+
 TEST_F(AsyncSocketsTest, LookupsOnAWorkerThread) {
   std::vector<char> buffer(1024);
   HANDLE found = WSAAsyncGetHostByName(fWindow, kLookup, "localhost", buffer.data(), 1024);

@@ -574,7 +574,7 @@ TEST_F(NetFtpTest, ListingStylesFromTheServer) {
     int files;
     int dirs;
   } cases[] = {
-      {"ntdos.txt", kListingNtDos, 4, 1}, {"mvs.txt", kListingMvs, 3, 0}, {"unix.txt", kListingUnix, 7, 3}};
+      {"ntdos.txt", kListingNtDos, 4, 1}, {"mvs.txt", kListingMvs, 4, 0}, {"unix.txt", kListingUnix, 7, 3}};
   for (const auto& c : cases) {
     Start(
         {{std::string("listing=") + testsupport::SourceDir() + "/tests/data/network/listings/" + c.fixture}});

@@ -262,6 +262,26 @@ TEST_F(NetSockTest, ListenAcceptWithTimerAndCancel) {
   EXPECT_EQ(server.GetLocalAddress(), "127,0,0,1");
 }
 
+// A socket error shows its number and what it means, as the mail client's do: listening on a port another
+// socket holds.
+TEST_F(NetSockTest, SocketErrorsSayWhatFailed) {
+  Peer holder;
+  TNetSock listener;
+  listener.SetPort(holder.Port());
+  listener.SetBindAddress(plat::inet_addr("127.0.0.1"));
+  std::vector<std::string> reported;
+  listener.OnError = [&reported](TNetSock*, std::uint16_t number, const std::string& text) {
+    reported.push_back(std::to_string(number) + " " + text);
+  };
+  try {
+    listener.Listen(false);
+    ADD_FAILURE();
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Unknown Error No. 10048: address already in use");
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"10048 Unknown Error No. 10048: address already in use"}));
+}
+
 TEST_F(NetSockTest, HandlerThatRaisesInsideSocketHandlingIsSwallowed) {
   Peer peer;
   peer.Serve([](int fd) { SendAll(fd, "bye\r\n"); });

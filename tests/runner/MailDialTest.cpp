@@ -173,9 +173,17 @@ std::string CaseName(const testing::TestParamInfo<MailCase>& info) {
   return info.param.name;
 }
 
-// The dialer's command line of the runs below: the program in the program folder, the quoted values.
-std::string DialerCommand(const std::string& entry, const std::string& user, const std::string& password) {
-  return "\"" + ProgramFolder() + "zumalink\" \"" + entry + "\" \"" + user + "\" \"" + password + "\" /nodlg";
+// Checks the dialer's command line of a run: the program in the program folder, the entry and user as
+// given, the password never (a private file named in its place, gone once the dialer has ended).
+void ExpectDialerCommand(const std::string& command, const std::string& entry, const std::string& user) {
+  const std::vector<std::string> argv = plat::SplitCommandLine(command);
+  ASSERT_EQ(argv.size(), 5u) << command;
+  EXPECT_EQ(argv[0], ProgramFolder() + "zumalink");
+  EXPECT_EQ(argv[1], entry);
+  EXPECT_EQ(argv[2], user);
+  EXPECT_EQ(argv[3].rfind("/passwordfile=", 0), 0u) << command;
+  EXPECT_FALSE(fs::exists(argv[3].substr(std::string("/passwordfile=").size()))) << command;
+  EXPECT_EQ(argv[4], "/nodlg");
 }
 
 const MailCase kCases[] = {
@@ -249,7 +257,8 @@ const MailCase kCases[] = {
     {.name = "dial_owned",
      .check =
          [](CaseRun& run) {
-           EXPECT_EQ(run.window->ExecDial->Command(), DialerCommand("Office", "joe", "s3cret"));
+           ExpectDialerCommand(run.window->ExecDial->Command(), "Office", "joe");
+           EXPECT_FALSE(Contains(run.window->ExecDial->Command(), "s3cret"));
            const std::string calls = ReadFile(run.PhoneBook("calls.log"));
            EXPECT_EQ(calls, "store Office user joe password removed\ndial Office user joe\nhangup Office\n");
            EXPECT_FALSE(Contains(calls, "s3cret"));
@@ -262,7 +271,7 @@ const MailCase kCases[] = {
      .check =
          [](CaseRun& run) {
            EXPECT_TRUE(run.window->RunFailed());
-           EXPECT_EQ(run.window->ExecDial->Command(), DialerCommand("Broken", "joe", "pw"));
+           ExpectDialerCommand(run.window->ExecDial->Command(), "Broken", "joe");
          }},
     // A run that fails after DIAL hangs up the connection it made.
     {.name = "dial_error_path",
@@ -279,7 +288,7 @@ const MailCase kCases[] = {
      .check =
          [](CaseRun& run) {
            EXPECT_TRUE(run.window->RunFailed());
-           EXPECT_EQ(run.window->ExecDial->Command(), DialerCommand("", "joe", "pw"));
+           ExpectDialerCommand(run.window->ExecDial->Command(), "", "joe");
          }},
     // A real mail server delivers SENDEMAIL with its attachment into its Maildir.
     {.name = "postfix_delivery",
@@ -314,8 +323,90 @@ TEST(DialerCommandLineTest, ValuesSurviveTheSplit) {
               (std::vector<std::string>{"/opt/x y/zumalink", v[0], v[1], v[2], "/nodlg"}))
         << line;
   }
-  EXPECT_EQ(DialUpCommands::DialerCommandLine("/p/", "Office", "joe", "pw"),
-            "\"/p/zumalink\" \"Office\" \"joe\" \"pw\" /nodlg");
+  EXPECT_EQ(DialUpCommands::DialerCommandLine("/p/", "Office", "joe", "/passwordfile=/t/f"),
+            "\"/p/zumalink\" \"Office\" \"joe\" \"/passwordfile=/t/f\" /nodlg");
+}
+
+// DIAL and HANGUP on NetworkManager (the tests' stand-in nmcli) in each state of the machine's network:
+// a local network up never counts as connected, the entry itself or another dial-up link does. The
+// dialer, when started, dials with the script's password, which its command line never shows (the
+// stand-in records the command line of the program that brings the profile up).
+TEST(NmcliDialTest, EachNetworkState) {
+  if (!testsupport::HavePythonModule("json")) {
+    GTEST_SKIP() << "Debian's python3 is needed for the stand-in nmcli";
+  }
+  struct Case {
+    const char* name;
+    const char* activeProfile;  // "" for none
+    bool dials;
+  };
+  const Case cases[] = {
+      {"nothing up", "", true},
+      {"LAN up", "Wired", true},
+      {"Wi-Fi up", "Home Wi-Fi", true},
+      {"the entry itself up", "Mobile: Work", false},
+      {"another dial-up link up", "Other DSL", false},
+  };
+  InitRunnerApplication();
+  testsupport::TempHome home;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string profiles[][4] = {
+        {"Mobile: Work", "11111111-aaaa", "gsm", "10.64.0.5"},
+        {"Wired", "22222222-bbbb", "802-3-ethernet", "192.168.1.20"},
+        {"Home Wi-Fi", "33333333-cccc", "802-11-wireless", "192.168.2.30"},
+        {"Lo", "44444444-dddd", "loopback", "127.0.0.1"},
+        {"Other DSL", "55555555-eeee", "pppoe", "10.77.0.9"},
+    };
+    std::string state = R"({"connections": [)";
+    for (const auto& p : profiles) {
+      const bool active = p[0] == std::string(c.activeProfile) || p[2] == std::string("loopback");
+      state += std::string(state.back() == '[' ? "" : ", ") + R"({"name": ")" + p[0] + R"(", "uuid": ")" +
+               p[1] + R"(", "type": ")" + p[2] + R"(", "address": ")" + p[3] + R"(", "active": )" +
+               (active ? "true" : "false") + (p[2] == std::string("gsm") ? R"(, "accept": "s3cret")" : "") +
+               "}";
+    }
+    WriteBytes(dir.File("state.json"), state + "]}");
+    WriteBytes(dir.File("script.ftp"),
+               "DIALENTRY=\"Mobile: Work\"\r\nDIALLOGINUSER=joe\r\nDIALLOGINPASSWORD=s3cret\r\nDIAL\r\n"
+               "CHARVARIABLE after dial\r\nHANGUP\r\n");
+    const char* oldPath = std::getenv("PATH");
+    testsupport::ScopedEnv noBook("VANTOREL_DIALUP_DIR", "");
+    testsupport::ScopedEnv path("PATH", testsupport::SourceDir() + "/tests/data/mail/nmcli-standin:" +
+                                            (oldPath != nullptr ? oldPath : ""));
+    testsupport::ScopedEnv stateFile("NMCLI_STANDIN_STATE", dir.File("state.json"));
+    testsupport::ScopedEnv logFile("NMCLI_STANDIN_LOG", dir.File("nmcli.log"));
+    ScopedCurrentDir current(dir.Path());
+    ScriptedDesktop desktop;
+    auto window = std::make_unique<TScriptVantorel>(
+        nullptr, TScriptVantorel::Setup{{ProgramFolder() + "ostwick", dir.File("script.ftp")},
+                                        ProgramFolder(),
+                                        [] { return FixedNow(); },
+                                        &desktop});
+    window->OnEndProcess = [](int) {};
+    window->FormCreate(nullptr);
+    window->StartaTimer(nullptr);
+    const std::string log = Join(LogOf(*window), "\n");
+    EXPECT_FALSE(window->RunFailed()) << log;
+    EXPECT_TRUE(Contains(log, " CHARVARIABLE after dial")) << log;
+    const std::string calls = ReadFile(dir.File("nmcli.log"));
+    EXPECT_EQ(Contains(calls, "connection up uuid 11111111-aaaa"), c.dials) << calls;
+    EXPECT_EQ(Contains(calls, "connection down uuid 11111111-aaaa"), c.dials) << calls;
+    EXPECT_FALSE(Contains(calls, "connection down uuid 22222222") ||
+                 Contains(calls, "connection down uuid 3333") || Contains(calls, "connection down uuid 5555"))
+        << calls;
+    if (c.dials) {
+      ExpectDialerCommand(window->ExecDial->Command(), "Mobile: Work", "joe");
+      EXPECT_TRUE(Contains(calls, "caller " + ProgramFolder() + "zumalink Mobile: Work joe /passwordfile="))
+          << calls;
+      EXPECT_TRUE(Contains(calls, "secret gsm.password")) << calls;
+    } else {
+      EXPECT_EQ(window->ExecDial->Command(), "");
+    }
+    EXPECT_FALSE(Contains(calls, "s3cret")) << calls;
+    window->FormDestroy(nullptr);
+  }
 }
 
 TEST(EmailPortTest, NumbersInRangeOthersGiveTwentyFive) {
@@ -360,6 +451,20 @@ TEST(MailFamilyTest, EmailTextLinesBecomeBodyLines) {
   ASSERT_EQ(sink.MessageCount(), 1);
   EXPECT_TRUE(Contains(sink.Message(1), "one\r\ntwo\r\nthree\r\n")) << sink.Message(1);
   EXPECT_EQ(message.Body()->Count(), 0);
+
+  // A line break in the subject (%%NewLine%% or one read by INPUT) starts no header of its own, and the
+  // log line shows it as a blank.
+  log.lines.clear();
+  variables.SetCharVariable("EmailSubject", "Report\rBcc: evil@example.test");
+  (*table.Find(kCmdSendEmail))({kCmdSendEmail, "SENDEMAIL", ""});
+  EXPECT_TRUE(state.success);
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"   ---> Email sent to \"<you@example.test>\", Subject \"Report "
+                                     "Bcc: evil@example.test... !"});
+  ASSERT_EQ(sink.MessageCount(), 2);
+  EXPECT_TRUE(Contains(sink.Message(2), "Subject:  Report Bcc: evil@example.test\r\n")) << sink.Message(2);
+  EXPECT_FALSE(Contains(sink.Message(2), "\nBcc:")) << sink.Message(2);
+  EXPECT_FALSE(Contains(sink.Envelope(2), "evil")) << sink.Envelope(2);
 }
 
 }  // namespace

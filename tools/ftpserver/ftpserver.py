@@ -22,7 +22,11 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   silent-noop      NOOP never answered
   upload-close-early   an upload's data connection is closed after its first 64 KiB
   listing=FILE     LIST sends the bytes of FILE as they are
+  listing-here     LIST of a folder that holds a file ".listing" sends the bytes of that file as they are
+                   (the folder listed, or the folder of a mask); the files it names are served as usual
   mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
+  list-paths       LIST with "*" or "?" in the name lists each name with the mask's folder ("pub/a.txt"),
+                   as some servers do (the default lists bare names)
   list-fail=NNN    LIST answered with NNN instead of sending the listing (450 and 550 say "no such file",
                    425 and 426 that no data connection was made)
   list-final=NNN   the final reply of LIST, after all of its data, is NNN (426 or 451)
@@ -98,6 +102,7 @@ class FaultyHandler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         self.log_line(line)
+        self.written_arg = arg or ""
         super().pre_process_command(line, cmd, arg)
 
     def handle(self):
@@ -243,6 +248,10 @@ class FaultyHandler(FTPHandler):
             self.push("150 Opening data conn")
             self.close_when_done()
             return None
+        canned = self.canned_listing(path) if "listing-here" in self.faults else None
+        if canned is not None:
+            self.push_dtp_data(canned, cmd="LIST")
+            return path
         if self.listing_file:
             with open(self.listing_file, "rb") as f:
                 self.push_dtp_data(f.read(), cmd="LIST")
@@ -250,12 +259,29 @@ class FaultyHandler(FTPHandler):
         folder, name = os.path.split(path)
         if any(c in name for c in "*?[") and self.fs.isdir(folder):
             names = sorted(fnmatch.filter(self.fs.listdir(folder), name))
-            lines = b"".join(line.encode("utf-8", "surrogateescape")
-                             if isinstance(line, str) else line
-                             for line in self.fs.format_list(folder, names))
+            lines = [line.encode("utf-8", "surrogateescape") if isinstance(line, str) else line
+                     for line in self.fs.format_list(folder, names)]
+            shown = os.path.dirname(self.written_arg)
+            if "list-paths" in self.faults and shown:
+                lines = [line[:line.rindex(n.encode("utf-8", "surrogateescape"))] +
+                         (shown + "/" + n).encode("utf-8", "surrogateescape") + b"\r\n"
+                         for line, n in zip(lines, names)]
+            lines = b"".join(lines)
             self.push_dtp_data(lines, cmd="LIST")
             return path
         return super().ftp_LIST(path)
+
+
+    def canned_listing(self, path):
+        """The bytes of ".listing" in the folder that LIST names, or None."""
+        folder = path
+        if not os.path.isdir(path):
+            folder = os.path.dirname(path)
+        try:
+            with open(os.path.join(folder, ".listing"), "rb") as f:
+                return f.read()
+        except OSError:
+            return None
 
 
 class EndlessListing:

@@ -17,6 +17,12 @@ Misbehaves on request (--fault, repeatable):
   drop-after-data   records the message, then closes the connection instead of answering the "."
   short-mail-reply  MAIL FROM is answered with "250" alone
   silent            accepts connections and never sends a byte
+  endless-greeting  a greeting of "220-" lines, one every half second, that never ends
+  flood-greeting    a greeting of 150 000 "220-" lines before its last line
+  bare-codes        every reply is its code alone ("220", "250", "354", "221")
+  drop-at-quit      closes the connection instead of answering QUIT
+  extra-mail-reply  answers MAIL FROM with two replies ("250 OK", then another "250")
+  data-250          answers DATA with "250 OK" and stays in the command state
   raw-data          reads the message data in blocks without keeping it (for benchmarks); only the
                     envelope and the size are recorded
 
@@ -67,6 +73,8 @@ class Recorder:
         envelope.mail_from = address
         if "short-mail-reply" in self.faults:
             return "250"
+        if "extra-mail-reply" in self.faults:
+            return "250 OK\r\n250 2.1.0 and once more"
         return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, options):
@@ -122,6 +130,17 @@ class SinkSMTP(SMTP):
                 status = "220-%s first line\r\n220-second line\r\n220 %s ready" % (HOSTNAME, HOSTNAME)
             if "long-greeting" in faults:
                 status = "220 " + "x" * 100000
+            if "endless-greeting" in faults:
+                while not self.transport.is_closing():
+                    self._writer.write(b"220-still getting ready\r\n")
+                    await self._writer.drain()
+                    await asyncio.sleep(0.5)
+                return
+            if "flood-greeting" in faults:
+                self._writer.write(b"220-flood\r\n" * 150000)
+                status = "220 %s ready" % HOSTNAME
+        if "bare-codes" in faults:
+            status = "\r\n".join(line[:3] for line in status.split("\r\n"))
         if self.drop:
             self.drop = False
             self.transport.close()
@@ -140,7 +159,16 @@ class SinkSMTP(SMTP):
             return
         await super().smtp_HELO(hostname)
 
+    async def smtp_QUIT(self, arg):
+        if "drop-at-quit" in self.recorder.faults:
+            self.transport.close()
+            return
+        await super().smtp_QUIT(arg)
+
     async def smtp_DATA(self, arg):
+        if "data-250" in self.recorder.faults:
+            await self.push("250 OK")
+            return
         if "raw-data" not in self.recorder.faults:
             await super().smtp_DATA(arg)
             return

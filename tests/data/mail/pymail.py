@@ -9,6 +9,14 @@
         body=<the first text/plain part, decoded, line ends as "\\n", quoted as a JSON string>
         attachment=<file name>|<content type>|<hex of the decoded bytes>
         defects=<number of defects the parser found>
+  pymail.py strict FILE
+      Parses a message with the default policy, which checks every header, and prints one fact per line,
+      texts as JSON strings:
+        subject=<subject, decoded>
+        from=<display name>|<address>
+        to=<display name>|<address>   (one line per address of To, in order)
+        part=<file name or null>|<content type>|<charset or null>|<hex of the decoded bytes>
+        defect=<where>: <defect>      (one line per defect of the message, a part or a header)
   pymail.py make KIND FILE [ATTACHMENT...]
       Writes a message made by the email package: plain, latin1 (quoted-printable iso-8859-1 text),
       mixed (text, then the files as attachments), alternative (text and HTML).
@@ -53,6 +61,31 @@ def parse(path):
     print("\n".join(out))
 
 
+def strict(path):
+    with open(path, "rb") as f:
+        msg = email.message_from_binary_file(f, policy=email.policy.default)
+    out = []
+    defects = []
+    out.append("subject=%s" % json.dumps(str(msg["Subject"] or ""), ensure_ascii=False))
+    for field, prefix in (("From", "from"), ("To", "to")):
+        header = msg[field]
+        for address in (header.addresses if header is not None else ()):
+            out.append("%s=%s|%s" % (prefix, json.dumps(address.display_name, ensure_ascii=False),
+                                     address.addr_spec))
+    for part in msg.walk():
+        defects.extend("part %s: %r" % (part.get_content_type(), d) for d in part.defects)
+        for name, value in part.items():
+            defects.extend("header %s: %r" % (name, d) for d in getattr(value, "defects", ()))
+        if part.is_multipart():
+            continue
+        data = part.get_payload(decode=True) or b""
+        out.append("part=%s|%s|%s|%s" % (json.dumps(part.get_filename(), ensure_ascii=False),
+                                          part.get_content_type(),
+                                          json.dumps(part.get_param("charset")), data.hex()))
+    out.extend("defect=%s" % d for d in defects)
+    print("\n".join(out))
+
+
 def make(kind, path, files):
     msg = EmailMessage()
     msg["From"] = "Python Sender <py@example.test>"
@@ -81,6 +114,8 @@ def make(kind, path, files):
 def main():
     if sys.argv[1] == "parse":
         parse(sys.argv[2])
+    elif sys.argv[1] == "strict":
+        strict(sys.argv[2])
     else:
         make(sys.argv[2], sys.argv[3], sys.argv[4:])
     return 0
