@@ -77,6 +77,9 @@ struct TScriptVantorel::Rooms {
     for (CommandFamily* family : families) {
       family->Register(commands);
     }
+    if (w.fRestrictCommands) {
+      w.fRestrictCommands(commands);
+    }
   }
 
   VariableStore variables;
@@ -118,7 +121,8 @@ TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
       fDesktop(setup.desktop ? *setup.desktop : *fOwnDesktop),
       fCommandLine(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments)),
       fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fCommandLine) : setup.programFolder),
-      fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
+      fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })),
+      fRestrictCommands(std::move(setup.restrictCommands)) {
   // The script path is made absolute now, so that the history file lands beside the script whatever
   // folder the script changes to.
   const std::string script = Argument(1);

@@ -66,6 +66,10 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
     std::function<TDateTime()> now;
     // Message and input boxes and minimising; the framework's dialogs and the application when null.
     RunnerDesktop* desktop = nullptr;
+    // Called once the command families have registered their handlers: a caller that must keep a run
+    // from reaching the outside world (a fuzzing harness) takes out or wraps handlers here. Null for the
+    // program, which keeps every command.
+    std::function<void(CommandTable& commands)> restrictCommands;
   };
 
   // The window of the program: its command line, the framework's dialogs.
@@ -251,6 +255,7 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   CommandLine fCommandLine;
   std::string fProgramFolder;
   std::function<TDateTime()> fNow;
+  std::function<void(CommandTable&)> fRestrictCommands;
   std::string fScriptPath;  // argument 1 made absolute
   std::string fHistoryFile;
 
