@@ -404,7 +404,7 @@ void TNetFTP::Rename(const std::string& oldName, const std::string& newName) {
 std::string TNetFTP::CurrentDir() {
   try {
     RunCommand(cmdCurrentDir, "PWD");
-    return ExtractField(LastReply(), '"', 2);
+    return QuotedFolderOf(LastReply());
   } catch (const Exception&) {
     return "/";  // never fails: the root stands for a folder the server does not tell
   }

@@ -12,6 +12,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   silent-quit      QUIT never answered (the connection stays open)
   size-500         500 to SIZE
   pwd-noquote      PWD answered without double quotes
+  pwd-unclosed     PWD answered with an opening double quote that is never closed
   rnfr-352         352 to RNFR
   no-bytes         150 without "(N bytes)" (the default announces the size)
   never-connect    PORT accepted, but the data connection is never opened
@@ -143,6 +144,9 @@ class FaultyHandler(FTPHandler):
     def ftp_PWD(self, line):
         if "pwd-noquote" in self.faults:
             self.respond("257 %s is the current directory." % self.fs.cwd)
+            return
+        if "pwd-unclosed" in self.faults:
+            self.respond('257 "%s' % self.fs.cwd)
             return
         super().ftp_PWD(line)
 
