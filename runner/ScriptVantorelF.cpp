@@ -77,9 +77,6 @@ struct TScriptVantorel::Rooms {
     for (CommandFamily* family : families) {
       family->Register(commands);
     }
-    if (w.fRestrictCommands) {
-      w.fRestrictCommands(commands);
-    }
   }
 
   VariableStore variables;
@@ -121,8 +118,7 @@ TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
       fDesktop(setup.desktop ? *setup.desktop : *fOwnDesktop),
       fCommandLine(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments)),
       fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fCommandLine) : setup.programFolder),
-      fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })),
-      fRestrictCommands(std::move(setup.restrictCommands)) {
+      fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
   // The script path is made absolute now, so that the history file lands beside the script whatever
   // folder the script changes to.
   const std::string script = Argument(1);
@@ -502,6 +498,10 @@ void TScriptVantorel::SaveHistory() {
 }
 
 // ---- The interpreter and its rooms, under the names the window keeps ------------------------------------
+
+void TScriptVantorel::RestrictCommands(const std::function<void(CommandTable& commands)>& restrict) {
+  restrict(fRooms->commands);
+}
 
 void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
   fRooms->variables.DefineRunnerVariables(fCommandLine, fProgramFolder, fNow());

@@ -66,10 +66,6 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
     std::function<TDateTime()> now;
     // Message and input boxes and minimising; the framework's dialogs and the application when null.
     RunnerDesktop* desktop = nullptr;
-    // Called once the command families have registered their handlers: a caller that must keep a run
-    // from reaching the outside world (a fuzzing harness) takes out or wraps handlers here. Null for the
-    // program, which keeps every command.
-    std::function<void(CommandTable& commands)> restrictCommands;
   };
 
   // The window of the program: its command line, the framework's dialogs.
@@ -156,6 +152,10 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   bool Closed() const { return fClosed; }
 
   // ---- The interpreter ----
+  // Hands the command table, as the command families registered it, to `restrict`: a caller that must
+  // keep a run from reaching the outside world (a fuzzing harness) takes out or wraps handlers there
+  // before the run. The program keeps every command.
+  void RestrictCommands(const std::function<void(CommandTable& commands)>& restrict);
   void ExecuteScriptLines(const TStrings& script);
   bool EvaluateCondition(const std::string& text);
   using OperandType = ::OperandType;
@@ -255,7 +255,6 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   CommandLine fCommandLine;
   std::string fProgramFolder;
   std::function<TDateTime()> fNow;
-  std::function<void(CommandTable&)> fRestrictCommands;
   std::string fScriptPath;  // argument 1 made absolute
   std::string fHistoryFile;
 

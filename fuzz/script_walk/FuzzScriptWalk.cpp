@@ -140,13 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TScriptVantorel* window = nullptr;
   int commands = 0;
   TScriptVantorel::Setup setup{
-      {room.dir.File("ostwick"), script, "first", "second.txt", ""},
-      room.folder + "/",
-      {},
-      &room.desktop,
-      [&window, &commands](CommandTable& table) { Restrict(table, window, commands); }};
+      {room.dir.File("ostwick"), script, "first", "second.txt", ""}, room.folder + "/", {}, &room.desktop};
   auto owned = std::make_unique<TScriptVantorel>(nullptr, std::move(setup));
   window = owned.get();
+  window->RestrictCommands([&window, &commands](CommandTable& table) { Restrict(table, window, commands); });
   window->FormCreate(nullptr);
   TStringList lines;
   try {
