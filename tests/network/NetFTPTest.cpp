@@ -420,7 +420,7 @@ TEST_F(NetFtpTest, AnnouncedByteCount) {
 // ---- Faults after the data phase -----------------------------------------------------------------------
 
 TEST_F(NetFtpTest, FinalReplyFailuresFailTheTransfer) {
-  for (const char* fault : {"final-426", "final-451", "final-552"}) {
+  for (const char* fault : {"final-426", "final-451", "final-552", "final-150"}) {
     Start({{fault}});
     Login();
     WriteBytes(Remote("f"), "data");

@@ -19,6 +19,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   stall            a download sends half the file and then neither sends nor closes
   close-early      a download sends half the file, closes and answers 226
   final-426 / final-451 / final-552   the final reply after the data phase
+  final-150        a preliminary reply where the final reply after the data phase belongs
   long-reply       NOOP answered with a 300 000-character line
   silent-noop      NOOP never answered
   upload-close-early   an upload's data connection is closed after its first 64 KiB
@@ -329,7 +330,8 @@ def main():
         elif fault.startswith("list-final="):
             handler.list_final_reply = LIST_REPLIES[fault.split("=", 1)[1]]
         elif fault.startswith("final-"):
-            handler.final_reply = {"426": "426 Connection closed; transfer aborted.",
+            handler.final_reply = {"150": "150 Opening data connection.",
+                                   "426": "426 Connection closed; transfer aborted.",
                                    "451": "451 Local error in processing.",
                                    "552": "552 Exceeded storage allocation.",
                                    "nocode": "Transfer complete."}[fault[6:]]
