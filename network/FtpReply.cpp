@@ -81,3 +81,22 @@ std::string StripLineEnd(const std::string& line) {
   }
   return line.substr(0, length);
 }
+
+std::string QuotedFolderOf(const std::string& line) {
+  const std::string text = StripLineEnd(line);
+  std::size_t at = text.find('"');
+  if (at == std::string::npos) {
+    return {};
+  }
+  std::string folder;
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '"') {
+      if (at + 1 >= text.size() || text[at + 1] != '"') {
+        break;
+      }
+      ++at;
+    }
+    folder += text[at];
+  }
+  return folder;
+}

@@ -32,5 +32,10 @@ bool IsContinuationLine(const std::string& line);
 // The number right before the first "BYTE" (any case): the last run of digits that ends before it;
 // 0 when there is no "BYTE", no digit before it, or the number is beyond 18 digits.
 std::int64_t ReplyByteCountOf(const std::string& line);
+// The folder a PWD or MKD reply names: the text after the line's first double quote up to the quote that
+// closes it, a doubled quote inside standing for one quote; without a closing quote the rest of the line.
+// Never holds the line end; "" when the line has no double quote.
+std::string QuotedFolderOf(const std::string& line);
+
 // The line without its line end (CR LF or LF).
 std::string StripLineEnd(const std::string& line);

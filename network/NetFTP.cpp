@@ -492,7 +492,7 @@ std::string TNetFTP::CurrentDir() {
   }
   try {
     RunCommand(cmdCurrentDir, "PWD");
-    fRecordedDir = ExtractField(LastReply(), '"', 2);
+    fRecordedDir = QuotedFolderOf(LastReply());
     return fRecordedDir;
   } catch (const Exception&) {
     return "/";  // never fails: the root stands for a folder the server does not tell

@@ -469,7 +469,12 @@ void TNetFTP::FinishData(const DataRequest& request, std::int64_t announced) {
   if (!Canceled() && !TimedOut()) {
     std::string first;
     const std::string reply = ReadReply(&first);
-    CheckReply(ReplyNumberOf(first), reply, {400, op.kind, false, op.verb, true});
+    const ReplyCheck check{400, op.kind, false, op.verb, true};
+    // A preliminary reply where the final one belongs does not say that the transfer completed.
+    if (const int number = ReplyNumberOf(first); number >= 100 && number < 200) {
+      Fail(check, reply);
+    }
+    CheckReply(ReplyNumberOf(first), reply, check);
   }
   CheckArrivedBytes(request, announced);
   fDataLink->SetResume(false);

@@ -1,5 +1,7 @@
 #include "runner/CommandTable.h"
 
+#include <utility>
+
 #include "platform/core/Check.h"
 
 void CommandTable::Add(CommandCode code, CommandHandler handler) {
@@ -15,4 +17,12 @@ const CommandHandler* CommandTable::Find(CommandCode code) const {
     return nullptr;
   }
   return &fHandlers[index];
+}
+
+CommandHandler CommandTable::Take(CommandCode code) {
+  const auto index = static_cast<std::size_t>(code);
+  if (index >= fHandlers.size()) {
+    return {};
+  }
+  return std::exchange(fHandlers[index], {});
 }

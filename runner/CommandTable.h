@@ -28,6 +28,9 @@ class CommandTable {
   void Add(CommandCode code, CommandHandler handler);
   // The handler of a code, or null when the code only echoes.
   const CommandHandler* Find(CommandCode code) const;
+  // Removes the handler of a code and returns it (empty when it had none): the code then only echoes. A
+  // caller that restricts what a run may do wraps or drops handlers this way.
+  CommandHandler Take(CommandCode code);
 
  private:
   std::array<CommandHandler, kCommandCodeLimit> fHandlers{};

@@ -142,12 +142,13 @@ void FtpCommands::GetWildcardFiles(const std::string& mask, const std::string& f
   if (append) {
     whole.emplace(fSteps.Timer(), fSteps.TimeoutMs());
   }
+  WildcardTargets targets(fLog, fState.currentLocalDir, folder);
   for (const std::string& name : listing.fileNames) {
     if (fState.aborted) {
       fState.success = false;
       break;
     }
-    const std::string target = LocalTargetFor(fLog, fState.currentLocalDir, folder, name);
+    const std::string target = targets.For(name);
     if (target.empty()) {
       continue;
     }

@@ -529,6 +529,10 @@ void TScriptVantorel::SaveHistory() {
 
 // ---- The interpreter and its rooms, under the names the window keeps ------------------------------------
 
+void TScriptVantorel::RestrictCommands(const std::function<void(CommandTable& commands)>& restrict) {
+  restrict(fRooms->commands);
+}
+
 void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
   fRooms->variables.DefineRunnerVariables(fCommandLine, fProgramFolder, fNow());
   for (CommandFamily* family : fRooms->families) {

@@ -158,6 +158,10 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   bool Closed() const { return fClosed; }
 
   // ---- The interpreter ----
+  // Hands the command table, as the command families registered it, to `restrict`: a caller that must
+  // keep a run from reaching the outside world (a fuzzing harness) takes out or wraps handlers there
+  // before the run. The program keeps every command.
+  void RestrictCommands(const std::function<void(CommandTable& commands)>& restrict);
   void ExecuteScriptLines(const TStrings& script);
   bool EvaluateCondition(const std::string& text);
   using OperandType = ::OperandType;

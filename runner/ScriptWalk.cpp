@@ -59,7 +59,8 @@ void ScriptWalk::IndexLabels() {
 }
 
 // A line beginning with "ALLPARAMS " (or a tab for the blank) runs its rest once per script parameter,
-// with "%%ALLPAR%%" standing for the parameter and "%%NAMEPAR%%" for its file name.
+// with "%%ALLPAR%%" standing for the parameter and "%%NAMEPAR%%" for its file name. Cancel ends the passes
+// too: none begins after it.
 void ScriptWalk::RunLine(const std::string& rawLine) {
   const std::string line = Trim(rawLine);
   const std::string head = UpperCase(line.substr(0, 10));
@@ -68,7 +69,7 @@ void ScriptWalk::RunLine(const std::string& rawLine) {
     return;
   }
   const std::string rest = Trim(line.substr(10));
-  for (std::size_t i = 2; i <= fCommandLine.ArgumentCount(); ++i) {
+  for (std::size_t i = 2; i <= fCommandLine.ArgumentCount() && !fState.aborted; ++i) {
     std::string pass =
         ReplaceAllText(rest, "%%ALLPAR%%", "%%Param" + IntToStr(static_cast<std::int64_t>(i - 1)) + "%%");
     pass = ReplaceAllText(pass, "%%NAMEPAR%%", ExtractFileName(ActualFileName(fCommandLine.Argument(i))));

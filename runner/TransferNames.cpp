@@ -1,6 +1,7 @@
 #include "runner/TransferNames.h"
 
 #include <exception>
+#include <utility>
 
 #include "framework/rtl/Exception.h"
 #include "framework/rtl/SysUtils.h"
@@ -25,6 +26,18 @@ std::string LocalTargetFor(RunLog& log, const std::string& currentDir, const std
     return "";
   }
   return IncludeTrailingPathDelimiter(LocalFolderOrCurrent(currentDir, folder)) + name;
+}
+
+WildcardTargets::WildcardTargets(RunLog& log, std::string currentDir, std::string folder)
+    : fLog(log), fCurrentDir(std::move(currentDir)), fFolder(std::move(folder)) {}
+
+std::string WildcardTargets::For(const std::string& remoteName) {
+  std::string target = LocalTargetFor(fLog, fCurrentDir, fFolder, remoteName);
+  if (!target.empty() && !fTaken.insert(target).second) {
+    fLog.AddLogLine("   ---> Skipped: " + remoteName + " (its local file is taken by another listed file)");
+    return "";
+  }
+  return target;
 }
 
 std::string RemoteNameToFileName(const std::string& remoteName) {

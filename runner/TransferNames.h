@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "runner/RunServices.h"
 
@@ -17,6 +18,22 @@ std::string LocalFolderOrCurrent(const std::string& currentDir, const std::strin
 // name cannot safely be a local name.
 std::string LocalTargetFor(RunLog& log, const std::string& currentDir, const std::string& folder,
                            const std::string& remoteName);
+
+// The local files of one wildcard download into a folder, name by name in listing order: For gives what
+// LocalTargetFor gives, except that a local file an earlier name of the same download already took (a
+// name listed twice, or "a/x" after "x") is refused (empty, and logged), so that no file of the download
+// overwrites another.
+class WildcardTargets {
+ public:
+  WildcardTargets(RunLog& log, std::string currentDir, std::string folder);
+  std::string For(const std::string& remoteName);
+
+ private:
+  RunLog& fLog;
+  std::string fCurrentDir;
+  std::string fFolder;
+  std::unordered_set<std::string> fTaken;
+};
 
 // The part of a remote name after its last "/" or "\".
 std::string RemoteNameToFileName(const std::string& remoteName);

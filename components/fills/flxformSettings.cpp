@@ -12,6 +12,8 @@ constexpr int kPlacementMarker = 200;
 constexpr int kPlacementFields = 7;
 constexpr int kFontFields = 7;
 constexpr int kDefaultFontSize = 10;
+// The largest point size, either way, that a stored font may have; a larger one is a damaged value.
+constexpr int kMaxFontSize = 1638;
 
 bool Designing(const TComponent& c) {
   return c.ComponentState().Contains(csDesigning);
@@ -54,6 +56,10 @@ bool StringToFont(const std::string& text, TFont& font) {
   // Everything is read before anything changes: a field that does not read leaves the font as it was.
   TColor color = 0;
   int flags[4] = {};
+  const int size = StrToIntDef((*f)[1], kDefaultFontSize);
+  if (size < -kMaxFontSize || size > kMaxFontSize) {
+    return false;
+  }
   try {
     color = StringToColor((*f)[2]);
     for (int i = 0; i < 4; ++i) {
@@ -63,7 +69,7 @@ bool StringToFont(const std::string& text, TFont& font) {
     return false;
   }
   font.SetName((*f)[0]);
-  font.SetSize(StrToIntDef((*f)[1], kDefaultFontSize));
+  font.SetSize(size);
   font.SetColor(color);
   TFontStyles style;
   const TFontStyle kStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};

@@ -2,7 +2,9 @@
 #include "framework/controls/Graphics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -118,13 +120,24 @@ void TFont::SetColor(TColor color) {
   }
 }
 
+// Sizes and heights convert through 64 bits and are clamped to int: a height or size read from a form or a
+// settings file may be any int, and the product with 72 or the pixels per inch must not overflow.
+namespace {
+int ClampToInt(std::int64_t value) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 int TFont::Size() const {
-  const int half = fPixelsPerInch / 2;
-  return fHeight < 0 ? (-fHeight * 72 + half) / fPixelsPerInch : -(fHeight * 72 + half) / fPixelsPerInch;
+  const std::int64_t height = fHeight;
+  const std::int64_t half = fPixelsPerInch / 2;
+  return ClampToInt(height < 0 ? (-height * 72 + half) / fPixelsPerInch
+                               : -(height * 72 + half) / fPixelsPerInch);
 }
 
 int TFont::HeightForSize(int points) const {
-  return -(points * fPixelsPerInch + 36) / 72;
+  return ClampToInt(-(std::int64_t{points} * fPixelsPerInch + 36) / 72);
 }
 
 void TFont::SetSize(int points) {

@@ -432,7 +432,8 @@ void TRichEdit::SetWholeText(const std::string& text) {
     SetText(text);
     return;
   }
-  plat::SetWindowText(fHandle, text);
+  // Through the count of bytes, not a C string: a NUL byte in the text does not cut off what follows it.
+  plat::SendMessage(fHandle, plat::EM_SETTEXTBYTES, text.size(), reinterpret_cast<LPARAM>(text.data()));
   Perform(CM_TEXTCHANGED);
 }
 

@@ -165,6 +165,12 @@ bool TextMessage(HWND hwnd, Message& m, RichEditState& s) {
       m.result = 1;
       return true;
     }
+    case EM_SETTEXTBYTES: {
+      const char* bytes = reinterpret_cast<const char*>(m.lParam);
+      SetWholeText(hwnd, s, bytes != nullptr ? std::string_view(bytes, m.wParam) : std::string_view());
+      m.result = 1;
+      return true;
+    }
     case WM_GETTEXTLENGTH:
       m.result = Result(s.text.Length());
       return true;

@@ -68,6 +68,9 @@ constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
 constexpr UINT EM_REDO = WM_USER + 84;
 constexpr UINT EM_CANREDO = WM_USER + 85;
+// The whole text as WM_SETTEXT sets it, given as bytes with their count (wParam: the count, lParam: the
+// first byte), so that a NUL byte in a file's text does not end it. A message of this platform only.
+constexpr UINT EM_SETTEXTBYTES = WM_USER + 200;
 // EM_GETTEXTRANGE (StdControls.h) takes a TEXTRANGEA here.
 
 // Event mask bits.

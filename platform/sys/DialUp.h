@@ -102,4 +102,8 @@ std::string DialErrorText(int error);
 std::unique_ptr<DialUpService> OpenFileDialUpService(const std::string& folder);
 std::unique_ptr<DialUpService> OpenNmcliDialUpService(const std::string& nmcliPath);
 
+// The records of nmcli's terse output (-t): one per line that is not empty (a CR before the LF dropped),
+// its fields split at each ":" that no backslash escapes, "\:" and "\\" read as ":" and "\".
+std::vector<std::vector<std::string>> ReadNmcliTerse(const std::string& output);
+
 }  // namespace plat

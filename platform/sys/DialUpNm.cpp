@@ -483,6 +483,14 @@ class NmcliDialUpService : public DialUpService {
 
 }  // namespace
 
+std::vector<std::vector<std::string>> ReadNmcliTerse(const std::string& output) {
+  std::vector<std::vector<std::string>> records;
+  for (const std::string& line : Lines(output)) {
+    records.push_back(TerseFields(line));
+  }
+  return records;
+}
+
 std::unique_ptr<DialUpService> OpenNmcliDialUpService(const std::string& nmcliPath) {
   return std::make_unique<NmcliDialUpService>(nmcliPath);
 }

@@ -2,6 +2,8 @@
 // drawing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/classes/FormResource.h"
 #include "framework/controls/Graphics.h"
 
@@ -19,6 +21,21 @@ TEST(FontTest, SizeAndHeightConvertAt96PixelsPerInch) {
     font.SetHeight(c.height);
     EXPECT_EQ(font.Size(), c.points) << c.height;
   }
+}
+
+// Heights and sizes from form data or settings may be any int: the conversions saturate instead of
+// overflowing (the sanitizer build stops on a signed overflow).
+TEST(FontTest, ExtremeHeightsAndSizesSaturate) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  TFont font;
+  font.SetSize(74020031);
+  EXPECT_EQ(font.Height(), -98693375);
+  font.SetSize(kMax);
+  EXPECT_EQ(font.Height(), kMin);
+  EXPECT_EQ(font.Size(), 1610612736);
+  font.SetHeight(kMax);
+  EXPECT_EQ(font.Size(), -1610612735);
 }
 
 TEST(FontTest, OnChangeFiresOncePerRealChangeAndAssignCopiesEverything) {

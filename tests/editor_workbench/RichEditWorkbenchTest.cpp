@@ -140,6 +140,26 @@ TEST_F(RichEditWorkbenchTest, LoadsColoursEditsAndSavesTheBytesUnchanged) {
   EXPECT_EQ(testsupport::ReadFile(path), expected);
 }
 
+// A NUL or other control byte in a line is text like any other: the lines after it are all loaded, and a
+// save writes the file back as it was.
+TEST_F(RichEditWorkbenchTest, ControlBytesAndNulKeepEveryLineAndSaveUnchanged) {
+  const std::vector<std::string> lines = {"HOST \"a\"", std::string("GET \"x\0y\" z", 11), "\x01\x1b[31m\x7f",
+                                          "\xff\xfe\xc3(", "DISCONNECT"};
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line + "\r\n";
+  }
+  const std::string path = WriteScript("nul.ftp", bytes);
+  Select(path);
+  EXPECT_EQ(fBench->Lines(), lines);
+  fBench->SelectInLine(4, 0, 0);
+  Type("Q");
+  fBench->SelectInLine(4, 0, 1);
+  fBench->ReplaceSelection("");
+  fCore->SaveBtnClick();
+  EXPECT_EQ(testsupport::ReadFile(path), bytes);
+}
+
 TEST_F(RichEditWorkbenchTest, ColourLineSetsTheControlsFormats) {
   struct Case {
     std::string line;

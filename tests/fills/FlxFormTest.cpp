@@ -458,6 +458,9 @@ TEST_F(FlxFormTest, FontStrings) {
       {"Arial,12,clRed,1,0,1,0,0", false, ""},
       {"Arial,12,nocolour,1,0,1,0", false, ""},
       {"Arial,12,clRed,1,?,1,0", false, ""},
+      {",74020031,5,7,2,0,2", false, ""},  // a damaged size: refused, not overflowed
+      {"Arial,-1639,clRed,0,0,0,0", false, ""},
+      {"Arial,1638,clRed,0,0,0,0", true, "Arial,1638,clRed,0,0,0,0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

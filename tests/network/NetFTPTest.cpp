@@ -221,6 +221,20 @@ TEST_F(NetFtpTest, CommandsAndTheirKinds) {
   EXPECT_TRUE(fFailures.empty());
 }
 
+// PWD doubles a double quote in the folder's name; the folder read back is the one changed to, so that a
+// walk that returns to it lands where it was.
+TEST_F(NetFtpTest, CurrentDirReadsDoubledQuotes) {
+  Start();
+  Login();
+  fFtp->MakeDirectory("say \"hi\" now");
+  fFtp->ChangeDir("say \"hi\" now");
+  const std::string folder = fFtp->CurrentDir();
+  EXPECT_EQ(folder, "/say \"hi\" now");
+  fFtp->ChangeDir("/");
+  fFtp->ChangeDir(folder);
+  EXPECT_EQ(fFtp->CurrentDir(), folder);
+}
+
 TEST_F(NetFtpTest, FailingRepliesFireFailureAndRaise) {
   Start();
   Login();
@@ -244,6 +258,8 @@ TEST_F(NetFtpTest, ServerQuirksInReplies) {
   } cases[] = {
       {"size-500", [](TNetFTP& ftp) { EXPECT_THROW(ftp.RemoteFileSize("x"), FTPException); }},
       {"pwd-noquote", [](TNetFTP& ftp) { EXPECT_EQ(ftp.CurrentDir(), ""); }},
+      // The folder runs to the end of the line, and the line end is not part of it.
+      {"pwd-unclosed", [](TNetFTP& ftp) { EXPECT_EQ(ftp.CurrentDir(), "/"); }},
       {"rnfr-352", [](TNetFTP& ftp) { EXPECT_THROW(ftp.Rename("a", "b"), FTPException); }},
       {"multiline",
        [](TNetFTP& ftp) {
@@ -404,7 +420,7 @@ TEST_F(NetFtpTest, AnnouncedByteCount) {
 // ---- Faults after the data phase -----------------------------------------------------------------------
 
 TEST_F(NetFtpTest, FinalReplyFailuresFailTheTransfer) {
-  for (const char* fault : {"final-426", "final-451", "final-552"}) {
+  for (const char* fault : {"final-426", "final-451", "final-552", "final-150"}) {
     Start({{fault}});
     Login();
     WriteBytes(Remote("f"), "data");

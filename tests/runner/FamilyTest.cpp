@@ -13,7 +13,9 @@
 #include "runner/Conditions.h"
 #include "runner/DatedTransfers.h"
 #include "runner/InterpreterCommands.h"
+#include "runner/LineRewriter.h"
 #include "runner/LocalFileCommands.h"
+#include "runner/ScriptWalk.h"
 #include "runner/TransferStep.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/FtpServers.h"
@@ -127,6 +129,30 @@ TEST(FamilyTest, ControlCommandsMoveTheWalkAndSetVariables) {
   ASSERT_TRUE(RunCommand(table, "NUMVARIABLE n"));
   ASSERT_TRUE(RunCommand(table, "LET n = 6 * 7"));
   EXPECT_EQ(variables.NumericVariableText("n"), "42");
+}
+
+// Cancel during one pass of an ALLPARAMS line ends the walk there: no later pass of the line begins, and
+// neither does any later line.
+TEST(FamilyTest, CancelInAnAllParamsPassEndsThePasses) {
+  RunState state;
+  RecordingLog log;
+  TParser numbers;
+  VariableStore variables(numbers);
+  LineRewriter rewriter(variables, log, FixedClock());
+  const CommandLine commandLine({"ostwick", "night.ftp", "a.txt", "b.txt", "c.txt"});
+  variables.DefineRunnerVariables(commandLine, "/program/", runnertest::FixedNow());
+  CommandTable table;
+  std::vector<std::string> passes;
+  table.Add(kCmdLocalDelete, [&](const ScriptCommand& c) {
+    passes.push_back(c.argument);
+    state.aborted = true;  // as Cancel pressed while the command runs
+  });
+  ScriptWalk walk(rewriter, table, state, log, commandLine, plat::MainLoop());
+  TStringList script;
+  script.Add("ALLPARAMS LOCAL-DELETE %%ALLPAR%%");
+  script.Add("LOCAL-DELETE after");
+  walk.Run(script);
+  EXPECT_EQ(passes, (std::vector<std::string>{"a.txt"}));
 }
 
 // Against the scriptable server with an FTP client of its own: SENDIFNEWER compares each local file with

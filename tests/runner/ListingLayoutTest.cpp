@@ -244,4 +244,31 @@ TEST(ListingUnreadLineTest, EachUnreadLineIsLoggedOncePerListing) {
       << history;
 }
 
+// A listing that names one local file twice (here a path that ends in a name listed before it) cannot make a
+// wildcard GET overwrite the file that the first of them brought: the later ones are skipped, and the log
+// says so.
+TEST(ListingUnreadLineTest, NamesThatMeetInOneLocalFileDoNotOverwriteEachOther) {
+  testsupport::FtpTestServer server({.faults = {"listing-here"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  testsupport::WriteBytes(server.Root() + "/.listing",
+                          "total 3\r\n-rw-r--r-- 1 a b 4 Jan  5 09:30 x.txt\r\n"
+                          "-rw-r--r-- 1 a b 5 Jan  5 09:30 sub/x.txt\r\n");
+  testsupport::WriteBytes(server.Root() + "/x.txt", "top\n");
+  fs::create_directories(server.Root() + "/sub");
+  testsupport::WriteBytes(server.Root() + "/sub/x.txt", "deep\n");
+  testsupport::TempDir dir;
+  fs::create_directories(dir.File("Get"));
+  dir.Write("twice.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                             "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nGET * " + dir.File("Get") +
+                             "\r\nDISCONNECT\r\n");
+  const ProgramRun run = RunOstwick(dir.File("twice.ftp"), dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(TreeFiles(dir.File("Get")), (Files{{"x.txt", "top\n"}})) << run.output;
+  const std::vector<std::string> lines = SplitLines(run.output);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "   ---> Skipped: sub/x.txt (its local file is taken by another listed file)"),
+            1)
+      << run.output;
+}
+
 }  // namespace

@@ -12,12 +12,14 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   silent-quit      QUIT never answered (the connection stays open)
   size-500         500 to SIZE
   pwd-noquote      PWD answered without double quotes
+  pwd-unclosed     PWD answered with an opening double quote that is never closed
   rnfr-352         352 to RNFR
   no-bytes         150 without "(N bytes)" (the default announces the size)
   never-connect    PORT accepted, but the data connection is never opened
   stall            a download sends half the file and then neither sends nor closes
   close-early      a download sends half the file, closes and answers 226
   final-426 / final-451 / final-552   the final reply after the data phase
+  final-150        a preliminary reply where the final reply after the data phase belongs
   long-reply       NOOP answered with a 300 000-character line
   silent-noop      NOOP never answered
   upload-close-early   an upload's data connection is closed after its first 64 KiB
@@ -146,6 +148,9 @@ class FaultyHandler(FTPHandler):
     def ftp_PWD(self, line):
         if "pwd-noquote" in self.faults:
             self.respond("257 %s is the current directory." % self.fs.cwd)
+            return
+        if "pwd-unclosed" in self.faults:
+            self.respond('257 "%s' % self.fs.cwd)
             return
         super().ftp_PWD(line)
 
@@ -333,7 +338,8 @@ def main():
         elif fault.startswith("list-final="):
             handler.list_final_reply = LIST_REPLIES[fault.split("=", 1)[1]]
         elif fault.startswith("final-"):
-            handler.final_reply = {"426": "426 Connection closed; transfer aborted.",
+            handler.final_reply = {"150": "150 Opening data connection.",
+                                   "426": "426 Connection closed; transfer aborted.",
                                    "451": "451 Local error in processing.",
                                    "552": "552 Exceeded storage allocation.",
                                    "nocode": "Transfer complete."}[fault[6:]]

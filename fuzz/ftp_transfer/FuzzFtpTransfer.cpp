@@ -1,0 +1,296 @@
+// The FTP session after login, with a scripted peer on loopback: PWD's quoted folder, SIZE, MDTM, MKD,
+// CWD, RNFR and RNTO, DELE, then LIST, RETR and STOR each with PORT and a data connection that the peer
+// opens to the client's PORT address (loopback only) and over which it sends arbitrary bytes or takes
+// the upload, between the 150 and 226 of the control connection. Whatever the peer sends, the client
+// neither fails nor waits beyond its time-outs, a download it reports as done holds exactly the bytes
+// the peer sent over the data connection and came with a final positive reply after them, and no
+// local file other than the ones named is made.
+//
+// Input: pieces, each a length byte and that many bytes. The first piece is the greeting, the next ones
+// answer USER and PASS; then each command line takes the next piece as its reply. A transfer command
+// (LIST, RETR, STOR) takes three: its first reply, the data (sent after the data connection is made; for
+// STOR, unused) and the final reply (sent once the data connection is closed).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "network/NetFTP.h"
+#include "platform/core/EventLoop.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 100;
+
+void Check(bool condition) {
+  if (!condition) {
+    __builtin_trap();
+  }
+}
+
+std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
+    pieces.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
+    at += 1 + length;
+  }
+  return pieces;
+}
+
+bool BeginsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+void Close(int& fd) {
+  if (fd >= 0) {
+    plat::MainLoop().UnwatchFd(fd);
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+// The peer: accepts one control connection and answers each command line with the next piece. It opens
+// the data connection of a transfer command to the address of the last PORT, when that is loopback.
+class ScriptedPeer {
+ public:
+  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
+    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    Check(::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    Check(::listen(fListener, 1) == 0);
+    Check(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    fPort = ntohs(address.sin_port);
+    plat::MainLoop().WatchFd(fListener, plat::kFdRead, [this](int, unsigned) { Accept(); });
+  }
+  ~ScriptedPeer() {
+    Close(fData);
+    Close(fConnection);
+    Close(fListener);
+  }
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  int Port() const { return fPort; }
+  const std::vector<std::string>& Commands() const { return fCommands; }
+  // What the peer sent over the data connection of the last RETR, and whether a final reply beginning
+  // with "2" followed it.
+  const std::string& RetrData() const { return fRetrData; }
+  bool RetrEndedWell() const { return fRetrEndedWell; }
+  bool RetrDataSent() const { return fRetrDataSent; }
+
+ private:
+  std::string Next() { return fNext < fPieces.size() ? fPieces[fNext++] : std::string(); }
+
+  void Send(const std::string& bytes) {
+    if (fConnection >= 0 && !bytes.empty()) {
+      // A client that has gone already refuses the bytes; that is no fault of the conversation.
+      [[maybe_unused]] ssize_t sent = ::send(fConnection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+  }
+
+  void Accept() {
+    const int connection = ::accept4(fListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection < 0) {
+      return;
+    }
+    Close(fListener);
+    fConnection = connection;
+    plat::MainLoop().WatchFd(fConnection, plat::kFdRead, [this](int, unsigned) { Receive(); });
+    Send(Next());
+  }
+
+  void Receive() {
+    char buffer[65536];
+    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      Close(fConnection);
+      return;
+    }
+    fReceived.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end = fReceived.find('\n'); end != std::string::npos && fConnection >= 0;
+         end = fReceived.find('\n')) {
+      const std::string line = fReceived.substr(0, end + 1);
+      fReceived.erase(0, end + 1);
+      fCommands.push_back(line);
+      Answer(line);
+    }
+  }
+
+  void Answer(const std::string& line) {
+    if (BeginsWith(line, "PORT ")) {
+      fDataPort = LoopbackPort(line.substr(5));
+    }
+    const bool download = BeginsWith(line, "RETR ") || BeginsWith(line, "LIST");
+    const bool upload = BeginsWith(line, "STOR ") || BeginsWith(line, "APPE ");
+    const bool retr = BeginsWith(line, "RETR ");
+    const std::string first = Next();
+    Send(first);
+    if (!download && !upload) {
+      return;
+    }
+    const std::string data = Next();
+    const std::string final = Next();
+    const int port = fDataPort;
+    Close(fData);
+    if (retr) {
+      fRetrData.clear();
+      // A positive reply already sent behind the first one counts as the final one.
+      fRetrEndedWell = first.find("\n2") != std::string::npos;
+      fRetrDataSent = false;
+    }
+    fDataPort = 0;
+    if (port == 0 || !Connect(port)) {
+      EndTransfer(final, retr);
+      return;
+    }
+    if (download) {
+      [[maybe_unused]] ssize_t sent = ::send(fData, data.data(), data.size(), MSG_NOSIGNAL);
+      if (retr) {
+        fRetrData = data;
+        fRetrDataSent = sent == static_cast<ssize_t>(data.size());
+      }
+      Close(fData);
+      EndTransfer(final, retr);
+      return;
+    }
+    // The upload is taken as it comes; the final reply goes once the client has closed its end.
+    plat::MainLoop().WatchFd(fData, plat::kFdRead, [this, final](int, unsigned) {
+      char buffer[65536];
+      if (::recv(fData, buffer, sizeof buffer, 0) <= 0) {
+        Close(fData);
+        EndTransfer(final, false);
+      }
+    });
+  }
+
+  void EndTransfer(const std::string& final, bool retr) {
+    Send(final);
+    if (retr) {
+      fRetrEndedWell = fRetrEndedWell || (!final.empty() && final[0] == '2');
+    }
+  }
+
+  // The port of "127,0,0,1,p1,p2"; 0 for any other address.
+  static int LoopbackPort(const std::string& argument) {
+    int h[4] = {};
+    int p[2] = {};
+    if (std::sscanf(argument.c_str(), "%d,%d,%d,%d,%d,%d", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6 ||
+        h[0] != 127 || h[1] != 0 || h[2] != 0 || h[3] != 1 || p[0] < 0 || p[0] > 255 || p[1] < 0 ||
+        p[1] > 255) {
+      return 0;
+    }
+    return p[0] * 256 + p[1];
+  }
+
+  bool Connect(int port) {
+    fData = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    // A connection to a listening socket on loopback is made at once, accepted or not.
+    if (::connect(fData, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
+      ::close(fData);
+      fData = -1;
+      return false;
+    }
+    return true;
+  }
+
+  std::vector<std::string> fPieces;
+  std::size_t fNext = 0;
+  std::vector<std::string> fCommands;
+  std::string fReceived;
+  std::string fRetrData;
+  bool fRetrEndedWell = false;
+  bool fRetrDataSent = false;
+  int fListener = -1;
+  int fConnection = -1;
+  int fData = -1;
+  int fPort = 0;
+  int fDataPort = 0;
+};
+
+// Runs one client command; true when it succeeded. A failure that is not the server's refusal must have
+// ended the connection.
+bool Run(TNetFTP& ftp, const std::function<void()>& command) {
+  try {
+    command();
+    return true;
+  } catch (const FTPException&) {
+    return false;
+  } catch (const Exception&) {
+    Check(!ftp.IsConnected());
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  testsupport::TempDir dir;
+  const std::string upload = dir.Write("up.bin", "upload bytes\r\n");
+  const std::string download = dir.File("down.bin");
+  ScriptedPeer peer(Pieces(data, size));
+  TNetFTP ftp;
+  ftp.SetHost("127.0.0.1");
+  ftp.SetPort(peer.Port());
+  ftp.SetUserID("user");
+  ftp.SetPassword("secret");
+  ftp.SetTimeout(kReplyTimeoutMs);
+  ftp.SetDataTimeout(kReplyTimeoutMs);
+  ftp.SetRemoteDirFile(dir.File("Remote.dir"));
+  ftp.SetCacheFolder(dir.File("dircache/"));
+  if (!Run(ftp, [&ftp] { ftp.Connect(); }) || !ftp.IsConnected()) {
+    return 0;
+  }
+  const std::vector<std::function<void()>> steps = {
+      [&ftp] { Check(ftp.CurrentDir().find('\n') == std::string::npos); },
+      [&ftp] { ftp.RemoteFileSize("data.csv"); },
+      [&ftp] { ftp.SendCommand("MDTM data.csv"); },
+      [&ftp] { ftp.MakeDirectory("new"); },
+      [&ftp] { ftp.ChangeDir("new"); },
+      [&ftp] { ftp.Rename("a.txt", "b.txt"); },
+      [&ftp] { ftp.Delete("b.txt"); },
+      [&ftp] { ftp.SetTransferType(kTypeBinary); },
+      [&ftp] { ftp.List("*.csv"); },
+      [&ftp, &download, &peer] {
+        ftp.Download("data.csv", download);
+        // A download reported done holds what came over its data connection, and a final positive
+        // reply followed that.
+        Check(peer.RetrDataSent() && peer.RetrEndedWell());
+        Check(testsupport::ReadFile(download) == peer.RetrData());
+      },
+      [&ftp, &upload] { ftp.Upload(upload, "up.bin"); },
+  };
+  for (std::size_t i = 0; i < steps.size() && ftp.IsConnected(); ++i) {
+    Run(ftp, steps[i]);
+  }
+  // No local file but those named was made.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    Check(name == "up.bin" || name == "down.bin" || name == "Remote.dir" || name == "dircache");
+  }
+  Run(ftp, [&ftp] { ftp.Disconnect(); });
+  plat::MainLoop().ProcessMessages();
+  return 0;
+}

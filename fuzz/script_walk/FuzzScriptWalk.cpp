@@ -1,0 +1,161 @@
+// The whole walk of a script file: the input is the file's bytes, read as the runner reads a script (byte-
+// order mark, protected fields) and walked by the runner window with its variables, rewriting, IF and ENDIF
+// nesting, GOTO and labels, ALLPARAMS over three parameters and the settings commands. The walk ends,
+// whatever the lines, after a bounded number of commands, and nothing it does throws anything but the
+// runner's own Exception (which ends a run with "Error: ").
+//
+// The run must not reach the outside world: the command table keeps only the commands that set values,
+// move through the script or read (an allow-list below); CONNECT goes ahead only to a loopback host with no
+// proxy, and every FTP wait is cut short. Every other command is echoed and does nothing. The walk runs in
+// a temporary folder, which LOCAL-CD may leave but the next input starts from again.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "editor/shared/ProtectedFields.h"
+#include "editor/shared/ScriptFile.h"
+#include "framework/controls/Forms.h"
+#include "framework/rtl/SysUtils.h"
+#include "runner/ScriptFile.h"
+#include "runner/ScriptVantorelF.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Commands carried out per input; a GOTO loop ends here.
+constexpr int kMaxCommands = 200;
+constexpr int kFtpWaitMs = 50;
+
+// What may run: settings, variables, control, the mail and dial-up values (stored, never used), and the
+// commands that only read, locally or from a loopback server.
+const std::set<CommandCode> kAllowed = {
+    kCmdHost,
+    kCmdUser,
+    kCmdPassword,
+    kCmdPort,
+    kCmdProxy,
+    kCmdProxyPort,
+    kCmdProxyUser,
+    kCmdProxyPassword,
+    kCmdTimeout,
+    kCmdServerType,
+    kCmdTransTimeout,
+    kCmdNoDialogs,
+    kCmdShowDialogs,
+    kCmdSilent,
+    kCmdRestore,
+    kCmdNumVariable,
+    kCmdCharVariable,
+    kCmdRealVariable,
+    kCmdLet,
+    kCmdMessage,
+    kCmdInput,
+    kCmdIf,
+    kCmdGoto,
+    kCmdAscii,
+    kCmdBinary,
+    kCmdForceLowerOn,
+    kCmdForceLowerOff,
+    kCmdForceUpperOn,
+    kCmdForceUpperOff,
+    kCmdConnect,
+    kCmdDisconnect,
+    kCmdRemoteCd,
+    kCmdRemoteExists,
+    kCmdLocalCd,
+    kCmdLocalExists,
+    kCmdHostTzDiff,
+    kCmdAddRecipient,
+    kCmdAddCcRecipient,
+    kCmdDialEntry,
+    kCmdDialLoginUser,
+    kCmdDialLoginPassword,
+};
+
+bool IsLoopback(const std::string& host) {
+  return host == "127.0.0.1" || host == "::1" || host == "localhost";
+}
+
+class SilentDesktop : public RunnerDesktop {
+ public:
+  void ShowMessage(const std::string&) override {}
+  bool InputQuery(const std::string&, const std::string&, std::string& value) override {
+    value = "typed";
+    return true;
+  }
+};
+
+struct Room {
+  Room() {
+    setenv("VANTOREL_DISPLAY", "headless", 1);
+    RegisterStdControls();
+    Application->Initialize();
+    folder = dir.Path();
+  }
+  testsupport::TempDir dir;
+  std::string folder;
+  SilentDesktop desktop;
+};
+
+// Keeps the allowed handlers, each counted and with the FTP waits cut short; CONNECT only to loopback.
+void Restrict(CommandTable& table, TScriptVantorel*& window, int& commands) {
+  for (int code = 0; code < kCommandCodeLimit; ++code) {
+    const auto command = static_cast<CommandCode>(code);
+    CommandHandler handler = table.Take(command);
+    if (!handler || kAllowed.count(command) == 0) {
+      continue;
+    }
+    table.Add(command, [handler = std::move(handler), command, &window, &commands](const ScriptCommand& c) {
+      if (++commands > kMaxCommands) {
+        window->SetAborted(true);
+        return;
+      }
+      TNetFTP& ftp = *window->FTP;
+      ftp.SetTimeout(std::min(ftp.Timeout() > 0 ? ftp.Timeout() : kFtpWaitMs, kFtpWaitMs));
+      ftp.SetDataTimeout(kFtpWaitMs);
+      if (command == kCmdConnect && (!IsLoopback(ftp.Host()) || !ftp.Proxy().empty())) {
+        window->SetSuccess(false);
+        return;
+      }
+      handler(c);
+    });
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Room room;
+  if (::chdir(room.folder.c_str()) != 0) {
+    __builtin_trap();
+  }
+  const std::string script = room.dir.File("walk.ftp");
+  room.dir.Write("walk.ftp", std::string(reinterpret_cast<const char*>(data), size));
+  TScriptVantorel* window = nullptr;
+  int commands = 0;
+  TScriptVantorel::Setup setup{
+      {room.dir.File("ostwick"), script, "first", "second.txt", ""}, room.folder + "/", {}, &room.desktop};
+  auto owned = std::make_unique<TScriptVantorel>(nullptr, std::move(setup));
+  window = owned.get();
+  window->RestrictCommands([&window, &commands](CommandTable& table) { Restrict(table, window, commands); });
+  window->FormCreate(nullptr);
+  TStringList lines;
+  try {
+    LoadScriptFile(script, lines);
+    SkipByteOrderMark(lines);
+    UnscrambleScriptFields(lines);
+    window->ExecuteScriptLines(lines);
+  } catch (const Exception&) {
+    // The run would end here with "Error: " and the message.
+  }
+  if (commands > kMaxCommands + 1) {
+    __builtin_trap();  // a command ran after the walk was told to end
+  }
+  return 0;
+}

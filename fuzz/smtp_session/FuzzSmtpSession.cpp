@@ -1,0 +1,212 @@
+// The SMTP conversation of the mail client with a scripted peer on loopback: the greeting, HELO, MAIL,
+// RCPT, DATA, the message and its end, QUIT, with replies split, merged, cut short and sent ahead of
+// their commands. Whatever the peer sends, sending ends (the peer never leaves the client waiting for
+// bytes it will not send), and it is reported as done only when a positive reply (a code "2" and two
+// digits) came after the peer received the end of the message.
+//
+// Input: pieces, each a length byte and that many bytes. The first piece is the greeting; each command
+// line, and the end of the message, takes the next piece as its reply. After a piece that does not end
+// in a whole reply line, and when the pieces are used up, the peer closes the connection, so that the
+// client never waits for its time-out.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "network/MsSMTP.h"
+#include "platform/core/EventLoop.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) {
+    __builtin_trap();
+  }
+}
+
+std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
+    pieces.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
+    at += 1 + length;
+  }
+  return pieces;
+}
+
+// Whether the bytes end in a whole reply line that ends its reply (not a "250-" continuation).
+bool EndsInWholeReply(const std::string& bytes) {
+  if (bytes.empty() || bytes.back() != '\n') {
+    return false;
+  }
+  const std::size_t start = bytes.rfind('\n', bytes.size() - 2);
+  const std::string last = bytes.substr(start == std::string::npos ? 0 : start + 1);
+  return last.size() < 4 || last[3] != '-';
+}
+
+// Whether a line of the bytes begins with a positive completion code: "2" and two more digits.
+bool HoldsPositiveReply(const std::string& bytes) {
+  for (std::size_t start = 0; start < bytes.size(); start = bytes.find('\n', start) + 1) {
+    if (bytes.size() - start >= 3 && bytes[start] == '2' &&
+        std::isdigit(static_cast<unsigned char>(bytes[start + 1])) &&
+        std::isdigit(static_cast<unsigned char>(bytes[start + 2]))) {
+      return true;
+    }
+    if (bytes.find('\n', start) == std::string::npos) {
+      break;
+    }
+  }
+  return false;
+}
+
+class ScriptedPeer {
+ public:
+  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
+    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    Check(::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    Check(::listen(fListener, 1) == 0);
+    Check(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    fPort = ntohs(address.sin_port);
+    plat::MainLoop().WatchFd(fListener, plat::kFdRead, [this](int, unsigned) { Accept(); });
+  }
+  ~ScriptedPeer() {
+    Close(fConnection);
+    Close(fListener);
+  }
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  int Port() const { return fPort; }
+  // Whether the end of the message arrived and a positive reply went after it.
+  bool EndAnsweredPositively() const { return fEndAnsweredPositively; }
+
+ private:
+  static void Close(int& fd) {
+    if (fd >= 0) {
+      plat::MainLoop().UnwatchFd(fd);
+      ::close(fd);
+      fd = -1;
+    }
+  }
+
+  void Accept() {
+    const int connection = ::accept4(fListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection < 0) {
+      return;
+    }
+    Close(fListener);
+    fConnection = connection;
+    plat::MainLoop().WatchFd(fConnection, plat::kFdRead, [this](int, unsigned) { Receive(); });
+    SendNext();
+  }
+
+  // Sends the next piece; ends the connection after a piece that leaves a reply unfinished, or when none
+  // is left. Returns the piece sent.
+  std::string SendNext() {
+    if (fNext >= fPieces.size()) {
+      Close(fConnection);
+      return {};
+    }
+    const std::string piece = fPieces[fNext++];
+    [[maybe_unused]] ssize_t sent = ::send(fConnection, piece.data(), piece.size(), MSG_NOSIGNAL);
+    if (!EndsInWholeReply(piece)) {
+      Close(fConnection);
+    }
+    return piece;
+  }
+
+  void Receive() {
+    char buffer[65536];
+    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      Close(fConnection);
+      return;
+    }
+    fReceived.append(buffer, static_cast<std::size_t>(n));
+    while (fConnection >= 0) {
+      if (fInData) {
+        // The message runs to a line of one ".".
+        const std::size_t end = fReceived.find("\r\n.\r\n");
+        if (end == std::string::npos) {
+          return;
+        }
+        fReceived.erase(0, end + 5);
+        fInData = false;
+        const std::string reply = SendNext();
+        fEndAnsweredPositively = HoldsPositiveReply(reply);
+        continue;
+      }
+      const std::size_t end = fReceived.find('\n');
+      if (end == std::string::npos) {
+        return;
+      }
+      const std::string line = fReceived.substr(0, end + 1);
+      fReceived.erase(0, end + 1);
+      const std::string reply = SendNext();
+      if (line.rfind("DATA", 0) == 0 && reply.rfind("354", 0) == 0) {
+        fInData = true;
+        // The client's "\r\n.\r\n" search starts at the line end before the message.
+        fReceived.insert(0, "\r\n");
+      }
+    }
+  }
+
+  std::vector<std::string> fPieces;
+  std::size_t fNext = 0;
+  std::string fReceived;
+  bool fInData = false;
+  bool fEndAnsweredPositively = false;
+  int fListener = -1;
+  int fConnection = -1;
+  int fPort = 0;
+};
+
+struct Room {
+  Room() { setenv("TMPDIR", dir.Path().c_str(), 1); }
+  testsupport::TempDir dir;
+  TComponent owner{nullptr};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Room room;
+  ScriptedPeer peer(Pieces(data, size));
+  auto* message = new TmsMessage(&room.owner);
+  message->Sender()->SetAddress("night@example.test");
+  message->Recipients()->AddAddress("ops@example.test", "");
+  message->CC()->AddAddress("copy@example.test", "");
+  message->SetSubject("Nightly run");
+  message->Body()->Add("The run ended.");
+  message->Body()->Add(".a line that begins with a dot");
+  auto* smtp = new TmsSMTP(&room.owner);
+  smtp->SetWinsockLoaded(true);
+  smtp->SetMailMessage(message);
+  smtp->SetTimeOut(10);  // never reached: the peer always answers or closes
+  smtp->SetServer("127.0.0.1:" + std::to_string(peer.Port()));
+  bool sent = false;
+  try {
+    smtp->Send();
+    sent = true;
+  } catch (const Exception&) {
+  }
+  Check(!sent || peer.EndAnsweredPositively());
+  delete smtp;
+  delete message;
+  plat::MainLoop().ProcessMessages();
+  return 0;
+}
