@@ -151,7 +151,10 @@ TEST_F(RichEditWorkbenchTest, ControlBytesAndNulKeepEveryLineAndSaveUnchanged) {
   }
   const std::string path = WriteScript("nul.ftp", bytes);
   Select(path);
-  EXPECT_EQ(fBench->Lines(), lines);
+  // A NUL is shown as the run log shows it; every other byte as it stands.
+  std::vector<std::string> shown = lines;
+  shown[1] = "GET \"x\\x00y\" z";
+  EXPECT_EQ(fBench->Lines(), shown);
   fBench->SelectInLine(4, 0, 0);
   Type("Q");
   fBench->SelectInLine(4, 0, 1);
