@@ -68,6 +68,7 @@ using TFailureEvent = std::function<void(TNetSock* Sender, bool& Handled, TCmdTy
 using TSuccessEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
 using TNetListItem = std::function<void(TNetSock* Sender, const std::string& Listing)>;
 using TUnsupportedEvent = std::function<void(TNetSock* Sender, TCmdType Trans_Type)>;
+using TListingCopyEvent = std::function<void(TNetSock* Sender, const std::string& Reason)>;
 
 class TNetFTP : public TNetSock {
   OSTWICK_CLASS(TNetFTP, TNetSock)
@@ -104,6 +105,9 @@ class TNetFTP : public TNetSock {
   TSuccessEvent OnSuccess;
   TNetListItem OnListItem;
   TUnsupportedEvent OnUnSupportedFunction;
+  // The file copy of the listings ("Remote.dir") could not be written: fired once per client, with the
+  // reason. The listing itself is read from memory all the same.
+  TListingCopyEvent OnListingCopyFailed;
 
   // --- Listing style and results ---
   std::uint8_t ListingType() const { return fListingType; }
@@ -247,6 +251,7 @@ class TNetFTP : public TNetSock {
   void CollectLeftoverReply();
   void DrainFailedTransfer();
   void AnalyseListing(const DataRequest& request);
+  void SaveListingCopy();
   void AddEntry(const TListingEntry& entry);
   void ClearListing();
 
@@ -265,6 +270,7 @@ class TNetFTP : public TNetSock {
   int fListLines = 0;
   int fDataTimeout = 0;
   std::string fRemoteDirFile;
+  bool fListingCopyFailed = false;
   std::string fCacheFolder;
 
   TStringList fDirNames;

@@ -384,9 +384,17 @@ void TNetFTP::FinishData(const DataRequest& request, std::int64_t announced) {
   }
 }
 
-// A binary download that ends before the byte count its reply announced has lost data.
+// A binary download that ends before the byte count its reply announced has lost data. A resumed download
+// that brought nothing onto a local file longer than the remote file the reply announced resumed nothing:
+// the local file is another file, and is left as it was.
 void TNetFTP::CheckArrivedBytes(const DataRequest& request, std::int64_t announced) {
   const TransferOp& op = *request.op;
+  if (op.direction == Direction::Download && op.restart && BytesTotal() == 0 && announced > 0 &&
+      request.offset > announced) {
+    Fail({301, op.kind, false, op.verb, true}, "Local file of " + std::to_string(request.offset) +
+                                                   " bytes is longer than the remote file of " +
+                                                   std::to_string(announced) + " bytes");
+  }
   const std::int64_t arrived = BytesTotal() + (op.restart ? request.offset : 0);
   if (op.direction == Direction::Download && fTransferType != kTypeAscii && announced > 0 &&
       arrived < announced) {
@@ -444,9 +452,25 @@ bool TNetFTP::ParseListingLine(std::uint8_t listingType, const std::string& line
   return ::ParseListingLine(listingType, line, entry, Now());
 }
 
+// The file is a copy of the listing for people and other programs to read; the listing is analysed from
+// memory. A copy that cannot be written (a settings folder that cannot be made, say) fails no listing: it
+// is told once through OnListingCopyFailed.
+void TNetFTP::SaveListingCopy() {
+  try {
+    ForceDirectories(ExtractFileDir(fRemoteDirFile));
+    fListingLines.SaveToFile(fRemoteDirFile);
+  } catch (const Exception& failure) {
+    if (!fListingCopyFailed) {
+      fListingCopyFailed = true;
+      if (OnListingCopyFailed) {
+        OnListingCopyFailed(this, failure.Message());
+      }
+    }
+  }
+}
+
 void TNetFTP::AnalyseListing(const DataRequest& request) {
-  ForceDirectories(ExtractFileDir(fRemoteDirFile));
-  fListingLines.SaveToFile(fRemoteDirFile);
+  SaveListingCopy();
   DetectListingType();
   if (!request.cacheName.empty()) {
     fListingLines.SaveToFile(

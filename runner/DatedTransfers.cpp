@@ -112,11 +112,11 @@ void DatedTransfers::HostTzDiff(const ScriptCommand& command) {
 
 // ---- Date-conditional downloads -------------------------------------------------------------------------
 
-// GETIFNEWER and GETIFOLDER: a file without a local copy counts as a year old (NEWER) or as new (OLDER).
+// GETIFNEWER and GETIFOLDER: a file without a local copy is fetched (NEWER) or counts as new (OLDER).
 void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   if (!local.empty()) {
     local = MakeLocalPath(fState.currentLocalDir, local);
   }
@@ -135,11 +135,13 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
     }
     const TDateTime now = Now();
     TDateTime localDate = 0;
-    if (!LocalEntryDate(target, localDate)) {
-      localDate = newer ? now - 365 : now;
+    const bool here = LocalEntryDate(target, localDate);
+    if (!here) {
+      localDate = now;
     }
     const TDateTime remoteDate = ListedDate(listing.fileDates[k], now);
-    const bool fetch = newer ? remoteDate > localDate : remoteDate < localDate;
+    // A file that is not here is always fetched by NEWER, however old the remote one is.
+    const bool fetch = newer ? !here || remoteDate > localDate : remoteDate < localDate;
     fSteps.Step([&] {
       if (fetch) {
         fFtp.Download(name, target);
@@ -153,7 +155,7 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
 void DatedTransfers::GetIfNew(const ScriptCommand& command) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   if (!local.empty()) {
     local = MakeLocalPath(fState.currentLocalDir, local);
   }
@@ -189,7 +191,7 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
 void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
   std::string mask;
   std::string second;
-  GetTwoArguments(command.argument, mask, second);
+  GetTwoFileNames(command.argument, mask, second);
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Sending NEWER " : ": Sending OLDER ") + mask + " to " +
                   second);
   const std::string folder = WithoutTrailingSlash(second);

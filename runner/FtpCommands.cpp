@@ -119,7 +119,7 @@ std::string FtpCommands::LocalArgument(const std::string& value) const {
 void FtpCommands::Get(const ScriptCommand& command, bool append) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   remote = Trim(remote);
   local = LocalArgument(local);
   if (HasRemoteMask(remote, fState.wildcardChar)) {
@@ -165,7 +165,7 @@ void FtpCommands::GetWildcardFiles(const std::string& mask, const std::string& f
 void FtpCommands::ResumeGet(const ScriptCommand& command) {
   std::string remote;
   std::string local;
-  GetTwoArguments(command.argument, remote, local);
+  GetTwoFileNames(command.argument, remote, local);
   remote = Trim(remote);
   local = LocalArgument(local);
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Retrieving " + remote + " to " + local);
@@ -177,7 +177,7 @@ void FtpCommands::ResumeGet(const ScriptCommand& command) {
 void FtpCommands::Send(const ScriptCommand& command, bool append) {
   std::string first;
   std::string remote;
-  GetTwoArguments(command.argument, first, remote);
+  GetTwoFileNames(command.argument, first, remote);
   const std::string local = MakeLocalPath(fState.currentLocalDir, first);
   if (local.find_first_of("*?") != std::string::npos) {
     SendWildcardFiles(local, remote, append);
@@ -230,7 +230,7 @@ void FtpCommands::SendWildcardFiles(const std::string& mask, const std::string& 
 void FtpCommands::ResumeSend(const ScriptCommand& command) {
   std::string first;
   std::string remote;
-  GetTwoArguments(command.argument, first, remote);
+  GetTwoFileNames(command.argument, first, remote);
   const std::string local = MakeLocalPath(fState.currentLocalDir, first);
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Sending " + local + " to " + remote);
   fState.success = true;

@@ -124,6 +124,11 @@ void FtpEvents::Status(const std::string& status) {
   }
 }
 
+void FtpEvents::ListingCopyFailed(const std::string& reason) {
+  fLog.AddLogLine("   ---> The listing copy could not be saved (" + LogMessage(reason) +
+                  "); listings are read all the same");
+}
+
 void FtpEvents::TransferTimedOut() {
   fServices.timer.Stop();
   fState.success = false;

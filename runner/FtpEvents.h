@@ -40,6 +40,8 @@ class FtpEvents {
   void Error(std::uint16_t errorNumber, const std::string& errorMessage);
   void Disconnected();
   void Status(const std::string& status);
+  // The FTP client could not write its file copy of a listing (told once).
+  void ListingCopyFailed(const std::string& reason);
   // The transfer time-out ran out: the success flag goes False and the running transfer is aborted (a
   // transfer that neither moves data nor ends would hold an unattended run for ever). Raises the time-out
   // message, which the application's exception handler takes.

@@ -83,6 +83,8 @@ constexpr std::array kKeywords = {
     ScriptKeyword{"FORCEUPPEROFF", kCmdForceUpperOff},
 };
 
+// The blank that ends a keyword ("LET ", "MESSAGE ") is matched by a tab as well: scripts written by hand
+// indent arguments with either.
 bool BeginsWithNoCase(const std::string& line, std::string_view keyword) {
   if (line.size() < keyword.size()) {
     return false;
@@ -91,6 +93,9 @@ bool BeginsWithNoCase(const std::string& line, std::string_view keyword) {
     char c = line[i];
     if (c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (c == '\t' && keyword[i] == ' ') {
+      continue;
     }
     if (c != keyword[i]) {
       return false;

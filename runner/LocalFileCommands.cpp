@@ -4,6 +4,7 @@
 
 #include "framework/controls/Timer.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/ScriptArguments.h"
 #include "runner/TransferNames.h"
@@ -172,9 +173,24 @@ std::string LocalFileCommands::LocalRenameFiles(const std::string& source, const
   return message;
 }
 
+// The command line of LOCAL-EXEC: completed like a local name, except that a program named without a
+// folder ("sh -c ...", "gzip x") that is not in the current local folder is left to the search on PATH.
+std::string LocalFileCommands::ProgramCommand(const std::string& value) const {
+  const std::string completed = Local(value);
+  const std::string bare = Trim(value);
+  if (completed == bare) {
+    return completed;  // it names a folder already
+  }
+  const std::vector<std::string> words = plat::SplitCommandLine(bare);
+  if (words.empty() || FileExists(Local(words.front()))) {
+    return completed;
+  }
+  return bare;
+}
+
 // LOCAL-EXEC and LOCAL-EXECANDWAIT; a program that cannot be started is a failure, not a success.
 void LocalFileCommands::Execute(const std::string& argument, bool wait) {
-  const std::string command = Local(FirstValue(argument));
+  const std::string command = ProgramCommand(FirstValue(argument));
   fState.programFinished = false;
   TProcess& launcher = fServices.launcher;
   launcher.SetCommand(command);

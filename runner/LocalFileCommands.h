@@ -45,6 +45,7 @@ class LocalFileCommands : public CommandFamily {
 
  private:
   std::string Local(const std::string& name) const;
+  std::string ProgramCommand(const std::string& value) const;
   void ChangeDir(const std::string& argument);
   void MakeDir(const std::string& argument);
   void Delete(const std::string& argument);

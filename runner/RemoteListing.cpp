@@ -1,5 +1,6 @@
 #include "runner/RemoteListing.h"
 
+#include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/TransferNames.h"
 
@@ -18,6 +19,24 @@ constexpr std::size_t kMaxUnreadLineLength = 300;
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
+}
+
+// Servers differ in how they name the files of a mask with a folder: some list "pub/r1.txt", others the
+// bare "r1.txt", which a transfer would look for in the current remote folder. A bare name that the mask's
+// last part matches is joined to the mask's folder; the names of a folder's own listing ("LIST pub/in")
+// do not match it and stay as they are.
+void JoinMaskFolder(const std::string& mask, std::vector<std::string>& names) {
+  const std::size_t split = mask.find_last_of("/\\");
+  if (split == std::string::npos) {
+    return;
+  }
+  const std::string folder = mask.substr(0, split + 1);
+  const std::string last = mask.substr(split + 1);
+  for (std::string& name : names) {
+    if (name.find_first_of("/\\") == std::string::npos && MatchesMask(name, last)) {
+      name.insert(0, folder);
+    }
+  }
 }
 
 }  // namespace
@@ -42,7 +61,10 @@ RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask) {
     log.AddLogLine("   ---> " + IntToStr(unread.Count() - kMaxUnreadLogLines) +
                    " more listing lines not read");
   }
-  return {Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()), Copy(ftp.DirNames())};
+  RemoteListing listing{Copy(ftp.FileNames()), Copy(ftp.FileSizes()), Copy(ftp.FileDates()),
+                        Copy(ftp.DirNames())};
+  JoinMaskFolder(mask, listing.fileNames);
+  return listing;
 }
 
 ListedFiles::ListedFiles(const RemoteListing& listing) {

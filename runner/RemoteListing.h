@@ -22,7 +22,8 @@ struct RemoteListing {
 // Lists a name or mask. A listing refused because nothing matches the name (ListingMatchedNothing) is an
 // empty listing; every other failure of the listing is raised, so that it stays a failure. Each line of
 // the listing that could not be read is logged (the first kMaxUnreadLogLines of them, then their count):
-// a file behind such a line is never transferred, and the log says why.
+// a file behind such a line is never transferred, and the log says why. Files listed without a folder for
+// a mask with one ("pub/*.txt") are named with it ("pub/r1.txt"), as servers that list paths name them.
 RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask);
 inline constexpr int kMaxUnreadLogLines = 20;
 

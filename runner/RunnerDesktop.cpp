@@ -4,13 +4,49 @@
 
 #include "framework/controls/Forms.h"
 #include "framework/stdctrls/Dialogs.h"
+#include "platform/core/EventLoop.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+// Counts the boxes open, nested ones included.
+class OpenBox {
+ public:
+  explicit OpenBox(int& count) : fCount(count) { ++fCount; }
+  ~OpenBox() { --fCount; }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+
+ private:
+  int& fCount;
+};
+
+}  // namespace
 
 void FormDesktop::ShowMessage(const std::string& text) {
+  OpenBox open(fOpenBoxes);
   ::ShowMessage(text);
 }
 
 bool FormDesktop::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  OpenBox open(fOpenBoxes);
   return ::InputQuery(caption, prompt, value);
+}
+
+// While a box runs its modal loop, every other top-level window is disabled: the visible windows that
+// are still enabled are the box (and what it opened). Each is sent WM_CLOSE through the queue, so that it
+// goes from inside its own loop.
+void FormDesktop::CloseBoxes() {
+  if (fOpenBoxes == 0) {
+    return;
+  }
+  const TCustomForm* mainForm = Application->MainForm();
+  const HWND mainWindow = mainForm != nullptr ? mainForm->WindowHandle() : nullptr;
+  for (HWND window : plat::GetTopLevelWindows()) {
+    if (window != mainWindow && plat::IsWindowVisible(window) && plat::IsWindowEnabled(window)) {
+      plat::MainLoop().PostMessage(window, WM_CLOSE, 0, 0);
+    }
+  }
 }
 
 void FormDesktop::Minimize() {

@@ -17,6 +17,9 @@ class RunnerDesktop {
   virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
   virtual void Minimize() {}
   virtual void Restore() {}
+  // Closes the boxes that are open as their close box would (a message box with OK, an input box with
+  // Cancel), so that a run cancelled by a signal does not wait for a person.
+  virtual void CloseBoxes() {}
 };
 
 // The framework's message and input dialogs (modal windows with a display; on the headless backend the
@@ -27,6 +30,10 @@ class FormDesktop : public RunnerDesktop {
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   void Minimize() override;
   void Restore() override;
+  void CloseBoxes() override;
+
+ private:
+  int fOpenBoxes = 0;
 };
 
 class HeadlessDesktop : public RunnerDesktop {

@@ -10,7 +10,7 @@ std::string QuotesForApostrophes(const std::string& text) {
 }
 
 // Takes the next value from the front of rest and leaves the remainder, trimmed, in rest.
-std::string TakeValue(std::string& rest) {
+std::string TakeValueAsWritten(std::string& rest) {
   std::string value;
   if (!rest.empty() && rest.front() == '"') {
     const std::size_t close = rest.find('"', 1);
@@ -22,7 +22,11 @@ std::string TakeValue(std::string& rest) {
     rest = blank == std::string::npos ? std::string() : rest.substr(blank);
   }
   rest = Trim(rest);
-  return QuotesForApostrophes(Trim(value));
+  return Trim(value);
+}
+
+std::string TakeValue(std::string& rest) {
+  return QuotesForApostrophes(TakeValueAsWritten(rest));
 }
 
 }  // namespace
@@ -50,6 +54,12 @@ void GetTwoArguments(const std::string& text, std::string& first, std::string& s
   std::string rest = Trim(text);
   first = TakeValue(rest);
   second = TakeValue(rest);
+}
+
+void GetTwoFileNames(const std::string& text, std::string& first, std::string& second) {
+  std::string rest = Trim(text);
+  first = TakeValueAsWritten(rest);
+  second = TakeValueAsWritten(rest);
 }
 
 std::string ActualFileName(const std::string& path) {

@@ -16,5 +16,10 @@ std::string GetOneArgument(const std::string& text);
 // blank. Values are trimmed and their apostrophes become double quotes; a missing value is empty.
 void GetTwoArguments(const std::string& text, std::string& first, std::string& second);
 
+// As GetTwoArguments, for the two names of a file transfer: apostrophes stay as they are. A file name
+// with an apostrophe ("John's report.txt") is common; one with a double quote is not, and no server or
+// file system of the other kind would take it.
+void GetTwoFileNames(const std::string& text, std::string& first, std::string& second);
+
 // When the file exists, its folder as given + its name as the file system lists it; otherwise path.
 std::string ActualFileName(const std::string& path);

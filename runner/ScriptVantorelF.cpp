@@ -214,6 +214,9 @@ void TScriptVantorel::Loaded() {
 
 void TScriptVantorel::MakeRooms() {
   fRooms = std::make_unique<Rooms>(*this);
+  FTP->OnListingCopyFailed = [this](TNetSock*, const std::string& reason) {
+    fRooms->ftpEvents.ListingCopyFailed(reason);
+  };
 }
 
 bool TScriptVantorel::Closing() const {
@@ -311,6 +314,8 @@ void TScriptVantorel::CancelBySignal(int signal) {
     std::fflush(stderr);
   }
   Button1Click(nullptr);
+  // A box waiting for a person is answered as its close box would answer it; the run then ends.
+  fDesktop.CloseBoxes();
 }
 
 void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error) {
@@ -462,7 +467,8 @@ void TScriptVantorel::LoadAndRun(TStringList& script) {
 void TScriptVantorel::HandleRunError(const std::string& message) {
   fRunFailed = true;
   Holdup->SetEnabled(true);
-  AddLogLine("Error: " + message);
+  // A reply's own line end would leave an empty line after it.
+  AddLogLine("Error: " + LogMessage(message));
   fState.disconnecting = true;
   if (FTP->IsConnected()) {
     try {

@@ -58,11 +58,12 @@ void ScriptWalk::IndexLabels() {
   }
 }
 
-// A line beginning with "ALLPARAMS " runs its rest once per script parameter, with "%%ALLPAR%%" standing
-// for the parameter and "%%NAMEPAR%%" for its file name.
+// A line beginning with "ALLPARAMS " (or a tab for the blank) runs its rest once per script parameter,
+// with "%%ALLPAR%%" standing for the parameter and "%%NAMEPAR%%" for its file name.
 void ScriptWalk::RunLine(const std::string& rawLine) {
   const std::string line = Trim(rawLine);
-  if (UpperCase(line.substr(0, 10)) != "ALLPARAMS ") {
+  const std::string head = UpperCase(line.substr(0, 10));
+  if (head != "ALLPARAMS " && head != "ALLPARAMS\t") {
     RunRewrittenLine(fRewriter.RewriteLine(line));
     return;
   }
@@ -128,7 +129,7 @@ int ScriptWalk::SkipToEndIf(int index) const {
   int depth = 0;
   for (std::size_t i = static_cast<std::size_t>(index) + 1; i < fLines.size(); ++i) {
     const std::string line = UpperCase(Trim(fLines[i]));
-    if (BeginsWith(line, "IF ")) {
+    if (BeginsWith(line, "IF ") || BeginsWith(line, "IF\t")) {
       ++depth;
     } else if (BeginsWith(line, "ENDIF")) {
       if (depth == 0) {

@@ -96,12 +96,9 @@ bool TransferSteps::Transfer(const std::function<void()>& operation) {
     return true;
   } catch (const EAbortError&) {
     return false;
-  } catch (const FTPException& failure) {
-    if (failure.ReplyCode() == 0) {
-      fLog.AddLogLine("   ---> Fail message: " + LogMessage(failure.Message()));
-    }
-    return false;
   } catch (const Exception& failure) {
+    // Why it failed, the server's refusal included ("553 Could not create file."): the line of the
+    // failure event names only the kind of operation.
     fLog.AddLogLine("   ---> Fail message: " + LogMessage(failure.Message()));
     return false;
   }

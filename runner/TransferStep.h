@@ -66,10 +66,10 @@ class TransferSteps {
   // false when there is nothing to transfer (no file listed) or the listing or the type failed (the
   // success flag cleared).
   bool ListForTransfers(const std::string& mask, RemoteListing& listing);
-  // Runs one transfer of the FTP client: false when it failed. A failure that brings no refusal of the
-  // server (the local file, the data or control connection, a reply that never came or had no code)
-  // leaves its reason in the log as "   ---> Fail message: " and the text; a refusal is logged by the
-  // failure event, and a cancel or time-out by whoever aborted.
+  // Runs one transfer of the FTP client: false when it failed. Every failure (the server's refusal, the
+  // local file, the data or control connection, a reply that never came or had no code) leaves its reason
+  // in the log as "   ---> Fail message: " and the text, after the failure event's line; a cancel or
+  // time-out is logged by whoever aborted.
   bool Transfer(const std::function<void()>& operation);
   // The timer scope of one transfer with the run's transfer time-out.
   TransferTimer& Timer() { return fTimer; }

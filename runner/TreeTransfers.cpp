@@ -130,7 +130,7 @@ void TreeTransfers::CheckCancel() {
 void TreeTransfers::SendTreeCommand(const ScriptCommand& command) {
   std::string source;
   std::string destination;
-  GetTwoArguments(command.argument, source, destination);
+  GetTwoFileNames(command.argument, source, destination);
   const std::string folder =
       LocalFolderOrCurrent(fState.currentLocalDir, ExcludeTrailingPathDelimiter(ExtractFilePath(source)));
   StartWalk();
@@ -210,7 +210,7 @@ bool TreeTransfers::SendTreeFolders(const std::string& mask, const std::string& 
 void TreeTransfers::GetTreeCommand(const ScriptCommand& command) {
   std::string source;
   std::string destination;
-  GetTwoArguments(command.argument, source, destination);
+  GetTwoFileNames(command.argument, source, destination);
   const std::size_t slash = source.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : source.substr(0, slash);
   std::string mask = slash == std::string::npos ? source : source.substr(slash + 1);
@@ -247,7 +247,9 @@ bool TreeTransfers::GetTree(const std::string& mask, const std::string& remoteFo
   }
   bool ok = TransferSteps::Try([&] { fFtp.ChangeDir(remoteFolder); });
   if (ok) {
-    const TreePlace place{r0 + "/" + remoteFolder, l0 + "/" + localFolder};
+    // The local folder as the files land in it: a folder given whole stands as it is.
+    const bool absolute = !localFolder.empty() && localFolder.front() == '/';
+    const TreePlace place{r0 + "/" + remoteFolder, absolute ? localFolder : l0 + "/" + localFolder};
     ok = TransferSteps::Try([&] { GetTreeFiles(mask, place); }) && GetTreeFolders(mask, depth, place);
   } else {
     fLog.AddLogLine(FolderFailedLine(remoteFolder));

@@ -1,7 +1,7 @@
 // The runner: `ostwick SCRIPT [PARAMS...]` runs the script once in its window, logs every step, saves the
 // log beside the script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ",
 // its history could not be saved or Cancel ended it; a run ended by SIGINT or SIGTERM ends with 128 + the
-// signal and "cancelled" on standard error.
+// signal and "cancelled" on standard error. Without a script it prints its usage and ends with status 1.
 // Without a display (the headless backend) the window is not seen: its log lines also go to standard
 // output, and the program ends as soon as the history is saved.
 #include <csignal>
@@ -40,6 +40,11 @@ void WriteLogLine(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a script there is nothing to run and no place for a history beside it.
+  if (argc < 2 || argv[1][0] == '\0') {
+    std::fputs("Usage: ostwick SCRIPT [PARAMETERS...]\n", stderr);
+    return 1;
+  }
   SetCommandLine(argc, argv);
   // A reader of standard output that went away must not end the run before its log is saved.
   std::signal(SIGPIPE, SIG_IGN);

@@ -24,12 +24,16 @@ char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Whether `text` begins with `prefix` (upper case), comparing the text's letters as capitals.
+// Whether `text` begins with `prefix` (upper case), comparing the text's letters as capitals. A tab
+// stands for a blank of the prefix, as the runner takes it.
 bool StartsWithUpper(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) {
     return false;
   }
   for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] == '\t' && prefix[i] == ' ') {
+      continue;
+    }
     if (UpperAscii(text[i]) != prefix[i]) {
       return false;
     }

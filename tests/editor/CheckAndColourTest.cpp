@@ -35,6 +35,8 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
       {{"NODIALOGS"}, true, 0, ""},
       {{"SHOWDIALOGS"}, true, 0, ""},
       {{"  get \"a\" \"b\"", "\tif x", "  let a=1", "gettree a", "dial", "local-cd"}, false, 0, ""},
+      // A tab after a keyword stands for its blank, as the runner takes it.
+      {{"LET\tx = 1", "MESSAGE\t\"hi\"", "get\ta b", "RESUME-GET\ta b", "ALLPARAMS\tSEND a"}, false, 0, ""},
       {{"DialEntry=\"Office\""}, false, 0, ""},
       {{"  dialentry = \"x\""}, false, 0, ""},  // no "DIALENTRY=": it passes as "DIAL"
       {{"DialEntry=\"office\""}, true, 0, notFound},
@@ -117,6 +119,8 @@ TEST_F(CheckAndColourTest, ColouringPaintsKeywordsCommentsAndLabels) {
       {"  ; x", "R5"},
       {"TRANSTIMEOUT=5", "K14"},
       {"DIALLOGINUSER=\"u\"", "B*13 K4"},
+      {"GET\ta b", "B*3 K4"},
+      {"ALLPARAMS\tGET a b", "B*9 K8"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "tests/support/TempDir.h"
@@ -214,8 +215,10 @@ TEST_F(ProcessTest, SeveralLaunchesRunAtTheSameTime) {
   EXPECT_EQ(process->Running(), 2);
   PumpUntilReported(2);
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].exitCode, 6);
-  EXPECT_EQ(reports[1].exitCode, 4);
+  // The gate is what shows that both ran at once (one after the other, the first would never end). Which
+  // report comes first is up to the scheduler: the second's gate lets the first end as the second exits.
+  std::multiset<int> codes{reports[0].exitCode, reports[1].exitCode};
+  EXPECT_EQ(codes, (std::multiset<int>{4, 6}));
   EXPECT_EQ(process->Running(), 0);
 }
 

@@ -16,108 +16,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/runner/ProgramProcess.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace runnertest;
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-  std::string errors;  // standard error
-};
-
-// The environment of this process with VANTOREL_DISPLAY=headless and the extra entries ("NAME=value").
-std::vector<std::string> HeadlessEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> entries;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("VANTOREL_DISPLAY=", 0) != 0 && entry.rfind("VANTOREL_SNAPSHOT_DIR=", 0) != 0) {
-      entries.push_back(entry);
-    }
-  }
-  entries.push_back("VANTOREL_DISPLAY=headless");
-  entries.insert(entries.end(), extra.begin(), extra.end());
-  return entries;
-}
-
-// Runs `program` with the arguments in `folder` on the headless backend; onLine sees each line of standard
-// output as it arrives and may signal the child (given its pid).
-ProgramRun RunProgramAt(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::string& folder,
-                        const std::function<void(const std::string&, pid_t)>& onLine = {},
-                        const std::vector<std::string>& extraEnvironment = {}) {
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) {
-    cargv.push_back(a.data());
-  }
-  cargv.push_back(nullptr);
-  std::vector<std::string> environment = HeadlessEnvironment(extraEnvironment);
-  std::vector<char*> cenv;
-  for (std::string& e : environment) {
-    cenv.push_back(e.data());
-  }
-  cenv.push_back(nullptr);
-
-  int pipeFds[2];
-  EXPECT_EQ(pipe(pipeFds), 0);
-  testsupport::TempDir errorFolder;
-  const std::string errorFile = errorFolder.File("stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, cargv.data(), cenv.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(pipeFds[1]);
-
-  ProgramRun run;
-  std::string pending;
-  char buffer[4096];
-  ssize_t got = 0;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-    run.output.append(buffer, static_cast<std::size_t>(got));
-    pending.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      if (onLine) {
-        onLine(pending.substr(0, end), pid);
-      }
-      pending.erase(0, end + 1);
-    }
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.errors = testsupport::ReadFile(errorFile);
-  return run;
-}
-
-// Runs the built ostwick (see RunProgramAt).
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                      const std::function<void(const std::string&, pid_t)>& onLine = {},
-                      const std::vector<std::string>& extraEnvironment = {}) {
-  return RunProgramAt(testsupport::BinaryDir() + "/bin/ostwick", arguments, folder, onLine, extraEnvironment);
-}
 
 // An 8-bit RGB picture as the headless backend writes it (rows without filter), as 0xRRGGBB values.
 struct Picture {
@@ -205,12 +111,19 @@ TEST(ProgramTest, ErrorEndsWithStatusOne) {
   EXPECT_NE(testsupport::ReadFile(dir.File("bad.History.txt")).find("Error: "), std::string::npos);
 }
 
-TEST(ProgramTest, WithoutArgumentTheHistoryGoesToTheCurrentFolder) {
-  testsupport::TempDir dir;
-  const ProgramRun run = RunProgram({}, dir.Path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("Error: Cannot open file \"\""), std::string::npos);
-  EXPECT_EQ(testsupport::ReadFile(dir.File(".History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+// Without a script (no argument, or an empty one) the program says how it is used, ends with status 1 and
+// writes nothing, neither a history nor any other file.
+TEST(ProgramTest, WithoutAScriptUsageIsPrintedAndNothingIsWritten) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+    SCOPED_TRACE(arguments.size());
+    testsupport::TempDir dir;
+    const ProgramRun run = RunProgram(arguments, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "Usage: ostwick SCRIPT [PARAMETERS...]\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  }
 }
 
 // A signal during a loop or a stalled download acts as Cancel: the next line is not run, the history ends

@@ -25,6 +25,8 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   listing-here     LIST of a folder that holds a file ".listing" sends the bytes of that file as they are
                    (the folder listed, or the folder of a mask); the files it names are served as usual
   mask-list        LIST with "*" or "?" in the name filters the folder (the default too)
+  list-paths       LIST with "*" or "?" in the name lists each name with the mask's folder ("pub/a.txt"),
+                   as some servers do (the default lists bare names)
   list-fail=NNN    LIST answered with NNN instead of sending the listing (450 and 550 say "no such file",
                    425 and 426 that no data connection was made)
   list-final=NNN   the final reply of LIST, after all of its data, is NNN (426 or 451)
@@ -100,6 +102,7 @@ class FaultyHandler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         self.log_line(line)
+        self.written_arg = arg or ""
         super().pre_process_command(line, cmd, arg)
 
     def handle(self):
@@ -256,9 +259,14 @@ class FaultyHandler(FTPHandler):
         folder, name = os.path.split(path)
         if any(c in name for c in "*?[") and self.fs.isdir(folder):
             names = sorted(fnmatch.filter(self.fs.listdir(folder), name))
-            lines = b"".join(line.encode("utf-8", "surrogateescape")
-                             if isinstance(line, str) else line
-                             for line in self.fs.format_list(folder, names))
+            lines = [line.encode("utf-8", "surrogateescape") if isinstance(line, str) else line
+                     for line in self.fs.format_list(folder, names)]
+            shown = os.path.dirname(self.written_arg)
+            if "list-paths" in self.faults and shown:
+                lines = [line[:line.rindex(n.encode("utf-8", "surrogateescape"))] +
+                         (shown + "/" + n).encode("utf-8", "surrogateescape") + b"\r\n"
+                         for line, n in zip(lines, names)]
+            lines = b"".join(lines)
             self.push_dtp_data(lines, cmd="LIST")
             return path
         return super().ftp_LIST(path)

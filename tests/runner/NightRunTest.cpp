@@ -1,0 +1,408 @@
+// The `ostwick` program as unattended runs meet it, run as a child process against vsftpd and the
+// scriptable server: a settings folder that cannot be made, servers that name listed files differently,
+// names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download onto a
+// longer file, and signals while a box waits in a real window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "tests/fills/XScreen.h"
+#include "tests/runner/ProgramProcess.h"
+#include "tests/runner/RunnerHarness.h"
+#include "tests/support/FtpServers.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
+
+namespace {
+
+using namespace runnertest;
+namespace fs = std::filesystem;
+
+constexpr long kDay = 24 * 3600;
+
+void SetAge(const std::string& path, long secondsAgo) {
+  const long when = static_cast<long>(std::time(nullptr)) - secondsAgo;
+  const timeval times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
+}
+
+// The lines of the log that begin with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : SplitLines(log)) {
+    if (line.rfind(prefix, 0) == 0) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+// Either server, with the folder the script reaches as "pub" and files put there readable by it.
+class Server {
+ public:
+  enum Kind { kVsftpd, kListsPaths };
+
+  explicit Server(Kind kind) : fKind(kind) {
+    if (kind == kVsftpd) {
+      fVsftpd = std::make_unique<testsupport::VsftpdServer>();
+    } else {
+      // Lists the files of a mask with the mask's folder, as pure-ftpd does (it cannot be installed beside
+      // vsftpd, which Debian's packages forbid).
+      testsupport::FtpTestServer::Options options;
+      options.faults = {"list-paths"};
+      options.anonymous = true;
+      fScriptable = std::make_unique<testsupport::FtpTestServer>(options);
+      fs::create_directories(Pub());
+    }
+  }
+
+  bool Started() const { return fVsftpd ? fVsftpd->Started() : fScriptable->Started(); }
+  std::string Error() const { return fVsftpd ? fVsftpd->Error() : fScriptable->Error(); }
+  int Port() const { return fVsftpd ? fVsftpd->Port() : fScriptable->Port(); }
+  // The served folder that scripts name "pub".
+  std::string Pub() const { return fVsftpd ? fVsftpd->Pub() : fScriptable->Root() + "/pub"; }
+  const char* Name() const { return fKind == kVsftpd ? "vsftpd" : "paths"; }
+
+  // Writes a file below "pub", readable and writable by the server's user.
+  std::string Put(const std::string& name, const std::string& bytes) const {
+    const fs::path path = fs::path(Pub()) / name;
+    fs::create_directories(path.parent_path());
+    for (fs::path folder = path.parent_path(); folder != fs::path(Pub()); folder = folder.parent_path()) {
+      chmod(folder.c_str(), 0777);
+    }
+    testsupport::WriteBytes(path.string(), bytes);
+    chmod(path.c_str(), 0666);
+    return path.string();
+  }
+
+  // The login lines of a script.
+  std::string Login() const {
+    return "HOST=127.0.0.1\r\nPORT=" + std::to_string(Port()) +
+           "\r\nUSER=anonymous\r\nPASSWORD=guest\r\nCONNECT\r\n";
+  }
+
+ private:
+  Kind fKind;
+  std::unique_ptr<testsupport::VsftpdServer> fVsftpd;
+  std::unique_ptr<testsupport::FtpTestServer> fScriptable;
+};
+
+std::string Script(const std::vector<std::string>& lines) {
+  return Join(lines, "\r\n") + "\r\n";
+}
+
+// A service account whose settings folder cannot be made: HOME and the XDG folders lie below a regular
+// file, so that no folder can be made there. Tests run as root here, and root may write into any folder
+// whatever its mode; a path through a file fails for every user alike (ENOTDIR).
+std::vector<std::string> UnwritableHome(const testsupport::TempDir& dir) {
+  const std::string file = dir.Write("not-a-folder", "a file where a folder would be");
+  return {"HOME=" + file + "/home", "XDG_CONFIG_HOME=" + file + "/config", "XDG_DATA_HOME=" + file + "/data",
+          "XDG_CACHE_HOME=" + file + "/cache"};
+}
+
+// With its settings folder out of reach the runner says once that it keeps no copy of the listings, and
+// every listing still serves: a wildcard GET, a GETTREE and REMOTE-EXISTS( fetch every file. The tree's
+// log names the local files where they went.
+TEST(NightRunTest, ASettingsFolderThatCannotBeMadeLosesNoListing) {
+  Server server(Server::kVsftpd);
+  ASSERT_TRUE(server.Started()) << server.Error();
+  server.Put("a.txt", "alpha\n");
+  server.Put("b.txt", "bravo\n");
+  server.Put("tree/x.txt", "x-ray\n");
+  server.Put("tree/s1/y.txt", "yankee\n");
+  testsupport::TempDir dir;
+  testsupport::TempDir account;
+  fs::create_directories(dir.File("In"));
+  dir.Write("night.ftp",
+            server.Login() + Script({"GET pub/*.txt In", "GETTREE /pub/tree/*.* " + dir.File("Tree"),
+                                     "REMOTE-EXISTS(pub/a.txt)", "GET pub/b.txt after.txt"}));
+  const ProgramRun run = RunProgram({dir.File("night.ftp")}, dir.Path(), {}, UnwritableHome(account));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("In/a.txt")), "alpha\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("In/b.txt")), "bravo\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Tree/x.txt")), "x-ray\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Tree/s1/y.txt")), "yankee\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("after.txt")), "bravo\n");
+  const std::vector<std::string> told =
+      LinesStartingWith(run.output, "   ---> The listing copy could not be saved (");
+  ASSERT_EQ(told.size(), 1u) << run.output;
+  EXPECT_NE(told[0].find("Remote.dir"), std::string::npos) << told[0];
+  // The tree's files are logged where they landed.
+  const std::vector<std::string> downloads = LinesStartingWith(run.output, "   ---> ");
+  int treeLines = 0;
+  for (const std::string& line : downloads) {
+    if (line.find(": Downloading ") != std::string::npos) {
+      ++treeLines;
+      const std::string local = line.substr(line.find("  ", 8) + 2);
+      EXPECT_TRUE(local == dir.File("Tree/x.txt") || local == dir.File("Tree/s1/y.txt")) << line;
+    }
+  }
+  EXPECT_EQ(treeLines, 2) << run.output;
+}
+
+// A mask with a folder reaches the same files whether the server lists bare names or names with the
+// folder: GET, APPEND-GET, the conditional downloads and REMOTE-DELETE. GETIFNEWER fetches a missing local
+// file however old the remote one is, and compares a present one by its date.
+TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFilesAreFetched) {
+  for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
+    Server server(kind);
+    SCOPED_TRACE(server.Name());
+    ASSERT_TRUE(server.Started()) << server.Error();
+    server.Put("r1.txt", "one\n");
+    server.Put("r2.txt", "two\n");
+    SetAge(server.Put("old.csv", "old\n"), 1000 * kDay);
+    SetAge(server.Put("new.csv", "new\n"), kDay);
+    SetAge(server.Put("kept.csv", "remote kept\n"), 3 * kDay);
+    testsupport::TempDir dir;
+    fs::create_directories(dir.File("Dl"));
+    testsupport::WriteBytes(dir.File("Newer/kept.csv"), "local kept\n");
+    SetAge(dir.File("Newer/kept.csv"), kDay);
+    testsupport::WriteBytes(dir.File("Append/r1.txt"), "head\n");
+    dir.Write("mask.ftp", server.Login() + Script({
+                                               "GET pub/*.txt Dl",
+                                               "APPEND-GET pub/r1.txt Append/r1.txt",
+                                               "GETIFNEW pub/*.txt New",
+                                               "GETIFNEWER pub/*.csv Newer",
+                                               "IF success = False",
+                                               "CHARVARIABLE flag_cleared",
+                                               "ENDIF",
+                                               "REMOTE-CD pub",
+                                               "REMOTE-DELETE trash/*.tmp",
+                                           }));
+    fs::create_directories(dir.File("New"));
+    server.Put("trash/x.tmp", "rubbish\n");
+    server.Put("x.tmp", "a file of the same name one folder up\n");
+    const ProgramRun run = RunProgram({dir.File("mask.ftp")}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* folder : {"Dl", "New"}) {
+      EXPECT_EQ(testsupport::ReadFile(dir.File(std::string(folder) + "/r1.txt")), "one\n") << folder;
+      EXPECT_EQ(testsupport::ReadFile(dir.File(std::string(folder) + "/r2.txt")), "two\n") << folder;
+    }
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Append/r1.txt")), "head\none\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Newer/old.csv")), "old\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Newer/new.csv")), "new\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Newer/kept.csv")), "local kept\n");
+    EXPECT_EQ(run.output.find("flag_cleared"), std::string::npos) << run.output;
+    // The delete reaches the listed file, never one of the same name in the current folder.
+    EXPECT_FALSE(fs::exists(server.Pub() + "/trash/x.tmp"));
+    EXPECT_TRUE(fs::exists(server.Pub() + "/x.tmp"));
+  }
+}
+
+// A resumed download onto a local file longer than the remote one is another file: the step fails with
+// its reason and the flag cleared, and the local file keeps its bytes and its date.
+TEST(NightRunTest, AResumedDownloadOntoALongerLocalFileFailsAndLeavesIt) {
+  Server server(Server::kVsftpd);
+  ASSERT_TRUE(server.Started()) << server.Error();
+  server.Put("short.bin", "short\n");
+  testsupport::TempDir dir;
+  const std::string local = dir.Write("long.bin", "a local file much longer than the remote one\n");
+  SetAge(local, kDay);
+  const auto before = fs::last_write_time(local);
+  dir.Write("resume.ftp", server.Login() + Script({"RESUME-GET pub/short.bin long.bin", "IF success = False",
+                                                   "CHARVARIABLE flag_cleared", "ENDIF"}));
+  const ProgramRun run = RunProgram({dir.File("resume.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(" CHARVARIABLE flag_cleared"), std::string::npos) << run.output;
+  EXPECT_NE(
+      run.output.find("   ---> Fail message: Local file of 45 bytes is longer than the remote file of 6 "
+                      "bytes\n"),
+      std::string::npos)
+      << run.output;
+  EXPECT_EQ(testsupport::ReadFile(local), "a local file much longer than the remote one\n");
+  EXPECT_EQ(fs::last_write_time(local), before);
+}
+
+// Names with an apostrophe, written plain and in double quotes, go up and come back on either server; a
+// SEND that the server refuses or of a file that is not there clears the flag and says why.
+TEST(NightRunTest, NamesWithAnApostropheTransfer) {
+  for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
+    Server server(kind);
+    SCOPED_TRACE(server.Name());
+    ASSERT_TRUE(server.Started()) << server.Error();
+    testsupport::TempDir dir;
+    dir.Write("it's.txt", "plain\n");
+    dir.Write("John's report.txt", "quoted\n");
+    dir.Write("apostrophe.ftp", server.Login() + Script({
+                                                     "REMOTE-CD pub",
+                                                     "SEND it's.txt",
+                                                     "SEND \"John's report.txt\" \"John's report.txt\"",
+                                                     "GET it's.txt back's.txt",
+                                                     "GET \"John's report.txt\" \"Back/John's.txt\"",
+                                                     "SEND it's.txt \"no folder/it's.txt\"",
+                                                     "SEND \"nobody's.txt\"",
+                                                     "IF success = False",
+                                                     "CHARVARIABLE flag_cleared",
+                                                     "ENDIF",
+                                                 }));
+    fs::create_directories(dir.File("Back"));
+    const ProgramRun run = RunProgram({dir.File("apostrophe.ftp")}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(testsupport::ReadFile(server.Pub() + "/it's.txt"), "plain\n");
+    EXPECT_EQ(testsupport::ReadFile(server.Pub() + "/John's report.txt"), "quoted\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("back's.txt")), "plain\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Back/John's.txt")), "quoted\n");
+    EXPECT_NE(run.output.find("   ---> Fail message: Cannot open file \"" + dir.File("nobody's.txt") + "\""),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(" CHARVARIABLE flag_cleared"), std::string::npos) << run.output;
+    // A refusal of the server is logged with the server's reason.
+    EXPECT_NE(run.output.find("   ---> Failed to upload item.\n   ---> Fail message: 55"), std::string::npos)
+        << run.output;
+  }
+}
+
+// LOCAL-EXEC and LOCAL-EXECANDWAIT find a program named without a folder on PATH unless it lies in the
+// current local folder, where it is taken from as before.
+TEST(NightRunTest, ProgramsWithoutAFolderAreFoundOnPath) {
+  testsupport::TempDir dir;
+  dir.Write("data.txt", "squeeze me\n");
+  dir.Write("here.sh", "#!/bin/sh\necho here > here.out\n");
+  chmod(dir.File("here.sh").c_str(), 0755);
+  dir.Write("exec.ftp", Script({
+                            "LOCAL-EXECANDWAIT \"sh -c 'echo ran > sh.out'\"",
+                            "LOCAL-EXECANDWAIT \"gzip data.txt\"",
+                            "LOCAL-EXECANDWAIT here.sh",
+                            "LOCAL-EXEC \"true\"",
+                        }));
+  const ProgramRun run = RunProgram({dir.File("exec.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("could not Execute"), std::string::npos) << run.output;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("sh.out")), "ran\n");
+  EXPECT_TRUE(fs::exists(dir.File("data.txt.gz")));
+  EXPECT_FALSE(fs::exists(dir.File("data.txt")));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("here.out")), "here\n");
+  EXPECT_NE(run.output.find("   ---> Local Executed: " + dir.File("here.sh") + "\n"), std::string::npos);
+  EXPECT_NE(run.output.find("   ---> Local Executed: sh -c \"echo ran > sh.out\"\n"), std::string::npos);
+  EXPECT_NE(run.output.find("   ---> Local Executed: true\n"), std::string::npos);
+}
+
+// A tab after a keyword counts as its blank: the commands run, and an IF so written nests inside a false
+// IF.
+TEST(NightRunTest, AKeywordFollowedByATabRuns) {
+  testsupport::TempDir dir;
+  dir.Write("tabs.ftp", Script({
+                            "LET\tx = 2",
+                            "MESSAGE\t\"tabbed message\"",
+                            "CHARVARIABLE\tseen %%x%%",
+                            "IF %%x%% = 1",
+                            "IF\t%%x%% = 2",
+                            "CHARVARIABLE inner",
+                            "ENDIF",
+                            "CHARVARIABLE skipped",
+                            "ENDIF",
+                            "CHARVARIABLE after",
+                        }));
+  const ProgramRun run = RunProgram({dir.File("tabs.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(" LET\tx = 2\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" CHARVARIABLE\tseen 2\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.errors.find("tabbed message"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.output.find("skipped"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" CHARVARIABLE after\n"), std::string::npos) << run.output;
+}
+
+// A run that ends with a server's reply as its error logs that reply as one line: the end follows after
+// one empty line, as after any other error.
+TEST(NightRunTest, AnErrorReplyIsOneLineOfTheHistory) {
+  testsupport::FtpTestServer server({{"list-fail=425"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  testsupport::TempDir dir;
+  dir.Write("reply.ftp", "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                             "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\nREMOTE-EXISTS(a.txt)\r\n");
+  const ProgramRun run = RunProgram({dir.File("reply.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> log = SplitLines(run.output);
+  const auto error = std::find(log.begin(), log.end(), "Error: 425 Can't open data connection.");
+  ASSERT_NE(error, log.end()) << run.output;
+  ASSERT_NE(error + 1, log.end());
+  EXPECT_EQ(error[1], "   ---> FTP connection closed!");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("reply.History.txt")), ReplaceAll(run.output, "\n", "\r\n"));
+}
+
+// Runs a program (named with its folder) and returns its exit status (-1 when it could not run); its output
+// is read and dropped.
+int RunCommand(const std::vector<std::string>& argv) {
+  int out = -1;
+  const pid_t pid = testsupport::SpawnProgram(argv, &out);
+  if (pid <= 0) {
+    return -1;
+  }
+  char buffer[256];
+  while (read(out, buffer, sizeof buffer) > 0) {
+  }
+  close(out);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a real window (SDL on Xvfb) a signal closes the box that waits for a person as Cancel would: the run
+// ends, the history is saved with the end line, and the status tells the signal.
+TEST(NightRunTest, ASignalClosesAWaitingBoxAndEndsTheRunWithItsHistory) {
+  fillstest::VirtualScreen screen(1024, 768);
+  ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
+  struct Case {
+    std::string name;
+    std::string line;
+    std::string title;  // of the box's window
+    int signal;
+    int status;
+  };
+  const Case cases[] = {
+      {"message", "MESSAGE \"Waiting for a person\"", "FTP Scripts vantorel...", SIGTERM, 143},
+      {"input", "INPUT answer \"Your answer?\"", "Please provide...", SIGINT, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    testsupport::TempHome home;
+    dir.Write(c.name + ".ftp", Script({"CHARVARIABLE before", c.line, "CHARVARIABLE never"}));
+    std::vector<std::string> environment = HeadlessEnvironment({"DISPLAY=" + screen.Name()});
+    std::erase(environment, std::string("VANTOREL_DISPLAY=headless"));
+    std::thread signaller;
+    bool boxSeen = false;
+    std::promise<void> ended;
+    std::future<void> endedSeen = ended.get_future();
+    const ProgramRun run =
+        RunProgramWith(testsupport::BinaryDir() + "/bin/ostwick", {dir.File(c.name + ".ftp")}, dir.Path(),
+                       environment, {}, [&](pid_t pid) {
+                         signaller = std::thread([&, pid] {
+                           // xdotool looks until the box's window is shown; timeout bounds the look on a
+                           // loaded machine.
+                           boxSeen = RunCommand({"/usr/bin/env", "DISPLAY=" + screen.Name(), "timeout", "60",
+                                                 "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                                 "^" + ReplaceAll(c.title, ".", "\\.") + "$"}) == 0;
+                           kill(pid, boxSeen ? c.signal : SIGKILL);
+                           // A process that the signal does not end is ended, so that the test fails instead
+                           // of hanging.
+                           if (endedSeen.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+                             kill(pid, SIGKILL);
+                           }
+                         });
+                       });
+    ended.set_value();
+    signaller.join();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, "cancelled\n");
+    const std::vector<std::string> log =
+        MaskLog(SplitLines(testsupport::ReadFile(dir.File(c.name + ".History.txt"))));
+    EXPECT_EQ(log, (std::vector<std::string>{"**** <date time>: Start script " + c.name + ".ftp ****", "",
+                                             " CHARVARIABLE before", " " + c.line, "",
+                                             "**** <date time>: End script " + c.name + ".ftp ****", ""}));
+  }
+}
+
+}  // namespace
