@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -111,27 +113,30 @@ ssize_t TFileCopy::Job::ReadBlock() {
 
 bool TFileCopy::Job::CopyBlocks() {
   fBuffer.resize(kBlockSize);
-  // Each block read, the empty last one too, advances both progresses by one step; an empty source has
-  // no steps and only reports its end.
-  const bool steps = fSourceStat.st_size > 0;
-  const double step = steps ? 100.0 / (static_cast<double>(fSourceStat.st_size) / kBlockSize) : 0;
-  double readProgress = 0;
-  double writeProgress = 0;
+  // Each block read, the empty last one too, reports both progresses: the share of the source's bytes
+  // read and written so far, in whole percent. A source shorter than a block, or one that grew since it
+  // was measured, never shows more than 100; an empty source has no blocks and only reports its end.
+  const std::int64_t size = fSourceStat.st_size;
+  const auto percent = [size](std::int64_t bytes) {
+    return static_cast<int>(std::min<std::int64_t>(100, bytes * 100 / size));
+  };
+  std::int64_t read = 0;
+  std::int64_t written = 0;
   for (;;) {
     ssize_t n = ReadBlock();
     if (n < 0) {
       return Fail("Error reading \r" + fSource + "\r" + "Copy failed.");
     }
-    readProgress += step;
-    if (steps) {
-      fCopier.Progress(static_cast<int>(readProgress), static_cast<int>(writeProgress));
+    read += n;
+    if (size > 0) {
+      fCopier.Progress(percent(read), percent(written));
     }
     if (plat::WriteAll(fOut, fBuffer.data(), static_cast<std::size_t>(n)) != 0) {
       return Fail("Error writing \r" + fTarget + "\r" + "Copy failed.");
     }
-    writeProgress += step;
-    if (steps) {
-      fCopier.Progress(static_cast<int>(readProgress), static_cast<int>(writeProgress));
+    written += n;
+    if (size > 0) {
+      fCopier.Progress(percent(read), percent(written));
     }
     if (n == 0) {
       return true;

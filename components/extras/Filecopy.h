@@ -8,8 +8,9 @@
 // fewer bytes than were read is a write error.
 //
 // Progress: message kFileCopyProgress sent to the owner form's window with the read progress in wParam
-// and the write progress in lParam, whole percentages; 100 and 100 end a successful copy (the only
-// message for an empty source).
+// and the write progress in lParam, whole percentages of the source's size (never above 100), after each
+// read and each write of a block; 100 and 100 end a successful copy (the only message for an empty
+// source).
 #pragma once
 
 #include <string>

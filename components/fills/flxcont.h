@@ -360,7 +360,8 @@ class TFlxContainer : public TFlxBaseContainer {
   TFlxStringList* fStringList;
 };
 
-// The program's global container; null before CreateFlxContainer and after FreeFlxContainer.
+// The program's global container, made on first use (CreateFlxContainer, or form data that names one of
+// its lists); null before that and after FreeFlxContainer.
 extern TFlxContainer* FlxContainer;
 TFlxContainer* CreateFlxContainer();
 void FreeFlxContainer();

@@ -74,15 +74,13 @@ bool WriteGlobalListRef(TWriter& writer, const TFlxCustomContainer* list) {
   return true;
 }
 
+// Form data that names a global list makes the global container when the program has none yet.
 TFlxCustomContainer* GlobalListOfMarker(const std::string& marker) {
-  if (FlxContainer == nullptr) {
-    return nullptr;
-  }
   if (marker == ListFileSignature(kFlxBitmapListType).substr(1)) {
-    return FlxContainer->BitmapList();
+    return CreateFlxContainer()->BitmapList();
   }
   if (marker == ListFileSignature(kFlxImageListType).substr(1)) {
-    return FlxContainer->ImageList();
+    return CreateFlxContainer()->ImageList();
   }
   return nullptr;
 }

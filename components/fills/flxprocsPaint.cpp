@@ -99,6 +99,17 @@ bool DrawBevelFrame(TCanvas* canvas, RECT& rect, TFlxBevelStyle style, TColor li
   canvas->Brush()->SetColor(topLeft);
   canvas->Polygon({POINT{r.left, r.bottom - 1}, POINT{in.left, in.bottom}, POINT{in.left, in.top},
                    POINT{in.right - 1, in.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.top}});
+  // A polygon leaves out the pixels on its right-hand edges, so its two slanted ends are pixels neither
+  // polygon paints: one a row along the top-right join and along the bottom-left one. They belong to the
+  // top-left part, which runs up to them.
+  for (int i = 0; i < width; ++i) {
+    const POINT joins[] = {{r.right - 2 - i, r.top + i}, {in.left - 1 - i, in.bottom + i}};
+    for (const POINT& p : joins) {
+      if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+        canvas->FillRect(RECT{p.x, p.y, p.x + 1, p.y + 1});
+      }
+    }
+  }
   pen->SetStyle(psSolid);
   rect = RECT{r.left + width, r.top + width, r.right - width, r.bottom - width};
   return true;

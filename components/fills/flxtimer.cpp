@@ -12,8 +12,23 @@ namespace {
 
 constexpr std::uintptr_t kPoolTimer = 1;
 
+constexpr TFlxTimerInterval kLeastInterval = 50;
+constexpr TFlxTimerInterval kMostInterval = 10000;
+
 std::int32_t NextCount(std::int32_t count) {
   return count == std::numeric_limits<std::int32_t>::max() ? 0 : count + 1;
+}
+
+// A period outside 50 to 10000 milliseconds, from code or from a stored form, is brought to its nearest
+// end.
+TFlxTimerInterval InRange(TFlxTimerInterval interval) {
+  return std::clamp(interval, kLeastInterval, kMostInterval);
+}
+
+// An entry's interval is a public field that anyone may set: one below 1 tick counts as 1, so that a tick
+// never divides by it.
+int TicksOf(const TFlxTimerEntry& entry) {
+  return std::max(entry.Interval, 1);
 }
 
 }  // namespace
@@ -21,7 +36,7 @@ std::int32_t NextCount(std::int32_t count) {
 TFlxTimerPool::TFlxTimerPool(TComponent* owner) : TFlxComponent(owner) {}
 
 TFlxTimerPool::TFlxTimerPool(TComponent* owner, TFlxTimerInterval minInterval)
-    : TFlxComponent(owner), fMinInterval(minInterval) {}
+    : TFlxComponent(owner), fMinInterval(InRange(minInterval)) {}
 
 TFlxTimerPool::~TFlxTimerPool() {
   if (fWindow != nullptr) {
@@ -40,6 +55,7 @@ void TFlxTimerPool::Publish(Publisher<TFlxTimerPool>& p) {
 }
 
 void TFlxTimerPool::SetMinInterval(TFlxTimerInterval interval) {
+  interval = InRange(interval);
   TComponentState state = ComponentState();
   if (interval != fMinInterval && (state.Contains(csLoading) || state.Contains(csDesigning))) {
     fMinInterval = interval;
@@ -131,7 +147,7 @@ void TFlxTimerPool::Tick() {
     entries.push_back(e.get());
   }
   for (TFlxTimerEntry* entry : entries) {
-    if (Holds(entry) && entry->Enabled && fTickCount % entry->Interval == 0) {
+    if (Holds(entry) && entry->Enabled && fTickCount % TicksOf(*entry) == 0) {
       FireEntry(*entry);
     }
   }

@@ -18,7 +18,7 @@
 
 #include "components/fills/flxclass.h"
 
-using TFlxTimerInterval = std::uint16_t;  // 50 to 10000 milliseconds
+using TFlxTimerInterval = std::uint16_t;  // 50 to 10000 milliseconds; values outside go to the nearest end
 using TFlxTimerPoolEvent = std::function<void(TObject* sender, std::uint16_t ident, int counter)>;
 
 class TFlxTimerPool;
@@ -26,7 +26,7 @@ class TFlxTimerPool;
 struct TFlxTimerEntry {
   bool Enabled = true;
   std::uint16_t Ident = 0;
-  int Interval = 1;        // in ticks, at least 1
+  int Interval = 1;        // in ticks; below 1 counts as 1
   std::int32_t Limit = 0;  // the entry is disabled when Counter reaches it
   std::int32_t Counter = 0;
   TFlxTimerPool* Owner = nullptr;

@@ -2,6 +2,7 @@
 #include "components/tools/UxGrdCpt.h"
 
 #include "components/tools/UxUtils.h"
+#include "framework/rtl/Resources.h"
 
 namespace {
 
@@ -61,13 +62,30 @@ class CaptionPainter {
     }
   }
 
-  void Icon() {
+  // The small icon: the form's own, else (when the program has an icon) the program's main icon
+  // resource at the small size, or the program's icon when that resource is missing, else the platform's
+  // default icon.
+  void Icon(const TCustomForm& form) {
     const int h = fArea.bottom;
     const int iw = plat::GetSystemMetrics(SM_CXSMICON);
     const int ih = plat::GetSystemMetrics(SM_CYSMICON);
     const int x = 1 + (h - iw) / 2;
     const int y = (h - ih) / 2;
-    plat::DrawDefaultWindowIcon(*fCanvas->Handle(), RECT{x, y, x + iw, y + ih});
+    const RECT at{x, y, x + iw, y + ih};
+    if (!form.Icon()->Empty()) {
+      form.Icon()->Draw(*fCanvas->Handle(), at);
+    } else if (!Application->Icon()->Empty()) {
+      if (FindResource(ResourceKind::Bitmap, "MAINICON")) {
+        TIcon main;
+        main.Bitmap().LoadFromResourceName(HInstance, "MAINICON");
+        main.Bitmap().SetTransparent(true);
+        main.Draw(*fCanvas->Handle(), at);
+      } else {
+        Application->Icon()->Draw(*fCanvas->Handle(), at);
+      }
+    } else {
+      plat::DrawDefaultWindowIcon(*fCanvas->Handle(), at);
+    }
     fArea.left = h;
   }
 
@@ -635,7 +653,7 @@ void TUxGradientCaption::PaintCaption() {
   painter.Background();
   const TFormBorderStyle style = form->BorderStyle();
   if (CaptionIcons(*form).Contains(biSystemMenu) && (style == bsSingle || style == bsSizeable)) {
-    painter.Icon();
+    painter.Icon(*form);
   }
   painter.Text();
   plat::HDC dc = plat::GetWindowDC(window);

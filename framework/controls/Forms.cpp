@@ -554,11 +554,27 @@ bool TCustomForm::FormMessage(TMessage& m) {
         return true;
       }
       return false;
+    case WM_SIZE:
+      FollowWindowState(m.wParam);
+      return false;
     case WM_NCDESTROY:
       fFocusedControl = nullptr;
       return false;
     default:
       return false;
+  }
+}
+
+// The window was minimized, maximized or restored, by the form or by anyone else (a stored placement, the
+// caption's buttons): WindowState reads what the window shows. A hidden window's restored size says
+// nothing about the state it will be shown in, so it leaves the state alone.
+void TCustomForm::FollowWindowState(WPARAM sizeKind) {
+  if (sizeKind == SIZE_MAXIMIZED) {
+    fWindowState = wsMaximized;
+  } else if (sizeKind == SIZE_MINIMIZED) {
+    fWindowState = wsMinimized;
+  } else if (sizeKind == SIZE_RESTORED && fHandle != nullptr && plat::IsWindowVisible(fHandle)) {
+    fWindowState = wsNormal;
   }
 }
 

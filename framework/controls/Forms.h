@@ -78,6 +78,8 @@ class TCustomForm : public TCustomControl {
   void SetFormStyle(TFormStyle style);
   TWindowState WindowState() const { return fWindowState; }
   void SetWindowState(TWindowState state);
+  // The form's own icon, for components that draw its caption; empty unless a program gives one.
+  TIcon* Icon() const { return fIcon.get(); }
   bool KeyPreview() const { return fKeyPreview; }
   void SetKeyPreview(bool keyPreview) { fKeyPreview = keyPreview; }
   bool Scaled() const { return fScaled; }
@@ -154,12 +156,14 @@ class TCustomForm : public TCustomControl {
   bool DialogKeyMessage(TMessage& message);
   bool FormMessage(TMessage& message);
   bool MenuMessage(TMessage& message);
+  void FollowWindowState(WPARAM sizeKind);
 
   TFormBorderStyle fBorderStyle = bsSizeable;
   TBorderIcons fBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TPosition fPosition = poDesigned;
   TFormStyle fFormStyle = fsNormal;
   TWindowState fWindowState = wsNormal;
+  std::unique_ptr<TIcon> fIcon = std::make_unique<TIcon>();
   bool fKeyPreview = false;
   bool fScaled = true;
   int fPixelsPerInch = 96;
@@ -218,6 +222,8 @@ class TApplication : public TComponent {
   void Initialize();
   const std::string& Title() const { return fTitle; }
   void SetTitle(const std::string& title) { fTitle = title; }
+  // The program's icon; empty unless the program gives one.
+  TIcon* Icon() const { return fIcon.get(); }
   // The program file ("/proc/self/exe" resolved).
   std::string ExeName() const;
   // Creates a form owned by the application; the first form created becomes the main form.
@@ -291,6 +297,7 @@ class TApplication : public TComponent {
   TControl* fHintControl = nullptr;
   bool fHintShown = false;
   HWND fHintTimerWindow = nullptr;
+  std::unique_ptr<TIcon> fIcon = std::make_unique<TIcon>();
   std::string fTitle;
   TCustomForm* fMainForm = nullptr;
   bool fShowMainForm = true;

@@ -251,11 +251,16 @@ void Canvas::DrawGlyphMask(const GlyphMask& mask, const RECT& box, int shift, bo
   }
 }
 
-// A triangle pointing up (0), down (1), left (2) or right (3), a quarter of the box's side high; row i of
-// the triangle is 2i + 1 pixels wide.
+// A triangle pointing up (0), down (1), left (2) or right (3); row i of the triangle is 2i + 1 pixels
+// wide. It is a quarter of the box's side across its base high, as far as the box's other side holds
+// it, so that the flat halves of an up-down show arrows as a square button does.
 void Canvas::DrawArrow(int direction, const RECT& box, int shift, bool inactive) {
-  const int side = std::min(box.right - box.left, box.bottom - box.top);
-  const int k = std::max(1, side / 4);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  const bool vertical = direction == 0 || direction == 1;
+  const int across = vertical ? width : height;
+  const int along = vertical ? height : width;
+  const int k = std::max(1, std::min(across / 4, along));
   const int cx = box.left + (box.right - box.left) / 2 + shift;
   const int cy = box.top + (box.bottom - box.top) / 2 + shift;
   const Brush brush = CreateSolidBrush(GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT));

@@ -57,9 +57,12 @@ void PaintTree(HWND hwnd) {
     return;
   }
   if (!w->update.Empty()) {
+    w->paintBegun = false;
     Send(hwnd, WM_PAINT);
-    if ((w = Find(hwnd)) && !w->update.Empty()) {
-      // A procedure that did not validate would otherwise be asked again at once, forever.
+    if ((w = Find(hwnd)) && !w->update.Empty() && !w->paintBegun) {
+      // A procedure that did not validate would otherwise be asked again at once, forever. One that
+      // painted keeps what was made invalid while it painted (a control that sized itself): the paint
+      // request that invalidation posted paints it.
       w->update = Region();
       w->erasePending = false;
     }
@@ -322,6 +325,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT& ps) {
   bool erase = w->erasePending;
   w->update = Region();
   w->erasePending = false;
+  w->paintBegun = true;
   ps.rcPaint = update.Box();
   POINT origin = OffsetInRoot(*w);
   update.Offset(origin.x + w->client.left, origin.y + w->client.top);

@@ -58,6 +58,7 @@ struct WindowData {
   // Painting.
   Region update;  // client coordinates
   bool erasePending = false;
+  bool paintBegun = false;  // BeginPaint ran during the WM_PAINT being sent
   bool ncPending = false;
   bool redrawOff = false;
   bool ncActive = false;

@@ -70,9 +70,12 @@ TEST_F(FileCopyTest, CopiesAreByteExactWithTheirProgress) {
     std::size_t size;
     Progress progress;
   };
+  // Each read and each write of a block (the empty last read too) reports the share of the bytes so far,
+  // never above 100.
   const Case cases[] = {
       {0, {{100, 100}}},
-      {16384, {{100, 0}, {100, 100}, {200, 100}, {200, 200}, {100, 100}}},
+      {9, {{100, 0}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}},
+      {16384, {{100, 0}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}},
       {3 * 16384 + 1,
        {{33, 0},
         {33, 33},
@@ -80,10 +83,10 @@ TEST_F(FileCopyTest, CopiesAreByteExactWithTheirProgress) {
         {66, 66},
         {99, 66},
         {99, 99},
-        {133, 99},
-        {133, 133},
-        {166, 133},
-        {166, 166},
+        {100, 99},
+        {100, 100},
+        {100, 100},
+        {100, 100},
         {100, 100}}},
   };
   for (const Case& c : cases) {

@@ -194,6 +194,34 @@ TEST_F(FlxTimerPoolTest, ActivationAndTheMinimumInterval) {
   EXPECT_EQ(designed.Window(), nullptr);
 }
 
+TEST_F(FlxTimerPoolTest, IntervalsOutsideTheirRangesAreBroughtIntoThem) {
+  // An entry's interval is a public field: 0 or below fires on every tick instead of dividing by it.
+  TFlxTimerPool pool(nullptr);
+  int fired = 0;
+  for (int interval : {0, -3}) {
+    pool.AddEntry(1, 1, 0, [&](TObject*) { ++fired; })->Interval = interval;
+  }
+  pool.Activate(true);
+  for (int i = 0; i < 3; ++i) {
+    pool.Tick();
+  }
+  EXPECT_EQ(fired, 6);
+
+  // The window timer's period stays within 50 and 10000 milliseconds, whoever sets it.
+  struct Case {
+    TFlxTimerInterval given;
+    TFlxTimerInterval taken;
+  };
+  for (const Case& c : {Case{0, 50}, Case{10, 50}, Case{50, 50}, Case{10000, 10000}, Case{20000, 10000}}) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(TFlxTimerPool(nullptr, c.given).MinInterval(), c.taken) << "made with it";
+    TFlxTimerPool designed(nullptr);
+    designed.SetDesigning(true);
+    designed.SetMinInterval(c.given);
+    EXPECT_EQ(designed.MinInterval(), c.taken) << "set while designing";
+  }
+}
+
 TEST_F(FlxTimerPoolTest, RunsOnTheRealTimerAndATickIsNotReentered) {
   TFlxTimerPool pool(nullptr, 50);
   int plain = 0;

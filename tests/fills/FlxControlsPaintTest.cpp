@@ -414,6 +414,15 @@ TEST_F(FlxControlsPaintTest, LinksToTheGlobalListsTravelAsTheirMarkers) {
   ReadComponentResource(again, text);
   EXPECT_EQ(static_cast<TFlxFill*>(again->FindComponent("FlxFill1"))->ImageList(),
             static_cast<TFlxCustomImageList*>(global->ImageList()));
+  again->Free();
+
+  // A program that has not made the global container yet gets it from the first form data that names it.
+  FreeFlxContainer();
+  again = new TForm(Application);
+  ReadComponentResource(again, text);
+  ASSERT_NE(FlxContainer, nullptr);
+  EXPECT_EQ(static_cast<TFlxFill*>(again->FindComponent("FlxFill1"))->ImageList(),
+            static_cast<TFlxCustomImageList*>(FlxContainer->ImageList()));
   EXPECT_EQ(static_cast<TComponent*>(static_cast<TFlxFill*>(again->FindComponent("FlxFill2"))->ImageList()),
             again->FindComponent("FlxImageList1"));
   again->Free();

@@ -178,6 +178,26 @@ TEST_F(FlxControlsTest, DisabledAndUnfilledLabels) {
   EXPECT_TRUE(grey) << "a disabled filled label paints plain, in grey text";
 }
 
+// An image that sizes itself while it paints leaves its painting to the repaint its new size asks for: that
+// repaint comes, with nothing else to make the form paint again.
+TEST_F(FlxControlsTest, AnImageThatSizesItselfIsPaintedAtItsNewSize) {
+  auto* image = new TFlxNImage(fForm);
+  image->SetParent(fForm);
+  image->SetBounds(0, 0, 50, 50);
+  image->Bevel()->SetStyleOuter(flx::bvLowered);
+  TBitmap picture;
+  picture.SetSize(8, 6);
+  picture.Image().Fill(0x0000FF);
+  image->SetBitmap(&picture);
+  image->SetStyle(sbAutosize);
+  Show();
+  ASSERT_EQ(image->Width(), 10);
+  ASSERT_EQ(image->Height(), 8);
+  EXPECT_EQ(At(0, 0), ColorToRGB(clBtnShadow)) << "the bevel";
+  EXPECT_EQ(At(1, 1), 0x0000FFu) << "the picture";
+  EXPECT_EQ(At(8, 6), 0x0000FFu) << "the picture's far corner";
+}
+
 TEST_F(FlxControlsTest, ImagesSizeAndKeyTheirBitmaps) {
   auto* image = new TFlxNImage(fForm);
   image->SetParent(fForm);

@@ -381,6 +381,44 @@ TEST_F(FlxFormTest, PlacementColourAndFontThroughALinkedIniFile) {
   EXPECT_FALSE(TIniFile(ini).ValueExists("Forms", "DecoratedFormFont"));
 }
 
+// The stored show command brings the form back in its state, and the form's WindowState agrees with its
+// window, whether the decorator restores while the form shows or on a form already shown.
+TEST_F(FlxFormTest, StoredStatesComeBackAndWindowStateAgrees) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    TWindowState state;
+  };
+  const std::vector<Case> cases = {
+      {"saved maximized", "200,0,3,100,50,740,530", wsMaximized},
+      {"saved minimized", "200,0,2,100,50,740,530", wsMinimized},
+      {"saved normal", "200,0,1,110,60,750,540", wsNormal},
+  };
+  const auto agrees = [](TDecoratedForm* form, TWindowState state, const char* what) {
+    EXPECT_EQ(form->WindowState(), state) << what;
+    EXPECT_EQ(plat::IsZoomed(form->Handle()), state == wsMaximized) << what;
+    EXPECT_EQ(plat::IsIconic(form->Handle()), state == wsMinimized) << what;
+  };
+  TFlxIniCtrl* global = CreateFlxApplication()->IniCtrl();
+  for (const Case& c : cases) {
+    global->WriteString("Common", "DecoratedForm", c.stored);
+    TDecoratedForm* form = Make(FormText("    IniUse = ioUseGlobal\n"));
+    form->Show();
+    Flush();
+    agrees(form, c.state, c.what);
+    EXPECT_EQ(form->FlxForm1->GetPlacementString(), c.stored) << c.what << ": saved as it came";
+
+    // Restored directly on the shown form, from each other state.
+    for (const Case& other : cases) {
+      form->FlxForm1->RestorePlacement(other.stored);
+      Flush();
+      agrees(form, other.state, (std::string(c.what) + ", then " + other.what).c_str());
+    }
+    form->Free();
+    Flush();
+  }
+}
+
 TEST_F(FlxFormTest, MalformedStoredSettingsCountAsNoData) {
   TFlxIniCtrl* global = CreateFlxApplication()->IniCtrl();
   global->WriteString("Common", "DecoratedForm", "200,0,1,1,2,x,4");

@@ -240,6 +240,38 @@ TEST_F(FlxGalleryTest, TheWizardsRotatedHeading) {
   EXPECT_GE(same * 100, either * 90) << same << " of " << either;
 }
 
+// Every control of every window lies whole within its parent's client area.
+TEST_F(FlxGalleryTest, EveryControlIsShownWhole) {
+  for (const FlxGalleryWindow& window : FlxGalleryWindows()) {
+    SCOPED_TRACE(window.name);
+    TForm* form = MakeFlxGalleryForm(window, 20, 20);
+    form->Show();
+    Flush();
+    std::vector<TWinControl*> parents{form};
+    while (!parents.empty()) {
+      TWinControl* parent = parents.back();
+      parents.pop_back();
+      const RECT client = parent->ClientRect();
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible()) {
+          continue;
+        }
+        const RECT r = c->BoundsRect();
+        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                    r.bottom <= client.bottom)
+            << c->Name() << " at " << r.left << "," << r.top << "," << r.right << "," << r.bottom
+            << " outside " << client.right << " x " << client.bottom;
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+          parents.push_back(w);
+        }
+      }
+    }
+    form->Free();
+    Flush();
+  }
+}
+
 TEST_F(FlxGalleryTest, WindowsWrittenBackGiveTheSameResource) {
   RegisterFlxGalleryClasses();
   for (const FlxGalleryWindow& window : FlxGalleryWindows()) {

@@ -65,6 +65,45 @@ TEST(FlxPaint, BevelFrames) {
   EXPECT_EQ(At(*s, 19, 0), 0xC0C0C0u) << "outside the shadow, the face colour";
 }
 
+// A wide plain bevel paints every pixel of its band: the top-left colour on the top and left sides, up
+// to the diagonals at the top-right and bottom-left corners, the bottom-right colour on the others.
+TEST(FlxPaint, WidePlainBevelsHaveSolidJoins) {
+  const COLORREF light = 0xFFFFFF, shadow = 0x808080, under = 0x00FF00;
+  struct Case {
+    int w, h, width;
+  };
+  for (const Case& c : {Case{20, 14, 4}, Case{20, 14, 2}, Case{31, 9, 3}, Case{12, 30, 5}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " width " + std::to_string(c.width));
+    auto b = Canvas(c.w, c.h, under);
+    RECT r{0, 0, c.w, c.h};
+    ASSERT_TRUE(DrawBevelFrame(b->Canvas(), r, flx::bvRaised, clWhite, clGray, c.width));
+    ASSERT_EQ(Str(r), Str(RECT{c.width, c.width, c.w - c.width, c.h - c.width}));
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        if (!PtInRect(r, POINT{x, y})) {
+          ASSERT_NE(At(*b, x, y), under) << "unpainted at " << x << "," << y;
+        }
+      }
+    }
+    for (int i = 0; i < c.width; ++i) {
+      EXPECT_EQ(At(*b, i, c.h / 2), light) << "left side, column " << i;
+      EXPECT_EQ(At(*b, c.w / 2, i), light) << "top side, row " << i;
+      EXPECT_EQ(At(*b, c.w - 1 - i, c.h / 2), shadow) << "right side, column " << i;
+      EXPECT_EQ(At(*b, c.w / 2, c.h - 1 - i), shadow) << "bottom side, row " << i;
+    }
+  }
+  // The joins of a 20 x 14 bevel of width 4, pixel by pixel.
+  auto b = Canvas(20, 14, under);
+  RECT r{0, 0, 20, 14};
+  DrawBevelFrame(b->Canvas(), r, flx::bvRaised, clWhite, clGray, 4);
+  for (POINT p : {POINT{18, 0}, POINT{17, 1}, POINT{16, 2}, POINT{15, 3}, POINT{3, 9}, POINT{2, 10},
+                  POINT{1, 11}, POINT{0, 12}}) {
+    EXPECT_EQ(At(*b, p.x, p.y), light) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(At(*b, 19, 0), shadow);
+  EXPECT_EQ(At(*b, 0, 13), shadow);
+}
+
 TEST(FlxPaint, StandardBorders) {
   struct Case {
     TFlxBorderStyle style;

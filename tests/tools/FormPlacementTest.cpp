@@ -137,7 +137,8 @@ TEST_F(PlacementTest, RestoredStates) {
       {"with another resolution the state still applies",
        "ShowCmd=3\nPixelsPerInch=120\nNormPos=1,1,100,100\n", false, wsMaximized, false},
       {"ShowCmd 2 minimizes another form", "ShowCmd=2\n", false, wsMinimized, false},
-      {"ShowCmd 2 on the main form minimizes the application", "ShowCmd=2\n", true, wsNormal, true},
+      // The form's window is minimized with the application, and its WindowState follows the window.
+      {"ShowCmd 2 on the main form minimizes the application", "ShowCmd=2\n", true, wsMinimized, true},
       {"ShowCmd 1", "ShowCmd=1\n", true, wsNormal, false},
       {"an unknown ShowCmd keeps the default", "ShowCmd=8\n", false, wsNormal, false},
   };
@@ -163,6 +164,40 @@ TEST_F(PlacementTest, RestoredStates) {
   Application->SetMainForm(form);
   form->Show();
   EXPECT_EQ(form->WindowState(), wsMaximized);
+}
+
+// A window maximized or minimized by its caption's buttons (not through WindowState) is saved so, and the
+// form's WindowState says so both before the save and after the restore.
+TEST_F(PlacementTest, AStateSetOnTheWindowIsSavedAndComesBack) {
+  struct Case {
+    const char* what;
+    int showCmd;
+    TWindowState state;
+    const char* saved;
+  };
+  const std::vector<Case> cases = {
+      {"maximized", SW_MAXIMIZE, wsMaximized, "3"},
+      {"minimized", SW_MINIMIZE, wsMinimized, "2"},
+      {"restored", SW_RESTORE, wsNormal, "1"},
+  };
+  for (const Case& c : cases) {
+    WriteIni("[TStorageForm]\n");
+    TStorageForm* form = NewForm();
+    form->Show();
+    plat::ShowWindow(form->Handle(), SW_MAXIMIZE);
+    plat::ShowWindow(form->Handle(), c.showCmd);
+    EXPECT_EQ(form->WindowState(), c.state) << c.what << ": the form follows its window";
+    form->Free();
+    EXPECT_EQ(Key("ShowCmd"), c.saved) << c.what;
+
+    TStorageForm* again = NewForm();
+    again->Show();
+    Flush();
+    EXPECT_EQ(again->WindowState(), c.state) << c.what << ": restored";
+    EXPECT_EQ(plat::IsZoomed(again->Handle()), c.state == wsMaximized) << c.what;
+    EXPECT_EQ(plat::IsIconic(again->Handle()), c.state == wsMinimized) << c.what;
+    again->Free();
+  }
 }
 
 TEST_F(PlacementTest, VisibleIsZeroOnCloseAndOneWhenDestroyedOpen) {

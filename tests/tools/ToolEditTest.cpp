@@ -283,6 +283,37 @@ TEST_F(ToolEditTest, GlyphKindsSetGlyphAndWidth) {
   EXPECT_EQ(edit->NumGlyphs(), 2);
 }
 
+// The default glyph's background is fuchsia and its bottom-left pixel says so: on the button the
+// background gives way to the button's face and the folder keeps its black outline.
+TEST_F(ToolEditTest, TheDefaultGlyphShowsItsFolderOnTheButtonFace) {
+  TFilenameEdit* file = NewEdit<TFilenameEdit>(10);
+  TDirectoryEdit* folder = NewEdit<TDirectoryEdit>(50);
+  fForm->Show();
+  Flush();
+  for (TCustomComboEdit* edit : std::vector<TCustomComboEdit*>{file, folder}) {
+    SCOPED_TRACE(edit->ClassName());
+    const TControl* button = edit->Button();
+    int outline = 0;
+    for (int y = 0; y < button->Height(); ++y) {
+      for (int x = 0; x < button->Width(); ++x) {
+        const plat::Pixel p = PixelOf(button, x, y);
+        ASSERT_NE(p, Px(clFuchsia)) << "the glyph's background shows at " << x << "," << y;
+        // The button's own dark edges lie on its last row and column.
+        const bool inside = x >= 2 && y >= 2 && x < button->Width() - 2 && y < button->Height() - 2;
+        outline += inside && p == Px(clBlack) ? 1 : 0;
+      }
+    }
+    EXPECT_GE(outline, 30) << "the folder's and the arrow's black lines are drawn";
+    // The glyph's four corners are background: the face shows there (the glyph is centred).
+    const int left = (button->Width() - 14) / 2;
+    const int top = (button->Height() - 12) / 2;
+    for (POINT corner : {POINT{0, 0}, POINT{13, 0}, POINT{0, 11}, POINT{13, 11}}) {
+      EXPECT_EQ(PixelOf(button, left + corner.x, top + corner.y), Px(clBtnFace))
+          << corner.x << "," << corner.y;
+    }
+  }
+}
+
 TEST_F(ToolEditTest, EllipsisDotsAreCentred) {
   struct Case {
     int buttonWidth;

@@ -312,6 +312,38 @@ TEST_F(SpinTest, TheUpDownKindStepsAndKeepsItsPositionAtZero) {
   EXPECT_EQ(fSpin->UpDown(), nullptr);
 }
 
+// The up-down's halves of a 21-pixel spin edit each show an arrow: rows of button text 1, 3 and 5 pixels
+// wide, narrowest towards the end it steps to.
+TEST_F(SpinTest, TheUpDownsArrowsAreScaledToItsButtons) {
+  fSpin->SetHeight(21);
+  fSpin->SetButtonKind(bkStandard);
+  Flush();
+  TUxUpDown* upDown = fSpin->UpDown();
+  ASSERT_NE(upDown, nullptr);
+  const int half = upDown->Height() / 2;
+  struct Half {
+    const char* what;
+    int top, bottom;
+    bool up;
+  };
+  for (const Half& h : {Half{"upper", 0, half, true}, Half{"lower", half, upDown->Height(), false}}) {
+    SCOPED_TRACE(h.what);
+    std::vector<int> widths;  // of each row that holds the arrow, top to bottom
+    // Inside each half's raised edge, whose outer ring is black on the right and at the bottom.
+    for (int y = h.top + 2; y < h.bottom - 2; ++y) {
+      int width = 0;
+      for (int x = 2; x < upDown->Width() - 2; ++x) {
+        const POINT f = fForm->ScreenToClient(ScreenPoint(upDown, x, y));
+        width += PixelAt(fForm->Handle(), f.x, f.y) == Px(clBtnText) ? 1 : 0;
+      }
+      if (width > 0) {
+        widths.push_back(width);
+      }
+    }
+    EXPECT_EQ(widths, h.up ? (std::vector<int>{1, 3, 5}) : (std::vector<int>{5, 3, 1}));
+  }
+}
+
 TEST_F(SpinTest, TypedTextStaysLeftOfTheButton) {
   fSpin->SetWidth(60);
   Flush();

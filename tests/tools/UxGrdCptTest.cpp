@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/tools/UxGrdCpt.h"
+#include "framework/rtl/Resources.h"
 #include "framework/rtl/System.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
@@ -166,6 +167,93 @@ TEST_F(CaptionTest, SegmentsInTheirFontsAndNoIconOnADialog) {
   EXPECT_TRUE(columns.count(Px(RGB(255, 0, 0))));
   EXPECT_TRUE(columns.count(Px(RGB(0, 255, 0))));
   EXPECT_FALSE(columns.count(Px(RGB(255, 255, 0))));
+}
+
+// A 16 x 16 picture of one colour whose bottom-left pixel, the transparent colour, is fuchsia.
+void PaintIconPicture(TBitmap& bitmap, TColor colour) {
+  bitmap.SetSize(16, 16);
+  bitmap.Canvas()->Brush()->SetColor(colour);
+  bitmap.Canvas()->FillRect(RECT{0, 0, 16, 16});
+  bitmap.Canvas()->SetPixels(0, 15, clFuchsia);
+}
+
+// The same picture as a 24-bit BMP file, as a bitmap resource holds it.
+std::string IconPictureBmp(COLORREF colour) {
+  std::string bmp;
+  const auto put = [&bmp](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      bmp.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+    }
+  };
+  const std::uint32_t pixels = 16 * 16 * 3;
+  bmp += "BM";
+  put(54 + pixels, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(16, 4);
+  put(16, 4);
+  put(1, 2);
+  put(24, 2);
+  for (int i = 0; i < 6; ++i) {
+    put(0, 4);
+  }
+  for (int row = 0; row < 16; ++row) {  // bottom row first
+    for (int x = 0; x < 16; ++x) {
+      const COLORREF c = row == 0 && x == 0 ? RGB(255, 0, 255) : colour;
+      put(static_cast<std::uint32_t>(GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16), 3);
+    }
+  }
+  return bmp;
+}
+
+// The icon left of the text is the form's own, else (when the program has an icon) the program's main
+// icon resource, or the program's icon without that resource, else the default icon.
+TEST_F(CaptionTest, TheCaptionIconComesFromTheFormThenTheProgram) {
+  struct Case {
+    const char* what;
+    bool formIcon;
+    bool programIcon;
+    bool mainResource;
+    COLORREF centre;
+  };
+  const COLORREF white = RGB(255, 255, 255);
+  const std::vector<Case> cases = {
+      {"the form's icon", true, true, true, RGB(255, 0, 0)},
+      {"the main icon resource", false, true, true, RGB(0, 0, 255)},
+      {"the program's icon without the resource", false, true, false, RGB(0, 255, 0)},
+      {"the default icon", false, false, false, white},
+      {"the default icon: a resource alone does not count", false, false, true, white},
+  };
+  const std::string mainIcon = IconPictureBmp(RGB(0, 0, 255));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mainResource) {
+      RegisterResource(ResourceKind::Bitmap, "MAINICON", mainIcon);
+    }
+    if (c.programIcon) {
+      PaintIconPicture(Application->Icon()->Bitmap(), clLime);
+    } else {
+      Application->Icon()->Bitmap().SetSize(0, 0);
+    }
+    TForm* form = NewForm(bsSingle);
+    if (c.formIcon) {
+      PaintIconPicture(form->Icon()->Bitmap(), clRed);
+    }
+    auto* caption = NewCaption(form);
+    caption->SetStartColor(clNavy);
+    form->Show();
+    Flush();
+    const RECT r = InWindow(form, caption->CaptionRect());
+    const int h = r.bottom - r.top;
+    const int x = r.left + 1 + (h - 16) / 2;
+    const int y = r.top + (h - 16) / 2;
+    EXPECT_EQ(PixelAt(form->Handle(), x + 8, y + 8), Px(c.centre));
+    EXPECT_EQ(PixelAt(form->Handle(), x, y + 15), Px(kActive)) << "the transparent corner shows the caption";
+    form->Free();
+    UnregisterResource(ResourceKind::Bitmap, "MAINICON");
+  }
+  Application->Icon()->Bitmap().SetSize(0, 0);
 }
 
 TEST_F(CaptionTest, TheLayerPaintsTheFrameButNotTheCaption) {

@@ -320,7 +320,7 @@ void BuildGradients(TForm& form) {
 
 void AddFeatureWindows(std::vector<FlxGalleryWindow>& windows) {
   windows.push_back({"bevels", "Bevels", 5 * 66 + kGap, 4 * 46 + kGap, false, &BuildBevels});
-  windows.push_back({"borders", "Borders", 7 * 62 + kGap, 3 * 42 + kGap, false, &BuildBorders});
+  windows.push_back({"borders", "Borders", 8 * 62 + kGap, 3 * 42 + kGap, false, &BuildBorders});
   windows.push_back({"fills", "Brush fills", 6 * 56 + kGap, 3 * 46 + kGap, false, &BuildFills});
   windows.push_back({"bitmaps", "Bitmaps", 4 * 66 + kGap, 4 * 50 + kGap, false, &BuildBitmaps});
   windows.push_back({"strips", "Image strips", 2 * 90 + kGap, 136 + kGap, false, &BuildStrips});

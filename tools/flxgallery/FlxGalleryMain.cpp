@@ -130,18 +130,13 @@ int main(int argc, char** argv) {
   Settle(windows);
 
   int status = 0;
-  if (!options.pngDir.empty()) {
-    if (plat::CurrentHeadless() == nullptr) {
-      std::fprintf(stderr, "flxgallery: --png needs the headless backend (VANTOREL_DISPLAY=headless)\n");
-      status = 1;
-    } else {
-      ReportWindows(windows);
-      std::printf("ready (%s)\n", display.Name());
-      status = WritePngs(windows, options.pngDir);
-    }
+  if (!options.pngDir.empty() && plat::CurrentHeadless() == nullptr) {
+    std::fprintf(stderr, "flxgallery: --png needs the headless backend (VANTOREL_DISPLAY=headless)\n");
+    status = 1;
   } else {
     // Half a second after start the windows settle once more (an X server without a window manager moves
-    // the focus late while windows are mapped); then "ready".
+    // the focus late while windows are mapped, and a control that sizes itself while it paints is painted
+    // again by then); then "ready", and with --png the pictures are written and the gallery ends.
     HWND helper = plat::AllocateHWnd([&](HWND h, UINT msg, WPARAM id, LPARAM) -> LRESULT {
       if (msg == WM_TIMER && id == kReadyTimer) {
         plat::KillTimer(h, kReadyTimer);
@@ -149,6 +144,10 @@ int main(int argc, char** argv) {
         ReportWindows(windows);
         std::printf("ready (%s)\n", display.Name());
         std::fflush(stdout);
+        if (!options.pngDir.empty()) {
+          status = WritePngs(windows, options.pngDir);
+          Application->Terminate();
+        }
       } else if (msg == WM_TIMER && id == kQuitTimer) {
         Application->Terminate();
       }

@@ -6,7 +6,8 @@
 // --e2e        report exposed controls and events for the end-to-end test (and hold no mouse)
 // --seconds N  ends after N seconds
 // --png DIR    (headless backend) writes each window's area of the screen, with whatever lies over it
-//              (a dropped list), to DIR/NAME.png, then ends
+//              (a dropped list), to DIR/NAME.png, then ends; fails when a control is cut off by its
+//              parent (each is named on standard error)
 // --shots     pages open their shots (the common dialogs) over the windows
 // --data DIR   the folder of fixed files (made when missing); without it, a new temporary folder
 // The backend is chosen as everywhere: VANTOREL_DISPLAY=headless, else SDL when a display is reachable.
@@ -149,6 +150,45 @@ void ShowWindows(const std::vector<Window>& windows, Gallery& gallery) {
       w.page->shown(*w.form, gallery);
     }
   }
+}
+
+// Names each visible control that reaches past its parent's client area (every control is to be shown
+// whole); answers how many there are.
+int ReportCutControls(const std::vector<Window>& windows) {
+  int cut = 0;
+  for (const Window& w : windows) {
+    std::vector<TWinControl*> parents{w.form};
+    while (!parents.empty()) {
+      TWinControl* parent = parents.back();
+      parents.pop_back();
+      const RECT client = parent->ClientRect();
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible()) {
+          continue;
+        }
+        const RECT r = c->BoundsRect();
+        if (r.left < client.left || r.top < client.top || r.right > client.right ||
+            r.bottom > client.bottom) {
+          std::fprintf(
+              stderr,
+              "gallery: %s: %s %s at %ld,%ld,%ld,%ld is cut off by the client area of %s %s (%ld x %ld)\n",
+              w.page->name.c_str(), c->ClassName().c_str(), c->Name().c_str(), static_cast<long>(r.left),
+              static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom),
+              parent->ClassName().c_str(), parent->Name().c_str(), static_cast<long>(client.right),
+              static_cast<long>(client.bottom));
+          ++cut;
+        }
+        // The parts of a compound control (an edit's button, a spin edit's arrows) are its own business;
+        // what a page puts into a container is the page's.
+        if (auto* child = dynamic_cast<TWinControl*>(c);
+            child != nullptr && c->ControlStyle().Contains(csAcceptsControls)) {
+          parents.push_back(child);
+        }
+      }
+    }
+  }
+  return cut;
 }
 
 // Every window pictured: the pages, then the shots (dialogs shown over them).
@@ -330,6 +370,7 @@ int main(int argc, char** argv) {
   gallery.SetShotsOrigin(POINT{kGap, Bottom(windows) + kGap});
   ShowWindows(windows, gallery);
   Settle(windows, gallery, options);
+  const bool whole = ReportCutControls(windows) == 0;
 
   // Half a second after start the windows settle once more: on an X server without a window manager the
   // server's own focus changes while the windows are mapped arrive late; the pages' shots are up by then.
@@ -346,7 +387,7 @@ int main(int argc, char** argv) {
       std::printf("ready (%s)\n", display.Name());
       std::fflush(stdout);
       if (!options.pngDir.empty()) {
-        status = WritePngs(windows, gallery, options.pngDir);
+        status = WritePngs(windows, gallery, options.pngDir) != 0 || !whole ? 1 : 0;
         Quit();
       }
     } else if (msg == WM_TIMER && id == kQuitTimer) {

@@ -67,16 +67,16 @@ void BuildTabsExPage(TForm& form, Gallery& /*gallery*/) {
   buttons->SetFlatButtons(true);
   buttons->SetTabInactiveColor(clBtnFace);
 
-  gFloating = NewPages(form, RECT{8, 274, 476, 320}, {"Docked", "Floating"});
+  gFloating = NewPages(form, RECT{8, 274, 476, 328}, {"Docked", "Floating"});
   gFloating->Pages(1)->SetDragable(true);
 }
 
-// The second page floats in its tool window over the lower part of the gallery window.
+// The second page floats in its tool window below the docked pages.
 void FloatPage(TForm& form, Gallery& /*gallery*/) {
   TTabExSheet* page = gFloating->Pages(1);
   page->FloatPage();
   if (TFloatingForm* window = page->FloatingWindow()) {
-    const POINT at = form.ClientToScreen(POINT{280, 330});
+    const POINT at = form.ClientToScreen(POINT{280, 334});
     window->SetBounds(at.x, at.y, 190, 70);
   }
 }

@@ -111,7 +111,7 @@ void BuildCaptionPage(TForm& form, Gallery&) {
   GalleryLabel(&form, 10, 10, "The caption above is painted in bands.");
 }
 
-const GalleryRegistration kToolsPage{{"tools", "Tool controls", 260, 220, &BuildToolsPage, nullptr}};
+const GalleryRegistration kToolsPage{{"tools", "Tool controls", 280, 220, &BuildToolsPage, nullptr}};
 const GalleryRegistration kCaptionPage{{"toolcaption", "Caption", 260, 40, &BuildCaptionPage, nullptr}};
 
 }  // namespace
