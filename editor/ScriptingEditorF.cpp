@@ -226,8 +226,8 @@ void TScriptingEditor::FormCreate(TObject*) {
     button->SetGlyph(DrawEditorGlyph(glyph).get());
   }
   fWorkbench = std::make_unique<RichEditWorkbench>(*Memo1);
-  fLauncher =
-      std::make_unique<ProcessLauncher>(plat::MainLoop().GetWaker());  // wakes the loop when a run ends
+  // Wakes the loop when a run ends; the loop watches the viewers for a failure.
+  fLauncher = std::make_unique<ProcessLauncher>(plat::MainLoop().GetWaker(), &plat::MainLoop());
   fShell = std::make_unique<ComponentShellIntegration>(*FileCopy1, *sLink);
   fCore = std::make_unique<ScriptingEditorCore>(*fWorkbench, *this, *fLauncher, *fShell, fProgramFolder);
 

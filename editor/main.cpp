@@ -1,16 +1,12 @@
-// The editor: `vantorel` lists the scripts of the "Scripts" folder beside the program, edits, checks,
-// prints and saves them and starts `ostwick` (in the same folder) on them. It takes no arguments.
+// The editor: `vantorel` lists the scripts of the "Scripts" folder beside the program (or, where the user
+// cannot write the program folder, of "$XDG_DATA_HOME/vantorel/Scripts"), edits, checks, prints and saves
+// them and starts `ostwick` (in the program folder) on them. It takes no arguments.
 //
 // Start-up: the splash shows (painted at once) while the main window, the About box, the Send-To
 // description dialog and the progress window are made; the main window frees the splash when it shows.
 // The program ends when its main window closes.
 #include "components/fills/flxclass.h"
-#include "editor/ScriptingEditorF.h"
-#include "editor/windows/CreateASendToF.h"
-#include "editor/windows/EditorWindows.h"
-#include "editor/windows/FTPaboutF.h"
-#include "editor/windows/PleaseWaitF.h"
-#include "editor/windows/SplashFormF.h"
+#include "editor/EditorProgram.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/System.h"
 #include "platform/display/Displays.h"
@@ -24,23 +20,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  RegisterEditorWindowComponents();
   Application->Initialize();
   CreateFlxApplication();  // the fill library's application object, before the first form
-
-  // The splash, on the screen before the slower work of making the main window starts.
-  SplashForm = new TSplashForm(Application);
-  SplashForm->Show();
-  SplashForm->Update();
-  Application->ProcessMessages();
-
-  Application->SetTitle("Vostrelin's FTP Vantorel");
-  Application->CreateForm(ScriptingEditor);
-  TFTPabout* about = nullptr;
-  Application->CreateForm(about);
-  TCreateASendTo* sendToDescription = nullptr;
-  Application->CreateForm(sendToDescription);
-  Application->CreateForm(PleaseWait);
+  CreateEditorWindows();
   Application->Run();
 
   FreeApplication();

@@ -1,12 +1,15 @@
 // TNetFTP: login, replies and single commands.
 #include "network/NetFTP.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "framework/rtl/SysUtils.h"
 #include "network/FtpReply.h"
 #include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
+#include "platform/core/Finally.h"
 #include "platform/sys/Profile.h"
 
 namespace {
@@ -143,8 +146,61 @@ std::string TNetFTP::InStep(const std::function<std::string()>& read) {
   try {
     return read();
   } catch (const ESockError&) {
+    ForgetServerState();
     EndControlConnection();
     throw;
+  } catch (...) {
+    ForgetServerState();
+    throw;
+  }
+}
+
+// ---- Answers that cannot differ ------------------------------------------------------------------------
+
+namespace {
+
+// Commands after which a listing of the same folder cannot read differently.
+bool ChangesNothing(const std::string& verb) {
+  static const char* const kVerbs[] = {"TYPE", "PORT", "LIST", "RETR", "REST", "PWD", "SIZE", "NOOP"};
+  return std::find(std::begin(kVerbs), std::end(kVerbs), verb) != std::end(kVerbs);
+}
+
+}  // namespace
+
+void TNetFTP::ForgetServerState() {
+  fAcceptedType = 0;
+  fTypeExchange = {};
+  fLastExchange = {};
+  fRecordedDir.clear();
+  fListingRecord = {};
+}
+
+// Every command sent ends what the last one told; one that may change the server's folders also ends the
+// recorded listing.
+void TNetFTP::NoteCommand(const std::string& command) {
+  fLastExchange = {};
+  if (!ChangesNothing(ExtractField(command, ' ', 1))) {
+    fListingRecord = {};
+  }
+}
+
+void TNetFTP::NoteReplyNumber(int number) {
+  if (number >= 400) {
+    ForgetServerState();
+  }
+}
+
+// True when `command` is the one the last reply answered, with success, on the open connection.
+bool TNetFTP::RepeatsAnswer(const std::string& command) const {
+  return Connected() && !fLastExchange.command.empty() && fLastExchange.command == command;
+}
+
+// The status lines of a command and its reply, as they were reported when it was sent.
+void TNetFTP::Replay(const Exchange& exchange) {
+  ClearCanceled();
+  ReportStatus(kReportReplies, exchange.command);
+  for (const std::string& line : exchange.replyLines) {
+    ReportStatus(kReportReplies, line);
   }
 }
 
@@ -173,9 +229,12 @@ void TNetFTP::CheckCommandLine(const std::string& command) {
 std::string TNetFTP::CommandReply(const std::string& command, const ReplyLineCheck& onLine) {
   CheckCommandLine(command);
   ControlWait wait(fControlWaits);
-  return InStep([&] {
+  NoteCommand(command);
+  Exchange exchange{command, {}};
+  const std::string last = InStep([&] {
     std::exception_ptr failure;
     const ReplyLineCheck check = [&](const std::string& line, bool first) {
+      exchange.replyLines.push_back(TrimRight(line));
       if (!onLine || failure) {
         return;
       }
@@ -187,13 +246,18 @@ std::string TNetFTP::CommandReply(const std::string& command, const ReplyLineChe
     };
     const plat::TimePoint deadline = TimeoutDeadline();
     const std::string first = FirstReplyLine(TransactionBefore(command, deadline));
+    NoteReplyNumber(ReplyNumberOf(first));
     check(first, true);
-    const std::string last = ReadContinuation(first, deadline, check);
+    const std::string reply = ReadContinuation(first, deadline, check);
     if (failure) {
       std::rethrow_exception(failure);
     }
-    return last;
+    return reply;
   });
+  if (ReplyNumber() < 400) {
+    fLastExchange = std::move(exchange);
+  }
+  return last;
 }
 
 std::string TNetFTP::Transaction(const std::string& command) {
@@ -209,6 +273,7 @@ std::string TNetFTP::ReadReply(std::string* firstLine) {
       ReportStatus(kReportReplies, TrimRight(line));
     }
     const std::string first = FirstReplyLine(line);
+    NoteReplyNumber(ReplyNumberOf(first));
     if (firstLine != nullptr) {
       *firstLine = first;
     }
@@ -261,6 +326,8 @@ void TNetFTP::Connect() {
   if (Connected()) {
     return;
   }
+  ForgetServerState();
+  DropDataListener();
   ClearReceived();
   {
     ControlWait wait(fControlWaits);
@@ -306,6 +373,8 @@ void TNetFTP::Login() {
 
 void TNetFTP::Disconnect() {
   ClearCanceled();
+  ForgetServerState();
+  DropDataListener();
   if (!Connected()) {
     return;
   }
@@ -332,6 +401,9 @@ void TNetFTP::Disconnect() {
 void TNetFTP::Abort() {
   if (fDataLink) {
     fDataLink->Cancel();
+    if (fDataListener) {
+      fDataListener->Cancel();  // ends a wait for the server's data connection
+    }
     if (OnTransactionStop) {
       OnTransactionStop(this);
     }
@@ -359,12 +431,28 @@ void TNetFTP::RunCommand(TCmdType kind, const std::string& line) {
   }
 }
 
+// A raw command may change anything the client knows of the server's state (a TYPE of its own, a folder).
 void TNetFTP::SendCommand(const std::string& line) {
+  ForgetServerState();
+  plat::Finally forget([this] { ForgetServerState(); });
   RunCommand(KindOfCommandLine(line), line);
 }
 
 void TNetFTP::ChangeDir(const std::string& directory) {
   RunCommand(cmdChangeDir, "CWD " + directory);
+}
+
+void TNetFTP::ReturnToDir(const std::string& directory) {
+  const std::string command = "CWD " + directory;
+  if (!directory.empty() && directory[0] == '/' && RepeatsAnswer(command)) {
+    RequireConnection();
+    Replay(fLastExchange);
+    if (OnSuccess) {
+      OnSuccess(this, cmdChangeDir);
+    }
+    return;
+  }
+  RunCommand(cmdChangeDir, command);
 }
 
 void TNetFTP::MakeDirectory(const std::string& name) {
@@ -393,10 +481,19 @@ void TNetFTP::Rename(const std::string& oldName, const std::string& newName) {
   }
 }
 
+// A PWD right after a PWD is answered by the first one.
 std::string TNetFTP::CurrentDir() {
+  if (RepeatsAnswer("PWD")) {
+    Replay(fLastExchange);
+    if (OnSuccess) {
+      OnSuccess(this, cmdCurrentDir);
+    }
+    return fRecordedDir;
+  }
   try {
     RunCommand(cmdCurrentDir, "PWD");
-    return ExtractField(LastReply(), '"', 2);
+    fRecordedDir = ExtractField(LastReply(), '"', 2);
+    return fRecordedDir;
   } catch (const Exception&) {
     return "/";  // never fails: the root stands for a folder the server does not tell
   }
@@ -419,6 +516,18 @@ void TNetFTP::SetTransferType(int type) {
   if (type < kTypeAscii || type > kTypeLocal8) {
     return;
   }
+  if (type == fAcceptedType && Connected()) {
+    Replay(fTypeExchange);
+    if (OnSuccess) {
+      OnSuccess(this, cmdOther);
+    }
+    fTransferType = type;
+    return;
+  }
   RunCommand(cmdOther, kCommands[type]);
   fTransferType = type;
+  if (RepeatsAnswer(kCommands[type])) {
+    fAcceptedType = type;
+    fTypeExchange = fLastExchange;
+  }
 }

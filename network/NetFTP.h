@@ -1,13 +1,15 @@
 // TNetFTP: the FTP client. Its own socket is the control connection; it logs in directly or through a
 // proxy, sends single commands with their reply checks, and moves listings and files over active-mode
-// data connections (a TNetSock created per operation that listens for the server's connection). Every
-// listing fills the parallel result lists of directories and files.
+// data connections (a TNetSock per operation that takes the server's connection from the listening socket
+// the control connection keeps for its transfers). Every listing fills the parallel result lists of
+// directories and files.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/rtl/Classes.h"
 #include "network/NetFtpListing.h"
@@ -111,7 +113,10 @@ class TNetFTP : public TNetSock {
 
   // --- Listing style and results ---
   std::uint8_t ListingType() const { return fListingType; }
-  void SetListingType(std::uint8_t value) { fListingType = value; }
+  void SetListingType(std::uint8_t value) {
+    fListingType = value;
+    fListingRecord = {};  // a listing read in another style gives other results
+  }
   TStringList& DirNames() { return fDirNames; }
   TStringList& ListingLines() { return fListingLines; }
   TStringList& DirSizes() { return fDirSizes; }
@@ -130,7 +135,10 @@ class TNetFTP : public TNetSock {
   // The file every filled listing is written to ("Remote.dir" in the data folder), and the folder of
   // the listing cache ("dircache/" beside it).
   const std::string& RemoteDirFile() const { return fRemoteDirFile; }
-  void SetRemoteDirFile(const std::string& value) { fRemoteDirFile = value; }
+  void SetRemoteDirFile(const std::string& value) {
+    fRemoteDirFile = value;
+    fListingRecord = {};  // the next listing writes the new file
+  }
   const std::string& CacheFolder() const { return fCacheFolder; }
   void SetCacheFolder(const std::string& value) { fCacheFolder = value; }
   // How long a listing's data may pause, in milliseconds, before the listing fails; 0 takes Timeout
@@ -146,6 +154,9 @@ class TNetFTP : public TNetSock {
   bool IsConnected() const { return Connected(); }
   void SendCommand(const std::string& line);
   void ChangeDir(const std::string& directory);
+  // ChangeDir to an absolute folder, for a walk that comes back to where it was: when the last command was
+  // a successful CWD to that folder, it is not sent again (its status lines are given again).
+  void ReturnToDir(const std::string& directory);
   void MakeDirectory(const std::string& name);
   void Delete(const std::string& name);
   void Rename(const std::string& oldName, const std::string& newName);
@@ -155,6 +166,11 @@ class TNetFTP : public TNetSock {
 
   // --- Listings and transfers ---
   void List(const std::string& mask, bool fill = true, const std::string& cacheName = "");
+  // The last filled listing given again, with its status lines and transaction events, when it listed
+  // mask and only commands that change nothing on the server followed it; false (and nothing done)
+  // otherwise. For a caller that needs the same folder's listing twice within one operation: a listing
+  // asked for later may well differ, as others change the folder.
+  bool RepeatListing(const std::string& mask);
   void Download(const std::string& remoteName, const std::string& localName);
   void DownloadAppend(const std::string& remoteName, const std::string& localName);
   void DownloadRestart(const std::string& remoteName, const std::string& localName);
@@ -235,6 +251,7 @@ class TNetFTP : public TNetSock {
   static std::string UploadName(const std::string& localName, const std::string& remoteName);
   void RunData(DataRequest request);
   void ListenForData();
+  void DropDataListener();
   void CheckLocalFile(DataRequest& request);
   void SendPort(TCmdType kind);
   static std::string TransferEcho(const DataRequest& request);
@@ -251,6 +268,34 @@ class TNetFTP : public TNetSock {
   void CollectLeftoverReply();
   void DrainFailedTransfer();
   void AnalyseListing(const DataRequest& request);
+
+  // What the server answered on this connection and cannot answer differently while nothing changed:
+  // the transfer type it accepted last, the current folder told by a PWD just before (or entered by a CWD
+  // just before, for ReturnToDir), and the last filled listing while only commands that change nothing on
+  // the server followed it (for RepeatListing). A repeat of such a command is not sent again; its status
+  // lines and events are given again as they came. All of it is forgotten on connect and disconnect,
+  // after a raw command and after any failed reply.
+  struct Exchange {
+    std::string command;
+    std::vector<std::string> replyLines;  // as reported
+  };
+  struct ListingStep {
+    enum Kind { Status, TransactionStart, TransactionStop } kind;
+    std::string text;
+  };
+  struct ListingRecord {
+    bool valid = false;
+    std::string mask;
+    std::vector<ListingStep> steps;
+    std::int64_t bytes = 0;
+  };
+  void ForgetServerState();
+  void NoteCommand(const std::string& command);
+  void NoteReplyNumber(int number);
+  void Replay(const Exchange& exchange);
+  bool RepeatsAnswer(const std::string& command) const;
+  void RecordListing(DataRequest& request);
+  void ReplayListing();
   void SaveListingCopy();
   void AddEntry(const TListingEntry& entry);
   void ClearListing();
@@ -263,8 +308,20 @@ class TNetFTP : public TNetSock {
   std::string fProxyPassword;
   std::uint8_t fListingType = 0;
   int fTransferType = 0;
+  int fAcceptedType = 0;  // 0: not known
+  Exchange fTypeExchange;
+  Exchange fLastExchange;  // the last command sent and its reply, when it succeeded
+  std::string fRecordedDir;
+  ListingRecord fListingRecord;
   int fControlWaits = 0;  // login and reply waits running: Abort ends them
   std::unique_ptr<TNetSock> fDataLink;
+  // The listening socket PORT names. It stays from one upload to the next: our side ends an upload's data
+  // connection and keeps that pair of ports in TIME_WAIT, which a fresh listener per upload would pay with
+  // one local port each (a long run of uploads would use up the ephemeral range). A data connection the
+  // server ends (a listing, a download) leaves the pair waiting on the server's side instead, where a
+  // server that sends from a fixed port could not make the same pair again: the next transfer then listens
+  // on a fresh port. Any failure drops it too, so that no connection of a failed transfer stays queued.
+  std::unique_ptr<TNetSock> fDataListener;
   std::string fLastListLine;
   std::int64_t fListBytes = 0;
   int fListLines = 0;

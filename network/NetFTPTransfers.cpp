@@ -77,7 +77,85 @@ void TNetFTP::List(const std::string& mask, bool fill, const std::string& cacheN
   request.mask = mask;
   request.fill = fill;
   request.cacheName = cacheName;
-  RunData(request);
+  fListingRecord = {};
+  if (!fill || !cacheName.empty() || OnListItem) {
+    RunData(request);
+    return;
+  }
+  RecordListing(request);
+}
+
+bool TNetFTP::RepeatListing(const std::string& mask) {
+  if (!fListingRecord.valid || fListingRecord.mask != mask || !Connected()) {
+    return false;
+  }
+  ReplayListing();
+  return true;
+}
+
+// Runs a listing and keeps the status lines and transaction events it gave, in their order.
+void TNetFTP::RecordListing(DataRequest& request) {
+  ListingRecord record;
+  record.mask = request.mask;
+  const TOnStatus status = OnStatus;
+  const TNetNotifyEvent start = OnTransactionStart;
+  const TNetNotifyEvent stop = OnTransactionStop;
+  OnStatus = [&record, status](TNetSock* sender, const std::string& text) {
+    record.steps.push_back({ListingStep::Status, text});
+    if (status) {
+      status(sender, text);
+    }
+  };
+  OnTransactionStart = [&record, start](TNetSock* sender) {
+    record.steps.push_back({ListingStep::TransactionStart, {}});
+    if (start) {
+      start(sender);
+    }
+  };
+  OnTransactionStop = [&record, stop](TNetSock* sender) {
+    record.steps.push_back({ListingStep::TransactionStop, {}});
+    if (stop) {
+      stop(sender);
+    }
+  };
+  {
+    plat::Finally restore([&] {
+      OnStatus = status;
+      OnTransactionStart = start;
+      OnTransactionStop = stop;
+    });
+    RunData(request);
+  }
+  record.bytes = BytesTotal();
+  record.valid = true;
+  fListingRecord = std::move(record);
+}
+
+void TNetFTP::ReplayListing() {
+  ClearCanceled();
+  for (const ListingStep& step : fListingRecord.steps) {
+    switch (step.kind) {
+      case ListingStep::Status:
+        if (OnStatus) {
+          OnStatus(this, step.text);
+        }
+        break;
+      case ListingStep::TransactionStart:
+        if (OnTransactionStart) {
+          OnTransactionStart(this);
+        }
+        break;
+      case ListingStep::TransactionStop:
+        if (OnTransactionStop) {
+          OnTransactionStop(this);
+        }
+        break;
+    }
+  }
+  SetBytesTotal(fListingRecord.bytes);
+  if (OnSuccess) {
+    OnSuccess(this, cmdList);
+  }
 }
 
 void TNetFTP::Download(const std::string& remoteName, const std::string& localName) {
@@ -141,11 +219,18 @@ void TNetFTP::RunData(DataRequest request) {
   }
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
-  plat::Finally cleanup([this, &op] {
+  bool completed = false;
+  plat::Finally cleanup([this, &op, &completed] {
     if (op.direction == Direction::Download && Canceled()) {
       CollectLeftoverReply();
     }
     fDataLink.reset();
+    if (!completed) {
+      ForgetServerState();  // whatever the failure left behind, nothing the server said is relied on
+    }
+    if (!completed || op.direction != Direction::Upload) {
+      DropDataListener();
+    }
   });
   DropStaleData();
   ListenForData();
@@ -176,17 +261,33 @@ void TNetFTP::RunData(DataRequest request) {
     OnTransactionStop(this);
   }
   FinishData(request, announced);
+  completed = true;
 }
 
-// The data link listens on the control connection's own address, which PORT tells the server.
+// The data listener listens on the control connection's own address, which PORT tells the server. A port
+// that cannot be had fails the transfer with a reason that says so.
 void TNetFTP::ListenForData() {
   fDataLink->SetTimeout(Timeout());
-  fDataLink->SetPort(0);
-  plat::sockaddr_in_ local;
-  if (plat::getsockname(Socket(), &local) == 0) {
-    fDataLink->SetBindAddress(local.sin_addr);
+  if (!fDataListener) {
+    auto listener = std::make_unique<TNetSock>();
+    listener->SetPort(0);
+    plat::sockaddr_in_ local;
+    if (plat::getsockname(Socket(), &local) == 0) {
+      listener->SetBindAddress(local.sin_addr);
+    }
+    try {
+      listener->Listen(true);
+    } catch (const ESockError& failure) {
+      throw ESockError("No data port can be opened (" + failure.Message() + ")");
+    }
+    fDataListener = std::move(listener);
   }
-  fDataLink->Listen(true);
+  fDataListener->SetTimeout(Timeout());
+  fDataListener->ExpectConnection();
+}
+
+void TNetFTP::DropDataListener() {
+  fDataListener.reset();
 }
 
 void TNetFTP::CheckLocalFile(DataRequest& request) {
@@ -209,7 +310,7 @@ void TNetFTP::CheckLocalFile(DataRequest& request) {
 }
 
 void TNetFTP::SendPort(TCmdType kind) {
-  const std::string port = "PORT " + GetLocalAddress() + fDataLink->GetLocalPort();
+  const std::string port = "PORT " + GetLocalAddress() + fDataListener->GetLocalPort();
   ReportStatus(kReportReplies, port);
   const std::string reply = Transaction(port);
   CheckReply(ReplyNumber(), reply, {301, kind, false, "PORT"});
@@ -272,7 +373,7 @@ void TNetFTP::SendRetr(const DataRequest& request) {
 }
 
 void TNetFTP::AcceptData(const TransferOp& op) {
-  plat::SOCKET accepted = fDataLink->Accept();
+  plat::SOCKET accepted = fDataListener->Accept();
   fDataLink->AdoptSocket(accepted);
   if (op.appendLocal) {
     fDataLink->SetResume(true);

@@ -785,6 +785,11 @@ void TNetSock::Listen(bool acceptNotification) {
   }
 }
 
+void TNetSock::ExpectConnection() {
+  fNotified = false;
+  ClearCanceled();
+}
+
 plat::SOCKET TNetSock::Accept() {
   bool arrived = WaitFor([this] { return fNotified || fCanceled; }, fTimeout > 0 ? fTimeout : -1);
   if (fCanceled) {

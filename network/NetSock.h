@@ -184,6 +184,9 @@ class TNetSock : public TComponent {
   void SendFile(const std::string& fileName);
   void CaptureFile(const std::string& fileName);
   void Listen(bool acceptNotification);
+  // Readies a listening socket that already took a connection for its next one: the notice of the last
+  // connection and any cancel are cleared, so that Accept waits for a new arrival.
+  void ExpectConnection();
   // Makes an accepted socket this component's socket: the listening one is closed.
   void AdoptSocket(plat::SOCKET socket);
   std::string GetLocalAddress();

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
+#include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/RemoteListing.h"
@@ -55,6 +59,40 @@ std::int64_t FreeNumber(const std::vector<std::string>& names) {
   }
   return n;
 }
+
+// The entries of one local folder as a folder search lists them, read once and kept up to date as files
+// arrive, so that numbering each of many files does not read the folder again.
+class LocalFolderNames {
+ public:
+  explicit LocalFolderNames(const std::string& folder) {
+    TSearchRec rec;
+    for (int result = FindFirst(folder + "*", faAnyFile, rec); result == 0; result = FindNext(rec)) {
+      fNames.insert(rec.Name);
+    }
+    FindClose(rec);
+  }
+
+  void Add(const std::string& name) { fNames.insert(name); }
+
+  // The names that match mask; a mask whose only wildcard is a final "*" is looked up by its prefix.
+  std::vector<std::string> Matching(const std::string& mask) const {
+    std::vector<std::string> names;
+    const std::string prefix = mask.substr(0, mask.size() - 1);
+    if (mask == "*.*" || mask.empty() || mask.back() != '*' ||
+        prefix.find_first_of("*?") != std::string::npos) {
+      std::copy_if(fNames.begin(), fNames.end(), std::back_inserter(names),
+                   [&](const std::string& name) { return MatchesMask(name, mask); });
+      return names;
+    }
+    for (auto it = fNames.lower_bound(prefix); it != fNames.end() && it->starts_with(prefix); ++it) {
+      names.push_back(*it);
+    }
+    return names;
+  }
+
+ private:
+  std::set<std::string> fNames;
+};
 
 }  // namespace
 
@@ -240,7 +278,12 @@ std::string DatedTransfers::GenerateLocalName(const std::string& name) {
     names.push_back(rec.Name);
   }
   FindClose(rec);
-  const std::int64_t n = FreeNumber(names);
+  return GenerateLocalName(name, names);
+}
+
+std::string DatedTransfers::GenerateLocalName(const std::string& name,
+                                              const std::vector<std::string>& existing) {
+  const std::int64_t n = FreeNumber(existing);
   const std::string result = name + "." + IntToStr(n);
   fServices.variables.SetCharVariable("LastFileNumber", IntToStr(n));
   fLog.AddLogLine("   ---> Generated Local name \"" + result + "\"");
@@ -287,12 +330,14 @@ void DatedTransfers::IncrementalGet(const ScriptCommand& command) {
   fSteps.Step([&] { fFtp.Download(remote, target); });
 }
 
-// Each listed file is numbered by the files already in the folder; the first failure ends the loop.
+// Each listed file is numbered by the files already in the folder; the first failure ends the loop. The
+// target folder is read once, and each file fetched joins what it holds.
 void DatedTransfers::IncrementalGetWildcard(const std::string& remote, const std::string& local) {
   RemoteListing listing;
   if (!fSteps.ListForTransfers(remote, listing)) {
     return;
   }
+  std::map<std::string, LocalFolderNames> folders;
   for (const std::string& name : listing.fileNames) {
     const std::string base = LocalTargetFor(fLog, fState.currentLocalDir, local, name);
     if (base.empty()) {
@@ -300,8 +345,11 @@ void DatedTransfers::IncrementalGetWildcard(const std::string& remote, const std
     }
     TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
     const bool ok = fSteps.Transfer([&] {
-      const std::string target = GenerateLocalName(base);
+      const std::string folder = ExtractFilePath(base);
+      LocalFolderNames& names = folders.try_emplace(folder, folder).first->second;
+      const std::string target = GenerateLocalName(base, names.Matching(ExtractFileName(base) + ".*"));
       fFtp.Download(name, target);
+      names.Add(ExtractFileName(target));
       fServices.variables.SetCharVariable("LastFileName", target);
     });
     if (!ok || fState.aborted) {

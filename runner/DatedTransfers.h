@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/rtl/DateTime.h"
 #include "network/NetFTP.h"
@@ -36,6 +37,8 @@ class DatedTransfers : public CommandFamily {
   std::string GenerateRemoteName(const std::string& name);
   // name.n with the first free n among the local entries that match name + ".*"; sets LastFileNumber.
   std::string GenerateLocalName(const std::string& name);
+  // The same, with the entries of the local folder given (as a folder search lists them).
+  std::string GenerateLocalName(const std::string& name, const std::vector<std::string>& existing);
 
  private:
   void HostTzDiff(const ScriptCommand& command);

@@ -19,6 +19,29 @@ std::string FirstValue(const std::string& argument) {
   return first;
 }
 
+// A permission mode as SITE CHMOD takes it: three or four octal digits ("644", "0755").
+bool IsOctalMode(const std::string& text) {
+  if (text.size() < 3 || text.size() > 4) {
+    return false;
+  }
+  for (char c : text) {
+    if (c < '0' || c > '7') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// SITE CHMOD takes the mode first. A CHMOD line that names the file first (as the command list offers
+// it, `CHMOD "<remote>" "<attribute>"`) is sent mode first when exactly one of its two arguments is a
+// mode; otherwise the arguments go in the order written.
+std::string ChmodCommand(const std::string& first, const std::string& second) {
+  if (!IsOctalMode(first) && IsOctalMode(second)) {
+    return "SITE CHMOD " + second + " " + first;
+  }
+  return "SITE CHMOD " + first + " " + second;
+}
+
 }  // namespace
 
 RemoteFileCommands::RemoteFileCommands(Services services)
@@ -35,7 +58,7 @@ void RemoteFileCommands::Register(CommandTable& table) {
     std::string first;
     std::string second;
     GetTwoArguments(c.argument, first, second);
-    SiteCommand("SITE CHMOD " + first + " " + second);
+    SiteCommand(ChmodCommand(first, second));
   });
   // Not protected: a failing reply ends the walk.
   table.Add(kCmdDoCommand, [this](const ScriptCommand& c) { fFtp.SendCommand(GetOneArgument(c.argument)); });

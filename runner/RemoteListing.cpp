@@ -50,6 +50,10 @@ RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask) {
     }
     throw;
   }
+  return ListedNow(ftp, log, mask);
+}
+
+RemoteListing ListedNow(TNetFTP& ftp, RunLog& log, const std::string& mask) {
   const TStringList& unread = ftp.UnreadLines();
   for (int i = 0; i < unread.Count() && i < kMaxUnreadLogLines; ++i) {
     const std::string& line = unread[i];

@@ -25,6 +25,9 @@ struct RemoteListing {
 // a file behind such a line is never transferred, and the log says why. Files listed without a folder for
 // a mask with one ("pub/*.txt") are named with it ("pub/r1.txt"), as servers that list paths name them.
 RemoteListing ListRemote(TNetFTP& ftp, RunLog& log, const std::string& mask);
+// The results of the client's last listing, made for mask, as ListRemote gives them (its unread lines
+// logged again).
+RemoteListing ListedNow(TNetFTP& ftp, RunLog& log, const std::string& mask);
 inline constexpr int kMaxUnreadLogLines = 20;
 
 // The listed files by their names without folder, so that each local file finds its counterpart at once.

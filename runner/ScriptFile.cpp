@@ -34,7 +34,7 @@ std::string ResolveInclude(const std::string& name, const std::string& programFo
   if (name.find('/') != std::string::npos) {
     return {};
   }
-  for (const std::string& candidate : {programFolder + name, programFolder + "Scripts/" + name}) {
+  for (const std::string& candidate : {programFolder + name, ScriptsFolderFor(programFolder) + "/" + name}) {
     if (FileExists(candidate)) {
       return candidate;
     }

@@ -36,6 +36,8 @@ constexpr int kCancelledReplyWait = 2000;
 // New log lines reach the memo in batches at most this long after they were logged: appending to the
 // memo and painting it cost time in proportion to its text, which a batch pays once.
 constexpr unsigned kLogRefreshInterval = 100;
+// Posted by StartSoon: the run starts.
+constexpr UINT kStartRunMessage = WM_APP + 1;
 
 std::string FolderOfProgram(const CommandLine& commandLine) {
   return ExtractFilePath(commandLine.Argument(0));
@@ -142,6 +144,9 @@ TScriptVantorel::~TScriptVantorel() {
   if (fHandlesExceptions && (owner == nullptr || !owner->ComponentState().Contains(csDestroying))) {
     Application->OnException = nullptr;
   }
+  if (fStartWindow != nullptr) {
+    fLoop.DeallocateHWnd(fStartWindow);
+  }
   // The owned components go while this window's members and rooms, which their events reach, still exist.
   DestroyComponents();
 }
@@ -247,7 +252,26 @@ void TScriptVantorel::FormDestroy(TObject*) {
 
 void TScriptVantorel::FormShow(TObject*) {
   fState.disconnecting = false;
+  if (StartWhenShown) {
+    StartSoon();
+    return;
+  }
   Starta->SetEnabled(true);
+}
+
+// The run starts from the loop as soon as it turns, through a message-only window of its own (the form's
+// window may never be made).
+void TScriptVantorel::StartSoon() {
+  if (fStartWindow == nullptr) {
+    fStartWindow = fLoop.AllocateHWnd([this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg == kStartRunMessage) {
+        fState.disconnecting = false;
+        StartaTimer(nullptr);
+      }
+      return 0;
+    });
+  }
+  fLoop.PostMessage(fStartWindow, kStartRunMessage, 0, 0);
 }
 
 void TScriptVantorel::StartaTimer(TObject*) {

@@ -137,6 +137,12 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   // Without a display nobody reads the window: the run then closes it as soon as the history is saved,
   // instead of through Halta about two seconds later.
   bool CloseWhenRunEnds = false;
+  // Without a display nobody watches the window appear either: the run then starts as soon as the window
+  // is shown, instead of through Starta a tenth of a second later.
+  bool StartWhenShown = false;
+  // Starts the run as soon as the loop turns, whether or not the window is ever shown (a run without a
+  // display whose window nobody takes pictures of never makes it, and so never needs a font).
+  void StartSoon();
 
   // ---- The run log ----
   // Appends one line to the log: at once to OnLogLine, and to Memo2 with the lines logged in the same
@@ -256,6 +262,7 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
 
   RunState fState;
   bool fTerminating = false;
+  HWND fStartWindow = nullptr;  // the message-only window of StartSoon
   bool fRunFailed = false;
   bool fHistoryFailed = false;
   bool fRunning = false;

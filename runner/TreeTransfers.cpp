@@ -194,7 +194,7 @@ bool TreeTransfers::SendTreeFolders(const std::string& mask, const std::string& 
     }
     const std::string r1 = fFtp.CurrentDir();
     const bool result = SendTree(mask, folder + name, name, depth + 1);
-    if (!TransferSteps::Try([&] { fFtp.ChangeDir(r1); })) {
+    if (!TransferSteps::Try([&] { fFtp.ReturnToDir(r1); })) {
       fLog.AddLogLine(FolderFailedLine(r1));
       return false;  // the walk lost its place: this level ends
     }
@@ -297,7 +297,11 @@ void TreeTransfers::DownloadTreeFile(const std::string& name, const TreePlace& p
 // when the walk cannot get back to this folder (it then stops here).
 bool TreeTransfers::GetTreeFolders(const std::string& mask, int depth, const TreePlace& place) {
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, ""); })) {
+  // Without a mask the files were listed from the same listing a moment ago: it is not asked again.
+  const auto list = [&] {
+    listing = mask.empty() && fFtp.RepeatListing("") ? ListedNow(fFtp, fLog, "") : ListRemote(fFtp, fLog, "");
+  };
+  if (!TransferSteps::Try(list)) {
     fState.success = false;
     return false;
   }
@@ -337,7 +341,7 @@ bool TreeTransfers::GetTreeFolders(const std::string& mask, int depth, const Tre
     const std::string l1 = GetCurrentDir();
     const bool result = GetTree(mask, name, name, depth + 1);
     SetCurrentDir(l1);
-    if (!TransferSteps::Try([&] { fFtp.ChangeDir(r1); })) {
+    if (!TransferSteps::Try([&] { fFtp.ReturnToDir(r1); })) {
       fLog.AddLogLine(FolderFailedLine(r1));
       return false;
     }

@@ -1,5 +1,6 @@
 #include "runner/VariableStore.h"
 
+#include "editor/shared/ScriptFile.h"
 #include "editor/shared/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
@@ -79,7 +80,7 @@ void VariableStore::DefineRunnerVariables(const CommandLine& commandLine, const 
                                           TDateTime now) {
   const std::size_t arguments = commandLine.ArgumentCount();
   SetCharVariable("NewLine", "\r");
-  SetCharVariable("ScriptDir", programFolder + "Scripts");
+  SetCharVariable("ScriptDir", ScriptsFolderFor(programFolder));
   SetCharVariable("SkyloftDir", ExcludeTrailingPathDelimiter(programFolder));
   SetCharVariable("ParamCount", IntToStr(static_cast<std::int64_t>(arguments > 0 ? arguments - 1 : 0)));
   SetCharVariable("Today", DateToStr(now));

@@ -14,6 +14,7 @@
 #include "framework/stdctrls/StdCtrls.h"
 #include "platform/core/EventLoop.h"
 #include "platform/display/Displays.h"
+#include "platform/display/headless/HeadlessDisplay.h"
 #include "runner/CancelSignals.h"
 #include "runner/ScriptVantorelF.h"
 
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
   if (plat::CurrentHeadless() != nullptr) {
     form->OnLogLine = WriteLogLine;
     form->CloseWhenRunEnds = true;
+    if (plat::CurrentHeadless()->TakesSnapshots()) {
+      form->StartWhenShown = true;
+    } else {
+      // Nobody can see the window: it is not made, and the run starts at once.
+      Application->SetShowMainForm(false);
+      form->StartSoon();
+    }
   }
   form->OnEndProcess = [](int exitStatus) {
     // At once, from inside a timer: no destructors run under the live window.

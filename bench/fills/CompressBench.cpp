@@ -2,16 +2,19 @@
 // binaries (built programs), random bytes and repetitive data, compressed into a compressed stream and
 // decompressed again, against zlib's level 1 and inflate. Prints sizes, speeds and the ratios the
 // library aims at (compression at least twice as fast as zlib level 1, decompression on par with inflate).
+// Each side is timed three times and its fastest run counts.
 //
 //   bench_fills_compress [MIB]      (default 64)
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -141,9 +144,20 @@ int main(int argc, char** argv) {
                              {"repetitive", Repetitive(size)}};
   std::printf("%-11s %12s %12s %9s %9s %9s %9s %8s %8s\n", "data", "ours bytes", "zlib1 bytes", "ours c/s",
               "zlib1 c/s", "ours d/s", "inflate", "c ratio", "d ratio");
+  // Each side runs three times and keeps its fastest times: on a machine shared with other work a single
+  // run of either side may be slowed and would tell about the machine rather than the compressors.
+  auto best = [](const std::function<Result()>& run) {
+    Result r = run();
+    for (int i = 1; i < 3; ++i) {
+      const Result again = run();
+      r.compress = std::min(r.compress, again.compress);
+      r.decompress = std::min(r.decompress, again.decompress);
+    }
+    return r;
+  };
   for (const Kind& k : kinds) {
-    Result ours = Ours(k.data);
-    Result zlib = Zlib(k.data);
+    Result ours = best([&] { return Ours(k.data); });
+    Result zlib = best([&] { return Zlib(k.data); });
     double mb = static_cast<double>(k.data.size()) / (1 << 20);
     std::printf("%-11s %12zu %12zu %7.0f M %7.0f M %7.0f M %7.0f M %7.2fx %7.2fx\n", k.name, ours.size,
                 zlib.size, mb / ours.compress, mb / zlib.compress, mb / ours.decompress, mb / zlib.decompress,

@@ -2,6 +2,7 @@
 // ratio to Python's email package and smtplib doing the same in the same run, with the peak resident
 // memory of each sender. The sender runs as a child process of its own (this program with --send), so
 // that its peak memory is its own.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,11 +65,23 @@ class Sink {
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    char buffer[64] = {};
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-    ::close(fds[0]);
-    if (n > 6 && std::string(buffer, 6) == "READY ") {
-      fPort = std::atoi(buffer + 6);
+    // The whole line, however the sink writes it (an unbuffered interpreter writes the line end on its
+    // own); the pipe stays open while the sink runs, so that no late write of its dies on a closed pipe.
+    fOutput = fds[0];
+    std::string line;
+    char buffer[64];
+    while (line.find('\n') == std::string::npos && line.size() < 256) {
+      const ssize_t n = ::read(fOutput, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        break;
+      }
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (line.size() > 6 && line.compare(0, 6, "READY ") == 0) {
+      fPort = std::atoi(line.c_str() + 6);
     }
   }
   ~Sink() {
@@ -77,12 +90,16 @@ class Sink {
       int status = 0;
       ::waitpid(fPid, &status, 0);
     }
+    if (fOutput >= 0) {
+      ::close(fOutput);
+    }
   }
   int Port() const { return fPort; }
 
  private:
   pid_t fPid = -1;
   int fPort = 0;
+  int fOutput = -1;
 };
 
 struct Run {

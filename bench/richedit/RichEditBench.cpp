@@ -5,12 +5,15 @@
 //    caret put back, with painting off and on around each line inside an outer off and on; for 10,000 and
 //    20,000 lines, and the ratio of the two;
 //  - one Page Down with its repaint;
-//  - one typed key on line 9,999 with that line coloured again and repainted.
+//  - one typed key on line 9,999 with that line coloured again and repainted;
+//  - the memory the rich edit holds for the loaded and coloured script beyond its text, per line (heap in
+//    use after the load and colouring less before, less the text's bytes).
 //
 //   bench_richedit [LINES]     (default 10000; the second run takes twice as many)
 //
 // Times are wall-clock; the processor time of the process follows in brackets, which tells more on a
 // machine shared with other work.
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -39,11 +42,16 @@ double CpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Wall-clock and processor milliseconds.
+// Wall-clock and processor milliseconds, and the heap the step left in use.
 struct Time {
   double wall = 0;
   double cpu = 0;
+  double heapBytes = 0;
 };
+
+double HeapInUse() {
+  return static_cast<double>(mallinfo2().uordblks);
+}
 
 // Keywords with the number of characters the colouring paints.
 struct Keyword {
@@ -181,6 +189,7 @@ Time LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
   for (const std::string& line : Script(lines)) {
     script.Add(line);
   }
+  const double heap = HeapInUse();
   TRichEdit* edit = NewWorkbench(form);
   plat::UpdateAllWindows();
   const auto start = Clock::now();
@@ -194,7 +203,7 @@ Time LoadAndColour(TForm* form, int lines, TRichEdit** kept) {
   SetCaretLine(edit, 0);
   Redraw(edit, true);
   plat::UpdateAllWindows();
-  const Time took{Ms(start), CpuMs() - cpu};
+  const Time took{Ms(start), CpuMs() - cpu, HeapInUse() - heap};
   if (kept != nullptr) {
     *kept = edit;
   } else {
@@ -269,5 +278,13 @@ int main(int argc, char** argv) {
   std::printf(
       "  key on line %d, coloured and repainted: %.2f (%.2f) mean, %.2f worst of 20  target under 16\n",
       target + 1, key.mean, key.cpuMean, key.worst);
+  double textBytes = 0;
+  for (const std::string& line : Script(lines)) {
+    textBytes += static_cast<double>(line.size() + 2);
+  }
+  std::printf(
+      "  memory of %d lines: %.1f MiB for %.1f MiB of text, %.0f bytes per line beyond the text"
+      "  target at most 100\n",
+      lines, single.heapBytes / (1 << 20), textBytes / (1 << 20), (single.heapBytes - textBytes) / lines);
   return 0;
 }

@@ -7,6 +7,13 @@
 //   - GETTREE of a tree of N files beside lftp's mirror;
 //   - SENDTREE of a tree of N files beside lftp's mirror -R;
 //   - SENDIFNEWER of N files that the server holds newer beside lftp's mirror -R --only-newer;
+// then, at their own file counts:
+//   - SENDTREE of N files of 4 KiB in N/100 folders beside lftp's mirror -R, with the cost per file of
+//     each, so that a cost that grows with the count shows (1,000, 10,000 and 50,000 files: more uploads
+//     than the ephemeral port range has ports);
+//   - INCREMENTAL-GET *.dat of N files into a folder that holds a numbered copy of each, beside the same
+//     files fetched by a plain wildcard GET (the runner's own floor) and by lftp's mget, with the cost per
+//     file (1,000, 5,000 and 10,000 files);
 // and, as whole runs of the program from its start to its exit:
 //   - a CONNECT/DISCONNECT script beside curl listing the root;
 //   - the upload and the download of one large file beside lftp and curl (speeds and ratio to the better
@@ -16,6 +23,10 @@
 // Every transfer is compared with its source.
 //
 //   bench_runner_transfers [large MiB, 1024] [memory MiB, 2048] [runs, 3] [file counts, 1000,10000]
+//                          [SENDTREE counts, 1000,10000,50000] [INCREMENTAL-GET counts, 1000,5000,10000]
+//
+// A count of 0 leaves its section out; large MiB 0 leaves the large files out (the CONNECT/DISCONNECT run
+// stays), memory MiB 0 the memory run. The runs at 50,000 files are one each whatever the runs asked.
 //
 // With PURE_FTPD naming the program of an unpacked pure-ftpd package (it conflicts with vsftpd as an
 // installed package), the uploads are measured against it too.
@@ -369,6 +380,107 @@ void FileCountCases(Setup& setup, int n) {
   }
 }
 
+// The runner's median and its peer's, with the cost per file of each.
+void ReportPerFile(const std::string& what, int n, const std::vector<double>& ours,
+                   const std::vector<double>& peer, const char* peerName) {
+  Report(what, ours, peer, peerName);
+  std::printf("%-40s runner %8.3f ms/file   %-22s %8.3f ms/file\n", "", 1000 * Median(ours) / n, peerName,
+              1000 * Median(peer) / n);
+}
+
+// SENDTREE of n files in n/100 folders of one level, beside lftp's mirror -R; every file compared.
+void SendTreeCase(Setup& setup, int n) {
+  const std::string count = std::to_string(n);
+  const std::string local = setup.base + "/sendtree" + count;
+  const int folders = std::max(1, n / 100);
+  for (int d = 0; d < folders; ++d) {
+    MakeFiles(local + "/d" + std::to_string(1000 + d), n / folders, static_cast<unsigned>(11 + d * n));
+  }
+  const std::string pub = setup.pub;
+  const int runs = setup.runs;
+  if (n >= 50000) {
+    setup.runs = 1;
+  }
+  std::vector<double> ours;
+  std::vector<double> peer;
+  for (int r = 0; r < setup.runs; ++r) {
+    const std::string run = setup.base + "/runs/" + std::to_string(r);
+    fs::remove_all(run);
+    fs::create_directories(run);
+    fs::remove_all(pub + "/up-ours");
+    fs::remove_all(pub + "/up-peer");
+    ours.push_back(AgainstServer(setup, [&](int port) {
+      return RunScript(run, ScriptHead(port) + "REMOTE-CD pub\r\nSENDTREE " + local + "/*.* up-ours\r\n" +
+                                "DISCONNECT\r\n");
+    }));
+    peer.push_back(
+        AgainstServer(setup, [&](int port) { return Lftp(port, "mirror -R " + local + " /pub/up-peer"); }));
+    if (!SameTrees(local, pub + "/up-ours") || !SameTrees(local, pub + "/up-peer")) {
+      std::fprintf(stderr, "SENDTREE %d, run %d: the uploaded tree differs from its source\n", n, r);
+      setup.status = 1;
+    }
+  }
+  setup.runs = runs;
+  fs::remove_all(setup.base + "/runs");
+  ReportPerFile("SENDTREE, " + count + " files in " + std::to_string(folders) + " folders", n, ours, peer,
+                "lftp mirror -R");
+  for (const std::string& folder : {local, pub + "/up-ours", pub + "/up-peer"}) {
+    fs::remove_all(folder);
+  }
+}
+
+// INCREMENTAL-GET of n files into a folder that already holds copy 1 of each (each file becomes copy 2),
+// beside a plain wildcard GET of the same files and lftp's mget.
+void IncrementalGetCase(Setup& setup, int n) {
+  const std::string count = std::to_string(n);
+  const std::string many = "inc" + count;
+  MakeFiles(setup.pub + "/" + many, n, 23);
+  const std::string pub = setup.pub;
+  auto numbered = [&](const std::string& run) {
+    fs::create_directories(run + "/got");
+    for (const fs::directory_entry& entry : fs::directory_iterator(pub + "/" + many)) {
+      std::ofstream(run + "/got/" + entry.path().filename().string() + ".1") << "older copy";
+    }
+  };
+  auto sameNumbered = [&](const std::string& got) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(pub + "/" + many)) {
+      if (!SameFiles(entry.path().string(), got + "/" + entry.path().filename().string() + ".2")) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<double> incremental;
+  std::vector<double> plain;
+  std::vector<double> peer;
+  for (int r = 0; r < setup.runs; ++r) {
+    const std::string run = setup.base + "/runs/" + std::to_string(r);
+    fs::remove_all(run);
+    numbered(run + "/inc");
+    fs::create_directories(run + "/plain/got");
+    fs::create_directories(run + "/peer/got");
+    incremental.push_back(AgainstServer(setup, [&](int port) {
+      return RunScript(run + "/inc", ScriptHead(port) + "REMOTE-CD pub/" + many +
+                                         "\r\nINCREMENTAL-GET *.dat " + run + "/inc/got\r\nDISCONNECT\r\n");
+    }));
+    plain.push_back(AgainstServer(setup, [&](int port) {
+      return RunScript(run + "/plain", ScriptHead(port) + "REMOTE-CD pub/" + many + "\r\nGET *.dat " + run +
+                                           "/plain/got\r\nDISCONNECT\r\n");
+    }));
+    peer.push_back(AgainstServer(
+        setup, [&](int port) { return Lftp(port, "mget -O " + run + "/peer/got /pub/" + many + "/*.dat"); }));
+    if (!sameNumbered(run + "/inc/got") || !SameTrees(pub + "/" + many, run + "/plain/got") ||
+        !SameTrees(pub + "/" + many, run + "/peer/got")) {
+      std::fprintf(stderr, "INCREMENTAL-GET %d, run %d: a fetched file differs from its source\n", n, r);
+      setup.status = 1;
+    }
+  }
+  fs::remove_all(setup.base + "/runs");
+  ReportPerFile("INCREMENTAL-GET, " + count + " x 4 KiB", n, incremental, plain, "wildcard GET (runner)");
+  ReportPerFile("INCREMENTAL-GET, " + count + " x 4 KiB", n, incremental, peer, "lftp mget");
+  fs::remove_all(pub + "/" + many);
+}
+
 // Whole runs of the program, from its start to its exit, beside lftp and curl.
 void WholeRuns(Setup& setup, const std::string& program, std::int64_t largeMib) {
   const std::string pub = setup.pub;
@@ -385,6 +497,10 @@ void WholeRuns(Setup& setup, const std::string& program, std::int64_t largeMib) 
         return TimedProgram({"curl", "-s", "--ftp-port", "-", "-o", run + "/list", Url(port) + "/"});
       },
       [](const std::string&) { return true; });
+  if (largeMib <= 0) {
+    fs::remove_all(local);
+    return;
+  }
 
   WriteRandom(local + "/large.bin", largeMib << 20, 17);
   WriteRandom(pub + "/large.bin", largeMib << 20, 19);
@@ -521,6 +637,8 @@ int main(int argc, char** argv) {
   Setup setup;
   setup.runs = argc > 3 ? std::atoi(argv[3]) : 3;
   const std::vector<int> counts = Counts(argc > 4 ? argv[4] : "1000,10000");
+  const std::vector<int> sendTreeCounts = Counts(argc > 5 ? argv[5] : "1000,10000,50000");
+  const std::vector<int> incrementalCounts = Counts(argc > 6 ? argv[6] : "1000,5000,10000");
   if (const char* pure = std::getenv("PURE_FTPD")) {
     setup.pureFtpd = pure;
   }
@@ -543,10 +661,24 @@ int main(int argc, char** argv) {
       (fs::absolute(argv[0]).parent_path().parent_path() / "bin" / "ostwick").string();
   std::printf("Runner transfers against vsftpd on loopback, active mode, median of %d runs\n", setup.runs);
   for (int n : counts) {
-    FileCountCases(setup, n);
+    if (n > 0) {
+      FileCountCases(setup, n);
+    }
+  }
+  for (int n : sendTreeCounts) {
+    if (n > 0) {
+      SendTreeCase(setup, n);
+    }
+  }
+  for (int n : incrementalCounts) {
+    if (n > 0) {
+      IncrementalGetCase(setup, n);
+    }
   }
   WholeRuns(setup, program, largeMib);
-  PeakMemory(setup, program, memoryMib);
+  if (memoryMib > 0) {
+    PeakMemory(setup, program, memoryMib);
+  }
   std::printf("Each run had a network namespace of its own: %s\n", setup.namespaces ? "yes" : "no");
   fs::remove_all(setup.base);
   return setup.status;

@@ -168,7 +168,8 @@ bool LinePasses(std::string_view trimmed, const std::function<int(const std::str
     }
     if (keyword.checkPrefix == kDialEntryPrefix) {
       const std::string name = StripQuotes(std::string(trimmed.substr(kDialEntryPrefix.size())));
-      if (findDialEntry(name) < 0) {
+      // An empty name sets no entry (the new-script template writes one): the script does not dial.
+      if (!name.empty() && findDialEntry(name) < 0) {
         errorText = kDialEntryNotFound;
         return false;
       }

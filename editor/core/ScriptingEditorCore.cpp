@@ -80,6 +80,12 @@ bool KeyDownMarksModified(unsigned key, unsigned shift) {
   if (key == kLeft || key == kRight || key == kUp || key == kDown || key == kPrior) {
     return false;
   }
+  for (const unsigned inert : {kEscape, kShift, kControl, kMenu, kPause, kCapital, kSnapshot, kLWin, kRWin,
+                               kApps, kNumLock, kScroll}) {
+    if (key == inert) {
+      return false;
+    }
+  }
   const unsigned held = shift & (kShiftHeld | kAltHeld | kCtrlHeld | kMouseHeld);
   if (held == kShiftHeld || held == kAltHeld || held == kCtrlHeld) {
     return false;
@@ -109,16 +115,24 @@ ScriptingEditorCore::ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Lau
       fUi(ui),
       fLauncher(launcher),
       fShell(shell),
-      fProgramFolder(std::move(programFolder)) {
+      fProgramFolder(std::move(programFolder)),
+      fScriptsFolder(ScriptsFolderFor(fProgramFolder)) {
   BindChange();
+  // The desktop's viewer started but could not show the file: the editor's own viewer shows it.
+  fLauncher.SetOpenFailedHandler([this](const std::string& path) { fUi.ShowTextViewer(path); });
 }
 
 ScriptingEditorCore::~ScriptingEditorCore() {
   fWorkbench.SetChangeHandler({});
+  fLauncher.SetOpenFailedHandler({});
 }
 
 void ScriptingEditorCore::BindChange() {
   fWorkbench.SetChangeHandler([this] { Memo1Change(); });
+}
+
+std::string ScriptingEditorCore::ProgramsFolder() const {
+  return fScriptsFolder == fProgramFolder + "Scripts" ? fProgramFolder : ExtractFilePath(fScriptsFolder);
 }
 
 void ScriptingEditorCore::SetModified(bool modified) {
@@ -145,10 +159,12 @@ void ScriptingEditorCore::ReselectCurrentFile() {
 // --- The window's life ---
 
 void ScriptingEditorCore::FormCreate(const std::vector<std::string>& dialEntries) {
-  try {
-    ForceDirectories(ScriptsFolder());
-  } catch (const Exception&) {
-    // The list then shows what the folder holds, if anything.
+  std::error_code error;
+  std::filesystem::create_directories(fScriptsFolder, error);
+  if (error || !DirectoryExists(fScriptsFolder)) {
+    // The list then shows what the folder holds, if anything; the user learns why it stays empty.
+    fUi.ErrorBox("The scripts folder \"" + fScriptsFolder + "\" cannot be made: " +
+                 (error ? error.message() : std::string("a file of that name is in the way")) + ".");
   }
   for (std::size_t i = 0; i < fServerNames.size(); ++i) {
     fServerNames[i] = std::string(kServerNames[i]);
@@ -237,8 +253,11 @@ bool ScriptingEditorCore::LoadIntoWorkbench(const std::string& fileName) {
       lines.push_back(list[i]);
     }
     UnscrambleScriptFields(lines);
-    fWorkbench.SetLines(lines);
+    const std::vector<std::string> shown = fHeld.Show(lines);
+    fWorkbench.SetLines(shown);
     fCurrentFile = fileName;
+    // A workbench that changed the text as it took it would save a script with bytes lost.
+    fLoadLost = fWorkbench.Lines() != shown;
   } catch (const Exception& e) {
     fUi.ErrorBox(e.Message());
     return false;
@@ -252,6 +271,8 @@ void ScriptingEditorCore::ReplaceWorkbench(const std::vector<std::string>& lines
     UnboundChange unbound(*this);
     fWorkbench.SetLines(lines);
   }
+  fHeld.Clear();
+  fLoadLost = false;
   ColourAllLines();
 }
 
@@ -271,8 +292,14 @@ bool ScriptingEditorCore::AskToSave(bool ask) {
 }
 
 bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
+  if (fLoadLost && fileName == fCurrentFile) {
+    fUi.ErrorBox("The script \"" + fileName +
+                 "\" holds bytes the workbench could not show; it is not saved over. Save the text under "
+                 "another name with Save As.");
+    return false;
+  }
   try {
-    WriteScriptFile(fileName, fWorkbench.Lines());
+    WriteScriptFile(fileName, fHeld.ToWrite(fWorkbench.Lines()));
     return true;
   } catch (const Exception& e) {
     fUi.ErrorBox(e.Message());
@@ -303,6 +330,7 @@ bool ScriptingEditorCore::UxSpeedButton1Click() {
   if (!SaveScriptFile(fileName)) {
     return false;
   }
+  fLoadLost = false;  // the new file holds the text as written
   fCurrentFile = fileName;
   ShowCurrentFile();
   SetModified(false);
@@ -474,7 +502,7 @@ void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
     return;
   }
   PleaseWaitScope wait(fUi);
-  const std::string program = fProgramFolder + description;
+  const std::string program = ProgramsFolder() + description;
   if (!BuildProgram(program, script)) {
     return;
   }
@@ -497,7 +525,7 @@ bool ScriptingEditorCore::IsOwnProgram(const std::string& target) const {
     return false;
   }
   const std::string folder = RealFolder(ExtractFileDir(target));
-  return !folder.empty() && folder == RealFolder(fProgramFolder);
+  return !folder.empty() && (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()));
 }
 
 void ScriptingEditorCore::RemovethisscriptfromExplorersSendTocontextmenu1Click() {
@@ -530,7 +558,16 @@ void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
     return;
   }
   std::string program = ChangeFileExt(ExtractFileName(StripQuotes(script)), "");
-  if (!fUi.ExecuteProgramSaveDialog(fProgramFolder, program) || program.empty()) {
+  if (!fUi.ExecuteProgramSaveDialog(ProgramsFolder(), program) || program.empty()) {
+    return;
+  }
+  // The program folder's own files (the runner above all) are never replaced by a program.
+  const std::string folder = RealFolder(ExtractFileDir(program));
+  if (IsProgramFolderName(ExtractFileName(program)) && !folder.empty() &&
+      (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()))) {
+    fUi.ErrorBox("\"" + ExtractFileName(program) +
+                 "\" is a file of the program itself and cannot be replaced.\r\rPlease choose another name "
+                 "or folder for the program.");
     return;
   }
   PleaseWaitScope wait(fUi);
@@ -539,8 +576,14 @@ void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
 
 // --- Change tracking ---
 
-void ScriptingEditorCore::Memo1KeyPress(char /*key*/) {
-  SetModified(true);
+void ScriptingEditorCore::Memo1KeyPress(char key) {
+  // A character that goes into the text, or Backspace, Tab and Enter; other control characters (Escape,
+  // Ctrl+C) change nothing, and those that do change the text (Ctrl+V, Ctrl+X) mark it through the
+  // change event.
+  const auto c = static_cast<unsigned char>(key);
+  if ((c >= 0x20 && c != 0x7F) || c == '\b' || c == '\t' || c == '\r' || c == '\n') {
+    SetModified(true);
+  }
   const int line = fWorkbench.CaretLine();
   if (RemoveBlanks(UpperCase(fWorkbench.Line(line))) == "SERVERTYPE=") {
     fUi.PopupServersMenu();
@@ -686,7 +729,13 @@ void ScriptingEditorCore::Automatixdetect1Click(int tag) {
   const int index = fWorkbench.CaretLine();
   const std::string line = fWorkbench.Line(index);
   const std::size_t equals = line.find('=');
-  const std::string kept = equals == std::string::npos ? std::string() : line.substr(0, equals + 1);
+  // The keyword keeps its indentation and the case it was typed in but loses the blanks in it
+  // ("ServerType =" would be no keyword to the check or the runner).
+  std::string kept;
+  if (equals != std::string::npos) {
+    const std::size_t indent = std::min(line.find_first_not_of(' '), equals);
+    kept = line.substr(0, indent) + RemoveBlanks(line.substr(indent, equals + 1 - indent));
+  }
   fWorkbench.SetLine(index, kept + Quoted(fServerNames[static_cast<std::size_t>(tag)]));
   ColourLine(index);
 }

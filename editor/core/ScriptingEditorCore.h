@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/core/EditorUi.h"
+#include "editor/core/HeldBytes.h"
 #include "editor/core/Keywords.h"
 #include "editor/core/Launcher.h"
 #include "editor/core/PageHeading.h"
@@ -27,7 +28,9 @@ namespace editorkeys {
 inline constexpr unsigned kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
                           kMenu = 0x12, kEscape = 0x1B, kPrior = 0x21, kNext = 0x22, kEnd = 0x23,
                           kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D,
-                          kDelete = 0x2E, kF1 = 0x70, kF12 = 0x7B;
+                          kDelete = 0x2E, kF1 = 0x70, kF12 = 0x7B, kPause = 0x13, kCapital = 0x14,
+                          kSnapshot = 0x2C, kLWin = 0x5B, kRWin = 0x5C, kApps = 0x5D, kNumLock = 0x90,
+                          kScroll = 0x91;
 inline constexpr unsigned kShiftHeld = 1, kAltHeld = 2, kCtrlHeld = 4, kMouseHeld = 8;
 }  // namespace editorkeys
 
@@ -78,12 +81,18 @@ class ScriptingEditorCore {
   const std::string& ErrorText() const { return fCheck.ErrorText; }
   DropPointXY DropPoint() const { return fDropPoint; }
   const std::string& ProgramFolder() const { return fProgramFolder; }
-  std::string ScriptsFolder() const { return fProgramFolder + "Scripts"; }
+  // "Scripts" beside the programs, or the user's own where the program folder is read-only
+  // (ScriptsFolderFor).
+  const std::string& ScriptsFolder() const { return fScriptsFolder; }
+  // Where Add makes the programs of Send-To items and Create proposes one, ending with "/": the program
+  // folder, or the folder that holds the user's scripts folder where the program folder is read-only.
+  std::string ProgramsFolder() const;
   std::string RunnerPath() const { return fProgramFolder + "ostwick"; }
   std::string EnginePath() const { return fProgramFolder + "Tavenko.bin"; }
 
   // --- The window's life ---
-  // Makes the "Scripts" folder (a failure is ignored), fills ServerNames and DialEntries.
+  // Makes the scripts folder (an error box names the folder and the reason when it cannot be made),
+  // fills ServerNames and DialEntries.
   void FormCreate(const std::vector<std::string>& dialEntries);
   // Shows the script unmodified and registers the file type on the first run.
   void FormShow();
@@ -199,6 +208,7 @@ class ScriptingEditorCore {
   Launcher& fLauncher;
   ShellIntegration& fShell;
   std::string fProgramFolder;
+  std::string fScriptsFolder;
 
   std::string fCurrentFile;
   bool fModified = false;
@@ -208,9 +218,15 @@ class ScriptingEditorCore {
   std::vector<std::string> fDialEntries;
   CheckResult fCheck;
   DropPointXY fDropPoint;
+  // The bytes of the loaded script the workbench shows otherwise, put back when it is written.
+  HeldBytes fHeld;
+  // Set when the workbench did not take the loaded text as given: that file is never saved over.
+  bool fLoadLost = false;
 };
 
-// Whether FormKeyDown marks the script modified for the key and shift flags.
+// Whether FormKeyDown marks the script modified for the key and shift flags. Keys that never change text
+// (Escape, which also reaches the window when a menu or box closes, the modifier and lock keys, Pause,
+// Print Screen, the Windows and menu keys) never mark it.
 bool KeyDownMarksModified(unsigned key, unsigned shift);
 
 // The run log of a script: the script's name with ".History.txt", else a file in its folder whose name

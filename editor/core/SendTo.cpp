@@ -88,5 +88,9 @@ bool DescriptionAcceptable(const std::string& description) {
       description.find('\0') != std::string::npos) {
     return false;
   }
-  return std::find(kReservedNames.begin(), kReservedNames.end(), description) == kReservedNames.end();
+  return !IsProgramFolderName(description);
+}
+
+bool IsProgramFolderName(const std::string& name) {
+  return std::find(kReservedNames.begin(), kReservedNames.end(), name) != kReservedNames.end();
 }

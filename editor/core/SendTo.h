@@ -37,4 +37,7 @@ bool ScriptUsesParameters(const std::vector<std::string>& lines);
 // description names a program in the program folder, so it is refused when empty or blank, "." or "..",
 // holding a swallowed character, or the name of one of the program folder's own files and folders.
 bool DescriptionKeyAccepted(char key);
+// Whether the name is one of the program folder's own files and folders (the runner, the editor, the
+// engine file, "Scripts", the settings files, ...), which no program the editor makes may replace.
+bool IsProgramFolderName(const std::string& name);
 bool DescriptionAcceptable(const std::string& description);

@@ -28,11 +28,21 @@ class ShellIntegration {
   virtual bool DeleteSendToItem(const SendToItem& item) = 0;
 };
 
+// Send-To items accept every file ("application/octet-stream", of which every type is a kind) but are
+// only ever an explicit choice: each is kept out of the desktop's defaults from when it is written until
+// it is deleted (plat::ExcludeFromDefaults), so that no file manager opens an unknown file with it.
+inline constexpr const char* kSendToMimeType = "application/octet-stream";
+
 class DesktopShellIntegration : public ShellIntegration {
  public:
   void RegisterFileType(const std::string& extension, const std::string& typeName,
                         const std::string& description, const std::string& command,
                         const std::string& iconPath) override;
   std::vector<SendToItem> SendToItems() override;
+  // Deletes the entry and takes it out of mimeapps.list's removed associations again.
   bool DeleteSendToItem(const SendToItem& item) override;
+
+ protected:
+  // Keeps the written item out of the desktop's defaults; raises Exception when it cannot.
+  static void KeepOutOfDefaults(const SendToItem& item);
 };

@@ -6,10 +6,12 @@
 //   runner script [arguments...]
 //
 // A copy whose fields were never written exits with status 2 and a message on standard error; when the
-// runner cannot be started it exits with 127.
+// runner cannot be started it exits with 127. A runner path that names this program itself is refused
+// the same way (127): started, it would start itself again without end.
 //
 // Both fields lie in one initialised block behind a padding of kPadding bytes, so that they begin after
 // file offset 100,000 where the editor looks for them, and each marker is in the file once.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +53,15 @@ bool ReadPath(const char* field, char* out) {
   return true;
 }
 
+// Whether the path names the running program's own file (the same file, through any link or copy of
+// its path).
+bool IsThisProgram(const char* path) {
+  struct stat self {};
+  struct stat other {};
+  return stat("/proc/self/exe", &self) == 0 && stat(path, &other) == 0 && self.st_dev == other.st_dev &&
+         self.st_ino == other.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +71,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: this program was not made for a script; create it from the editor\n",
                  argc > 0 ? argv[0] : "Tavenko.bin");
     return kUnpatched;
+  }
+  if (IsThisProgram(runner)) {
+    std::fprintf(stderr, "%s: the runner %s is this program itself; it is not started\n",
+                 argc > 0 ? argv[0] : "Tavenko.bin", runner);
+    return kCannotStart;
   }
   // runner, script, then this program's own arguments, then the terminating null.
   char** args = new char*[static_cast<std::size_t>(argc) + 2];

@@ -1,8 +1,10 @@
 #include "editor/shared/ScriptFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/ShellFolders.h"
 
 void LoadScriptFile(const std::string& fileName, TStrings& lines) {
   // Only regular files: a pipe would block the open and a device could deliver bytes without end.
@@ -22,6 +24,13 @@ void LoadScriptFile(const std::string& fileName, TStrings& lines) {
     }
   }
   lines.SetText(bytes);
+}
+
+std::string ScriptsFolderFor(const std::string& programFolder) {
+  if (access(programFolder.c_str(), W_OK) == 0) {
+    return programFolder + "Scripts";
+  }
+  return plat::XdgDataHome() + "/vantorel/Scripts";
 }
 
 std::string HistoryFileName(const std::string& scriptPath) {

@@ -1,5 +1,7 @@
 #include "editor/shell/ComponentShell.h"
 
+#include <unistd.h>
+
 bool ComponentShellIntegration::CopyEngine(const std::string& source, const std::string& target) {
   return fCopier.CopyFile(source, target);
 }
@@ -12,4 +14,11 @@ void ComponentShellIntegration::WriteSendToItem(const SendToItem& item) {
   fLink.SetTarget(item.target);
   fLink.SetArguments("");
   fLink.WriteLink();
+  try {
+    KeepOutOfDefaults(item);
+  } catch (const Exception&) {
+    // An item that could become the default opener of every file is not left behind.
+    unlink((SendToFolder() + "/" + item.name + ".desktop").c_str());
+    throw;
+  }
 }

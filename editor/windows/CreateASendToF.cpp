@@ -5,9 +5,20 @@
 #include "editor/core/SendTo.h"
 #include "editor/windows/EditorWindows.h"
 
+TCreateASendTo* CreateASendTo = nullptr;
+
 TCreateASendTo::TCreateASendTo(TComponent* owner) : TForm(owner) {
   RegisterEditorWindowComponents();
   InitFromResource(kCreateASendToForm);
+  if (CreateASendTo == nullptr) {
+    CreateASendTo = this;
+  }
+}
+
+TCreateASendTo::~TCreateASendTo() {
+  if (CreateASendTo == this) {
+    CreateASendTo = nullptr;
+  }
 }
 
 void TCreateASendTo::Publish(Publisher<TCreateASendTo>& p) {
@@ -39,7 +50,13 @@ void TCreateASendTo::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 bool ExecuteCreateASendTo(std::string& description) {
-  std::unique_ptr<TCreateASendTo> dialog = std::make_unique<TCreateASendTo>(GetApplication());
+  std::unique_ptr<TCreateASendTo> own;
+  TCreateASendTo* dialog = CreateASendTo;
+  if (dialog == nullptr) {
+    own = std::make_unique<TCreateASendTo>(GetApplication());
+    dialog = own.get();
+  }
+  dialog->Edit1->SetText("");
   if (dialog->ShowModal() != mrOk) {
     return false;
   }

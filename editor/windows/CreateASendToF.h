@@ -15,6 +15,7 @@ class TCreateASendTo : public TForm {
 
  public:
   explicit TCreateASendTo(TComponent* owner);
+  ~TCreateASendTo() override;
   static void Publish(Publisher<TCreateASendTo>& p);
 
   TLabel* Label1 = nullptr;
@@ -28,5 +29,11 @@ class TCreateASendTo : public TForm {
   void FormCloseQuery(TObject* sender, bool& canClose);
 };
 
-// Creates the dialog, shows it modally and frees it: true with the description when it closed with OK.
+// The description dialog the program made at start (named "CreateASendTo" under the application), or
+// null when there is none.
+extern TCreateASendTo* CreateASendTo;
+
+// Shows the description dialog modally, its field empty: the one the program made at start when there
+// is one (a second dialog under the same owner would clash with its name), else one made for this call
+// and freed after it. True with the description when it closed with OK.
 bool ExecuteCreateASendTo(std::string& description);

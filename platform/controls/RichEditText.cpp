@@ -10,6 +10,84 @@ namespace plat::rich {
 
 // ---- Runs -----------------------------------------------------------------------------------------------
 
+RunList::RunList(std::initializer_list<Run> runs) {
+  for (const Run& run : runs) {
+    push_back(run);
+  }
+}
+
+RunList::RunList(const RunList& other) {
+  for (const Run& run : other) {
+    push_back(run);
+  }
+}
+
+RunList::RunList(RunList&& other) noexcept : fSize(other.fSize), fCapacity(other.fCapacity) {
+  if (other.OnHeap()) {
+    fHeap = other.fHeap;
+  } else {
+    std::copy(other.fInline, other.fInline + other.fSize, fInline);
+  }
+  other.fSize = 0;
+  other.fCapacity = kInline;
+}
+
+RunList& RunList::operator=(const RunList& other) {
+  if (this != &other) {
+    clear();
+    for (const Run& run : other) {
+      push_back(run);
+    }
+  }
+  return *this;
+}
+
+RunList& RunList::operator=(RunList&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fSize = other.fSize;
+    fCapacity = other.fCapacity;
+    if (other.OnHeap()) {
+      fHeap = other.fHeap;
+    } else {
+      std::copy(other.fInline, other.fInline + other.fSize, fInline);
+    }
+    other.fSize = 0;
+    other.fCapacity = kInline;
+  }
+  return *this;
+}
+
+RunList::~RunList() {
+  Release();
+}
+
+void RunList::Release() {
+  if (OnHeap()) {
+    delete[] fHeap;
+    fCapacity = kInline;
+  }
+  fSize = 0;
+}
+
+void RunList::push_back(const Run& run) {
+  if (fSize == fCapacity) {
+    const std::uint32_t capacity = fCapacity * 2;
+    Run* grown = new Run[capacity];
+    std::copy(begin(), end(), grown);
+    const std::uint32_t size = fSize;
+    Release();
+    fHeap = grown;
+    fCapacity = capacity;
+    fSize = size;
+  }
+  Data()[fSize++] = run;
+}
+
+bool operator==(const RunList& a, const RunList& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 void AppendRun(Runs& runs, FormatId format, std::size_t length) {
   if (length == 0) {
     return;

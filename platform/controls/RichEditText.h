@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,53 @@ struct Run {
   FormatId format = kDefaultFormat;
   friend bool operator==(const Run&, const Run&) = default;
 };
-using Runs = std::vector<Run>;
+
+// The runs of a line: most lines have one to three (a keyword coloured, the rest plain), which are kept in
+// the record itself; more go to the heap. Holds what a vector of runs would, in 32 bytes and without an
+// allocation for most lines.
+class RunList {
+ public:
+  using value_type = Run;
+  using iterator = Run*;
+  using const_iterator = const Run*;
+
+  RunList() = default;
+  RunList(std::initializer_list<Run> runs);
+  RunList(const RunList& other);
+  RunList(RunList&& other) noexcept;
+  RunList& operator=(const RunList& other);
+  RunList& operator=(RunList&& other) noexcept;
+  ~RunList();
+
+  bool empty() const { return fSize == 0; }
+  std::size_t size() const { return fSize; }
+  Run* begin() { return Data(); }
+  Run* end() { return Data() + fSize; }
+  const Run* begin() const { return Data(); }
+  const Run* end() const { return Data() + fSize; }
+  Run& operator[](std::size_t i) { return Data()[i]; }
+  const Run& operator[](std::size_t i) const { return Data()[i]; }
+  Run& back() { return Data()[fSize - 1]; }
+  const Run& back() const { return Data()[fSize - 1]; }
+  void push_back(const Run& run);
+  void clear() { fSize = 0; }
+  friend bool operator==(const RunList& a, const RunList& b);
+
+ private:
+  static constexpr std::uint32_t kInline = 3;
+  bool OnHeap() const { return fCapacity > kInline; }
+  Run* Data() { return OnHeap() ? fHeap : fInline; }
+  const Run* Data() const { return OnHeap() ? fHeap : fInline; }
+  void Release();
+
+  std::uint32_t fSize = 0;
+  std::uint32_t fCapacity = kInline;
+  union {
+    Run fInline[kInline] = {};
+    Run* fHeap;
+  };
+};
+using Runs = RunList;
 
 // Appends length bytes of format to runs, joining a run of the same format.
 void AppendRun(Runs& runs, FormatId format, std::size_t length);
@@ -52,10 +99,10 @@ struct Selection {
 
 // What a line's measuring found (kept by the view; a stamp of 0 asks for measuring anew).
 struct LineMetrics {
+  std::uint64_t stamp = 0;
   int width = 0;
   int ascent = 0;
   int height = 0;
-  std::uint64_t stamp = 0;
   int counted = -1;  // the width the view counts this line with among all lines' widths (-1: not counted)
 };
 

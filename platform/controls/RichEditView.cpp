@@ -218,7 +218,10 @@ const LineMetrics& Measure(RichEditState& s, int line) {
     take(start > 0 ? s.text.FormatAt(start - 1) : kDefaultFormat);
   }
   const int counted = l.metrics.counted;
-  l.metrics = LineMetrics{x, ascent, std::max(1, ascent + descent), l.runs.empty() ? 0 : s.layoutStamp};
+  l.metrics = LineMetrics{.stamp = l.runs.empty() ? 0 : s.layoutStamp,
+                          .width = x,
+                          .ascent = ascent,
+                          .height = std::max(1, ascent + descent)};
   if (s.widths.Complete()) {
     if (counted >= 0) {
       s.widths.Remove(counted);

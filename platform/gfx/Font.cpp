@@ -373,14 +373,24 @@ GlyphImage Render(FT_Face face, int pixelSize, bool bold, bool italic, char32_t 
 
 // --- Font ---
 
-Font::Font(const LOGFONT& logFont) : fLogFont(logFont) {
-  Resolve();
-  ComputeMetrics();
-}
+Font::Font(const LOGFONT& logFont) : fLogFont(logFont) {}
 
 Font::~Font() = default;
 
+const Font& Font::Ready() const {
+  std::call_once(fResolved, [this] {
+    Font& self = const_cast<Font&>(*this);
+    self.Resolve();
+    self.ComputeMetrics();
+  });
+  return *this;
+}
+
 bool Font::IsTrueType() const {
+  return Ready().IsTrueTypeResolved();
+}
+
+bool Font::IsTrueTypeResolved() const {
   static const char* const kBitmapFaces[] = {"MS Sans Serif", "MS Serif", "System",  "Small Fonts",
                                              "Courier",       "Terminal", "Fixedsys"};
   return !fBitmapFace &&
@@ -450,7 +460,7 @@ void Font::ComputeMetrics() {
   tm.tmAveCharWidth = avgWidth > 0 ? Scale(avgWidth, fPixelSize, upem) : 0;
   tm.tmMaxCharWidth = face != nullptr ? Scale(face->max_advance_width, fPixelSize, upem) : fPixelSize;
   if (tm.tmAveCharWidth == 0) {
-    tm.tmAveCharWidth = face != nullptr ? Advance(U'x') : std::max(1, fPixelSize / 2);
+    tm.tmAveCharWidth = face != nullptr ? GlyphOfResolved(U'x').advance : std::max(1, fPixelSize / 2);
   }
   tm.tmWeight = fLogFont.lfWeight == 0 ? FW_NORMAL : fLogFont.lfWeight;
   tm.tmItalic = fLogFont.lfItalic;
@@ -458,8 +468,8 @@ void Font::ComputeMetrics() {
   tm.tmStruckOut = fLogFont.lfStrikeOut;
   const bool fixed = face != nullptr && FT_IS_FIXED_WIDTH(face);
   // As on Windows, the "fixed pitch" bit is set for variable-pitch fonts.
-  tm.tmPitchAndFamily =
-      static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (IsTrueType() ? TMPF_TRUETYPE | TMPF_VECTOR : 0));
+  tm.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) |
+                                          (IsTrueTypeResolved() ? TMPF_TRUETYPE | TMPF_VECTOR : 0));
   fUnderlineThickness = std::max(1, Scale(underlineThickness, fPixelSize, upem));
   fUnderlineTop = std::min(
       static_cast<int>(tm.tmAscent) - Scale(underlinePos, fPixelSize, upem) - fUnderlineThickness / 2,
@@ -469,6 +479,10 @@ void Font::ComputeMetrics() {
 }
 
 const GlyphImage& Font::Glyph(char32_t ch) const {
+  return Ready().GlyphOfResolved(ch);
+}
+
+const GlyphImage& Font::GlyphOfResolved(char32_t ch) const {
   if (!fFace) {
     static std::map<int, GlyphImage> blanks;
     GlyphImage& blank = blanks[fPixelSize];

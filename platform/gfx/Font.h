@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,41 +76,47 @@ class FaceHandle;
 
 class Font {
  public:
-  // Use CreateFontIndirect.
+  // Use CreateFontIndirect. The face is looked up on the first use of anything but LogFont, so that a
+  // program that never measures or draws text (a run without a display) never starts the font machinery.
   explicit Font(const LOGFONT& logFont);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
   const LOGFONT& LogFont() const { return fLogFont; }
-  const TEXTMETRIC& Metrics() const { return fMetrics; }
+  const TEXTMETRIC& Metrics() const { return Ready().fMetrics; }
   // False for the old bitmap face names ("MS Sans Serif", "MS Serif", "System", "Small Fonts", "Courier",
   // "Terminal", "Fixedsys") and for families that fontconfig has only as bitmap fonts (their text is drawn
   // in the nearest scalable face), true for every other name.
   bool IsTrueType() const;
   // The face file the name resolved to (empty when none was found: text then draws nothing).
-  const std::string& FaceFile() const { return fFaceFile; }
-  int FaceIndex() const { return fFaceIndex; }
+  const std::string& FaceFile() const { return Ready().fFaceFile; }
+  int FaceIndex() const { return Ready().fFaceIndex; }
   // Bold or italic asked of a face that has neither: the renderer makes them up.
-  bool SyntheticBold() const { return fSynthBold; }
-  bool SyntheticItalic() const { return fSynthItalic; }
-  int PixelSize() const { return fPixelSize; }
+  bool SyntheticBold() const { return Ready().fSynthBold; }
+  bool SyntheticItalic() const { return Ready().fSynthItalic; }
+  int PixelSize() const { return Ready().fPixelSize; }
 
   // The glyph of a character (the face's missing-glyph image when it has none).
   const GlyphImage& Glyph(char32_t ch) const;
   int Advance(char32_t ch) const { return Glyph(ch).advance; }
 
   // Underline and strike-out lines: offset of the first row below the top of the cell, and thickness.
-  int UnderlineTop() const { return fUnderlineTop; }
-  int UnderlineThickness() const { return fUnderlineThickness; }
-  int StrikeOutTop() const { return fStrikeTop; }
-  int StrikeOutThickness() const { return fStrikeThickness; }
+  int UnderlineTop() const { return Ready().fUnderlineTop; }
+  int UnderlineThickness() const { return Ready().fUnderlineThickness; }
+  int StrikeOutTop() const { return Ready().fStrikeTop; }
+  int StrikeOutThickness() const { return Ready().fStrikeThickness; }
 
  private:
+  // Resolves the face and computes the metrics once.
+  const Font& Ready() const;
   void Resolve();
   void ComputeMetrics();
+  const GlyphImage& GlyphOfResolved(char32_t ch) const;
+  bool IsTrueTypeResolved() const;
 
   LOGFONT fLogFont;
+  mutable std::once_flag fResolved;
   TEXTMETRIC fMetrics;
   std::string fFaceFile;
   int fFaceIndex = 0;

@@ -24,6 +24,7 @@ namespace plat {
 namespace {
 
 constexpr const char* kDefaultGroup = "[Default Applications]";
+constexpr const char* kRemovedGroup = "[Removed Associations]";
 // The cache tools finish in well under a second; a hung one does not hold the editor longer than this.
 constexpr int kToolWaitMs = 30000;
 constexpr std::size_t kMaxMimeAppsSize = 1 << 20;
@@ -71,10 +72,33 @@ std::string XmlEscape(const std::string& text) {
   return out;
 }
 
-// The program as one Exec argument, always in double quotes.
-std::string QuotedProgram(const std::string& program) {
-  std::string quoted = QuoteExecArgument(program);
-  return quoted.front() == '"' ? quoted : '"' + quoted + '"';
+bool NeedsQuotes(const std::string& program) {
+  return QuoteExecArgument(program).front() == '"';
+}
+
+// The program as the entry's Exec names it. Debian's xdg-open without a desktop environment takes the
+// Exec line's first word as it stands, quotes and all, so a program whose path must be quoted (a blank
+// in a folder's name) is named through a symbolic link in "$XDG_DATA_HOME/vantorel/bin" whose path needs
+// none; the program still finds its own folder through the link. Where no such link can be made, the
+// quoted path serves the desktops that read Exec lines in full.
+std::string ExecProgram(const std::string& program) {
+  if (!NeedsQuotes(program)) {
+    return program;
+  }
+  const std::string folder = XdgDataHome() + "/vantorel/bin";
+  const std::string link = folder + "/" + std::filesystem::path(program).filename().string();
+  if (NeedsQuotes(link)) {
+    return program;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string temp = link + ".new";
+  unlink(temp.c_str());
+  if (symlink(program.c_str(), temp.c_str()) != 0 || rename(temp.c_str(), link.c_str()) != 0) {
+    unlink(temp.c_str());
+    return program;
+  }
+  return link;
 }
 
 // Writes the file through a temporary file in its folder (made when missing) renamed over it; a file
@@ -151,6 +175,33 @@ bool IsKeyLine(const std::string& line, const std::string& key) {
   return eq != std::string::npos && SameAscii(TrimmedLine(line.substr(0, eq)), key);
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+// The desktop IDs of a list value "a.desktop;b.desktop;".
+std::vector<std::string> SplitIdList(const std::string& value) {
+  std::vector<std::string> ids;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t end = value.find(';', start);
+    if (end == std::string::npos) {
+      end = value.size();
+    }
+    const std::string id = TrimmedLine(value.substr(start, end - start));
+    if (!id.empty()) {
+      ids.push_back(id);
+    }
+    start = end + 1;
+  }
+  return ids;
+}
+
 }  // namespace
 
 std::string FormatMimePackage(const DesktopFileType& type) {
@@ -170,7 +221,7 @@ std::string FormatFileTypeEntry(const DesktopFileType& type) {
   DesktopEntry entry;
   entry.Set("Type", "Application");
   entry.Set("Name", type.comment.empty() ? type.id : type.comment);
-  entry.Set("Exec", QuotedProgram(type.program) + " %f");
+  entry.Set("Exec", QuoteExecArgument(type.program) + " %f");
   entry.Set("MimeType", type.mimeType + ";");
   if (!type.icon.empty()) {
     entry.Set("Icon", type.icon);
@@ -214,12 +265,93 @@ std::string SetDefaultApplication(const std::string& mimeApps, const std::string
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
     }
   }
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += '\n';
+  return JoinLines(lines);
+}
+
+std::string SetRemovedAssociation(const std::string& mimeApps, const std::string& mimeType,
+                                  const std::string& desktopId, bool removed) {
+  std::vector<std::string> lines = SplitLines(mimeApps);
+  std::size_t group = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (TrimmedLine(lines[i]) == kRemovedGroup) {
+      group = i;
+      break;
+    }
   }
-  return text;
+  if (group == lines.size()) {
+    if (removed) {
+      if (!lines.empty() && !TrimmedLine(lines.back()).empty()) {
+        lines.emplace_back();
+      }
+      lines.emplace_back(kRemovedGroup);
+      lines.push_back(mimeType + "=" + desktopId + ";");
+    }
+    return JoinLines(lines);
+  }
+  std::size_t insertAt = group + 1;
+  for (std::size_t i = group + 1; i < lines.size() && TrimmedLine(lines[i]).rfind('[', 0) != 0; ++i) {
+    if (!IsKeyLine(lines[i], mimeType)) {
+      if (!TrimmedLine(lines[i]).empty()) {
+        insertAt = i + 1;
+      }
+      continue;
+    }
+    std::vector<std::string> ids = SplitIdList(lines[i].substr(lines[i].find('=') + 1));
+    std::erase(ids, desktopId);
+    if (removed) {
+      ids.push_back(desktopId);
+    }
+    if (ids.empty()) {
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      std::string value;
+      for (const std::string& id : ids) {
+        value += id + ";";
+      }
+      lines[i] = mimeType + "=" + value;
+    }
+    return JoinLines(lines);
+  }
+  if (removed) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), mimeType + "=" + desktopId + ";");
+  }
+  return JoinLines(lines);
+}
+
+std::string DesktopFileId(const std::string& entryPath) {
+  const std::string applications = XdgDataHome() + "/applications/";
+  if (entryPath.rfind(applications, 0) != 0 || entryPath.size() == applications.size()) {
+    return {};
+  }
+  std::string id = entryPath.substr(applications.size());
+  for (char& c : id) {
+    if (c == '/') {
+      c = '-';
+    }
+  }
+  return id;
+}
+
+FileTypeResult ExcludeFromDefaults(const std::string& entryPath, const std::string& mimeType, bool exclude,
+                                   std::string* error) {
+  const std::string id = DesktopFileId(entryPath);
+  if (id.empty()) {
+    return FileTypeResult::Ok;
+  }
+  const std::string mimeApps = XdgConfigHome() + "/mimeapps.list";
+  const std::string current = ReadSmallFile(mimeApps);
+  if (current.size() > kMaxMimeAppsSize) {
+    if (error != nullptr) {
+      *error = "Cannot write " + mimeApps + ": the file is too large";
+    }
+    return FileTypeResult::IoError;
+  }
+  const std::string changed = SetRemovedAssociation(current, mimeType, id, exclude);
+  if (changed != current && !WriteFileReplacing(mimeApps, changed, error)) {
+    return FileTypeResult::IoError;
+  }
+  RunToolIfInstalled("update-desktop-database", XdgDataHome() + "/applications");
+  return FileTypeResult::Ok;
 }
 
 FileTypeResult RegisterDesktopFileType(const DesktopFileType& type, std::string* error) {
@@ -232,8 +364,10 @@ FileTypeResult RegisterDesktopFileType(const DesktopFileType& type, std::string*
   const std::string data = XdgDataHome();
   const std::string mimeApps = XdgConfigHome() + "/mimeapps.list";
   const std::string desktopFile = type.id + ".desktop";
+  DesktopFileType entry = type;
+  entry.program = ExecProgram(type.program);
   if (!WriteFileReplacing(data + "/mime/packages/" + type.id + ".xml", FormatMimePackage(type), error) ||
-      !WriteFileReplacing(data + "/applications/" + desktopFile, FormatFileTypeEntry(type), error)) {
+      !WriteFileReplacing(data + "/applications/" + desktopFile, FormatFileTypeEntry(entry), error)) {
     return FileTypeResult::IoError;
   }
   const std::string current = ReadSmallFile(mimeApps);

@@ -3,8 +3,10 @@
 // with the file, and the default application in mimeapps.list.
 //
 //   $XDG_DATA_HOME/mime/packages/<id>.xml      the type: glob, sub-class of text/plain, comment
-//   $XDG_DATA_HOME/applications/<id>.desktop   Name, Exec (the quoted program and "%f"), MimeType, Icon,
-//                                              NoDisplay
+//   $XDG_DATA_HOME/applications/<id>.desktop   Name, Exec (the program, quoted only where it must be,
+//                                              and "%f"), MimeType, Icon, NoDisplay
+//   $XDG_DATA_HOME/vantorel/bin/<program>      a link to a program whose path must be quoted, which the
+//                                              entry names instead
 //   $XDG_CONFIG_HOME/mimeapps.list             [Default Applications] <type>=<id>.desktop, other lines kept
 //
 // Then update-mime-database and update-desktop-database run on the two data folders when they are
@@ -38,5 +40,24 @@ std::string FormatFileTypeEntry(const DesktopFileType& type);
 // "[Default Applications]" (added at the end when missing); every other line kept as it stands.
 std::string SetDefaultApplication(const std::string& mimeApps, const std::string& mimeType,
                                   const std::string& desktopFile);
+
+// Entries that accept files of a type only as an explicit choice ("Open With"), never as the type's
+// default opener: a desktop that has no default for the type would otherwise take the first entry that
+// lists it. Such an entry is listed under "[Removed Associations]" in mimeapps.list, which GIO's default
+// look-up honours, and the desktop database is refreshed so that the change shows at once.
+//
+// The desktop file ID of an entry under $XDG_DATA_HOME/applications (the path below it with "/" as "-":
+// "vantorel-sendto/Skyloft/Nightly.desktop" is "vantorel-sendto-Skyloft-Nightly.desktop"); empty for an
+// entry elsewhere, which the desktop does not index.
+std::string DesktopFileId(const std::string& entryPath);
+// mimeapps.list with `desktopId` added to (`removed` set) or dropped from the "[Removed Associations]"
+// list of `mimeType` (the group added at the end when missing; a list left empty goes); other lines kept.
+std::string SetRemovedAssociation(const std::string& mimeApps, const std::string& mimeType,
+                                  const std::string& desktopId, bool removed);
+// Lists the entry (exclude) or no longer lists it (after it was deleted) under "[Removed Associations]"
+// for `mimeType`, then refreshes the desktop database. Ok without a change for an entry the desktop does
+// not index; IoError, with the reason in *error, when mimeapps.list cannot be written.
+FileTypeResult ExcludeFromDefaults(const std::string& entryPath, const std::string& mimeType, bool exclude,
+                                   std::string* error = nullptr);
 
 }  // namespace plat

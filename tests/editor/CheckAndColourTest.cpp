@@ -11,6 +11,7 @@
 #include "editor/core/PleaseWaitTicker.h"
 #include "editor/core/Templates.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/EditorWrittenLines.h"
 
 namespace editortest {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
       {{"DialEntry=\"Office\""}, false, 0, ""},
       {{"  dialentry = \"x\""}, false, 0, ""},  // no "DIALENTRY=": it passes as "DIAL"
       {{"DialEntry=\"office\""}, true, 0, notFound},
-      {{"DialEntry=\"\""}, true, 0, notFound},
+      {{"DialEntry=\"\""}, false, 0, ""},  // no entry: the script does not dial
       {{"connect", "bogus", "DialEntry=\"x\""}, true, 1, ""},
       {{"connect", "DialEntry=\"x\"", "bogus"}, true, 1, notFound},
   };
@@ -54,13 +55,11 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
       EXPECT_EQ(result.ErrorText, c.text) << testing::PrintToString(c.lines);
     }
   }
-  // The template fails on its third line.
+  // The template, with its empty dial-up entry, passes.
   CheckResult result;
   CheckScriptLines(
       {kNewScriptTemplate.begin(), kNewScriptTemplate.end()}, [](const std::string&) { return -1; }, result);
-  EXPECT_TRUE(result.CheckFailed);
-  EXPECT_EQ(result.ErrorLine, 2);
-  EXPECT_EQ(result.ErrorText, notFound);
+  EXPECT_FALSE(result.CheckFailed) << result.ErrorLine;
 }
 
 TEST_F(CheckAndColourTest, ReportSelectsTheWholeLineUntrimmed) {
@@ -200,7 +199,7 @@ TEST_F(CheckAndColourTest, ServerTypePopupCompletesTheLine) {
   };
   const std::vector<Case> cases = {
       {"servertype=", true, 1, "servertype=\"UNIX\""},
-      {"  Server Type =", true, 1, "  Server Type =\"UNIX\""},
+      {"  Server Type =", true, 1, "  ServerType=\"UNIX\""},
       {"SERVERTYPE=", true, 0, "SERVERTYPE=\"Auto\""},
       {"ServerType=", true, 11, "ServerType=\"HP3000\""},
       {"servertype=", true, -1, "servertype=k"},
@@ -274,6 +273,18 @@ TEST(PleaseWaitTickerTest, GrowsToThirtySixAndStartsAgain) {
     EXPECT_GE(ticker.Text().size(), 1u);
   }
   EXPECT_EQ(longest, 36u);
+}
+
+// Every line the editor writes for the user passes its own check (a dial-up entry "Office" exists).
+TEST(EditorWrittenLinesTest, EveryLineTheEditorWritesPassesTheCheck) {
+  const std::vector<WrittenLine> lines = EditorWrittenLines();
+  ASSERT_GT(lines.size(), 150u);
+  for (const WrittenLine& written : lines) {
+    CheckResult result;
+    CheckScriptLines(
+        {written.line}, [](const std::string& name) { return name == "Office" ? 0 : -1; }, result);
+    EXPECT_FALSE(result.CheckFailed) << written.source << ": " << written.line << " " << result.ErrorText;
+  }
 }
 
 }  // namespace

@@ -36,15 +36,16 @@ class LauncherTest : public testing::Test {
   // Blocks until every started program has ended (bounded).
   void WaitForAll() {
     for (int i = 0; i < 100; ++i) {
-      bool running = false;
+      fLauncher.CheckViewers();
+      bool running = fLauncher.ViewersPending();
       for (const auto& child : fLauncher.Started()) {
         running = running || !child->Finished();
       }
       if (!running) {
         return;
       }
-      pollfd p{fWaker->Fd(), POLLIN, 0};
-      poll(&p, 1, 100);
+      pollfd p[2] = {{fWaker->Fd(), POLLIN, 0}, {fLauncher.ViewerWaker()->Fd(), POLLIN, 0}};
+      poll(p, 2, 100);
       fWaker->Clear();
     }
   }
@@ -78,6 +79,23 @@ TEST_F(LauncherTest, TextFilesGoToXdgOpenElseVisualElseNowhere) {
   EXPECT_EQ(Recorded("viewer"), "--read-only\n/s/y.History.txt\n");
   testsupport::ScopedEnv noVisual("VISUAL", "");
   EXPECT_FALSE(fLauncher.OpenTextFile("/s/z.History.txt"));
+}
+
+// A viewer that ends with a failure (the desktop's handler could not show the file) reports its file on
+// the loop; one that ends well reports nothing.
+TEST_F(LauncherTest, AFailingViewerReportsItsFileOnTheLoop) {
+  const std::string opener = fDir.Write("bin/xdg-open", "#!/bin/sh\ncase \"$1\" in *bad*) exit 4;; esac\n");
+  chmod(opener.c_str(), 0755);
+  testsupport::ScopedEnv path("PATH", fDir.File("bin"));
+  plat::EventLoop loop;
+  ProcessLauncher launcher(nullptr, &loop);
+  std::vector<std::string> failed;
+  launcher.SetOpenFailedHandler([&](const std::string& file) { failed.push_back(file); });
+  ASSERT_TRUE(launcher.OpenTextFile("/s/good.txt"));
+  ASSERT_TRUE(launcher.OpenTextFile("/s/bad.txt"));
+  EXPECT_EQ(loop.PumpUntil([&] { return !launcher.ViewersPending(); }, loop.Deadline(60000)),
+            plat::PumpResult::Condition);
+  EXPECT_EQ(failed, std::vector<std::string>{"/s/bad.txt"});
 }
 
 // Run and View log through the main window's handlers with the real launcher and the real runner.

@@ -123,6 +123,20 @@ TEST(EngineTest, BuiltEngineHoldsEachMarkerOnceAfterTheSearchStart) {
   EXPECT_EQ(RunToEnd({EnginePath()}), 2);
 }
 
+// A program whose runner path names the program itself refuses to start itself (else it would start
+// itself again without end), also through a link to it.
+TEST(EngineTest, AProgramWhoseRunnerIsItselfEndsAtOnce) {
+  testsupport::TempDir dir;
+  const std::string program = dir.File("ostwick");
+  fs::copy_file(EnginePath(), program);
+  chmod(program.c_str(), 0755);
+  fs::create_symlink(program, dir.File("link"));
+  ASSERT_EQ(PatchScriptPath(program, "\"" + dir.File("s.ftp") + "\""), PatchResult::Patched);
+  ASSERT_EQ(PatchRunnerPath(program, "\"" + dir.File("link") + "\""), PatchResult::Patched);
+  // Bounded by `timeout`, which would end a program that went on starting itself with 124.
+  EXPECT_EQ(RunToEnd({"timeout", "20", program}), 127);
+}
+
 class SendToTest : public EditorFixture {
  protected:
   SendToTest() {
@@ -413,7 +427,10 @@ TEST_F(FileTypeTest, RegistersKeysAndDesktopRecords) {
   }
   const std::string entry = testsupport::ReadFile(std::string(getenv("XDG_DATA_HOME")) +
                                                   "/applications/vantorel-ftp-scripts.desktop");
-  EXPECT_NE(entry.find("Exec=\"" + runner + "\" %f\n"), std::string::npos) << entry;
+  // The runner's path holds a blank: the entry names it through a link whose path needs no quotes.
+  const std::string link = std::string(getenv("XDG_DATA_HOME")) + "/vantorel/bin/ostwick";
+  EXPECT_NE(entry.find("Exec=" + link + " %f\n"), std::string::npos) << entry;
+  EXPECT_EQ(fs::read_symlink(link).string(), runner);
   EXPECT_NE(entry.find("Icon=" + runner + ".png\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=application/x-vantorel-script;\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("NoDisplay=true\n"), std::string::npos) << entry;

@@ -60,9 +60,16 @@ void WriteExecutable(const std::string& path, const std::string& text) {
 pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                    const std::string& output) {
   std::vector<std::string> environment;
+  // An extra entry replaces the inherited one of its name.
+  const auto overridden = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                       [&](const std::string& extra) { return extra.starts_with(name); });
+  };
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (!entry.starts_with("VANTOREL_DISPLAY=") && !entry.starts_with("VANTOREL_SNAPSHOT_DIR=")) {
+    if (!entry.starts_with("VANTOREL_DISPLAY=") && !entry.starts_with("VANTOREL_SNAPSHOT_DIR=") &&
+        !overridden(entry)) {
       environment.push_back(entry);
     }
   }

@@ -34,7 +34,8 @@ class ProgramFolder {
 void WriteExecutable(const std::string& path, const std::string& text);
 
 // A program started with this process's environment (VANTOREL_DISPLAY=headless added) and the extra
-// entries "NAME=value"; standard output and error go to `output`.
+// entries "NAME=value", which replace inherited ones of their names; standard output and error go to
+// `output`.
 pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                    const std::string& output);
 // Waits for the program's end: its exit status, or 128 + the signal that ended it.

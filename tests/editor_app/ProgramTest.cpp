@@ -1,9 +1,13 @@
 // The `vantorel` program started from a program folder in a temporary home, on the headless backend: the
 // order of its windows at start-up, and the file type its first start registers with the desktop.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,150 @@ TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktop) {
   EXPECT_NE(
       testsupport::ReadFile(fFolder.Scripts() + "/opened from the desktop.History.txt").find("End script"),
       std::string::npos);
+}
+
+// A script file opened the ways the desktop opens it, once the first start registered the type: xdg-open
+// on a display without a desktop environment (Debian's generic mode, which takes the entry's Exec line
+// word by word),
+// xdg-open under a GIO desktop, and gio open with and without one. Each runs the runner of the program
+// folder (whose path holds a blank) on the script, which writes its history.
+TEST_F(ProgramTest, ARegisteredScriptOpensWithXdgOpenAndGioWithAndWithoutADesktop) {
+  testsupport::TempDir snapshots;
+  StartAndStop(snapshots.Path());
+  for (const std::string tool : {"xdg-open", "gio"}) {
+    ASSERT_FALSE(plat::FindProgram(tool).empty()) << tool << " is missing (tools/setup installs it)";
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;
+    const char* desktop;  // XDG_CURRENT_DESKTOP, or null for none
+  };
+  const Case cases[] = {
+      {"xdg-open-bare", {"xdg-open"}, nullptr},
+      {"xdg-open-gnome", {"xdg-open"}, "GNOME"},
+      {"gio-bare", {"gio", "open"}, nullptr},
+      {"gio-xfce", {"gio", "open"}, "XFCE"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = fFolder.WriteScript(std::string(c.name) + ".ftp", "NUMVARIABLE n\r\n");
+    const std::string history = fFolder.Scripts() + "/" + c.name + ".History.txt";
+    std::vector<std::string> argv = c.command;
+    argv[0] = plat::FindProgram(argv[0]);
+    argv.push_back(script);
+    // A display is named (xdg-open consults desktop entries only then) but never reached.
+    std::vector<std::string> environment = {"DISPLAY=:65000", "BROWSER=false"};
+    environment.push_back(std::string("XDG_CURRENT_DESKTOP=") + (c.desktop != nullptr ? c.desktop : ""));
+    const std::string log = fOutput.File(std::string(c.name) + ".log");
+    EXPECT_EQ(WaitProgram(StartProgram(argv, environment, log)), 0)
+        << c.name << ": " << testsupport::ReadFile(log);
+    EXPECT_TRUE(
+        WaitInFolder(fFolder.Scripts(),
+                     [&] { return testsupport::ReadFile(history).find("End script") != std::string::npos; }))
+        << c.name << ": " << testsupport::ReadFile(log);
+  }
+}
+
+// A program folder the user cannot write (a system-wide install): the editor keeps its scripts in
+// "$XDG_DATA_HOME/vantorel/Scripts", made at its first start; where no scripts folder can be made it says
+// which and why. The runner, started on a script there, finds the files it includes beside it.
+class ReadOnlyProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    // As root every folder is writable: the programs then run as the user "nobody", who owns the home
+    // but not the program folder. Other users run them as themselves with the folder made read-only.
+    fAsRoot = geteuid() == 0;
+    if (fAsRoot) {
+      ASSERT_NE(getpwnam("nobody"), nullptr);
+      ASSERT_FALSE(plat::FindProgram("setpriv").empty()) << "setpriv is missing (util-linux)";
+    } else {
+      chmod(fFolder.Path().c_str(), 0555);
+    }
+  }
+  void TearDown() override { chmod(fFolder.Path().c_str(), 0755); }
+
+  std::vector<std::string> AsUser(std::vector<std::string> argv) const {
+    if (fAsRoot) {
+      const passwd* nobody = getpwnam("nobody");
+      argv.insert(argv.begin(), {plat::FindProgram("setpriv"), "--reuid=" + std::to_string(nobody->pw_uid),
+                                 "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"});
+    }
+    return argv;
+  }
+  // Hands the folders to the user the programs run as.
+  void GiveAway(const std::vector<std::string>& folders) const {
+    if (!fAsRoot) {
+      return;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    for (const std::string& folder : folders) {
+      ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << folder;
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
+      }
+    }
+  }
+  // Starts the editor as the user, waits for its main window and ends it; gives its output.
+  std::string StartEditor(const std::vector<std::string>& environment) {
+    testsupport::TempDir snapshots;
+    GiveAway({snapshots.Path()});
+    std::vector<std::string> env = environment;
+    env.push_back("VANTOREL_SNAPSHOT_DIR=" + snapshots.Path());
+    const std::string log = fOutput.File("vantorel.log");
+    const pid_t pid = StartProgram(AsUser({fFolder.Path() + "vantorel"}), env, log);
+    const bool shown = WaitInFolder(snapshots.Path(), [&] {
+      return !Named(snapshots.Path(), "-TScriptingEditor-", "-shown.png").empty();
+    });
+    kill(pid, SIGTERM);
+    WaitProgram(pid);
+    EXPECT_TRUE(shown) << testsupport::ReadFile(log);
+    return testsupport::ReadFile(log);
+  }
+
+  bool fAsRoot = false;
+};
+
+TEST_F(ReadOnlyProgramTest, ScriptsLiveInTheUsersDataFolderAndTheRunnerFollowsThem) {
+  const std::string data = std::string(getenv("XDG_DATA_HOME"));
+  GiveAway({fHome.Path() + "/config", data, fHome.Path() + "/cache", fHome.Path() + "/tmp"});
+  if (fAsRoot) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_EQ(chown(fHome.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  const std::string output = StartEditor({});
+  const std::string scripts = data + "/vantorel/Scripts";
+  EXPECT_TRUE(fs::is_directory(scripts)) << output;
+  EXPECT_FALSE(fs::exists(fFolder.Scripts()));
+  EXPECT_EQ(output.find("Error:"), std::string::npos) << output;
+
+  // A script kept there, which includes another kept beside it by its bare name.
+  const std::string made = fHome.Path() + "/tmp/made by include";
+  {
+    std::ofstream(scripts + "/common.ftp") << "LOCAL-MD \"" << made << "\"\r\n";
+    std::ofstream(scripts + "/nightly.ftp") << "#INCLUDE \"common.ftp\"\r\n";
+  }
+  GiveAway({scripts});
+  const std::string log = fOutput.File("runner.log");
+  EXPECT_EQ(
+      WaitProgram(StartProgram(AsUser({fFolder.Path() + "ostwick", scripts + "/nightly.ftp"}), {}, log)), 0)
+      << testsupport::ReadFile(log);
+  EXPECT_TRUE(fs::is_directory(made)) << testsupport::ReadFile(scripts + "/nightly.History.txt");
+
+  // No scripts folder can be made: the editor names it and says why.
+  const std::string locked = fHome.Path() + "/locked";
+  fs::create_directories(locked);
+  chmod(locked.c_str(), 0555);
+  if (!fAsRoot) {
+    const std::string again = StartEditor({"XDG_DATA_HOME=" + locked});
+    EXPECT_NE(again.find("Error: The scripts folder \"" + locked + "/vantorel/Scripts\" cannot be made: "),
+              std::string::npos)
+        << again;
+    return;
+  }
+  const std::string again = StartEditor({"XDG_DATA_HOME=" + locked});
+  EXPECT_NE(again.find("Error: The scripts folder \"" + locked +
+                       "/vantorel/Scripts\" cannot be made: Permission denied."),
+            std::string::npos)
+      << again;
 }
 
 }  // namespace

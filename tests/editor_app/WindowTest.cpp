@@ -211,7 +211,8 @@ TEST_F(WindowTest, ApplyAsksAndRegistersWithoutTouchingWizardIni) {
       "files. \n  This will make you able to simply Double-click on such a file\nin Explorer to execute "
       "it. \n  Other programs will be able to execute such scripts, like, f.ex., \nWindows Scheduler, "
       "etc, etc...\n\nDo you want to continue?\n");
-  EXPECT_NE(testsupport::ReadFile(entry).find("Exec=\"" + fFolder.Path() + "ostwick\" %f"),
+  EXPECT_NE(testsupport::ReadFile(entry).find("Exec=" + std::string(getenv("XDG_DATA_HOME")) +
+                                              "/vantorel/bin/ostwick %f"),
             std::string::npos);
   EXPECT_EQ(testsupport::ReadFile(wizardIni), flag);
 }

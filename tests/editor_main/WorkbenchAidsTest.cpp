@@ -92,7 +92,7 @@ TEST_F(WorkbenchAidsTest, AKeyAfterServerTypeOpensThePopupThatCompletesTheLine) 
   };
   const Case cases[] = {
       {"servertype=", {}, 2, "servertype=\"UNIX\""},
-      {"  Server Type =", {'A'}, -1, "  Server Type =\"Auto\""},
+      {"  Server Type =", {'A'}, -1, "  ServerType=\"Auto\""},
       {"SERVERTYPE=", {VK_ESCAPE}, -1, "SERVERTYPE=q"},
       {"SERVERTYPE=\"NT/Dos\"", {}, -1, "SERVERTYPE=\"NT/Dos\"q"},
   };

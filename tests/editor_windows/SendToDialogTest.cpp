@@ -27,7 +27,7 @@ TEST_F(SendToDialogTest, ReadsItsTextsAndButtons) {
   EXPECT_EQ(dialog->Width(), 468);
   EXPECT_EQ(dialog->Height(), 178);
   const std::vector<std::string> lines = {
-      "This will create a new menu item in Windows Explorer''s Send-To context menu.",
+      "This will create a new menu item in Windows Explorer's Send-To context menu.",
       "This will allow you to send files from the Windows Explorer to the site to which this script is ",
       "designed to send them!", "",
       "Please provide a description and afterwards - Click [OK] to continue, otherwise [Cancel]..."};

@@ -101,6 +101,18 @@ TEST(ProgramTest, NormalRunLogsToStandardOutputAndSavesTheHistory) {
   EXPECT_EQ(ReplaceAll(history, "\r\n", "\n"), run.output);
 }
 
+// Without a display nobody sees the window: the run makes none and never starts the font machinery, so a
+// font configuration that cannot be read is never even looked at.
+TEST(ProgramTest, HeadlessRunTouchesNoFonts) {
+  testsupport::TempDir dir;
+  dir.Write("plain.ftp", "CHARVARIABLE x\r\nLET x = 1\r\n");
+  testsupport::ScopedEnv fonts("FONTCONFIG_FILE", dir.File("absent.conf"));
+  const ProgramRun run = RunProgram({dir.File("plain.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find(" LET x = 1"), std::string::npos);
+  EXPECT_EQ(run.errors, "");
+}
+
 TEST(ProgramTest, ErrorEndsWithStatusOne) {
   testsupport::TempDir dir;
   dir.Write("bad.ftp", "CHARVARIABLE YEAR(2024-13-45)\r\nCHARVARIABLE never\r\n");

@@ -327,6 +327,11 @@ const TransferCase kFtpCases[] = {
            EXPECT_FALSE(fs::exists(run.Remote("b.tmp")));
            EXPECT_TRUE(fs::exists(run.Remote("keep.txt")));
            EXPECT_NE(CommandAt(run, "SITE CHMOD 600 new.txt"), std::string::npos);
+           // The command list's CHMOD names the file first: the mode still goes first.
+           EXPECT_NE(CommandAt(run, "SITE CHMOD 640 new.txt"), std::string::npos);
+           struct stat info {};
+           ASSERT_EQ(stat(run.Remote("new.txt").c_str(), &info), 0);
+           EXPECT_EQ(info.st_mode & 0777, 0640u);
          }},
     {.name = "size_fallback", .faults = {"size-500"}},
     {.name = "local_commands",

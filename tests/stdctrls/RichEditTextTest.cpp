@@ -99,6 +99,33 @@ TEST(RichEditTextTest, RunsFollowTheirBytesThroughReplacements) {
   }
 }
 
+// A line holds its first few runs in its own record and the rest on the heap: a line of many formats keeps
+// every run through edits, copies and moves.
+TEST(RichEditTextTest, ManyRunsOnOneLineSurviveEditsCopiesAndMoves) {
+  TextStore store;
+  store.Replace(0, 0, Plain("abcdefghij\r\nxy"));
+  for (std::size_t i = 0; i < 10; ++i) {
+    store.Reformat(i, i + 1, [i](FormatId) { return static_cast<FormatId>(i % 5 + 1); });
+  }
+  EXPECT_EQ(FormatMap(store), "12345123450000");
+  store.Replace(3, 5, Plain("ZZZ", 7));
+  EXPECT_EQ(FormatMap(store), "123777123450000");
+  const Runs runs = store.GetLine(0).runs;
+  EXPECT_EQ(runs.size(), 10u);  // the line break keeps the default format
+  EXPECT_TRUE(runs == store.GetLine(0).runs);
+  Runs moved = Runs(runs);
+  Runs target = {{1, 2}};
+  target = std::move(moved);
+  EXPECT_TRUE(target == runs);
+  EXPECT_TRUE(moved.empty());
+  Runs few = {{2, 1}, {3, 2}};
+  few = target;
+  EXPECT_TRUE(few == runs);
+  few.push_back({1, 9});
+  EXPECT_FALSE(few == runs);
+  EXPECT_EQ(few.back().format, 9u);
+}
+
 TEST(RichEditTextTest, StyledTextRoundTripsThroughUndoAndRedo) {
   TextStore store;
   store.Replace(0, 0, Plain("keep RED and BLUE"));

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -218,7 +219,9 @@ void VsftpdServer::StartOnFreePort() {
         << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
         << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
         << "connect_from_port_20=NO\npasv_enable=NO\nport_enable=YES\nseccomp_sandbox=NO\n"
-        << "isolate=NO\nisolate_network=NO\nxferlog_enable=NO\nuse_localtime=NO\n"
+        << "isolate=NO\nisolate_network=NO\nuse_localtime=NO\n"
+        << "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\nvsftpd_log_file="
+        << fDir.File("protocol.log") << "\n"
         << "max_clients=0\nmax_per_ip=0\nhide_ids=NO\ncheck_shell=NO\nftpd_banner=vsftpd test server\n";
   }
   fPid = SpawnProgram({kVsftpd, config}, nullptr);
@@ -247,6 +250,21 @@ void VsftpdServer::StartOnFreePort() {
 
 VsftpdServer::~VsftpdServer() {
   StopProgram(fPid);
+}
+
+// Lines of the protocol log: ... FTP command: Client "127.0.0.1", "RETR a.txt"
+std::vector<std::string> VsftpdServer::Commands() const {
+  std::vector<std::string> commands;
+  std::istringstream log(ReadFile(fDir.File("protocol.log")));
+  const std::string marker = "FTP command: Client \"";
+  for (std::string line; std::getline(log, line);) {
+    const std::size_t at = line.find(marker);
+    const std::size_t open = at == std::string::npos ? at : line.find("\", \"", at + marker.size());
+    if (open != std::string::npos && line.size() >= open + 4 && line.back() == '"') {
+      commands.push_back(line.substr(open + 4, line.size() - open - 5));
+    }
+  }
+  return commands;
 }
 
 std::string VsftpdServer::PutFile(const std::string& name, const std::string& bytes) const {

@@ -64,6 +64,8 @@ class VsftpdServer {
   std::string Pub() const;
   // Makes a file in the writable folder readable by the server; returns its path.
   std::string PutFile(const std::string& name, const std::string& bytes) const;
+  // Every command the server received so far, in order, from its protocol log ("TYPE I", "RETR a.txt").
+  std::vector<std::string> Commands() const;
 
  private:
   void StartOnFreePort();

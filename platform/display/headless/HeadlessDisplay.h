@@ -81,6 +81,8 @@ class HeadlessDisplay : public Display {
   // Writes the window (frame included) as PNG; false with a reason on failure.
   bool WritePng(HWND hwnd, const std::string& path, std::string* error = nullptr);
   void SetSnapshotDir(const std::string& dir) { fSnapshotDir = dir; }
+  // True when shown windows are written to PNG (a snapshot folder is set).
+  bool TakesSnapshots() const { return !fSnapshotDir.empty(); }
   const std::vector<std::string>& Snapshots() const { return fSnapshots; }
 
  private:
