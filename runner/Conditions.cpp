@@ -1,7 +1,7 @@
 #include "runner/Conditions.h"
 
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/RemoteListing.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "framework/rtl/Exception.h"
 #include "network/DialerPassword.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

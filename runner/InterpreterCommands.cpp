@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "runner/LineRewriter.h"
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/TextMacros.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFileOp.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "network/MailHeaderText.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
 
 namespace {

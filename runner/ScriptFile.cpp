@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/shared/ScriptFile.h"
+#include "script/ScriptFile.h"
 #include "framework/rtl/Classes.h"
 
 // Bounds on what one run reads after expansion: the lines and the include depth.

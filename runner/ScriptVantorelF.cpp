@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/shared/ProtectedFields.h"
+#include "script/ProtectedFields.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"

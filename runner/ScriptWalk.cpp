@@ -1,8 +1,8 @@
 #include "runner/ScriptWalk.h"
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

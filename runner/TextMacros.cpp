@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

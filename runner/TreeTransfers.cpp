@@ -7,7 +7,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "network/NetFtpListing.h"
 #include "runner/RemoteListing.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
 
 namespace {

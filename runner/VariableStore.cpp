@@ -1,10 +1,10 @@
 #include "runner/VariableStore.h"
 
-#include "editor/shared/ScriptFile.h"
-#include "editor/shared/StdUnit.h"
+#include "script/ScriptFile.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

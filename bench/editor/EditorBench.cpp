@@ -20,7 +20,7 @@
 #include "bench/editor/ScriptGenerator.h"
 #include "bench/editor/WindowBench.h"
 #include "editor/core/Keywords.h"
-#include "editor/core/ScriptWriter.h"
+#include "script/ScriptWriter.h"
 #include "editor/core/ScriptingEditorCore.h"
 #include "framework/controls/Forms.h"
 #include "platform/display/Displays.h"

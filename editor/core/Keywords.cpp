@@ -1,6 +1,6 @@
 #include "editor/core/Keywords.h"
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 
 namespace {
 

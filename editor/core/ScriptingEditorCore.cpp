@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "editor/core/EnginePatch.h"
-#include "editor/core/ScriptWriter.h"
+#include "script/ScriptWriter.h"
 #include "editor/core/SendTo.h"
 #include "editor/core/Templates.h"
-#include "editor/shared/ProtectedFields.h"
-#include "editor/shared/ScriptFile.h"
-#include "editor/shared/StdUnit.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/DesktopEntry.h"
 

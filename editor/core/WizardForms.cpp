@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 
 namespace {

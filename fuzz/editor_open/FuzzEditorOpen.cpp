@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "components/extras/TRECode.h"
-#include "editor/shared/ProtectedFields.h"
-#include "editor/shared/ScriptFile.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 #include "editor/windows/RichEditWorkbench.h"
 #include "editor/windows/TextViewerF.h"
 #include "framework/controls/Forms.h"

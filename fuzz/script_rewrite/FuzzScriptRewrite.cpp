@@ -12,7 +12,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "runner/Keywords.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/ScriptVantorelF.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/shared/ProtectedFields.h"
-#include "editor/shared/StdUnit.h"
+#include "script/ProtectedFields.h"
+#include "script/StdUnit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

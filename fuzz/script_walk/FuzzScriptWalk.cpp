@@ -18,8 +18,8 @@
 #include <set>
 #include <string>
 
-#include "editor/shared/ProtectedFields.h"
-#include "editor/shared/ScriptFile.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/ScriptFile.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "editor/shared/ScriptFile.h"
+#include "script/ScriptFile.h"
 #include "framework/rtl/Classes.h"
 #include "tests/editor/GoldenLines.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shared/ScriptFile.h"
+#include "script/ScriptFile.h"
 #include "framework/rtl/Classes.h"
 #include "tests/support/TempDir.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/ScriptWriter.h"
+#include "script/ScriptWriter.h"
 #include "editor/core/Templates.h"
-#include "editor/shared/ProtectedFields.h"
+#include "script/ProtectedFields.h"
 #include "framework/rtl/IniFiles.h"
 #include "tests/editor/EditorTestSupport.h"
 

@@ -14,7 +14,7 @@
 #include "editor/core/EnginePatch.h"
 #include "editor/core/SendTo.h"
 #include "editor/core/regftyp.h"
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/Registry.h"
 #include "platform/sys/DesktopEntry.h"
 #include "platform/sys/Process.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/shared/ProtectedFields.h"
-#include "editor/shared/ScriptFile.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 #include "editor/windows/FTPaboutF.h"
 #include "editor/windows/ScriptWizardF.h"
 #include "framework/rtl/IniFiles.h"

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "editor/shared/ProtectedFields.h"
-#include "editor/shared/StdUnit.h"
+#include "script/ProtectedFields.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
 #include "runner/Keywords.h"
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 #include "runner/TextMacros.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/TempDir.h"

@@ -1,9 +1,9 @@
-#include "editor/shared/ProtectedFields.h"
+#include "script/ProtectedFields.h"
 
 #include <array>
 #include <string_view>
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// The bytes of the file: the lines protected (editor/shared/ProtectedFields.h), CR LF after each.
+// The bytes of the file: the lines protected (script/ProtectedFields.h), CR LF after each.
 // Raises EProtectedFieldError, naming the line (counted from 1), for a password value holding the byte
 // 0xFF.
 std::string ScriptFileBytes(const std::vector<std::string>& lines);

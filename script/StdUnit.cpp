@@ -1,4 +1,4 @@
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 
 #include <algorithm>
 

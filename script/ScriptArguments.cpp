@@ -1,6 +1,6 @@
-#include "runner/ScriptArguments.h"
+#include "script/ScriptArguments.h"
 
-#include "editor/shared/StdUnit.h"
+#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 
 namespace {

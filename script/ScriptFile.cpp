@@ -1,4 +1,4 @@
-#include "editor/shared/ScriptFile.h"
+#include "script/ScriptFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

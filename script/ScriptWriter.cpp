@@ -1,4 +1,4 @@
-#include "editor/core/ScriptWriter.h"
+#include "script/ScriptWriter.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/shared/ProtectedFields.h"
+#include "script/ProtectedFields.h"
 #include "framework/rtl/Exception.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/FileHandle.h"

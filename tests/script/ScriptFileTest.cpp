@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shared/ScriptFile.h"
+#include "script/ScriptFile.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "editor/shared/ProtectedFields.h"
+#include "script/ProtectedFields.h"
 
 #include <gtest/gtest.h>
 
