@@ -12,8 +12,8 @@
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/RemoteListing.h"
-#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

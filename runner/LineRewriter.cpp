@@ -1,10 +1,10 @@
 #include "runner/LineRewriter.h"
 
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
-#include "script/ScriptArguments.h"
 #include "runner/TextMacros.h"
+#include "script/ScriptArguments.h"
+#include "script/StdUnit.h"
 
 namespace {
 

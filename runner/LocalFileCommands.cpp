@@ -6,8 +6,8 @@
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFileOp.h"
-#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "network/MailHeaderText.h"
-#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "runner/RemoteListing.h"
-#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
 #include "runner/TransferStep.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

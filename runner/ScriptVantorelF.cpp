@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "script/ProtectedFields.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
@@ -20,12 +19,13 @@
 #include "runner/MailCommands.h"
 #include "runner/RemoteFileCommands.h"
 #include "runner/RemoteListing.h"
-#include "runner/ScriptFile.h"
 #include "runner/ScriptWalk.h"
 #include "runner/TransferNames.h"
 #include "runner/TransferStep.h"
 #include "runner/TreeTransfers.h"
 #include "runner/VariableStore.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 
 namespace {
 

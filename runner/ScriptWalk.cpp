@@ -1,8 +1,8 @@
 #include "runner/ScriptWalk.h"
 
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "script/ScriptArguments.h"
+#include "script/StdUnit.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "script/ScriptArguments.h"
+#include "script/StdUnit.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "framework/rtl/SysUtils.h"
 #include "network/NetFtpListing.h"
 #include "runner/RemoteListing.h"
-#include "script/ScriptArguments.h"
 #include "runner/TransferNames.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

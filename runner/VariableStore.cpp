@@ -1,10 +1,10 @@
 #include "runner/VariableStore.h"
 
-#include "script/ScriptFile.h"
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
 #include "script/ScriptArguments.h"
+#include "script/ScriptFile.h"
+#include "script/StdUnit.h"
 
 namespace {
 

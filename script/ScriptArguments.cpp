@@ -1,7 +1,7 @@
 #include "script/ScriptArguments.h"
 
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
+#include "script/StdUnit.h"
 
 namespace {
 

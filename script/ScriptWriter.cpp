@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "script/ProtectedFields.h"
 #include "framework/rtl/Exception.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/FileHandle.h"
+#include "script/ProtectedFields.h"
 
 namespace {
 

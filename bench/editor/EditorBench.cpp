@@ -20,12 +20,12 @@
 #include "bench/editor/ScriptGenerator.h"
 #include "bench/editor/WindowBench.h"
 #include "editor/core/Keywords.h"
-#include "script/ScriptWriter.h"
 #include "editor/core/ScriptingEditorCore.h"
 #include "framework/controls/Forms.h"
 #include "platform/display/Displays.h"
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gfx/Font.h"
+#include "script/ScriptWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "editor/core/EnginePatch.h"
-#include "script/ScriptWriter.h"
 #include "editor/core/SendTo.h"
 #include "editor/core/Templates.h"
-#include "script/ProtectedFields.h"
-#include "script/ScriptFile.h"
-#include "script/StdUnit.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
+#include "script/ScriptWriter.h"
+#include "script/StdUnit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/DesktopEntry.h"
+#include "script/StdUnit.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
+#include "script/StdUnit.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "components/extras/TRECode.h"
-#include "script/ProtectedFields.h"
-#include "script/ScriptFile.h"
 #include "editor/windows/RichEditWorkbench.h"
 #include "editor/windows/TextViewerF.h"
 #include "framework/controls/Forms.h"
 #include "platform/core/EventLoop.h"
 #include "platform/display/Displays.h"
 #include "platform/window/Window.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 #include "tests/support/TempDir.h"
 
 // Fontconfig keeps allocations for the life of the process.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptFile.h"
+#include "script/ScriptFile.h"
 
 namespace {
 

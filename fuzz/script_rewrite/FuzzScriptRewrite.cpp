@@ -12,8 +12,8 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "runner/Keywords.h"
-#include "script/ScriptArguments.h"
 #include "runner/ScriptVantorelF.h"
+#include "script/ScriptArguments.h"
 
 namespace {
 

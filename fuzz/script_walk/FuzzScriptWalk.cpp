@@ -18,12 +18,11 @@
 #include <set>
 #include <string>
 
-#include "script/ProtectedFields.h"
-#include "script/ScriptFile.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptFile.h"
 #include "runner/ScriptVantorelF.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {

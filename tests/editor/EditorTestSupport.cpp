@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "script/ScriptFile.h"
 #include "framework/rtl/Classes.h"
+#include "script/ScriptFile.h"
 #include "tests/editor/GoldenLines.h"
 
 namespace editortest {

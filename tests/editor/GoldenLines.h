@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "script/ScriptFile.h"
 #include "framework/rtl/Classes.h"
+#include "script/ScriptFile.h"
 #include "tests/support/TempDir.h"
 
 namespace editortest {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "script/ScriptWriter.h"
 #include "editor/core/Templates.h"
-#include "script/ProtectedFields.h"
 #include "framework/rtl/IniFiles.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptWriter.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace editortest {

@@ -14,10 +14,10 @@
 #include "editor/core/EnginePatch.h"
 #include "editor/core/SendTo.h"
 #include "editor/core/regftyp.h"
-#include "script/StdUnit.h"
 #include "framework/rtl/Registry.h"
 #include "platform/sys/DesktopEntry.h"
 #include "platform/sys/Process.h"
+#include "script/StdUnit.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace editortest {

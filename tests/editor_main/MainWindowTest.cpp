@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "script/ProtectedFields.h"
-#include "script/ScriptFile.h"
 #include "editor/windows/FTPaboutF.h"
 #include "editor/windows/ScriptWizardF.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/Registry.h"
 #include "platform/sys/Profile.h"
 #include "platform/window/Window.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptFile.h"
 #include "tests/editor_main/MainWindowFixture.h"
 
 namespace {

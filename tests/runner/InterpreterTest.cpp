@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "script/ProtectedFields.h"
-#include "script/StdUnit.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
 #include "runner/Keywords.h"
-#include "script/ScriptArguments.h"
 #include "runner/TextMacros.h"
+#include "script/ProtectedFields.h"
+#include "script/ScriptArguments.h"
+#include "script/StdUnit.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/TempDir.h"
 

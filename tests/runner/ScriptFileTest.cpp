@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "framework/rtl/SysUtils.h"
-#include "runner/ScriptFile.h"
+#include "script/ScriptFile.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
