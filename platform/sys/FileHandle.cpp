@@ -1,6 +1,7 @@
 #include "platform/sys/FileHandle.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,20 +64,64 @@ mode_t NewFileMode(mode_t mode) {
   return mode & ~mask;
 }
 
-int ReplaceFileContents(const std::string& path, const std::string& bytes, const ReplaceOptions& options) {
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+std::string FolderOf(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = folder + "." + name + ".XXXXXX";
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a path finally names: symbolic links followed, also one that points at nothing yet. 0 or the
+// error number.
+int FollowLinks(std::string& path) {
+  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return 0;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (n < 0) {
+      return errno;
+    }
+    const std::string link(buffer, static_cast<std::size_t>(n));
+    path = !link.empty() && link[0] == '/' ? link : FolderOf(path) + link;
+  }
+  return ELOOP;
+}
+
+}  // namespace
+
+int ReplaceFileContents(const std::string& givenPath, const std::string& bytes, const ReplaceOptions& options,
+                        ReplaceStep* failed) {
+  ReplaceStep ignored = ReplaceStep::None;
+  ReplaceStep& step = failed != nullptr ? *failed : ignored;
+  step = ReplaceStep::Create;
+  std::string path = givenPath;
+  if (options.followLinks) {
+    if (const int error = FollowLinks(path)) {
+      return error;
+    }
+  }
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && options.refuseReadOnly && ::access(path.c_str(), W_OK) != 0) {
+    return errno;
+  }
+  const std::string folder = FolderOf(path);
+  std::string temporary = folder + "." + path.substr(folder.size()) + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     return errno;
   }
-  mode_t mode = options.mode;
-  struct stat old {};
-  if (options.keepExistingMode && ::stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
+  step = ReplaceStep::Write;
+  if (exists && options.keepOwner) {
+    // Where the user may not give the file away, it becomes the user's.
+    (void)!::fchown(fd, old.st_uid, old.st_gid);
   }
+  const mode_t mode = exists && options.keepExistingMode ? (old.st_mode & 07777) : options.mode;
   int error = 0;
   if (::fchmod(fd, mode) != 0 || WriteAll(fd, bytes) != 0 || (options.sync && ::fsync(fd) != 0)) {
     error = errno;
@@ -89,6 +134,8 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, const
   }
   if (error != 0) {
     ::unlink(temporary.c_str());
+  } else {
+    step = ReplaceStep::None;
   }
   return error;
 }

@@ -216,44 +216,21 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
       *error = reason;
     return false;
   };
-  std::string path = ProfileFilePath(fileName);
+  const std::string path = ProfileFilePath(fileName);
   if (InWindowsFolder(fileName) && !MakeFolders(WindowsFolder().substr(0, WindowsFolder().size() - 1))) {
     return fail(std::strerror(errno));
-  }
-  // Write through a symbolic link to its target.
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    path = real;
-    std::free(real);
   }
   std::string content;
   for (const auto& line : lines)
     content += line.text + line.end;
-
-  struct stat st {};
-  const bool exists = stat(path.c_str(), &st) == 0;
-  mode_t mode = exists ? (st.st_mode & 07777) : (InWindowsFolder(fileName) ? 0600 : 0666);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST)
-      return fail(std::strerror(errno));
-  }
-  if (fd < 0)
-    return fail(std::strerror(EEXIST));
-  if (exists)
-    fchmod(fd, mode);  // the umask does not narrow an existing file's bits
-  if (const int written = plat::WriteAll(fd, content)) {
-    std::string reason = std::strerror(written);
-    close(fd);
-    unlink(temp.c_str());
-    return fail(reason);
-  }
-  if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
-    std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    return fail(reason);
+  // Written through a symbolic link to its target; a file that exists keeps its bits, a new one gets those of
+  // its place less the umask.
+  plat::ReplaceOptions options;
+  options.mode = plat::NewFileMode(InWindowsFolder(fileName) ? 0600 : 0666);
+  options.keepExistingMode = true;
+  options.followLinks = true;
+  if (const int reason = plat::ReplaceFileContents(path, content, options)) {
+    return fail(std::strerror(reason));
   }
   return true;
 }
