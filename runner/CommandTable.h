@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "runner/Keywords.h"
+#include "script/Keywords.h"
 
 // One recognised script line as the command handlers receive it.
 struct ScriptCommand {

@@ -11,8 +11,8 @@
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/StdCtrls.h"
-#include "runner/Keywords.h"
 #include "runner/ScriptVantorelF.h"
+#include "script/Keywords.h"
 #include "script/ScriptArguments.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Process.h"
-#include "runner/Keywords.h"
+#include "script/Keywords.h"
 #include "tests/editor/EditorWrittenLines.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"

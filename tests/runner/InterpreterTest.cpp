@@ -5,8 +5,8 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "runner/DayNumbers.h"
-#include "runner/Keywords.h"
 #include "runner/TextMacros.h"
+#include "script/Keywords.h"
 #include "script/ProtectedFields.h"
 #include "script/ScriptArguments.h"
 #include "script/StdUnit.h"

@@ -1,4 +1,4 @@
-#include "runner/Keywords.h"
+#include "script/Keywords.h"
 
 #include <array>
 
