@@ -1,113 +1,129 @@
 #include "script/Keywords.h"
 
-#include <array>
+#include <algorithm>
+
+const std::array<ScriptKeyword, kScriptKeywordCount> kScriptKeywords = {{
+    {"HOST=", kCmdHost, "HOST=", 4, "HOST="},
+    {"USER=", kCmdUser, "USER=", 4, "USER="},
+    {"PASSWORD=", kCmdPassword, "PASSWORD=", 8, "PASSWORD="},
+    {"TIMEOUT=", kCmdTimeout, "TIMEOUT=", 7, "TIMEOUT="},
+    {"TRANSTIMEOUT=", kCmdTransTimeout, "", 0, ""},
+    {"NODIALOGS", kCmdNoDialogs, "", 0, ""},
+    {"SHOWDIALOGS", kCmdShowDialogs, "", 0, ""},
+    {"PROXY=", kCmdProxy, "PROXY=", 5, "PROXY="},
+    {"PROXYPASSWORD=", kCmdProxyPassword, "PROXYPASSWORD=", 13, "PROXYPASSWORD="},
+    {"PROXYUSER=", kCmdProxyUser, "PROXYUSER=", 9, "PROXYUSER="},
+    {"PROXYPORT=", kCmdProxyPort, "PROXYPORT=", 9, "PROXYPORT="},
+    {"PORT=", kCmdPort, "PORT=", 4, "PORT="},
+    {"SERVERTYPE=", kCmdServerType, "SERVERTYPE=", 10, "SERVERTYPE="},
+    {"CONNECT", kCmdConnect, "CONNECT", 7, "CONNECT"},
+    {"DISCONNECT", kCmdDisconnect, "DISCONNECT", 10, "DISCONNECT"},
+    {"GET ", kCmdGet, "GET ", 3, "GET "},
+    {"SEND ", kCmdSend, "SEND ", 4, "SEND "},
+    {"GETTREE ", kCmdGetTree, "GETTREE", 7, "GETTREE "},
+    {"SENDTREE ", kCmdSendTree, "SENDTREE", 8, "SENDTREE "},
+    {"GETIFNEWER ", kCmdGetIfNewer, "GETIFNEWER", 10, "GETIFNEWER "},
+    {"GETIFNEW ", kCmdGetIfNew, "GETIFNEW", 8, "GETIFNEW "},
+    {"GETIFOLDER ", kCmdGetIfOlder, "GETIFOLDER", 10, "GETIFOLDER "},
+    {"SENDIFNEWER ", kCmdSendIfNewer, "SENDIFNEWER", 11, "SENDIFNEWER "},
+    {"SENDIFOLDER ", kCmdSendIfOlder, "SENDIFOLDER", 11, "SENDIFOLDER "},
+    {"INCREMENTAL-GET ", kCmdIncrementalGet, "INCREMENTAL-GET", 15, "INCREMENTAL-GET "},
+    {"INCREMENTAL-SEND ", kCmdIncrementalSend, "INCREMENTAL-SEND", 16, "INCREMENTAL-SEND "},
+    {"RESUME-GET ", kCmdResumeGet, "RESUME-GET ", 10, "RESUME-GET "},
+    {"RESUME-SEND ", kCmdResumeSend, "RESUME-SEND ", 11, "RESUME-SEND "},
+    {"APPEND-GET ", kCmdAppendGet, "APPEND-GET ", 10, "APPEND-GET "},
+    {"APPEND-SEND ", kCmdAppendSend, "APPEND-SEND ", 11, "APPEND-SEND "},
+    {"", kCmdNone, "ALLPARAMS ", 9, "ALLPARAMS "},
+    {"", kCmdNone, "#INCLUDE ", 8, "#INCLUDE "},
+    {"SENDEMAIL", kCmdSendEmail, "SENDEMAIL", 9, "SENDEMAIL"},
+    {"ADDATTACHMENT", kCmdAddAttachment, "ADDATTACHMENT", 13, "ADDATTACHMENT"},
+    {"ADDRECIPIENT", kCmdAddRecipient, "ADDRECIPIENT", 12, "ADDRECIPIENT"},
+    {"ADDCCRECIPIENT", kCmdAddCcRecipient, "ADDCCRECIPIENT", 14, "ADDCCRECIPIENT"},
+    {"SILENT", kCmdSilent, "SILENT", 6, "SILENT"},
+    {"RESTORE", kCmdRestore, "RESTORE", 7, "RESTORE"},
+    {"REMOTE-CD", kCmdRemoteCd, "REMOTE-CD", 9, "REMOTE-CD"},
+    {"REMOTE-MD", kCmdRemoteMd, "REMOTE-MD", 9, "REMOTE-MD"},
+    {"REMOTE-DELETE", kCmdRemoteDelete, "REMOTE-DELETE", 13, "REMOTE-DELETE"},
+    {"REMOTE-RENAME", kCmdRemoteRename, "REMOTE-RENAME", 13, "REMOTE-RENAME"},
+    {"REMOTE-EXEC ", kCmdRemoteExec, "REMOTE-EXEC ", 11, "REMOTE-EXEC "},
+    {"HOSTTZDIFF ", kCmdHostTzDiff, "HOSTTZDIFF ", 10, "HOSTTZDIFF "},
+    {"GENERATELOCALNAME ", kCmdGenerateLocalName, "GENERATELOCALNAME", 17, "GENERATELOCALNAME "},
+    {"GENERATEREMOTENAME ", kCmdGenerateRemoteName, "GENERATEREMOTENAME", 18, "GENERATEREMOTENAME "},
+    {"IF ", kCmdIf, "IF", 2, "IF "},
+    {"WAITFORFILE ", kCmdWaitForFile, "WAITFORFILE", 11, "WAITFORFILE "},
+    {"WAITSECONDS ", kCmdWaitSeconds, "WAITSECONDS", 11, "WAITSECONDS "},
+    {"GOTO ", kCmdGoto, "GOTO", 4, "GOTO "},
+    {"LOCAL-COPY ", kCmdLocalCopy, "LOCAL-COPY", 10, "LOCAL-COPY "},
+    {"LOCAL-MD ", kCmdLocalMd, "LOCAL-MD", 8, "LOCAL-MD "},
+    {"LOCAL-CD", kCmdLocalCd, "LOCAL-CD", 8, "LOCAL-CD"},
+    {"LOCAL-DELETE", kCmdLocalDelete, "LOCAL-DELETE", 12, "LOCAL-DELETE"},
+    {"LOCAL-RENAME", kCmdLocalRename, "LOCAL-RENAME", 12, "LOCAL-RENAME"},
+    {"LOCAL-EXECANDWAIT ", kCmdLocalExecAndWait, "LOCAL-EXECANDWAIT", 17, "LOCAL-EXECANDWAIT "},
+    {"LOCAL-EXEC ", kCmdLocalExec, "LOCAL-EXEC", 10, "LOCAL-EXEC "},
+    {"DIALENTRY=", kCmdDialEntry, "DIALENTRY=", 9, "DIALENTRY="},
+    {"DIALLOGINUSER=", kCmdDialLoginUser, "DIALLOGINUSER=", 13, "DIALLOGINUSER="},
+    {"DIALLOGINPASSWORD=", kCmdDialLoginPassword, "DIALLOGINPASSWORD=", 17, "DIALLOGINPASSWORD="},
+    {"DIAL", kCmdDial, "DIAL", 4, "DIAL"},
+    {"HANGUP", kCmdHangUp, "HANGUP", 6, "HANGUP"},
+    {"CHMOD ", kCmdChmod, "CHMOD", 5, "CHMOD "},
+    {"ASCII", kCmdAscii, "ASCII", 5, "ASCII"},
+    {"BINARY", kCmdBinary, "BINARY", 6, "BINARY"},
+    {"REMOTE-EXISTS(", kCmdRemoteExists, "REMOTE-EXISTS(", 13, "REMOTE-EXISTS("},
+    {"LOCAL-EXISTS(", kCmdLocalExists, "LOCAL-EXISTS(", 12, "LOCAL-EXISTS("},
+    {"DOCOMMAND", kCmdDoCommand, "DOCOMMAND", 9, "DOCOMMAND"},
+    {"", kCmdNone, "ENDIF", 5, "ENDIF"},
+    {"CHARVARIABLE", kCmdCharVariable, "CHARVARIABLE", 12, "CHARVARIABLE"},
+    {"NUMVARIABLE", kCmdNumVariable, "NUMVARIABLE", 11, "NUMVARIABLE"},
+    {"REALVARIABLE", kCmdRealVariable, "REALVARIABLE", 12, "REALVARIABLE"},
+    {"LET ", kCmdLet, "LET", 3, "LET "},
+    {"MESSAGE ", kCmdMessage, "MESSAGE", 7, "MESSAGE "},
+    {"INPUT ", kCmdInput, "INPUT", 5, "INPUT "},
+    {"FORCELOWERON", kCmdForceLowerOn, "FORCELOWERON", 12, "FORCELOWERON"},
+    {"FORCELOWEROFF", kCmdForceLowerOff, "FORCELOWEROFF", 13, "FORCELOWEROFF"},
+    {"FORCEUPPERON", kCmdForceUpperOn, "FORCEUPPERON", 12, "FORCEUPPERON"},
+    {"FORCEUPPEROFF", kCmdForceUpperOff, "FORCEUPPEROFF", 13, "FORCEUPPEROFF"},
+}};
 
 namespace {
 
-constexpr std::array kKeywords = {
-    ScriptKeyword{"HOST=", kCmdHost},
-    ScriptKeyword{"USER=", kCmdUser},
-    ScriptKeyword{"PASSWORD=", kCmdPassword},
-    ScriptKeyword{"TIMEOUT=", kCmdTimeout},
-    ScriptKeyword{"TRANSTIMEOUT=", kCmdTransTimeout},
-    ScriptKeyword{"NODIALOGS", kCmdNoDialogs},
-    ScriptKeyword{"SHOWDIALOGS", kCmdShowDialogs},
-    ScriptKeyword{"PROXY=", kCmdProxy},
-    ScriptKeyword{"PROXYPASSWORD=", kCmdProxyPassword},
-    ScriptKeyword{"PROXYUSER=", kCmdProxyUser},
-    ScriptKeyword{"PROXYPORT=", kCmdProxyPort},
-    ScriptKeyword{"PORT=", kCmdPort},
-    ScriptKeyword{"SERVERTYPE=", kCmdServerType},
-    ScriptKeyword{"SILENT", kCmdSilent},
-    ScriptKeyword{"RESTORE", kCmdRestore},
-    ScriptKeyword{"CONNECT", kCmdConnect},
-    ScriptKeyword{"DISCONNECT", kCmdDisconnect},
-    ScriptKeyword{"SENDEMAIL", kCmdSendEmail},
-    ScriptKeyword{"ADDATTACHMENT", kCmdAddAttachment},
-    ScriptKeyword{"ADDRECIPIENT", kCmdAddRecipient},
-    ScriptKeyword{"ADDCCRECIPIENT", kCmdAddCcRecipient},
-    ScriptKeyword{"GET ", kCmdGet},
-    ScriptKeyword{"GETIFNEWER ", kCmdGetIfNewer},
-    ScriptKeyword{"GETIFNEW ", kCmdGetIfNew},
-    ScriptKeyword{"GETIFOLDER ", kCmdGetIfOlder},
-    ScriptKeyword{"SEND ", kCmdSend},
-    ScriptKeyword{"SENDIFNEWER ", kCmdSendIfNewer},
-    ScriptKeyword{"SENDIFOLDER ", kCmdSendIfOlder},
-    ScriptKeyword{"SENDTREE ", kCmdSendTree},
-    ScriptKeyword{"GETTREE ", kCmdGetTree},
-    ScriptKeyword{"INCREMENTAL-GET ", kCmdIncrementalGet},
-    ScriptKeyword{"INCREMENTAL-SEND ", kCmdIncrementalSend},
-    ScriptKeyword{"RESUME-GET ", kCmdResumeGet},
-    ScriptKeyword{"RESUME-SEND ", kCmdResumeSend},
-    ScriptKeyword{"APPEND-GET ", kCmdAppendGet},
-    ScriptKeyword{"APPEND-SEND ", kCmdAppendSend},
-    ScriptKeyword{"REMOTE-CD", kCmdRemoteCd},
-    ScriptKeyword{"REMOTE-MD", kCmdRemoteMd},
-    ScriptKeyword{"REMOTE-DELETE", kCmdRemoteDelete},
-    ScriptKeyword{"REMOTE-RENAME", kCmdRemoteRename},
-    ScriptKeyword{"REMOTE-EXEC ", kCmdRemoteExec},
-    ScriptKeyword{"HOSTTZDIFF ", kCmdHostTzDiff},
-    ScriptKeyword{"IF ", kCmdIf},
-    ScriptKeyword{"WAITFORFILE ", kCmdWaitForFile},
-    ScriptKeyword{"WAITSECONDS ", kCmdWaitSeconds},
-    ScriptKeyword{"GOTO ", kCmdGoto},
-    ScriptKeyword{"LOCAL-COPY ", kCmdLocalCopy},
-    ScriptKeyword{"LOCAL-MD ", kCmdLocalMd},
-    ScriptKeyword{"LOCAL-CD", kCmdLocalCd},
-    ScriptKeyword{"LOCAL-DELETE", kCmdLocalDelete},
-    ScriptKeyword{"LOCAL-RENAME", kCmdLocalRename},
-    ScriptKeyword{"LOCAL-EXEC ", kCmdLocalExec},
-    ScriptKeyword{"LOCAL-EXECANDWAIT ", kCmdLocalExecAndWait},
-    ScriptKeyword{"DIALENTRY=", kCmdDialEntry},
-    ScriptKeyword{"DIALLOGINUSER=", kCmdDialLoginUser},
-    ScriptKeyword{"DIALLOGINPASSWORD=", kCmdDialLoginPassword},
-    ScriptKeyword{"DIAL", kCmdDial},
-    ScriptKeyword{"HANGUP", kCmdHangUp},
-    ScriptKeyword{"CHMOD ", kCmdChmod},
-    ScriptKeyword{"ASCII", kCmdAscii},
-    ScriptKeyword{"BINARY", kCmdBinary},
-    ScriptKeyword{"REMOTE-EXISTS(", kCmdRemoteExists},
-    ScriptKeyword{"LOCAL-EXISTS(", kCmdLocalExists},
-    ScriptKeyword{"DOCOMMAND", kCmdDoCommand},
-    ScriptKeyword{"CHARVARIABLE", kCmdCharVariable},
-    ScriptKeyword{"NUMVARIABLE", kCmdNumVariable},
-    ScriptKeyword{"REALVARIABLE", kCmdRealVariable},
-    ScriptKeyword{"LET ", kCmdLet},
-    ScriptKeyword{"MESSAGE ", kCmdMessage},
-    ScriptKeyword{"INPUT ", kCmdInput},
-    ScriptKeyword{"GENERATELOCALNAME ", kCmdGenerateLocalName},
-    ScriptKeyword{"GENERATEREMOTENAME ", kCmdGenerateRemoteName},
-    ScriptKeyword{"FORCELOWERON", kCmdForceLowerOn},
-    ScriptKeyword{"FORCELOWEROFF", kCmdForceLowerOff},
-    ScriptKeyword{"FORCEUPPERON", kCmdForceUpperOn},
-    ScriptKeyword{"FORCEUPPEROFF", kCmdForceUpperOff},
-};
+constexpr std::size_t kRunnerKeywordCount = 76;
 
-// The blank that ends a keyword ("LET ", "MESSAGE ") is matched by a tab as well: scripts written by hand
-// indent arguments with either.
-bool BeginsWithNoCase(const std::string& line, std::string_view keyword) {
-  if (line.size() < keyword.size()) {
+// The runner's rows, taken from the one table in its order.
+std::array<ScriptKeyword, kRunnerKeywordCount> RunnerRows() {
+  std::array<ScriptKeyword, kRunnerKeywordCount> rows{};
+  std::size_t n = 0;
+  for (const ScriptKeyword& keyword : kScriptKeywords) {
+    if (!keyword.text.empty() && n < rows.size()) {
+      rows[n++] = keyword;
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+bool BeginsWithKeyword(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < keyword.size(); ++i) {
-    char c = line[i];
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
     if (c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');
     }
-    if (c == '\t' && keyword[i] == ' ') {
+    if (c == '\t' && prefix[i] == ' ') {
       continue;
     }
-    if (c != keyword[i]) {
+    if (c != prefix[i]) {
       return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
 std::span<const ScriptKeyword> ScriptKeywords() {
-  return kKeywords;
+  static const std::array<ScriptKeyword, kRunnerKeywordCount> rows = RunnerRows();
+  return rows;
 }
 
 CommandCode RecognizeCommand(const std::string& line, std::size_t& keywordLength) {
@@ -115,8 +131,8 @@ CommandCode RecognizeCommand(const std::string& line, std::size_t& keywordLength
   if (line.empty() || line.front() == ';' || line.front() == ':') {
     return kCmdNone;
   }
-  for (const ScriptKeyword& keyword : kKeywords) {
-    if (BeginsWithNoCase(line, keyword.text)) {
+  for (const ScriptKeyword& keyword : ScriptKeywords()) {
+    if (BeginsWithKeyword(line, keyword.text)) {
       keywordLength = keyword.text.size();
       return keyword.code;
     }

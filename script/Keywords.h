@@ -1,11 +1,23 @@
-// The runner's keyword table: every command a script line may begin with, in the order lines are tested,
-// with its command code. A line is recognised by the first keyword its upper-cased text begins with; a
-// trailing blank belongs to the keyword, so "GET " does not take "GETIFNEWER x", while keywords without
-// one also take longer words ("DIAL" takes any DIAL... line no earlier keyword took).
+// The script language's one keyword table: every keyword a line may begin with, and for each what the runner,
+// the editor's colouring and the editor's syntax check make of it. A line is recognised by the first row
+// whose column its upper-cased, trimmed text begins with, so where one keyword begins another the longer
+// comes first; a blank at the end of a keyword is matched by a tab as well.
+//
+// The columns differ on purpose, and the table shows each difference in its row:
+// - the runner's text holds the blank that separates a command from its arguments ("GET " does not take
+//   "GETIFNEWER x"), while keywords without one also take longer words ("DIAL" takes any DIAL... line no
+//   earlier keyword took); a row without a text (ALLPARAMS, #INCLUDE, ENDIF) is handled by the walk or by
+//   loading before the table is asked;
+// - the colouring paints a keyword as soon as the line begins with it ("IFFY" is painted over two
+//   characters), over `coloured` characters;
+// - the check wants the blank the runner wants ("GETTREE " fails a bare "GETTREE"); a row with an empty
+//   check prefix is one the check refuses though the runner obeys it (NODIALOGS, SHOWDIALOGS, TRANSTIMEOUT=).
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 enum CommandCode : int {
   kCmdNone = -1,  // comment, label, empty or unknown line
@@ -91,12 +103,23 @@ enum CommandCode : int {
 inline constexpr int kCommandCodeLimit = 256;
 
 struct ScriptKeyword {
-  std::string_view text;  // upper case, with its trailing blank or "=" when it has one
-  CommandCode code;
+  std::string_view text;          // the runner's keyword, upper case; empty where the runner has no command
+  CommandCode code;               // kCmdNone where text is empty
+  std::string_view colourPrefix;  // compared by the colouring; empty where the line is not coloured
+  int coloured;                   // characters painted blue and bold from the keyword's start
+  std::string_view checkPrefix;   // compared by the syntax check; empty where the check refuses the line
 };
 
-// The table in the order of the test.
+inline constexpr int kScriptKeywordCount = 79;
+// The rows in the order every column is tested in.
+extern const std::array<ScriptKeyword, kScriptKeywordCount> kScriptKeywords;
+
+// The rows the runner knows (those with a text), in the order of the test.
 std::span<const ScriptKeyword> ScriptKeywords();
+
+// Whether `text` begins with `prefix` (upper case), comparing the text's letters as capitals; a tab in the
+// text stands for a blank of the prefix.
+bool BeginsWithKeyword(std::string_view text, std::string_view prefix);
 
 // The command of a trimmed, rewritten line: kCmdNone for comments (";"), labels (":") and lines that
 // begin with no keyword. keywordLength receives the matched keyword's length (0 for kCmdNone).

@@ -7,9 +7,15 @@ namespace editorbench {
 std::vector<std::string> GeneratedScript(int count) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(count));
+  // Only keywords the check accepts, so that the whole script is checked.
+  std::vector<std::string> keywords;
+  for (const ScriptKeyword& k : kScriptKeywords) {
+    if (!k.checkPrefix.empty()) {
+      keywords.emplace_back(k.checkPrefix);
+    }
+  }
   for (int i = 0; lines.size() < static_cast<std::size_t>(count); ++i) {
-    const ScriptKeyword& k = kScriptKeywords[static_cast<std::size_t>(i) % kScriptKeywords.size()];
-    const std::string keyword(k.checkPrefix);
+    const std::string& keyword = keywords[static_cast<std::size_t>(i) % keywords.size()];
     if (keyword == "DIALENTRY=") {
       lines.push_back("DialEntry=\"Office\"");
       continue;

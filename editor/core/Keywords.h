@@ -1,28 +1,17 @@
-// The editor's keyword list and what it does with it: the syntax check finds the first line that begins
-// with no known keyword (or names an unknown dial-up entry), and the line classification tells the
-// colouring which part of a line to paint.
+// What the editor does with the script language's keyword table (script/Keywords.h): the syntax check finds
+// the first line that begins with no keyword its check prefix knows (or names an unknown dial-up entry), and
+// the line classification tells the colouring which part of a line to paint.
 //
 // Both look at the line trimmed of blanks and control characters and compare keywords without regard to
-// ASCII case; neither looks at arguments. The two prefix columns differ on purpose: the check wants the
-// blank that separates a command from its arguments ("GETTREE " fails a bare "GETTREE"), the colouring
-// paints a keyword as soon as the line begins with it ("IFFY" is painted over two characters).
+// ASCII case; neither looks at arguments.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct ScriptKeyword {
-  std::string_view colourPrefix;  // compared with the start of the trimmed, upper-cased line
-  int coloured;                   // characters painted blue and bold from the keyword's start
-  std::string_view checkPrefix;   // compared by the syntax check
-};
-
-inline constexpr int kScriptKeywordCount = 76;
-// In the order the colouring tests them: where one prefix begins another, the longer comes first.
-extern const std::array<ScriptKeyword, kScriptKeywordCount> kScriptKeywords;
+#include "script/Keywords.h"
 
 enum class LineKind { Empty, Comment, Label, Keyword, Unknown };
 
