@@ -14,7 +14,7 @@
 #include "editor/windows/ScriptWizardF.h"
 #include "editor/windows/SplashFormF.h"
 #include "editor/windows/TextViewerF.h"
-#include "network/MsMsg.h"
+#include "network/mail/MsMsg.h"
 #include "platform/window/Window.h"
 
 TScriptingEditor* ScriptingEditor = nullptr;

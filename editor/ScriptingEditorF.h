@@ -35,7 +35,7 @@
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/FileCtrl.h"
 #include "framework/stdctrls/StdCtrls.h"
-#include "network/AgRasCmp.h"
+#include "network/dialup/AgRasCmp.h"
 
 extern const char kScriptingEditorForm[];
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/rtl/DateTime.h"
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "runner/CommandTable.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "framework/rtl/Exception.h"
-#include "network/DialerPassword.h"
+#include "network/dialup/DialerPassword.h"
 #include "script/ScriptArguments.h"
 
 namespace {

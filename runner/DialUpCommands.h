@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "network/AgRasCmp.h"
+#include "network/dialup/AgRasCmp.h"
 #include "platform/core/EventLoop.h"
 #include "runner/CommandTable.h"
 #include "runner/Process.h"
@@ -41,7 +41,7 @@ class DialUpCommands : public CommandFamily {
   // The dialer's command line: the quoted program, the quoted entry, user and password argument, then
   // " /nodlg". Each value is quoted so that the dialer's split gives it back unchanged, a double quote or
   // a trailing backslash included. The password argument is "" for no password, otherwise
-  // "/passwordfile=" and the private file that holds it (network/DialerPassword.h): a command line is
+  // "/passwordfile=" and the private file that holds it (network/dialup/DialerPassword.h): a command line is
   // visible to every local user.
   static std::string DialerCommandLine(const std::string& programFolder, const std::string& entry,
                                        const std::string& user, const std::string& passwordArgument);

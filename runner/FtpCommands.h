@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/controls/Timer.h"
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/CommandTable.h"
 #include "runner/RunServices.h"

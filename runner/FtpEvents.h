@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"
 #include "runner/TransferStep.h"

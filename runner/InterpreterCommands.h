@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/CommandTable.h"
 #include "runner/Conditions.h"

@@ -1,7 +1,7 @@
 #include "runner/MailCommands.h"
 
 #include "framework/rtl/SysUtils.h"
-#include "network/MailHeaderText.h"
+#include "network/mail/MailHeaderText.h"
 #include "runner/TransferNames.h"
 #include "script/ScriptArguments.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "network/MsMsg.h"
-#include "network/MsSMTP.h"
+#include "network/mail/MsMsg.h"
+#include "network/mail/MsSMTP.h"
 #include "runner/CommandTable.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "runner/CommandTable.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"

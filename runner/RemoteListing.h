@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "runner/RunServices.h"
 
 // A listing of the FTP client, copied, so that the transfers it drives may list again.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 
 // The transfer time-out of a walk until TRANSTIMEOUT= sets another (milliseconds without data).
 inline constexpr std::int32_t kDefaultTransferTimeout = 120000;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/controls/Timer.h"
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "runner/RemoteListing.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"

@@ -5,7 +5,7 @@
 
 #include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
-#include "network/NetFtpListing.h"
+#include "network/ftp/NetFtpListing.h"
 #include "runner/RemoteListing.h"
 #include "runner/TransferNames.h"
 #include "script/ScriptArguments.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/CommandTable.h"
 #include "runner/RunServices.h"

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 
 #include "bench/support/BenchSupport.h"
 

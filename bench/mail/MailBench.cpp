@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
-#include "network/MsSMTP.h"
+#include "network/mail/MsSMTP.h"
 
 namespace {
 

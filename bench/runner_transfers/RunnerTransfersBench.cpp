@@ -62,7 +62,7 @@
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/StdCtrls.h"
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "runner/RunnerDesktop.h"
 #include "runner/ScriptVantorelF.h"
 

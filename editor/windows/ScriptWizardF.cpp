@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "editor/windows/EditorWindows.h"
-#include "network/MsMsg.h"
+#include "network/mail/MsMsg.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/ImgList.h"
 #include "framework/stdctrls/StdCtrls.h"
-#include "network/AgRasCmp.h"
+#include "network/dialup/AgRasCmp.h"
 
 extern const char kScriptWizardForm[];
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/NetFtpListing.h"
+#include "network/ftp/NetFtpListing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "network/FtpReply.h"
-#include "network/LineBuffer.h"
-#include "network/NetSock.h"
+#include "network/tcp/FtpReply.h"
+#include "network/tcp/LineBuffer.h"
+#include "network/tcp/NetSock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {

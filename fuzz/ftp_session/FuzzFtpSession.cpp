@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/support/TempDir.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "network/MsMsg.h"
-#include "network/MsPars.h"
+#include "network/mail/MsMsg.h"
+#include "network/mail/MsPars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TmsMessage message(nullptr);

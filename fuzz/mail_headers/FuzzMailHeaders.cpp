@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "network/MsMime.h"
-#include "network/MsMsg.h"
-#include "network/MsUtils.h"
+#include "network/mail/MsMime.h"
+#include "network/mail/MsMsg.h"
+#include "network/mail/MsUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

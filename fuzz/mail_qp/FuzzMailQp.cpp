@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "network/MsMime.h"
+#include "network/mail/MsMime.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/rtl/Exception.h"
-#include "network/MsUUCode.h"
+#include "network/mail/MsUUCode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "network/MsSMTP.h"
+#include "network/mail/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/support/TempDir.h"
 

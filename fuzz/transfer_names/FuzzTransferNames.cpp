@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/rtl/DateTime.h"
-#include "network/NetFtpListing.h"
+#include "network/ftp/NetFtpListing.h"
 #include "runner/TransferNames.h"
 
 namespace {

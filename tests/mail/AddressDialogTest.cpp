@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/controls/Timer.h"
-#include "network/MsAddrEd.h"
+#include "network/mail/MsAddrEd.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
 

@@ -1,8 +1,8 @@
 // The transfer codings: quoted-printable both ways, base64, encoded words in headers and uuencode.
 #include <gtest/gtest.h>
 
-#include "network/MsMime.h"
-#include "network/MsUUCode.h"
+#include "network/mail/MsMime.h"
+#include "network/mail/MsUUCode.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "network/MsMime.h"
-#include "network/MsMsg.h"
-#include "network/MsPars.h"
+#include "network/mail/MsMime.h"
+#include "network/mail/MsMsg.h"
+#include "network/mail/MsPars.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"
 

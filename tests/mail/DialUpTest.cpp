@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "network/AgRasCmp.h"
+#include "network/dialup/AgRasCmp.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "network/MsMime.h"
-#include "network/MsMsg.h"
-#include "network/MsPars.h"
-#include "network/MsUUCode.h"
+#include "network/mail/MsMime.h"
+#include "network/mail/MsMsg.h"
+#include "network/mail/MsPars.h"
+#include "network/mail/MsUUCode.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"
 

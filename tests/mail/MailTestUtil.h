@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/rtl/Classes.h"
-#include "network/MsMsg.h"
+#include "network/mail/MsMsg.h"
 #include "tests/support/MailServers.h"
 #include "tests/support/TempDir.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "framework/classes/FormResource.h"
-#include "network/MsMsg.h"
-#include "network/MsUtils.h"
+#include "network/mail/MsMsg.h"
+#include "network/mail/MsUtils.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "network/MsSMTP.h"
+#include "network/mail/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/StringLists.h"

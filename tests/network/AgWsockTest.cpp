@@ -1,7 +1,7 @@
 // The sockets library binding: calls before loading, a missing entry point, and calls once loaded.
 #include <gtest/gtest.h>
 
-#include "network/AgWsock.h"
+#include "network/tcp/AgWsock.h"
 
 namespace {
 

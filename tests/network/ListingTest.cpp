@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/NetFtpListing.h"
+#include "network/ftp/NetFtpListing.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/NetSock.h"
+#include "network/tcp/NetSock.h"
 #include "platform/core/EventLoop.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"

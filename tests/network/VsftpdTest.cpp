@@ -7,7 +7,7 @@
 #include <random>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/NetFTP.h"
+#include "network/ftp/NetFTP.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
