@@ -9,6 +9,7 @@
 #include "tests/editor_main/MainWindowFixture.h"
 #include "tests/extras/PdfText.h"
 #include "tests/extras/ToolRunner.h"
+#include "tests/support/RequiredTools.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class PrintTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     if (!extrastest::HaveTool(kPdfToText)) {
-      GTEST_SKIP() << "poppler-utils are not installed";
+      OSTWICK_SKIP_WITHOUT_TOOL("poppler-utils are not installed");
     }
     // The dialog opens on "Print to file (PDF)" with the focus in its file name.
     extrastest::ChoosePrintToFile();

@@ -7,6 +7,7 @@
 #include "tests/extras/ExtrasFixture.h"
 #include "tests/extras/PdfText.h"
 #include "tests/extras/ToolRunner.h"
+#include "tests/support/RequiredTools.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class RichPrintPdfTest : public extrastest::ExtrasTest {
   void SetUp() override {
     ExtrasTest::SetUp();
     if (!extrastest::HaveTool(kPdfToText) || !extrastest::HaveTool(kPdfToPpm)) {
-      GTEST_SKIP() << "poppler-utils are not installed";
+      OSTWICK_SKIP_WITHOUT_TOOL("poppler-utils are not installed");
     }
     extrastest::ChoosePrintToFile();
     ASSERT_TRUE(Printer()->PrintingToFile());

@@ -7,6 +7,7 @@
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/ShellFolders.h"
 #include "tests/extras/ToolRunner.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -25,7 +26,7 @@ class ShellLinkTest : public ::testing::Test {
  protected:
   void ExpectValid(const std::string& path) {
     if (!HaveTool(kValidate)) {
-      GTEST_SKIP() << "desktop-file-validate is not installed";
+      OSTWICK_SKIP_WITHOUT_TOOL("desktop-file-validate is not installed");
     }
     extrastest::ToolResult r = RunTool({kValidate, path});
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -111,7 +112,7 @@ TEST_F(ShellLinkTest, SendToEntriesAcceptFilesAndReachTheMimeCache) {
   ExpectValid(fLink.FileName());
 
   if (!HaveTool(kUpdateDatabase)) {
-    GTEST_SKIP() << "update-desktop-database is not installed";
+    OSTWICK_SKIP_WITHOUT_TOOL("update-desktop-database is not installed");
   }
   std::string applications = plat::XdgDataHome() + "/applications";
   extrastest::ToolResult r = RunTool({kUpdateDatabase, applications});

@@ -13,6 +13,7 @@
 #include "platform/display/Displays.h"
 #include "platform/gfx/Canvas.h"
 #include "tests/fills/XScreen.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -45,7 +46,7 @@ Image AfterRects(const Image& before, int width, int height, const std::vector<R
 TEST(FlxFormScreen, ExplodeInvertsOutlinesOnTheXScreenAndLeavesItAsItWas) {
   VirtualScreen screen(1024, 768);
   if (screen.Name().empty()) {
-    GTEST_SKIP() << "Xvfb is not available";
+    OSTWICK_SKIP_WITHOUT_TOOL("Xvfb is not available");
   }
   testsupport::TempHome home;
   testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", home.Path() + "/run");

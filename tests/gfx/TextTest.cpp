@@ -3,6 +3,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "tests/gfx/GfxTestUtil.h"
+#include "tests/support/RequiredTools.h"
 
 using namespace plat;
 using namespace gfxtest;
@@ -84,7 +85,7 @@ TEST(Fonts, MissingStylesAreSynthesised) {
   // This face has no bold: each glyph is one pixel bolder and wider.
   const HFONT regular = MakeFont("DejaVu Math TeX Gyre", -16);
   if (regular->FaceFile().find("MathTeXGyre") == std::string::npos) {
-    GTEST_SKIP() << "the installed DejaVu fonts have no single-style face";
+    OSTWICK_SKIP_WITHOUT_TOOL("the installed DejaVu fonts have no single-style face");
   }
   const HFONT bold = MakeFont("DejaVu Math TeX Gyre", -16, true);
   ASSERT_EQ(regular->FaceFile(), bold->FaceFile());

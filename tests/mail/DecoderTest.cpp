@@ -8,6 +8,7 @@
 #include "network/mail/MsMsg.h"
 #include "network/mail/MsPars.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/StringLists.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST(DecoderTest, RoundTripsThroughTheEncoder) {
 
 TEST(DecoderTest, ReadsMessagesMadeByPythonEmail) {
   if (!mailtest::HavePythonEmail()) {
-    GTEST_SKIP() << "Python's email package is not available";
+    OSTWICK_SKIP_WITHOUT_TOOL("Python's email package is not available");
   }
   testsupport::TempDir dir;
   const std::string binary = mailtest::BinaryBytes(2048);

@@ -9,6 +9,7 @@
 #include "network/dialup/AgRasCmp.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/StringLists.h"
 
 namespace {
@@ -229,7 +230,7 @@ class NmcliDialUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HavePythonModule("json")) {
-      GTEST_SKIP() << "Debian's python3 is needed for the stand-in nmcli";
+      OSTWICK_SKIP_WITHOUT_TOOL("Debian's python3 is needed for the stand-in nmcli");
     }
     fDir.Write("state.json",
                R"({"connections": [

@@ -10,6 +10,7 @@
 #include "network/mail/MsPars.h"
 #include "network/mail/MsUUCode.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/StringLists.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST_F(EncoderTest, UuencodedMessageReadByUudecode) {
   EXPECT_EQ(lines[lines.size() - 3][0], 'M');
 
   if (::access("/usr/bin/uudecode", X_OK) != 0) {
-    GTEST_SKIP() << "uudecode (sharutils) is not installed";
+    OSTWICK_SKIP_WITHOUT_TOOL("uudecode (sharutils) is not installed");
   }
   for (std::size_t size : {std::size_t{1000}, std::size_t{90}, std::size_t{0}}) {
     fMessage.Attachments()->GetItem(0)->SetContentBytes(mailtest::BinaryBytes(size));
@@ -178,7 +179,7 @@ TEST_F(EncoderTest, UuencodedMessageReadByUudecode) {
 
 TEST_F(EncoderTest, MixedMessageReadByPythonEmail) {
   if (!mailtest::HavePythonEmail()) {
-    GTEST_SKIP() << "Python's email package is not available";
+    OSTWICK_SKIP_WITHOUT_TOOL("Python's email package is not available");
   }
   fMessage.Recipients()->AddAddress("second@example.test", "Second");
   fMessage.CC()->AddAddress("copy@example.test", "");
@@ -199,7 +200,7 @@ TEST_F(EncoderTest, MixedMessageReadByPythonEmail) {
 
 TEST_F(EncoderTest, AlternativeAndGroupedMessagesReadByPythonEmail) {
   if (!mailtest::HavePythonEmail()) {
-    GTEST_SKIP() << "Python's email package is not available";
+    OSTWICK_SKIP_WITHOUT_TOOL("Python's email package is not available");
   }
   fMessage.Body()->Add("Plain version");
   Attach("_alt.1.htm", "<p>HTML version</p>\r\n");

@@ -10,6 +10,7 @@
 #include "network/mail/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TestData.h"
 
@@ -37,7 +38,7 @@ class SmtpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HavePythonModule("aiosmtpd")) {
-      GTEST_SKIP() << "python3-aiosmtpd is not installed";
+      OSTWICK_SKIP_WITHOUT_TOOL("python3-aiosmtpd is not installed");
     }
     fTmp = std::make_unique<testsupport::ScopedEnv>("TMPDIR", fTempFolder.Path());
     fMessage = new TmsMessage(&fOwner);
@@ -341,7 +342,7 @@ std::string Part(const std::string& name, const std::string& type, const std::st
 // policy: no defect in any header or part, and every text, name and byte as it was given.
 TEST_F(SmtpTest, MessagesReadBackByAStrictParser) {
   if (!mailtest::HavePythonEmail()) {
-    GTEST_SKIP() << "Python's email package is needed";
+    OSTWICK_SKIP_WITHOUT_TOOL("Python's email package is needed");
   }
   testsupport::TempDir files;
   const std::string binary = mailtest::BinaryBytes(5000);
@@ -457,7 +458,11 @@ TEST_F(SmtpTest, MessagesReadBackByAStrictParser) {
 
 TEST(PostfixTest, DeliversAMessageWithAttachmentsIntoAMaildir) {
   std::string reason;
-  if (!testsupport::PostfixServer::Available(&reason)) {
+  bool toolMissing = false;
+  if (!testsupport::PostfixServer::Available(&reason, &toolMissing)) {
+    if (toolMissing) {
+      OSTWICK_SKIP_WITHOUT_TOOL(reason);
+    }
     GTEST_SKIP() << reason;
   }
   testsupport::PostfixServer postfix;

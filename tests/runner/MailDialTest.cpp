@@ -19,6 +19,7 @@
 #include "runner/MailCommands.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/MailServers.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 
@@ -98,7 +99,11 @@ void StartServer(const MailCase& c, CaseRun& run, const testsupport::TempHome& h
     run.port = run.sink->Port();
   } else if (c.server == Mail::Postfix) {
     std::string reason;
-    if (!testsupport::PostfixServer::Available(&reason)) {
+    bool toolMissing = false;
+    if (!testsupport::PostfixServer::Available(&reason, &toolMissing)) {
+      if (toolMissing) {
+        OSTWICK_SKIP_WITHOUT_TOOL(reason);
+      }
       GTEST_SKIP() << reason;
     }
     // Postfix's daemons run as their own user and must pass through the temporary home to its folder.
@@ -333,7 +338,7 @@ TEST(DialerCommandLineTest, ValuesSurviveTheSplit) {
 // stand-in records the command line of the program that brings the profile up).
 TEST(NmcliDialTest, EachNetworkState) {
   if (!testsupport::HavePythonModule("json")) {
-    GTEST_SKIP() << "Debian's python3 is needed for the stand-in nmcli";
+    OSTWICK_SKIP_WITHOUT_TOOL("Debian's python3 is needed for the stand-in nmcli");
   }
   struct Case {
     const char* name;

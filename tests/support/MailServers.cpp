@@ -206,12 +206,16 @@ std::string SmtpSink::Envelope(int n) const {
 
 // ---- Postfix -------------------------------------------------------------------------------------------
 
-bool PostfixServer::Available(std::string* reason) {
+bool PostfixServer::Available(std::string* reason, bool* toolMissing) {
+  bool ignored = false;
+  bool& missing = toolMissing != nullptr ? *toolMissing : ignored;
+  missing = true;
   if (::access(kPostfix, X_OK) != 0) {
     *reason = "postfix is not installed";
     return false;
   }
   if (::geteuid() != 0) {
+    missing = false;
     *reason = "postfix runs its daemons as their own user and needs root to start";
     return false;
   }
@@ -219,6 +223,7 @@ bool PostfixServer::Available(std::string* reason) {
     *reason = "the postfix user does not exist";
     return false;
   }
+  missing = false;
   return true;
 }
 

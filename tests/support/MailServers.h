@@ -57,7 +57,8 @@ class SmtpSink {
 // Available() says whether it can run here.
 class PostfixServer {
  public:
-  static bool Available(std::string* reason);
+  // `toolMissing` (when given) says whether the reason is a missing package rather than the machine's set-up.
+  static bool Available(std::string* reason, bool* toolMissing = nullptr);
 
   PostfixServer();
   ~PostfixServer();
