@@ -41,65 +41,22 @@ int SendMode(const std::string& server, const std::string& file) {
   return 0;
 }
 
+// The SMTP sink, which names its port on its first line; its output pipe stays open while it runs, so that
+// no late write of its dies on a closed pipe.
 class Sink {
  public:
   explicit Sink(const std::string& folder) {
-    std::string script = std::string(OSTWICK_SOURCE_DIR) + "/tools/smtpsink/smtpsink.py";
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> argv{"/usr/bin/python3", script,    "--port", "0", "--dir", folder,
-                                  "--fault",          "raw-data"};
-    std::vector<char*> args;
-    for (auto& a : argv) {
-      args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    if (posix_spawn(&fPid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-      fPid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    // The whole line, however the sink writes it (an unbuffered interpreter writes the line end on its
-    // own); the pipe stays open while the sink runs, so that no late write of its dies on a closed pipe.
-    fOutput = fds[0];
-    std::string line;
-    char buffer[64];
-    while (line.find('\n') == std::string::npos && line.size() < 256) {
-      const ssize_t n = ::read(fOutput, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        break;
-      }
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (line.size() > 6 && line.compare(0, 6, "READY ") == 0) {
-      fPort = std::atoi(line.c_str() + 6);
-    }
-  }
-  ~Sink() {
-    if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-    if (fOutput >= 0) {
-      ::close(fOutput);
+    const std::string script = std::string(OSTWICK_SOURCE_DIR) + "/tools/smtpsink/smtpsink.py";
+    if (fServer.Start({"/usr/bin/python3", script, "--port", "0", "--dir", folder, "--fault", "raw-data"},
+                      testsupport::ServerProcess::Output::Pipe)) {
+      fPort = fServer.ReadyPort(20000);
     }
   }
   int Port() const { return fPort; }
 
  private:
-  pid_t fPid = -1;
+  testsupport::ServerProcess fServer;
   int fPort = 0;
-  int fOutput = -1;
 };
 
 struct Run {

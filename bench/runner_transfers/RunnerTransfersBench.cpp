@@ -182,14 +182,16 @@ class PureFtpd {
         "sh",      "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\" -S 127.0.0.1,$4 -e -M -H",
         "sh",      root, ftp->pw_dir,
         program,   port};
-    fServer.Start(std::move(argv), fPort);
+    fUp = fServer.Start(argv) &&
+          fServer.WaitForGreeting(fPort, "", 20000) == testsupport::ServerProcess::Wait::Up;
   }
-  bool Up() const { return fServer.Up(); }
+  bool Up() const { return fUp; }
   int Port() const { return fPort; }
 
  private:
   int fPort = 0;
-  bench::ServerProcess fServer;
+  testsupport::ServerProcess fServer;
+  bool fUp = false;
 };
 
 // Runs `action` against a server of its own, in a fresh network namespace when there is one.

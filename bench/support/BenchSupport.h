@@ -1,4 +1,5 @@
-// Helpers shared by the transfer benchmarks: running peers, comparing files, a vsftpd on loopback.
+// Helpers shared by the transfer benchmarks: running peers, comparing files, a vsftpd on loopback (started
+// with the tests' server-process helper).
 #pragma once
 
 #include <arpa/inet.h>
@@ -23,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/ServerProcess.h"
 
 extern char** environ;
 
@@ -116,48 +119,6 @@ inline bool CanConnect(int port) {
   return ok;
 }
 
-// A server program started from its arguments (found on PATH when the first names no folder) and given up
-// to 20 seconds to accept connections on its port; ended with SIGTERM and awaited when this goes.
-class ServerProcess {
- public:
-  ServerProcess() = default;
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-  ~ServerProcess() {
-    if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-
-  // True once the program accepts connections on `port`.
-  bool Start(std::vector<std::string> argv, int port) {
-    std::vector<char*> args;
-    for (std::string& a : argv) {
-      args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    if (posix_spawnp(&fPid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-      fPid = -1;
-      return false;
-    }
-    for (int pause = 5, waited = 0; waited < 20000; waited += pause, pause = std::min(pause * 2, 200)) {
-      if (CanConnect(port)) {
-        fUp = true;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-    return false;
-  }
-  bool Up() const { return fUp; }
-
- private:
-  pid_t fPid = -1;
-  bool fUp = false;
-};
-
 class Vsftpd {
  public:
   explicit Vsftpd(const std::string& base) : fBase(base) {
@@ -179,16 +140,18 @@ class Vsftpd {
         << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
         << "connect_from_port_20=NO\npasv_enable=YES\nport_enable=YES\nseccomp_sandbox=NO\nisolate=NO\n"
         << "isolate_network=NO\nxferlog_enable=NO\nmax_per_ip=0\nmax_clients=0\n";
-    fServer.Start({"/usr/sbin/vsftpd", base + "/vsftpd.conf"}, fPort);
+    fUp = fServer.Start({"/usr/sbin/vsftpd", base + "/vsftpd.conf"}) &&
+          fServer.WaitForGreeting(fPort, "", 20000) == testsupport::ServerProcess::Wait::Up;
   }
-  bool Up() const { return fServer.Up(); }
+  bool Up() const { return fUp; }
   int Port() const { return fPort; }
   std::string Pub() const { return fBase + "/root/pub"; }
 
  private:
   std::string fBase;
   int fPort = 0;
-  ServerProcess fServer;
+  testsupport::ServerProcess fServer;
+  bool fUp = false;
 };
 
 inline double Median(std::vector<double> values) {

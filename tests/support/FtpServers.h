@@ -4,11 +4,10 @@
 // reports why in Error(); tests assert Started(), so a missing server fails them instead of skipping them.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -43,7 +42,7 @@ class FtpTestServer {
 
  private:
   TempDir fDir;
-  pid_t fPid = -1;
+  ServerProcess fServer;
   int fPort = 0;
   bool fStarted = false;
   std::string fError;
@@ -70,16 +69,10 @@ class VsftpdServer {
  private:
   void StartOnFreePort();
   TempDir fDir;
-  pid_t fPid = -1;
+  ServerProcess fServer;
   int fPort = 0;
   bool fStarted = false;
   std::string fError;
 };
-
-// Starts a program with arguments (no shell) and returns its process id; its standard output goes to
-// *stdoutFd when given (the read end of a pipe). -1 on failure.
-pid_t SpawnProgram(const std::vector<std::string>& argv, int* stdoutFd);
-// Ends a child started by SpawnProgram and reaps it.
-void StopProgram(pid_t pid);
 
 }  // namespace testsupport

@@ -1,16 +1,10 @@
 #include "tests/support/MailServers.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +17,6 @@
 
 #include "tests/support/FtpServers.h"
 
-extern char** environ;
-
 namespace testsupport {
 
 namespace {
@@ -35,44 +27,6 @@ constexpr int kStartMs = 20000;
 constexpr const char* kPostfixBanner = "ostwick-postfix-test";
 
 using Clock = std::chrono::steady_clock;
-
-// Reads from fd until a line feed, the end or the deadline; what was read.
-std::string ReadUntilLineFeed(int fd, int timeoutMs) {
-  std::string text;
-  auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (text.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-    pollfd p{fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-      break;
-    }
-    char buffer[256];
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) {
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-// True when a server on the port greets with a line holding `banner`.
-bool Greets(int port, const std::string& banner) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval wait{2, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  std::string greeting = ok ? ReadUntilLineFeed(fd, 2000) : std::string();
-  if (ok) {
-    ::send(fd, "QUIT\r\n", 6, MSG_NOSIGNAL);
-  }
-  ::close(fd);
-  return greeting.find(banner) != std::string::npos;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -86,23 +40,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Starts a program with its standard output and error going to a file; -1 on failure.
-pid_t SpawnWithOutput(const std::vector<std::string>& argv, const std::string& logFile) {
-  std::vector<char*> args;
-  for (const auto& a : argv) {
-    args.push_back(const_cast<char*>(a.c_str()));
-  }
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
 }
 
 }  // namespace
@@ -153,27 +90,18 @@ SmtpSink::SmtpSink(const Options& options) {
     argv.push_back("--fault");
     argv.push_back(fault);
   }
-  int out = -1;
-  fPid = SpawnProgram(argv, &out);
-  if (fPid <= 0) {
+  if (!fServer.Start(argv, ServerProcess::Output::Pipe)) {
     fError = "cannot start the SMTP sink";
     return;
   }
-  std::string line = ReadUntilLineFeed(out, kStartMs);
-  ::close(out);
-  fStarted = line.rfind("READY ", 0) == 0;
-  if (fStarted) {
-    fPort = std::atoi(line.c_str() + 6);
-    fStarted = fPort > 0;
-  }
+  fPort = fServer.ReadyPort(kStartMs);
+  fStarted = fPort > 0;
   if (!fStarted) {
-    fError = "the SMTP sink did not come up: " + line;
+    fError = "the SMTP sink did not come up: " + fServer.FirstLine();
   }
 }
 
-SmtpSink::~SmtpSink() {
-  StopProgram(fPid);
-}
+SmtpSink::~SmtpSink() = default;
 
 std::string SmtpSink::CommandLog() const {
   return ReadFile(fDir.File("mail/commands.log"));
@@ -285,25 +213,21 @@ void PostfixServer::Start() {
   fPort = FreeLoopbackPort();
   fError.clear();
   WriteConfig();
-  fPid = SpawnWithOutput({kPostfix, "-c", fDir.File("etc"), "start-fg"}, fDir.File("start.log"));
-  if (fPid <= 0) {
+  if (!fServer.Start({kPostfix, "-c", fDir.File("etc"), "start-fg"}, ServerProcess::Output::File,
+                     fDir.File("start.log"))) {
     fError = "cannot start postfix";
     return;
   }
-  // Postfix says nothing on its standard output: try to connect, a little longer each time.
-  auto until = Clock::now() + std::chrono::milliseconds(kStartMs);
-  for (int pause = 10; Clock::now() < until; pause = std::min(pause * 2, 200)) {
-    if (Greets(fPort, kPostfixBanner)) {
+  // Postfix says nothing on its standard output: its greeting shows that it listens.
+  switch (fServer.WaitForGreeting(fPort, kPostfixBanner, kStartMs)) {
+    case ServerProcess::Wait::Up:
       fStarted = true;
       return;
-    }
-    int status = 0;
-    if (::waitpid(fPid, &status, WNOHANG) == fPid) {
-      fPid = -1;
+    case ServerProcess::Wait::Ended:
       fError = "postfix ended at start: " + Log();
       return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    case ServerProcess::Wait::TimedOut:
+      break;
   }
   Stop();
   fError = "postfix did not come up: " + Log();
@@ -316,19 +240,9 @@ void PostfixServer::Stop() {
   if (master > 0) {
     ::kill(master, SIGTERM);
   }
-  if (fPid <= 0) {
-    return;
+  if (!fServer.WaitForEnd(5000)) {
+    fServer.Stop();
   }
-  for (int i = 0; i < 500; ++i) {
-    int status = 0;
-    if (::waitpid(fPid, &status, WNOHANG) == fPid) {
-      fPid = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  StopProgram(fPid);
-  fPid = -1;
 }
 
 std::vector<std::string> PostfixServer::WaitForMessages(std::size_t count, int timeoutMs) const {

@@ -3,11 +3,10 @@
 // its folder. Each server runs as a child process until the object is destroyed.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -46,7 +45,7 @@ class SmtpSink {
 
  private:
   TempDir fDir;
-  pid_t fPid = -1;
+  ServerProcess fServer;
   int fPort = 0;
   bool fStarted = false;
   std::string fError;
@@ -78,7 +77,7 @@ class PostfixServer {
   void Stop();
 
   TempDir fDir;
-  pid_t fPid = -1;
+  ServerProcess fServer;
   int fPort = 0;
   bool fStarted = false;
   std::string fError;
