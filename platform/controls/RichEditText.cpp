@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <iterator>
 
 #include "platform/gfx/Font.h"
 
@@ -151,6 +153,70 @@ class RunCursor {
 
 }  // namespace
 
+// ---- Line text ------------------------------------------------------------------------------------------
+
+LineText::LineText(LineText&& other) noexcept {
+  std::copy(std::begin(other.fBytes), std::end(other.fBytes), fBytes);
+  std::fill(std::begin(other.fBytes), std::end(other.fBytes), '\0');
+}
+
+LineText& LineText::operator=(const LineText& other) {
+  if (this != &other) {
+    assign(other.view());
+  }
+  return *this;
+}
+
+LineText& LineText::operator=(LineText&& other) noexcept {
+  if (this != &other) {
+    Release();
+    std::copy(std::begin(other.fBytes), std::end(other.fBytes), fBytes);
+    std::fill(std::begin(other.fBytes), std::end(other.fBytes), '\0');
+  }
+  return *this;
+}
+
+const char* LineText::HeapData() const {
+  const char* block = nullptr;
+  std::memcpy(&block, fBytes, sizeof block);
+  return block;
+}
+
+std::size_t LineText::HeapSize() const {
+  std::uint64_t size = 0;
+  for (std::size_t i = 0; i < 7; ++i) {
+    size |= static_cast<std::uint64_t>(static_cast<unsigned char>(fBytes[8 + i])) << (8 * i);
+  }
+  return static_cast<std::size_t>(size);
+}
+
+void LineText::Release() {
+  if (OnHeap()) {
+    delete[] HeapData();
+  }
+  std::fill(std::begin(fBytes), std::end(fBytes), '\0');
+}
+
+void LineText::assign(std::string_view text) {
+  if (text.size() <= kInline) {
+    char bytes[16] = {};
+    std::copy(text.begin(), text.end(), bytes);  // text may lie in this line's own block
+    bytes[kTag] = static_cast<char>(text.size());
+    Release();
+    std::copy(std::begin(bytes), std::end(bytes), fBytes);
+    return;
+  }
+  char* block = new char[text.size()];
+  std::copy(text.begin(), text.end(), block);
+  Release();
+  std::memcpy(fBytes, &block, sizeof block);
+  auto size = static_cast<std::uint64_t>(text.size());
+  for (std::size_t i = 0; i < 7; ++i, size >>= 8) {
+    fBytes[8 + i] = static_cast<char>(size & 0xFF);
+  }
+  fBytes[kTag] = kOnHeap;
+}
+
 // ---- Line starts ----------------------------------------------------------------------------------------
 
 std::size_t LineStarts::Start(int line) const {
@@ -257,7 +323,7 @@ std::string TextStore::Text(std::size_t from, std::size_t to) const {
     if (start >= to) {
       break;
     }
-    const std::string& text = GetLine(line).text;
+    const std::string_view text = GetLine(line).text;
     const std::size_t a = from > start ? from - start : 0;
     const std::size_t b = std::min(text.size(), to - start);
     out.append(text, a, b - a);
@@ -280,7 +346,7 @@ StyledText TextStore::Styled(std::size_t from, std::size_t to) const {
     const Line& l = GetLine(line);
     const std::size_t a = from > start ? from - start : 0;
     const std::size_t b = std::min(l.text.size(), to - start);
-    out.text.append(l.text, a, b - a);
+    out.text.append(l.text.view(), a, b - a);
     AppendRuns(out.runs, SliceRuns(l.runs, a, b));
   }
   return out;
@@ -327,7 +393,7 @@ void TextStore::SplitInto(const StyledText& text, bool dropEmptyLast, std::vecto
       return;
     }
     Line line;
-    line.text.assign(text.text, pos, end - pos);
+    line.text.assign(std::string_view(text.text).substr(pos, end - pos));
     line.runs = cursor.Take(end - pos);
     out.push_back(std::move(line));
     if (nl == std::string::npos) {
@@ -351,7 +417,10 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
     Runs runs = SliceRuns(head.runs, 0, a);
     AppendRuns(runs, with.runs);
     AppendRuns(runs, SliceRuns(head.runs, b, head.text.size()));
-    head.text.replace(a, b - a, with.text);
+    std::string text;
+    text.reserve(head.text.size() - (b - a) + with.text.size());
+    text.append(head.text.view(), 0, a).append(with.text).append(head.text.view(), b);
+    head.text.assign(text);
     head.runs = std::move(runs);
     head.metrics.stamp = 0;
     fStarts.Shift(first, delta);
@@ -360,7 +429,7 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
   const Line& tail = fLines[static_cast<std::size_t>(last)];
   StyledText joined;
   joined.text.reserve(a + with.text.size() + tail.text.size() - b);
-  joined.text.append(head.text, 0, a).append(with.text).append(tail.text, b, std::string::npos);
+  joined.text.append(head.text.view(), 0, a).append(with.text).append(tail.text.view(), b);
   joined.runs = SliceRuns(head.runs, 0, a);
   AppendRuns(joined.runs, with.runs);
   AppendRuns(joined.runs, SliceRuns(tail.runs, b, tail.text.size()));
@@ -422,7 +491,7 @@ std::size_t TextStore::Snap(std::size_t pos) const {
   }
   const int line = LineOf(pos);
   const std::size_t start = LineStart(line);
-  const std::string& text = GetLine(line).text;
+  const std::string_view text = GetLine(line).text;
   const std::size_t offset = pos - start;
   if (offset > 0 && text[offset - 1] == '\r' && text[offset] == '\n') {
     return pos - 1;

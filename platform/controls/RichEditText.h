@@ -99,15 +99,50 @@ struct Selection {
 
 // What a line's measuring found (kept by the view; a stamp of 0 asks for measuring anew).
 struct LineMetrics {
-  std::uint64_t stamp = 0;
+  std::uint32_t stamp = 0;
   int width = 0;
   int ascent = 0;
   int height = 0;
   int counted = -1;  // the width the view counts this line with among all lines' widths (-1: not counted)
 };
 
+// A line's bytes in 16 bytes: up to 15 are kept in the record itself, more in a block of the heap that
+// holds exactly them (no spare room, no terminating zero). A text of many short lines, as scripts are,
+// needs no allocation for most of them, and a long line pays for its bytes alone.
+class LineText {
+ public:
+  LineText() = default;
+  explicit LineText(std::string_view text) { assign(text); }
+  LineText(const LineText& other) : LineText(other.view()) {}
+  LineText(LineText&& other) noexcept;
+  LineText& operator=(const LineText& other);
+  LineText& operator=(LineText&& other) noexcept;
+  ~LineText() { Release(); }
+
+  std::size_t size() const { return OnHeap() ? HeapSize() : fBytes[kTag]; }
+  bool empty() const { return size() == 0; }
+  const char* data() const { return OnHeap() ? HeapData() : fBytes; }
+  char operator[](std::size_t i) const { return data()[i]; }
+  std::string_view view() const { return {data(), size()}; }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  void assign(std::string_view text);
+
+ private:
+  static constexpr std::size_t kInline = 15;
+  static constexpr std::size_t kTag = 15;  // the inline size, or kOnHeap
+  static constexpr char kOnHeap = static_cast<char>(0x80);
+  bool OnHeap() const { return fBytes[kTag] == kOnHeap; }
+  const char* HeapData() const;
+  std::size_t HeapSize() const;
+  void Release();
+
+  // Inline: the bytes, then their count in the last byte. On the heap: the block's address in the first
+  // eight bytes, the size in the next seven (least significant first), kOnHeap in the last.
+  char fBytes[16] = {};
+};
+
 struct Line {
-  std::string text;  // with its CR LF
+  LineText text;  // with its CR LF
   Runs runs;
   mutable LineMetrics metrics;
 };

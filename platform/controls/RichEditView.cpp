@@ -367,7 +367,14 @@ void LinesReformatted(RichEditState& s, int first, int last) {
 }
 
 void RemeasureAll(RichEditState& s) {
-  ++s.layoutStamp;
+  if (++s.layoutStamp == 0) {
+    // The stamps went round: a line measured long ago must not pass for measured now.
+    for (int line = 0; line < s.text.LineCount(); ++line) {
+      s.text.GetLine(line).metrics.stamp = 0;
+    }
+    s.layoutStamp = 1;
+    s.bottom.maxTop = -1;
+  }
   s.widths.Reset();
 }
 
