@@ -199,18 +199,30 @@ void SetCharFormat(HWND hwnd, RichEditState& s, WPARAM scope, const CHARFORMATA&
     s.insertFormat = format == base ? InsertionFormat(s) : s.formats.Intern(format);
     return;
   }
+  // Each format is changed once; runs in a row most often share one, which is asked first.
   std::map<FormatId, FormatId> mapped;
+  std::pair<FormatId, FormatId> lastMapped{0, 0};
+  bool any = false;
   const auto map = [&](FormatId id) {
+    if (any && lastMapped.first == id) {
+      return lastMapped.second;
+    }
     auto it = mapped.find(id);
     if (it == mapped.end()) {
       const CharFormat format = ApplyCharFormat(s.formats.Get(id), cf);
       it = mapped.emplace(id, format == s.formats.Get(id) ? id : s.formats.Intern(format)).first;
     }
+    lastMapped = *it;
+    any = true;
     return it->second;
   };
-  const auto [first, last] = s.text.Reformat(s.sel.Min(), s.sel.Max(), map);
+  // The colour alone leaves every font, so every line's width and height, as it was.
+  const bool sameLayout = (cf.dwMask & ~CFM_COLOR) == 0;
+  const auto [first, last] = s.text.Reformat(s.sel.Min(), s.sel.Max(), map, sameLayout);
   if (first <= last) {
-    LinesReformatted(s, first, last);
+    if (!sameLayout) {
+      LinesReformatted(s, first, last);
+    }
     Refresh(hwnd, s);
   }
 }

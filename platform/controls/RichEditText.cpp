@@ -176,20 +176,6 @@ LineText& LineText::operator=(LineText&& other) noexcept {
   return *this;
 }
 
-const char* LineText::HeapData() const {
-  const char* block = nullptr;
-  std::memcpy(&block, fBytes, sizeof block);
-  return block;
-}
-
-std::size_t LineText::HeapSize() const {
-  std::uint64_t size = 0;
-  for (std::size_t i = 0; i < 7; ++i) {
-    size |= static_cast<std::uint64_t>(static_cast<unsigned char>(fBytes[8 + i])) << (8 * i);
-  }
-  return static_cast<std::size_t>(size);
-}
-
 void LineText::Release() {
   if (OnHeap()) {
     delete[] HeapData();
@@ -210,11 +196,9 @@ void LineText::assign(std::string_view text) {
   std::copy(text.begin(), text.end(), block);
   Release();
   std::memcpy(fBytes, &block, sizeof block);
-  auto size = static_cast<std::uint64_t>(text.size());
-  for (std::size_t i = 0; i < 7; ++i, size >>= 8) {
-    fBytes[8 + i] = static_cast<char>(size & 0xFF);
-  }
-  fBytes[kTag] = kOnHeap;
+  const std::uint64_t word = (static_cast<std::uint64_t>(text.size()) << kSizeShift) |
+                             (std::uint64_t{static_cast<unsigned char>(kOnHeap)} << kTagShift);
+  std::memcpy(fBytes + 8, &word, sizeof word);
 }
 
 // ---- Line starts ----------------------------------------------------------------------------------------
@@ -302,10 +286,16 @@ std::string_view TextStore::LineText(int line) const {
 
 int TextStore::LineOf(std::size_t pos) const {
   pos = std::min(pos, fLength);
-  const int last = fLastFound;
-  if (last < LineCount() && LineStart(last) <= pos &&
-      (last + 1 == LineCount() || pos < LineStart(last + 1))) {
-    return last;
+  // The line found last, or the one after it (a walk down the text asks for them in turn).
+  const int count = LineCount();
+  for (int line = fLastFound; line < count && line <= fLastFound + 1; ++line) {
+    if (LineStart(line) > pos) {
+      break;
+    }
+    if (line + 1 == count || pos < LineStart(line + 1)) {
+      fLastFound = line;
+      return line;
+    }
   }
   fLastFound = fStarts.LineOf(pos);
   return fLastFound;
@@ -456,7 +446,7 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
 }
 
 std::pair<int, int> TextStore::Reformat(std::size_t from, std::size_t to,
-                                        const std::function<FormatId(FormatId)>& map) {
+                                        const std::function<FormatId(FormatId)>& map, bool sameLayout) {
   std::pair<int, int> changed{LineCount(), -1};
   to = std::min(to, fLength);
   if (from >= to) {
@@ -470,14 +460,27 @@ std::pair<int, int> TextStore::Reformat(std::size_t from, std::size_t to,
     Line& l = fLines[static_cast<std::size_t>(line)];
     const std::size_t a = from > start ? from - start : 0;
     const std::size_t b = std::min(l.text.size(), to - start);
-    Runs runs = SliceRuns(l.runs, 0, a);
-    for (const Run& r : SliceRuns(l.runs, a, b)) {
-      AppendRun(runs, map(r.format), r.length);
+    // Each run splits into its parts before, inside and after [a, b); the part inside takes map's format.
+    Runs runs;
+    std::size_t at = 0;
+    for (const Run& r : l.runs) {
+      const std::size_t end = at + r.length;
+      if (at < a) {
+        AppendRun(runs, r.format, std::min(end, a) - at);
+      }
+      if (end > a && at < b) {
+        AppendRun(runs, map(r.format), std::min(end, b) - std::max(at, a));
+      }
+      if (end > b) {
+        AppendRun(runs, r.format, end - std::max(at, b));
+      }
+      at = end;
     }
-    AppendRuns(runs, SliceRuns(l.runs, b, l.text.size()));
     if (runs != l.runs) {
       l.runs = std::move(runs);
-      l.metrics.stamp = 0;
+      if (!sameLayout) {
+        l.metrics.stamp = 0;
+      }
       changed.first = std::min(changed.first, line);
       changed.second = line;
     }

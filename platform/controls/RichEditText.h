@@ -7,8 +7,10 @@
 // starts between this change and the one before move (they are kept in gap arrays), no others.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -132,12 +134,23 @@ class LineText {
   static constexpr std::size_t kTag = 15;  // the inline size, or kOnHeap
   static constexpr char kOnHeap = static_cast<char>(0x80);
   bool OnHeap() const { return fBytes[kTag] == kOnHeap; }
-  const char* HeapData() const;
-  std::size_t HeapSize() const;
+  const char* HeapData() const {
+    const char* block = nullptr;
+    std::memcpy(&block, fBytes, sizeof block);
+    return block;
+  }
+  // The last eight bytes as one word: the size with kOnHeap in the byte that lies last.
+  static constexpr int kTagShift = std::endian::native == std::endian::little ? 56 : 0;
+  static constexpr int kSizeShift = std::endian::native == std::endian::little ? 0 : 8;
+  std::size_t HeapSize() const {
+    std::uint64_t word = 0;
+    std::memcpy(&word, fBytes + 8, sizeof word);
+    return static_cast<std::size_t>((word & ~(std::uint64_t{0xFF} << kTagShift)) >> kSizeShift);
+  }
   void Release();
 
   // Inline: the bytes, then their count in the last byte. On the heap: the block's address in the first
-  // eight bytes, the size in the next seven (least significant first), kOnHeap in the last.
+  // eight bytes, the size and kOnHeap in the other eight.
   char fBytes[16] = {};
 };
 
@@ -202,8 +215,9 @@ class TextStore {
   Change Replace(std::size_t from, std::size_t to, const StyledText& with);
   // Gives every run over [from, to) the format map makes of its own; answers the lines whose formats
   // changed (first and last; first > last when none did).
-  std::pair<int, int> Reformat(std::size_t from, std::size_t to,
-                               const std::function<FormatId(FormatId)>& map);
+  // A change that keeps every font (of colour alone) passes sameLayout: the lines keep their measuring.
+  std::pair<int, int> Reformat(std::size_t from, std::size_t to, const std::function<FormatId(FormatId)>& map,
+                               bool sameLayout = false);
 
   // Character boundaries. A character is a CR LF pair, a valid UTF-8 sequence or any other single byte.
   // Snap answers the start of the character holding pos (pos clamped to the text).
