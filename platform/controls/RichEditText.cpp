@@ -286,8 +286,11 @@ std::string_view TextStore::LineText(int line) const {
 
 int TextStore::LineOf(std::size_t pos) const {
   pos = std::min(pos, fLength);
-  // The line found last, or the one after it (a walk down the text asks for them in turn).
   const int count = LineCount();
+  if (pos >= LineStart(count - 1)) {
+    return count - 1;  // the end of the text, asked for between other look-ups, keeps the line found last
+  }
+  // The line found last, or the one after it (a walk down the text asks for them in turn).
   for (int line = fLastFound; line < count && line <= fLastFound + 1; ++line) {
     if (LineStart(line) > pos) {
       break;
