@@ -11,8 +11,8 @@ int RichEditWorkbench::LineCount() const {
   return fEdit.Lines()->Count();
 }
 
-// Read from the control in three messages: the colouring reads a line for every line it colours, and the
-// line list's Get would first count the lines (three messages more) for each.
+// Read from the control in three messages (the colouring reads a line for every line it colours); an index
+// past the lines reads empty, where the line list's Get reports it out of bounds.
 std::string RichEditWorkbench::Line(int index) const {
   if (index < 0) {
     return std::string();

@@ -2,6 +2,7 @@
 #include "framework/stdctrls/RichEdit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,9 @@ plat::CHARFORMATA FormatOfFont(const TFont& font) {
 std::size_t LineIndex(HWND h, int line) {
   return static_cast<std::size_t>(plat::SendMessage(h, plat::EM_LINEINDEX, static_cast<WPARAM>(line), 0));
 }
+
+// A position past any text: the rich edit takes it for the text's end.
+constexpr std::size_t kPastTheText = INT32_MAX;
 
 std::size_t LineLength(HWND h, std::size_t pos) {
   return static_cast<std::size_t>(plat::SendMessage(h, plat::EM_LINELENGTH, pos, 0));
@@ -246,20 +250,30 @@ int TRichEditStrings::Count() const {
   }
   HWND h = fRichEdit->WindowHandle();
   const int raw = RawLineCount(h);
-  return LineLength(h, LineIndex(h, raw - 1)) == 0 ? raw - 1 : raw;
+  // A position past the text falls in its last line: an empty last line is no line of the list.
+  return LineLength(h, kPastTheText) == 0 ? raw - 1 : raw;
 }
 
 const std::string& TRichEditStrings::Get(int index) const {
-  CheckIndex(index, Count());
   if (!fRichEdit->HandleAllocated()) {
+    CheckIndex(index, Count());
     TStringList list;
     list.SetText(fRichEdit->Text());
     fLine = list.Get(index);
     return fLine;
   }
+  // The line's start answers whether it exists (-1 past the last line); an empty line starting at the
+  // text's end is the empty last line, which is no line of the list. Asked this way, the bounds cost no
+  // count of the lines.
   HWND h = fRichEdit->WindowHandle();
-  const std::size_t start = LineIndex(h, index);
-  fLine = TextRange(h, start, start + LineLength(h, start));
+  const LRESULT start =
+      index < 0 ? -1 : plat::SendMessage(h, plat::EM_LINEINDEX, static_cast<WPARAM>(index), 0);
+  const std::size_t length = start < 0 ? 0 : LineLength(h, static_cast<std::size_t>(start));
+  if (start < 0 || (length == 0 && static_cast<std::size_t>(start) == TextLength(h))) {
+    CheckIndex(index, Count());
+  }
+  const auto from = static_cast<std::size_t>(start);
+  fLine = TextRange(h, from, from + length);
   return fLine;
 }
 

@@ -72,3 +72,19 @@ std::string TakeDialerPasswordFile(const std::string& fileName, std::string& pas
   ::unlink(fileName.c_str());
   return {};
 }
+
+DialerArguments ParseDialerArguments(const std::vector<std::string>& arguments) {
+  DialerArguments args;
+  std::string* fields[] = {&args.entry, &args.user, &args.password};
+  std::size_t next = 0;
+  for (const std::string& arg : arguments) {
+    if (plat::SameAscii(arg, "/nodlg")) {
+      args.noDialog = true;
+    } else if (next == 2 && IsPasswordFileArgument(arg, &args.passwordFile)) {
+      ++next;
+    } else if (next < 3) {
+      *fields[next++] = arg;
+    }
+  }
+  return args;
+}

@@ -2,6 +2,7 @@
 #include "platform/controls/RichEditCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "platform/controls/ControlCommon.h"
@@ -199,18 +200,41 @@ void SetCharFormat(HWND hwnd, RichEditState& s, WPARAM scope, const CHARFORMATA&
     s.insertFormat = format == base ? InsertionFormat(s) : s.formats.Intern(format);
     return;
   }
-  std::map<FormatId, FormatId> mapped;
-  const auto map = [&](FormatId id) {
-    auto it = mapped.find(id);
-    if (it == mapped.end()) {
+  // Each format is changed once. A selection most often holds a few: they are kept in a row, the rest in a
+  // map; the look-up is held in one object so that the function handed on needs no allocation.
+  struct Mapping {
+    RichEditState& s;
+    const CHARFORMATA& cf;
+    std::array<std::pair<FormatId, FormatId>, 8> first{};
+    std::size_t count = 0;
+    std::map<FormatId, FormatId> more;
+    FormatId operator()(FormatId id) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (first[i].first == id) {
+          return first[i].second;
+        }
+      }
+      if (auto it = more.find(id); it != more.end()) {
+        return it->second;
+      }
       const CharFormat format = ApplyCharFormat(s.formats.Get(id), cf);
-      it = mapped.emplace(id, format == s.formats.Get(id) ? id : s.formats.Intern(format)).first;
+      const FormatId to = format == s.formats.Get(id) ? id : s.formats.Intern(format);
+      if (count < first.size()) {
+        first[count++] = {id, to};
+      } else {
+        more.emplace(id, to);
+      }
+      return to;
     }
-    return it->second;
-  };
-  const auto [first, last] = s.text.Reformat(s.sel.Min(), s.sel.Max(), map);
+  } mapping{s, cf, {}, 0, {}};
+  const auto map = [&mapping](FormatId id) { return mapping(id); };
+  // The colour alone leaves every font, so every line's width and height, as it was.
+  const bool sameLayout = (cf.dwMask & ~CFM_COLOR) == 0;
+  const auto [first, last] = s.text.Reformat(s.sel.Min(), s.sel.Max(), map, sameLayout);
   if (first <= last) {
-    LinesReformatted(s, first, last);
+    if (!sameLayout) {
+      LinesReformatted(s, first, last);
+    }
     Refresh(hwnd, s);
   }
 }

@@ -114,7 +114,7 @@ FontEntry::FontEntry(const LOGFONT& logFont) : fFont(CreateFontIndirect(logFont)
   fLatin.fill(-1);
 }
 
-int FontEntry::Advance(char32_t ch) const {
+int FontEntry::AdvanceOf(char32_t ch) const {
   if (ch < fLatin.size()) {
     int& width = fLatin[ch];
     if (width < 0) {

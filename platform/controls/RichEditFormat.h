@@ -59,9 +59,16 @@ class FontEntry {
   int Ascent() const { return fAscent; }
   int Descent() const { return fDescent; }
   int AverageWidth() const { return fFont->Metrics().tmAveCharWidth; }
-  int Advance(char32_t ch) const;
+  int Advance(char32_t ch) const {
+    if (ch < fLatin.size() && fLatin[ch] >= 0) {
+      return fLatin[ch];
+    }
+    return AdvanceOf(ch);
+  }
 
  private:
+  int AdvanceOf(char32_t ch) const;
+
   HFONT fFont;
   int fAscent = 0;
   int fDescent = 0;

@@ -48,7 +48,7 @@ class LineWidths {
 struct BottomView {
   int maxTop = -1;  // -1: to be found again
   int height = 0;
-  std::uint64_t stamp = 0;
+  std::uint32_t stamp = 0;
 };
 
 // The values last given to a scroll bar, so that unchanged ones are not set (and drawn) again.
@@ -75,7 +75,7 @@ struct RichEditState {
   int topLine = 0;
   int scrollX = 0;
   // Lines measured under another stamp are measured again (the default format or font changed).
-  std::uint64_t layoutStamp = 1;
+  std::uint32_t layoutStamp = 1;
   LineWidths widths;
   BottomView bottom;
   BarValues bars[2];  // SB_HORZ, SB_VERT

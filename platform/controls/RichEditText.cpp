@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <iterator>
 
 #include "platform/gfx/Font.h"
 
@@ -151,6 +153,54 @@ class RunCursor {
 
 }  // namespace
 
+// ---- Line text ------------------------------------------------------------------------------------------
+
+LineText::LineText(LineText&& other) noexcept {
+  std::copy(std::begin(other.fBytes), std::end(other.fBytes), fBytes);
+  std::fill(std::begin(other.fBytes), std::end(other.fBytes), '\0');
+}
+
+LineText& LineText::operator=(const LineText& other) {
+  if (this != &other) {
+    assign(other.view());
+  }
+  return *this;
+}
+
+LineText& LineText::operator=(LineText&& other) noexcept {
+  if (this != &other) {
+    Release();
+    std::copy(std::begin(other.fBytes), std::end(other.fBytes), fBytes);
+    std::fill(std::begin(other.fBytes), std::end(other.fBytes), '\0');
+  }
+  return *this;
+}
+
+void LineText::Release() {
+  if (OnHeap()) {
+    delete[] HeapData();
+  }
+  std::fill(std::begin(fBytes), std::end(fBytes), '\0');
+}
+
+void LineText::assign(std::string_view text) {
+  if (text.size() <= kInline) {
+    char bytes[16] = {};
+    std::copy(text.begin(), text.end(), bytes);  // text may lie in this line's own block
+    bytes[kTag] = static_cast<char>(text.size());
+    Release();
+    std::copy(std::begin(bytes), std::end(bytes), fBytes);
+    return;
+  }
+  char* block = new char[text.size()];
+  std::copy(text.begin(), text.end(), block);
+  Release();
+  std::memcpy(fBytes, &block, sizeof block);
+  const std::uint64_t word = (static_cast<std::uint64_t>(text.size()) << kSizeShift) |
+                             (std::uint64_t{static_cast<unsigned char>(kOnHeap)} << kTagShift);
+  std::memcpy(fBytes + 8, &word, sizeof word);
+}
+
 // ---- Line starts ----------------------------------------------------------------------------------------
 
 std::size_t LineStarts::Start(int line) const {
@@ -236,10 +286,19 @@ std::string_view TextStore::LineText(int line) const {
 
 int TextStore::LineOf(std::size_t pos) const {
   pos = std::min(pos, fLength);
-  const int last = fLastFound;
-  if (last < LineCount() && LineStart(last) <= pos &&
-      (last + 1 == LineCount() || pos < LineStart(last + 1))) {
-    return last;
+  const int count = LineCount();
+  if (pos >= LineStart(count - 1)) {
+    return count - 1;  // the end of the text, asked for between other look-ups, keeps the line found last
+  }
+  // The line found last, or the one after it (a walk down the text asks for them in turn).
+  for (int line = fLastFound; line < count && line <= fLastFound + 1; ++line) {
+    if (LineStart(line) > pos) {
+      break;
+    }
+    if (line + 1 == count || pos < LineStart(line + 1)) {
+      fLastFound = line;
+      return line;
+    }
   }
   fLastFound = fStarts.LineOf(pos);
   return fLastFound;
@@ -257,7 +316,7 @@ std::string TextStore::Text(std::size_t from, std::size_t to) const {
     if (start >= to) {
       break;
     }
-    const std::string& text = GetLine(line).text;
+    const std::string_view text = GetLine(line).text;
     const std::size_t a = from > start ? from - start : 0;
     const std::size_t b = std::min(text.size(), to - start);
     out.append(text, a, b - a);
@@ -280,7 +339,7 @@ StyledText TextStore::Styled(std::size_t from, std::size_t to) const {
     const Line& l = GetLine(line);
     const std::size_t a = from > start ? from - start : 0;
     const std::size_t b = std::min(l.text.size(), to - start);
-    out.text.append(l.text, a, b - a);
+    out.text.append(l.text.view(), a, b - a);
     AppendRuns(out.runs, SliceRuns(l.runs, a, b));
   }
   return out;
@@ -327,7 +386,7 @@ void TextStore::SplitInto(const StyledText& text, bool dropEmptyLast, std::vecto
       return;
     }
     Line line;
-    line.text.assign(text.text, pos, end - pos);
+    line.text.assign(std::string_view(text.text).substr(pos, end - pos));
     line.runs = cursor.Take(end - pos);
     out.push_back(std::move(line));
     if (nl == std::string::npos) {
@@ -351,7 +410,10 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
     Runs runs = SliceRuns(head.runs, 0, a);
     AppendRuns(runs, with.runs);
     AppendRuns(runs, SliceRuns(head.runs, b, head.text.size()));
-    head.text.replace(a, b - a, with.text);
+    std::string text;
+    text.reserve(head.text.size() - (b - a) + with.text.size());
+    text.append(head.text.view(), 0, a).append(with.text).append(head.text.view(), b);
+    head.text.assign(text);
     head.runs = std::move(runs);
     head.metrics.stamp = 0;
     fStarts.Shift(first, delta);
@@ -360,7 +422,7 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
   const Line& tail = fLines[static_cast<std::size_t>(last)];
   StyledText joined;
   joined.text.reserve(a + with.text.size() + tail.text.size() - b);
-  joined.text.append(head.text, 0, a).append(with.text).append(tail.text, b, std::string::npos);
+  joined.text.append(head.text.view(), 0, a).append(with.text).append(tail.text.view(), b);
   joined.runs = SliceRuns(head.runs, 0, a);
   AppendRuns(joined.runs, with.runs);
   AppendRuns(joined.runs, SliceRuns(tail.runs, b, tail.text.size()));
@@ -387,7 +449,7 @@ TextStore::Change TextStore::Replace(std::size_t from, std::size_t to, const Sty
 }
 
 std::pair<int, int> TextStore::Reformat(std::size_t from, std::size_t to,
-                                        const std::function<FormatId(FormatId)>& map) {
+                                        const std::function<FormatId(FormatId)>& map, bool sameLayout) {
   std::pair<int, int> changed{LineCount(), -1};
   to = std::min(to, fLength);
   if (from >= to) {
@@ -401,14 +463,27 @@ std::pair<int, int> TextStore::Reformat(std::size_t from, std::size_t to,
     Line& l = fLines[static_cast<std::size_t>(line)];
     const std::size_t a = from > start ? from - start : 0;
     const std::size_t b = std::min(l.text.size(), to - start);
-    Runs runs = SliceRuns(l.runs, 0, a);
-    for (const Run& r : SliceRuns(l.runs, a, b)) {
-      AppendRun(runs, map(r.format), r.length);
+    // Each run splits into its parts before, inside and after [a, b); the part inside takes map's format.
+    Runs runs;
+    std::size_t at = 0;
+    for (const Run& r : l.runs) {
+      const std::size_t end = at + r.length;
+      if (at < a) {
+        AppendRun(runs, r.format, std::min(end, a) - at);
+      }
+      if (end > a && at < b) {
+        AppendRun(runs, map(r.format), std::min(end, b) - std::max(at, a));
+      }
+      if (end > b) {
+        AppendRun(runs, r.format, end - std::max(at, b));
+      }
+      at = end;
     }
-    AppendRuns(runs, SliceRuns(l.runs, b, l.text.size()));
     if (runs != l.runs) {
       l.runs = std::move(runs);
-      l.metrics.stamp = 0;
+      if (!sameLayout) {
+        l.metrics.stamp = 0;
+      }
       changed.first = std::min(changed.first, line);
       changed.second = line;
     }
@@ -422,7 +497,7 @@ std::size_t TextStore::Snap(std::size_t pos) const {
   }
   const int line = LineOf(pos);
   const std::size_t start = LineStart(line);
-  const std::string& text = GetLine(line).text;
+  const std::string_view text = GetLine(line).text;
   const std::size_t offset = pos - start;
   if (offset > 0 && text[offset - 1] == '\r' && text[offset] == '\n') {
     return pos - 1;

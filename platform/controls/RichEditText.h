@@ -7,8 +7,10 @@
 // starts between this change and the one before move (they are kept in gap arrays), no others.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -99,15 +101,61 @@ struct Selection {
 
 // What a line's measuring found (kept by the view; a stamp of 0 asks for measuring anew).
 struct LineMetrics {
-  std::uint64_t stamp = 0;
+  std::uint32_t stamp = 0;
   int width = 0;
   int ascent = 0;
   int height = 0;
   int counted = -1;  // the width the view counts this line with among all lines' widths (-1: not counted)
 };
 
+// A line's bytes in 16 bytes: up to 15 are kept in the record itself, more in a block of the heap that
+// holds exactly them (no spare room, no terminating zero). A text of many short lines, as scripts are,
+// needs no allocation for most of them, and a long line pays for its bytes alone.
+class LineText {
+ public:
+  LineText() = default;
+  explicit LineText(std::string_view text) { assign(text); }
+  LineText(const LineText& other) : LineText(other.view()) {}
+  LineText(LineText&& other) noexcept;
+  LineText& operator=(const LineText& other);
+  LineText& operator=(LineText&& other) noexcept;
+  ~LineText() { Release(); }
+
+  std::size_t size() const { return OnHeap() ? HeapSize() : fBytes[kTag]; }
+  bool empty() const { return size() == 0; }
+  const char* data() const { return OnHeap() ? HeapData() : fBytes; }
+  char operator[](std::size_t i) const { return data()[i]; }
+  std::string_view view() const { return {data(), size()}; }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  void assign(std::string_view text);
+
+ private:
+  static constexpr std::size_t kInline = 15;
+  static constexpr std::size_t kTag = 15;  // the inline size, or kOnHeap
+  static constexpr char kOnHeap = static_cast<char>(0x80);
+  bool OnHeap() const { return fBytes[kTag] == kOnHeap; }
+  const char* HeapData() const {
+    const char* block = nullptr;
+    std::memcpy(&block, fBytes, sizeof block);
+    return block;
+  }
+  // The last eight bytes as one word: the size with kOnHeap in the byte that lies last.
+  static constexpr int kTagShift = std::endian::native == std::endian::little ? 56 : 0;
+  static constexpr int kSizeShift = std::endian::native == std::endian::little ? 0 : 8;
+  std::size_t HeapSize() const {
+    std::uint64_t word = 0;
+    std::memcpy(&word, fBytes + 8, sizeof word);
+    return static_cast<std::size_t>((word & ~(std::uint64_t{0xFF} << kTagShift)) >> kSizeShift);
+  }
+  void Release();
+
+  // Inline: the bytes, then their count in the last byte. On the heap: the block's address in the first
+  // eight bytes, the size and kOnHeap in the other eight.
+  char fBytes[16] = {};
+};
+
 struct Line {
-  std::string text;  // with its CR LF
+  LineText text;  // with its CR LF
   Runs runs;
   mutable LineMetrics metrics;
 };
@@ -167,8 +215,9 @@ class TextStore {
   Change Replace(std::size_t from, std::size_t to, const StyledText& with);
   // Gives every run over [from, to) the format map makes of its own; answers the lines whose formats
   // changed (first and last; first > last when none did).
-  std::pair<int, int> Reformat(std::size_t from, std::size_t to,
-                               const std::function<FormatId(FormatId)>& map);
+  // A change that keeps every font (of colour alone) passes sameLayout: the lines keep their measuring.
+  std::pair<int, int> Reformat(std::size_t from, std::size_t to, const std::function<FormatId(FormatId)>& map,
+                               bool sameLayout = false);
 
   // Character boundaries. A character is a CR LF pair, a valid UTF-8 sequence or any other single byte.
   // Snap answers the start of the character holding pos (pos clamped to the text).

@@ -20,6 +20,7 @@ DWORD Style(HWND hwnd) {
 // Walks the characters of a line's first `end` bytes with their formats; stops when visit answers false.
 template <class Visit>
 void WalkChars(const Line& line, std::size_t end, Visit visit) {
+  const std::string_view text = line.text;
   std::size_t offset = 0;
   std::size_t run = 0;
   std::size_t runEnd = line.runs.empty() ? 0 : line.runs[0].length;
@@ -29,8 +30,8 @@ void WalkChars(const Line& line, std::size_t end, Visit visit) {
       runEnd += line.runs[run].length;
     }
     const FormatId format = line.runs.empty() ? kDefaultFormat : line.runs[run].format;
-    char32_t ch = 0;
-    const std::size_t n = DecodeChar(line.text, offset, ch);
+    char32_t ch = static_cast<unsigned char>(text[offset]);
+    const std::size_t n = ch < 0x80 ? 1 : DecodeChar(text, offset, ch);
     if (!visit(offset, n, ch, format)) {
       return;
     }
@@ -191,11 +192,8 @@ RECT TextArea(HWND hwnd) {
   return r;
 }
 
-const LineMetrics& Measure(RichEditState& s, int line) {
+const LineMetrics& MeasureLine(RichEditState& s, int line) {
   const Line& l = s.text.GetLine(line);
-  if (l.metrics.stamp == s.layoutStamp) {
-    return l.metrics;
-  }
   Advancer advancer(s);
   int x = 0;
   WalkChars(l, s.text.LineLength(line), [&](std::size_t, std::size_t, char32_t ch, FormatId format) {
@@ -367,7 +365,14 @@ void LinesReformatted(RichEditState& s, int first, int last) {
 }
 
 void RemeasureAll(RichEditState& s) {
-  ++s.layoutStamp;
+  if (++s.layoutStamp == 0) {
+    // The stamps went round: a line measured long ago must not pass for measured now.
+    for (int line = 0; line < s.text.LineCount(); ++line) {
+      s.text.GetLine(line).metrics.stamp = 0;
+    }
+    s.layoutStamp = 1;
+    s.bottom.maxTop = -1;
+  }
   s.widths.Reset();
 }
 

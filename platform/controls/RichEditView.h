@@ -12,8 +12,13 @@ namespace plat::rich {
 
 // The area the text is laid out in (client coordinates).
 RECT TextArea(HWND hwnd);
+// Measures a line anew (Measure does when the line changed or the layout did).
+const LineMetrics& MeasureLine(RichEditState& s, int line);
 // The line's width, ascent and height, measured when it changed.
-const LineMetrics& Measure(RichEditState& s, int line);
+inline const LineMetrics& Measure(RichEditState& s, int line) {
+  const Line& l = s.text.GetLine(line);
+  return l.metrics.stamp == s.layoutStamp ? l.metrics : MeasureLine(s, line);
+}
 // The x of a position within its line (from the line's start, unscrolled).
 int XOfPos(RichEditState& s, std::size_t pos);
 // The character boundary on a line nearest to x (line coordinates, unscrolled).

@@ -508,6 +508,36 @@ TEST_F(RichEditWindowTest, HorizontalRangeFollowsTheWidestLineThroughEdits) {
   EXPECT_EQ(info.nMax, static_cast<int>(info.nPage) - 1);
 }
 
+// A change of colour alone keeps every line's width; one that changes the size with it, or after it,
+// measures the line again.
+TEST_F(RichEditWindowTest, HorizontalRangeFollowsFormatChangesWithColourOrWithout) {
+  UseFixedFont(13);
+  SetText(std::string(100, 'w') + "\r\nshort");
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  const int plain = info.nMax;
+  const auto format = [&](DWORD mask, int pixels) {
+    plat::CHARFORMATA cf;
+    cf.dwMask = mask;
+    cf.crTextColor = RGB(0, 0, 255);
+    cf.yHeight = pixels * 15;
+    Select(10, 60);
+    Send(plat::EM_SETCHARFORMAT, plat::SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    plat::GetScrollInfo(fEdit, SB_HORZ, info);
+    return info.nMax;
+  };
+  EXPECT_EQ(format(plat::CFM_COLOR, 0), plain);
+  const int wide = format(plat::CFM_SIZE, 26);
+  EXPECT_GT(wide, plain);
+  EXPECT_EQ(format(plat::CFM_COLOR, 0), wide);
+  EXPECT_EQ(format(plat::CFM_COLOR | plat::CFM_SIZE, 13), plain);
+  Select(20, 20);
+  Send(plat::EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("www"));  // typed in the coloured part: wider
+  plat::GetScrollInfo(fEdit, SB_HORZ, info);
+  EXPECT_GT(info.nMax, plain);
+}
+
 TEST_F(RichEditWindowTest, ALineOfMixedSizesHasOneBaselineAndItsTallestHeight) {
   UseFixedFont(13);
   SetText("Hh\r\n");

@@ -146,6 +146,35 @@ TEST_F(RichEditTest, LinesEditTheTextInPlace) {
   EXPECT_EQ(fEdit->Lines()->Text(), "a\r\n");
 }
 
+// A final line break ends the last line rather than starting an empty one: the lines, their count and
+// which indexes are out of bounds follow from the text, an empty line before the end included.
+TEST_F(RichEditTest, LinesEndWithTheLastBreakAndRefuseIndexesPastThem) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {{"", {}},         {"a", {"a"}},
+                        {"a\r\n", {"a"}}, {"a\r\n\r\n", {"a", ""}},
+                        {"\r\n", {""}},   {"a\r\n\r\nb", {"a", "", "b"}}};
+  for (bool windowed : {false, true}) {
+    if (windowed) {
+      fForm->Show();
+    }
+    for (const Case& c : cases) {
+      fEdit->SetText(c.text);
+      const auto count = static_cast<int>(c.lines.size());
+      EXPECT_EQ(fEdit->Lines()->Count(), count) << c.text << " " << windowed;
+      for (int i = -1; i <= count + 1; ++i) {
+        if (i >= 0 && i < count) {
+          EXPECT_EQ(fEdit->Lines()->Strings(i), c.lines[static_cast<std::size_t>(i)]) << c.text << " " << i;
+        } else {
+          EXPECT_THROW(fEdit->Lines()->Strings(i), EStringListError) << c.text << " " << i << " " << windowed;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RichEditTest, AssigningLinesIsOneChangeInTheControlsFont) {
   fForm->Show();
   fEdit->Font()->SetName("Courier New");

@@ -126,6 +126,47 @@ TEST(RichEditTextTest, ManyRunsOnOneLineSurviveEditsCopiesAndMoves) {
   EXPECT_EQ(few.back().format, 9u);
 }
 
+// A line keeps up to 15 bytes in its record and more on the heap: texts on both sides of that edge, and a
+// line growing and shrinking across it, keep their bytes through copies, moves and assigning a part of
+// themselves.
+TEST(RichEditTextTest, LineTextKeepsItsBytesOnBothSidesOfTheInlineLimit) {
+  using plat::rich::LineText;
+  for (const std::size_t size : {0u, 1u, 14u, 15u, 16u, 17u, 300u}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes[i] = static_cast<char>(i * 37 + 1);  // every value, zero and high bytes included
+    }
+    bytes += '\0';
+    const LineText text(bytes);
+    EXPECT_EQ(text.view(), bytes) << size;
+    LineText copy = text;
+    EXPECT_EQ(copy.view(), bytes) << size;
+    LineText moved = std::move(copy);
+    EXPECT_EQ(moved.view(), bytes) << size;
+    EXPECT_TRUE(copy.empty()) << size;  // NOLINT(bugprone-use-after-move): a move leaves an empty text
+    moved.assign(moved.view().substr(1));
+    EXPECT_EQ(moved.view(), bytes.substr(1)) << size;
+    copy = moved;
+    copy = std::move(moved);
+    EXPECT_EQ(copy.view(), bytes.substr(1)) << size;
+  }
+  TextStore store;
+  store.Replace(0, 0, Plain("abcdefghijk\r\nz"));
+  std::string expected = "abcdefghijk";
+  for (char c = 'A'; c < 'H'; ++c) {
+    store.Replace(expected.size(), expected.size(), Plain(std::string(1, c)));
+    expected += c;
+    EXPECT_EQ(store.LineText(0), expected);
+    EXPECT_EQ(store.LineStart(1), expected.size() + 2);
+  }
+  while (!expected.empty()) {
+    store.Replace(0, 1, Plain(""));
+    expected.erase(0, 1);
+    EXPECT_EQ(store.LineText(0), expected);
+  }
+  EXPECT_EQ(store.LineText(1), "z");
+}
+
 TEST(RichEditTextTest, StyledTextRoundTripsThroughUndoAndRedo) {
   TextStore store;
   store.Replace(0, 0, Plain("keep RED and BLUE"));

@@ -9,6 +9,7 @@
 // states and a failure is reported in a message box. The password is never written anywhere.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
@@ -26,31 +27,6 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 namespace {
-
-struct DialerArguments {
-  std::string entry;
-  std::string user;
-  std::string password;
-  std::string passwordFile;
-  bool noDialog = false;
-};
-
-DialerArguments ParseArguments(int argc, char** argv) {
-  DialerArguments args;
-  std::string* fields[] = {&args.entry, &args.user, &args.password};
-  std::size_t next = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (SameText(arg, "/nodlg")) {
-      args.noDialog = true;
-    } else if (next == 2 && IsPasswordFileArgument(arg, &args.passwordFile)) {
-      ++next;
-    } else if (next < 3) {
-      *fields[next++] = arg;
-    }
-  }
-  return args;
-}
 
 // Dials; "" when the entry is connected afterwards, else the reason.
 std::string Dial(TagRas& ras, const DialerArguments& args) {
@@ -106,7 +82,7 @@ int DialWithWindow(const DialerArguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  DialerArguments args = ParseArguments(argc, argv);
+  DialerArguments args = ParseDialerArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!args.passwordFile.empty()) {
     std::string failure = TakeDialerPasswordFile(args.passwordFile, args.password);
     if (!failure.empty()) {
