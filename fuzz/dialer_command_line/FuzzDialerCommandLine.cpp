@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "network/DialerPassword.h"
+#include "network/dialup/DialerPassword.h"
 #include "platform/core/Ascii.h"
 
 namespace {
