@@ -87,8 +87,14 @@ geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
+# Clicks at X Y. With nudge_after_click=1 the pointer then moves by a pixel, so that a program that
+# handles a click only at the next input event still sees it (the desktop walk sets it while it reports
+# that fault as pending).
 click() {
   xdotool mousemove --sync "$1" "$2" click 1
+  if [[ ${nudge_after_click:-0} == 1 ]]; then
+    xdotool mousemove_relative 1 0
+  fi
 }
 
 # Writes the screen to OUT/NAME.png once two captures in a row agree (the X server has drawn everything).
