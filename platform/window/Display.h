@@ -31,6 +31,9 @@ class Display {
   // The window's tracking limits changed (from WM_GETMINMAXINFO); 0 means no limit.
   virtual void WindowLimits(HWND /*hwnd*/, SIZE /*minTrack*/, SIZE /*maxTrack*/) {}
   virtual void WindowIconic(HWND /*hwnd*/, bool /*iconic*/) {}
+  // Whether a window can be minimised at all (an X server without a window manager shows no icons and
+  // could never give the window back).
+  virtual bool CanMinimize() const { return true; }
   // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
   virtual void Present(HWND /*hwnd*/, const Bitmap& /*pixels*/, const RECT& /*dirty*/) {}
 
@@ -74,6 +77,9 @@ void InputDropFiles(HWND topLevel, const std::vector<std::string>& files, POINT 
 void InputActivate(HWND topLevel, bool active);
 void InputClose(HWND topLevel);
 void InputWindowRect(HWND topLevel, const RECT& screenRect);
+// The window manager minimised, maximised or restored a top-level window (SW_SHOWMINIMIZED,
+// SW_SHOWMAXIMIZED, SW_RESTORE): the layer's state follows, and nothing is asked of the display again.
+void InputShowState(HWND topLevel, int showCmd);
 // The pointer left every window of the program.
 void InputMouseLeftScreen(DWORD time);
 

@@ -1,5 +1,6 @@
 // Geometry, positions, showing and hiding, z-order, window placement and size limits.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/WindowState.h"
 
@@ -487,7 +488,7 @@ void Maximize(WindowPtr w, bool activate) {
   if (!(w = Find(hwnd))) {
     return;
   }
-  if (w->iconic && S().display) {
+  if (w->iconic && S().display && !S().followingDisplay) {
     S().display->WindowIconic(hwnd, false);
   }
   w->iconic = false;
@@ -509,6 +510,9 @@ void Minimize(const WindowPtr& w, bool activateNext) {
   if (w->iconic) {
     return;
   }
+  if (S().display && IsTopLevel(*w) && !S().display->CanMinimize()) {
+    return;  // it would stay on the screen, taking no clicks, with nothing to bring it back
+  }
   if (!w->zoomed) {
     w->normalRect = w->rect;
   }
@@ -522,7 +526,7 @@ void Minimize(const WindowPtr& w, bool activateNext) {
       S().display->WindowShown(hwnd, true);
     }
   }
-  if (S().display && IsTopLevel(*w)) {
+  if (S().display && IsTopLevel(*w) && !S().followingDisplay) {
     S().display->WindowIconic(hwnd, true);
   }
   if (S().focus && (S().focus == hwnd || IsChild(hwnd, S().focus))) {
@@ -538,7 +542,7 @@ void Restore(const WindowPtr& w, bool activate) {
   HWND hwnd = w->hwnd;
   if (w->iconic) {
     w->iconic = false;
-    if (S().display && IsTopLevel(*w)) {
+    if (S().display && IsTopLevel(*w) && !S().followingDisplay) {
       S().display->WindowIconic(hwnd, false);
     }
     if (w->restoreToMaximized) {
@@ -560,7 +564,57 @@ void Restore(const WindowPtr& w, bool activate) {
   }
 }
 
+// The window manager maximised the window: its size comes from the manager (as a move of the display),
+// the layer only takes the state.
+void FollowMaximized(const WindowPtr& w) {
+  if (w->iconic) {
+    Restore(w, true);
+  }
+  if (!w->zoomed) {
+    w->normalRect = w->rect;
+    w->zoomed = true;
+  }
+  RECT r = w->rect;
+  SetWindowPos(w->hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window manager ended a maximisation: the size the manager gives back follows as a move.
+void FollowUnmaximized(const WindowPtr& w) {
+  w->zoomed = false;
+  RECT r = w->rect;
+  SetWindowPos(w->hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
+
+void InputShowState(HWND topLevel, int showCmd) {
+  WindowPtr w = Find(topLevel);
+  if (!w || !IsTopLevel(*w)) {
+    return;
+  }
+  auto& s = S();
+  const bool wasFollowing = std::exchange(s.followingDisplay, true);
+  switch (showCmd) {
+    case SW_SHOWMINIMIZED:
+      if (!w->iconic) {
+        Minimize(w, true);
+      }
+      break;
+    case SW_SHOWMAXIMIZED:
+      FollowMaximized(w);
+      break;
+    default:
+      if (w->iconic) {
+        Restore(w, true);
+      } else if (w->zoomed) {
+        FollowUnmaximized(w);
+      }
+      break;
+  }
+  s.followingDisplay = wasFollowing;
+}
 
 bool ShowWindow(HWND hwnd, int showCmd) {
   WindowPtr w = Find(hwnd);

@@ -165,6 +165,9 @@ struct LayerState {
   std::map<WPARAM, DropData> drops;
   WPARAM nextDrop = 1;
   Display* display = nullptr;
+  bool followingDisplay = false;
+  HWND closeAfterMenu = nullptr;  // the window manager asked to close this window while a menu was open  //
+                                  // the window manager changed a window's state: nothing goes back to it
 };
 
 LayerState& S();
@@ -204,6 +207,8 @@ void DrawScrollBars(Canvas& dc, const WindowData& w);
 void StartScrollTrack(HWND hwnd, int bar, POINT screen);
 void ScrollTrackMove(POINT screen);
 void ScrollTrackEnd();
+// Ends the press on a scroll bar without a word to its owner (the mouse went elsewhere meanwhile).
+void ScrollTrackCancel();
 void ScrollTimer();
 void ScrollWindowGone(HWND hwnd);
 
@@ -239,6 +244,9 @@ void WindowGoneForInput(HWND hwnd);
 bool HandleInputDefault(HWND hwnd, Message& m);
 void MouseTrackMove(POINT screen);
 void MouseTrackEnd();
+// The mouse goes to `newCapture` (null: to nobody): a press the layer follows for another window (caption
+// button, move or size, scroll bar) ends without acting.
+void AbandonMouseTrack(HWND newCapture);
 void ActivateWindow(HWND hwnd, WORD how);
 
 // Menus (Menu*.cpp).

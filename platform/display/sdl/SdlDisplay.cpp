@@ -260,6 +260,13 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   fFd = ConnectionNumber(info.info.x11.display);
   fWindowManager = WindowManagerRunning(info.info.x11.display);
   MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
+  // Any call that waits for a reply (showing a window, a grab, the clipboard) reads the events that came
+  // before it into the connection's buffer, and SDL keeps events of its own: poll() sees neither, so the
+  // loop asks before it sleeps.
+  MainLoop().SetFdQueued(fFd, [display = info.info.x11.display] {
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+           XEventsQueued(display, QueuedAlready) > 0;
+  });
 }
 
 namespace {
@@ -272,6 +279,10 @@ bool CompositingManagerRunning(::Display* display) {
 }
 
 }  // namespace
+
+bool SdlDisplay::CanMinimize() const {
+  return fWindowManager;
+}
 
 bool SdlDisplay::CanDrawOnScreen() const {
   return fXDisplay != nullptr && !CompositingManagerRunning(static_cast<::Display*>(fXDisplay));
@@ -457,6 +468,22 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_LEAVE:
       InputMouseLeftScreen(e.window.timestamp);
       break;
+    // The window manager's minimise, maximise and restore (its buttons, its menus, a taskbar): the
+    // program's state follows the window's real one.
+    case SDL_WINDOWEVENT_MINIMIZED:
+      InputShowState(hwnd, SW_SHOWMINIMIZED);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      fManagerMaximized.insert(hwnd);
+      InputShowState(hwnd, SW_SHOWMAXIMIZED);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      // Back from an icon, or out of the manager's maximisation; a window the program maximised itself
+      // and that comes back from an icon stays maximised.
+      if (IsIconic(hwnd) || fManagerMaximized.erase(hwnd) != 0) {
+        InputShowState(hwnd, SW_RESTORE);
+      }
+      break;
     default:
       break;
   }
@@ -558,6 +585,7 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
     return;
   }
   fById.erase(SDL_GetWindowID(it->second));
+  fManagerMaximized.erase(hwnd);
   SDL_DestroyWindow(it->second);
   fWindows.erase(it);
   ScheduleDrain();

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class SdlDisplay : public Display {
   void WindowTextChanged(HWND hwnd, const std::string& text) override;
   void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
   void WindowIconic(HWND hwnd, bool iconic) override;
+  bool CanMinimize() const override;
   void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
   // On X11 without a compositing manager: an inverted dotted outline on the root window, drawn over
   // every window.
@@ -72,6 +74,7 @@ class SdlDisplay : public Display {
   bool fGainedFocus = false;
   bool fFollowingFocus = false;
   bool fWindowManager = false;
+  std::set<HWND> fManagerMaximized;  // maximised by the window manager, not by the program
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
 };
