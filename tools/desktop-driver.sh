@@ -12,6 +12,7 @@
 #   follow        a descriptor that yields a line whenever the program reports one: waits wake on it
 #                 instead of looking again every tenth of a second
 #   on_fail       a command run before a failure ends the tool (to show the program's output)
+#   fail_png      the name of the PNG a failure writes (default "failed")
 #
 # Needs xdotool, x11-apps (xwd) and netpbm (tools/setup installs them).
 
@@ -28,7 +29,7 @@ screen_png() {
 
 fail() {
   echo "$driver_name: $*" >&2
-  screen_png failed
+  screen_png "${fail_png:-failed}"
   [[ -z ${on_fail:-} ]] || $on_fail
   exit 1
 }
