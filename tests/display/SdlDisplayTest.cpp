@@ -229,6 +229,30 @@ TEST_P(SdlDisplayTest, MinimiseWithoutAWindowManagerLeavesTheWindowUsable) {
   EXPECT_EQ(plat::WindowFromPoint(POINT{r.left + 60, r.top + 80}), h);
 }
 
+// Every box is transient for the window that owns it, of the dialog type, so that a window manager keeps
+// it above its owner (a click on the disabled owner does not bury it) and gives it no taskbar button.
+TEST_P(SdlDisplayTest, BoxesAreTransientDialogsOfTheirOwner) {
+  HWND owner = ShownFrame("Owner");
+  HWND box = plat::CreateWindowEx(WS_EX_DLGMODALFRAME, "SdlFrame", "Box", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  150, 150, 200, 100, owner);
+  plat::ShowWindow(box, SW_SHOW);
+  XWindowOf x = X11Of(box);
+  ASSERT_NE(x.display, nullptr);
+  ::Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(x.display, x.window, &transientFor));
+  EXPECT_EQ(transientFor, X11Of(owner).window);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x.display, x.window, XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False), 0,
+                               1, False, XA_ATOM, &type, &format, &items, &after, &data),
+            Success);
+  ASSERT_EQ(items, 1u);
+  EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(x.display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+  XFree(data);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
                          [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
 

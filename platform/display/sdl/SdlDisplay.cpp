@@ -489,6 +489,44 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
   }
 }
 
+namespace {
+
+::Window X11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+}
+
+}  // namespace
+
+void SdlDisplay::TieToOwner(HWND hwnd, SDL_Window* window) {
+  // The top-level window that owns this one, if the display shows it.
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  while (owner && (GetWindowLongPtr(owner, GWL_STYLE) & WS_CHILD)) {
+    owner = GetParent(owner);
+  }
+  auto it = owner ? fWindows.find(owner) : fWindows.end();
+  auto* display = static_cast<::Display*>(fXDisplay);
+  if (it == fWindows.end() || !display) {
+    return;
+  }
+  // Transient for its owner: the window manager keeps it above the owner, gives it no taskbar button of
+  // its own, and raises it with the owner; a box with a caption is a dialog.
+  ::Window self = X11Window(window);
+  ::Window parent = X11Window(it->second);
+  if (!self || !parent) {
+    return;
+  }
+  XSetTransientForHint(display, self, parent);
+  if (!IsOwnedPopup(hwnd)) {
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, self, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dialog), 1);
+  }
+  XFlush(display);
+}
+
 void SdlDisplay::WindowCreated(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, r);
@@ -517,6 +555,7 @@ void SdlDisplay::WindowCreated(HWND hwnd) {
   fWindows[hwnd] = window;
   fById[SDL_GetWindowID(window)] = hwnd;
   WatchConnection(window);
+  TieToOwner(hwnd, window);
   // With a window manager, dragging the frame is the manager's move or size; without one the layer
   // moves and sizes the window itself from the mouse messages.
   if (fWindowManager) {

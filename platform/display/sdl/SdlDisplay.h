@@ -54,6 +54,7 @@ class SdlDisplay : public Display {
  private:
   SdlDisplay() = default;
   void WatchConnection(SDL_Window* window);
+  void TieToOwner(HWND hwnd, SDL_Window* window);
   void Drain();
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
