@@ -57,9 +57,11 @@ void PaintTree(HWND hwnd) {
     return;
   }
   if (!w->update.Empty()) {
+    const unsigned before = w->invalidations;
     Send(hwnd, WM_PAINT);
-    if ((w = Find(hwnd)) && !w->update.Empty()) {
-      // A procedure that did not validate would otherwise be asked again at once, forever.
+    // A procedure that did not validate would otherwise be asked again at once, forever; what it (or
+    // anyone it called) invalidated anew while painting stays for the next round.
+    if ((w = Find(hwnd)) && !w->update.Empty() && w->invalidations == before) {
       w->update = Region();
       w->erasePending = false;
     }
@@ -160,6 +162,7 @@ void InvalidateWhole(const WindowPtr& w, bool frame) {
   RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   w->update = Region(client);
   w->erasePending = true;
+  ++w->invalidations;
   RECT whole{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if (frame && !(whole == w->client)) {
     w->ncPending = true;
@@ -210,6 +213,7 @@ bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
     return true;
   }
   w->update.Union(add);
+  ++w->invalidations;
   w->erasePending = w->erasePending || erase;
   RequestPaint();
   return true;
