@@ -68,6 +68,9 @@ void InputMouseButton(POINT screen, int button, bool down, DWORD time);
 void InputMouseWheel(POINT screen, int delta, DWORD time);
 // A key went down or up (virtual-key code). Alt held makes system keys.
 void InputKey(UINT vk, bool down, DWORD time);
+// The keyboard left the program (the window manager took it): every key counts as up, without messages,
+// so that no release acts (an Alt let go elsewhere selects no menu bar here).
+void InputKeysReleased();
 // Typed text (UTF-8): one WM_CHAR per character to the focus window.
 void InputText(const std::string& utf8, DWORD time);
 // Files dropped on a top-level window at a screen point.

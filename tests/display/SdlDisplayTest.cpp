@@ -253,6 +253,58 @@ TEST_P(SdlDisplayTest, BoxesAreTransientDialogsOfTheirOwner) {
   XFree(data);
 }
 
+// SDL lets go of held keys when the keyboard leaves the program (the window manager's Alt+Tab), just
+// before it reports the focus lost: that release of Alt is no tap that selects the menu bar.
+TEST_P(SdlDisplayTest, AltLetGoByTheKeyboardLeavingSelectsNoMenuBar) {
+  HWND h = ShownFrame("Alt");
+  SDL_Window* window = SdlWindowOf(h);
+  ASSERT_NE(window, nullptr);
+  int menuKeys = 0;
+  plat::AddWindowProc(h, [&menuKeys](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    if (m.msg == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_KEYMENU) {
+      ++menuKeys;  // counted, not entered
+      return;
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  auto push = [&](Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto pushFocusLost = [&] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+  };
+  auto handled = [] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); };
+  struct Case {
+    const char* name;
+    bool focusLeaves;
+    int menuKeys;
+  };
+  for (const Case& c : {Case{"tapped by the hand", false, 1}, Case{"let go as the keyboard left", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    plat::SetActiveWindow(h);
+    menuKeys = 0;
+    push(SDL_KEYDOWN, SDLK_LALT);
+    ASSERT_TRUE(PumpUntil(handled));
+    push(SDL_KEYUP, SDLK_LALT);
+    if (c.focusLeaves) {
+      pushFocusLost();
+    }
+    ASSERT_TRUE(PumpUntil(handled));
+    plat::MainLoop().ProcessMessages();
+    EXPECT_EQ(menuKeys, c.menuKeys);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
                          [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
 

@@ -340,6 +340,19 @@ void SdlDisplay::ScheduleDrain() {
 
 namespace {
 
+// SDL lets go of every held key when the keyboard leaves its windows, and reports the focus lost right
+// after those releases: such a release was not the hand's.
+bool FocusLossFollows() {
+  SDL_Event events[32];
+  int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < n; ++i) {
+    if (events[i].type != SDL_KEYUP) {
+      return events[i].type == SDL_WINDOWEVENT && events[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    }
+  }
+  return false;
+}
+
 bool ChangesKeyState(const SDL_Event& e) {
   return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
          e.type == SDL_MOUSEBUTTONUP;
@@ -352,6 +365,10 @@ void SdlDisplay::Drain() {
   fLostFocus = nullptr;
   fGainedFocus = false;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_KEYUP && FocusLossFollows()) {
+      InputKeysReleased();
+      continue;
+    }
     Handle(event);
     // A key or button event changes the key state (GetKeyState) that the handlers of the messages it
     // posted read: the next event waits until those messages are handled, so that a Ctrl+Home pressed and
