@@ -34,6 +34,10 @@ class Display {
   // Whether a window can be minimised at all (an X server without a window manager shows no icons and
   // could never give the window back).
   virtual bool CanMinimize() const { return true; }
+  // Whether a window manager maximises windows (within its work area, around its panels): the layer then
+  // asks it through WindowZoomed and takes the size it gives, instead of sizing the window itself.
+  virtual bool ManagesMaximize() const { return false; }
+  virtual void WindowZoomed(HWND /*hwnd*/, bool /*zoomed*/) {}
   // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
   virtual void Present(HWND /*hwnd*/, const Bitmap& /*pixels*/, const RECT& /*dirty*/) {}
 

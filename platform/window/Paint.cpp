@@ -56,11 +56,13 @@ void PaintTree(HWND hwnd) {
   if (!(w = Find(hwnd))) {
     return;
   }
-  if (!w->update.Empty()) {
+  // A procedure that did not validate would otherwise be asked again at once, forever; what it (or
+  // anyone it called) invalidated anew while painting is painted straight away, a few rounds at most,
+  // and after that on the next pass.
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds && w && !w->update.Empty(); ++round) {
     const unsigned before = w->invalidations;
     Send(hwnd, WM_PAINT);
-    // A procedure that did not validate would otherwise be asked again at once, forever; what it (or
-    // anyone it called) invalidated anew while painting stays for the next round.
     if ((w = Find(hwnd)) && !w->update.Empty() && w->invalidations == before) {
       w->update = Region();
       w->erasePending = false;

@@ -305,6 +305,42 @@ TEST_P(SdlDisplayTest, AltLetGoByTheKeyboardLeavingSelectsNoMenuBar) {
   }
 }
 
+// The program's maximise goes through the window manager, which keeps the frame on the screen and out of
+// its panels; a restore puts the window back where it was at once.
+TEST_P(SdlDisplayTest, TheProgramsMaximiseStaysOnTheScreenAndRestoresAtOnce) {
+  if (!*GetParam()) {
+    GTEST_SKIP() << "needs a window manager";
+  }
+  HWND h = ShownFrame("Maximised");
+  RECT normal;
+  plat::GetWindowRect(h, normal);
+  const SIZE screen = plat::CurrentDisplay()->ScreenSize();
+  auto onScreen = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r.left >= 0 && r.top >= 0 && r.right <= screen.cx && r.bottom <= screen.cy;
+  };
+  auto large = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r.right - r.left > 800 && r.bottom - r.top > 600;
+  };
+  plat::ShowWindow(h, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(plat::IsZoomed(h));
+  EXPECT_TRUE(
+      PumpUntil([&] { return large() && (SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED); }));
+  EXPECT_TRUE(onScreen());
+  EXPECT_TRUE(plat::IsZoomed(h));
+  plat::ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(plat::IsZoomed(h));
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r == normal && !(SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED);
+  }));
+  EXPECT_FALSE(plat::IsZoomed(h));
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
                          [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
 

@@ -284,6 +284,25 @@ bool SdlDisplay::CanMinimize() const {
   return fWindowManager;
 }
 
+bool SdlDisplay::ManagesMaximize() const {
+  return fWindowManager;
+}
+
+void SdlDisplay::WindowZoomed(HWND hwnd, bool zoomed) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  if (zoomed) {
+    fManagerMaximized.insert(hwnd);
+    SDL_MaximizeWindow(it->second);
+  } else {
+    fManagerMaximized.erase(hwnd);
+    SDL_RestoreWindow(it->second);
+  }
+  ScheduleDrain();
+}
+
 bool SdlDisplay::CanDrawOnScreen() const {
   return fXDisplay != nullptr && !CompositingManagerRunning(static_cast<::Display*>(fXDisplay));
 }
@@ -497,7 +516,10 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_RESTORED:
       // Back from an icon, or out of the manager's maximisation; a window the program maximised itself
       // and that comes back from an icon stays maximised.
-      if (IsIconic(hwnd) || fManagerMaximized.erase(hwnd) != 0) {
+      if (IsIconic(hwnd)) {
+        InputShowState(hwnd, SW_RESTORE);
+      } else if (!(SDL_GetWindowFlags(it->second) & SDL_WINDOW_MAXIMIZED) &&
+                 fManagerMaximized.erase(hwnd) != 0) {
         InputShowState(hwnd, SW_RESTORE);
       }
       break;
