@@ -34,6 +34,10 @@ class Display {
   // Whether a window can be minimised at all (an X server without a window manager shows no icons and
   // could never give the window back).
   virtual bool CanMinimize() const { return true; }
+  // Whether a window manager maximises windows (within its work area, around its panels): the layer then
+  // asks it through WindowZoomed and takes the size it gives, instead of sizing the window itself.
+  virtual bool ManagesMaximize() const { return false; }
+  virtual void WindowZoomed(HWND /*hwnd*/, bool /*zoomed*/) {}
   // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
   virtual void Present(HWND /*hwnd*/, const Bitmap& /*pixels*/, const RECT& /*dirty*/) {}
 
@@ -68,6 +72,9 @@ void InputMouseButton(POINT screen, int button, bool down, DWORD time);
 void InputMouseWheel(POINT screen, int delta, DWORD time);
 // A key went down or up (virtual-key code). Alt held makes system keys.
 void InputKey(UINT vk, bool down, DWORD time);
+// The keyboard left the program (the window manager took it): every key counts as up, without messages,
+// so that no release acts (an Alt let go elsewhere selects no menu bar here).
+void InputKeysReleased();
 // Typed text (UTF-8): one WM_CHAR per character to the focus window.
 void InputText(const std::string& utf8, DWORD time);
 // Files dropped on a top-level window at a screen point.

@@ -72,6 +72,10 @@ void ActivateWindow(HWND hwnd, WORD how) {
   if (next == old) {
     return;
   }
+  // The keyboard moved (the window manager's Alt+Tab, a click elsewhere): an Alt held meanwhile is no tap
+  // that selects the menu bar when it is let go.
+  s.altAlone = false;
+  s.altTapped = false;
   if (old && Find(old)) {
     Send(old, WM_NCACTIVATE, 0, 0);
     Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(next));
@@ -704,6 +708,15 @@ void InputKey(UINT vk, bool down, DWORD time) {
     WPARAM ch = (generic >= 'A' && generic <= 'Z') ? generic - 'A' + 'a' : generic;
     PostMessage(target, WM_SYSCHAR, ch, 1 | (1 << 29));
   }
+}
+
+void InputKeysReleased() {
+  auto& s = S();
+  for (unsigned char& k : s.keys) {
+    k = static_cast<unsigned char>(k & 1);
+  }
+  s.altAlone = false;
+  s.altTapped = false;
 }
 
 void InputText(const std::string& utf8, DWORD time) {

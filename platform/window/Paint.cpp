@@ -56,10 +56,14 @@ void PaintTree(HWND hwnd) {
   if (!(w = Find(hwnd))) {
     return;
   }
-  if (!w->update.Empty()) {
+  // A procedure that did not validate would otherwise be asked again at once, forever; what it (or
+  // anyone it called) invalidated anew while painting is painted straight away, a few rounds at most,
+  // and after that on the next pass.
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds && w && !w->update.Empty(); ++round) {
+    const unsigned before = w->invalidations;
     Send(hwnd, WM_PAINT);
-    if ((w = Find(hwnd)) && !w->update.Empty()) {
-      // A procedure that did not validate would otherwise be asked again at once, forever.
+    if ((w = Find(hwnd)) && !w->update.Empty() && w->invalidations == before) {
       w->update = Region();
       w->erasePending = false;
     }
@@ -160,6 +164,7 @@ void InvalidateWhole(const WindowPtr& w, bool frame) {
   RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   w->update = Region(client);
   w->erasePending = true;
+  ++w->invalidations;
   RECT whole{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if (frame && !(whole == w->client)) {
     w->ncPending = true;
@@ -210,6 +215,7 @@ bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
     return true;
   }
   w->update.Union(add);
+  ++w->invalidations;
   w->erasePending = w->erasePending || erase;
   RequestPaint();
   return true;

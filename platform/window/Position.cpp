@@ -479,10 +479,41 @@ void Hide(const WindowPtr& w) {
   }
 }
 
+bool ManagerMaximizes(const WindowData& w) {
+  return S().display && IsTopLevel(w) && S().display->ManagesMaximize();
+}
+
+// The window manager maximises the window: the layer takes the state now and the size when the manager
+// gives it (a move of the display).
+void MaximizeThroughManager(const WindowPtr& w, bool activate) {
+  HWND hwnd = w->hwnd;
+  if (w->iconic && !S().followingDisplay) {
+    S().display->WindowIconic(hwnd, false);
+  }
+  w->iconic = false;
+  w->zoomed = true;
+  if (!S().followingDisplay) {
+    S().display->WindowZoomed(hwnd, true);
+  }
+  if (!(w->style & WS_VISIBLE)) {
+    Send(hwnd, WM_SHOWWINDOW, 1, 0);
+  }
+  SetWindowPos(
+      hwnd, HWND_TOP, 0, 0, 0, 0,
+      SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW | (activate ? 0u : SWP_NOACTIVATE));
+  if (activate && Find(hwnd)) {
+    SetActiveWindow(hwnd);
+  }
+}
+
 void Maximize(WindowPtr w, bool activate) {
   HWND hwnd = w->hwnd;
   if (!w->zoomed && !w->iconic) {
     w->normalRect = w->rect;
+  }
+  if (ManagerMaximizes(*w)) {
+    MaximizeThroughManager(w, activate);
+    return;
   }
   MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
   if (!(w = Find(hwnd))) {
@@ -550,6 +581,9 @@ void Restore(const WindowPtr& w, bool activate) {
       Maximize(w, activate);
       return;
     }
+  }
+  if (w->zoomed && ManagerMaximizes(*w) && !S().followingDisplay) {
+    S().display->WindowZoomed(hwnd, false);
   }
   w->zoomed = false;
   RECT r = w->normalRect;

@@ -58,6 +58,7 @@ struct WindowData {
   // Painting.
   Region update;  // client coordinates
   bool erasePending = false;
+  unsigned invalidations = 0;  // counts additions to the update region
   bool ncPending = false;
   bool redrawOff = false;
   bool ncActive = false;

@@ -229,6 +229,118 @@ TEST_P(SdlDisplayTest, MinimiseWithoutAWindowManagerLeavesTheWindowUsable) {
   EXPECT_EQ(plat::WindowFromPoint(POINT{r.left + 60, r.top + 80}), h);
 }
 
+// Every box is transient for the window that owns it, of the dialog type, so that a window manager keeps
+// it above its owner (a click on the disabled owner does not bury it) and gives it no taskbar button.
+TEST_P(SdlDisplayTest, BoxesAreTransientDialogsOfTheirOwner) {
+  HWND owner = ShownFrame("Owner");
+  HWND box = plat::CreateWindowEx(WS_EX_DLGMODALFRAME, "SdlFrame", "Box", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  150, 150, 200, 100, owner);
+  plat::ShowWindow(box, SW_SHOW);
+  XWindowOf x = X11Of(box);
+  ASSERT_NE(x.display, nullptr);
+  ::Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(x.display, x.window, &transientFor));
+  EXPECT_EQ(transientFor, X11Of(owner).window);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x.display, x.window, XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False), 0,
+                               1, False, XA_ATOM, &type, &format, &items, &after, &data),
+            Success);
+  ASSERT_EQ(items, 1u);
+  EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(x.display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+  XFree(data);
+}
+
+// SDL lets go of held keys when the keyboard leaves the program (the window manager's Alt+Tab), just
+// before it reports the focus lost: that release of Alt is no tap that selects the menu bar.
+TEST_P(SdlDisplayTest, AltLetGoByTheKeyboardLeavingSelectsNoMenuBar) {
+  HWND h = ShownFrame("Alt");
+  SDL_Window* window = SdlWindowOf(h);
+  ASSERT_NE(window, nullptr);
+  int menuKeys = 0;
+  plat::AddWindowProc(h, [&menuKeys](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    if (m.msg == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_KEYMENU) {
+      ++menuKeys;  // counted, not entered
+      return;
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  auto push = [&](Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto pushFocusLost = [&] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+  };
+  auto handled = [] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); };
+  struct Case {
+    const char* name;
+    bool focusLeaves;
+    int menuKeys;
+  };
+  for (const Case& c : {Case{"tapped by the hand", false, 1}, Case{"let go as the keyboard left", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    plat::SetActiveWindow(h);
+    menuKeys = 0;
+    push(SDL_KEYDOWN, SDLK_LALT);
+    ASSERT_TRUE(PumpUntil(handled));
+    push(SDL_KEYUP, SDLK_LALT);
+    if (c.focusLeaves) {
+      pushFocusLost();
+    }
+    ASSERT_TRUE(PumpUntil(handled));
+    plat::MainLoop().ProcessMessages();
+    EXPECT_EQ(menuKeys, c.menuKeys);
+  }
+}
+
+// The program's maximise goes through the window manager, which keeps the frame on the screen and out of
+// its panels; a restore puts the window back where it was at once.
+TEST_P(SdlDisplayTest, TheProgramsMaximiseStaysOnTheScreenAndRestoresAtOnce) {
+  if (!*GetParam()) {
+    GTEST_SKIP() << "needs a window manager";
+  }
+  HWND h = ShownFrame("Maximised");
+  RECT normal;
+  plat::GetWindowRect(h, normal);
+  const SIZE screen = plat::CurrentDisplay()->ScreenSize();
+  auto onScreen = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r.left >= 0 && r.top >= 0 && r.right <= screen.cx && r.bottom <= screen.cy;
+  };
+  auto large = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r.right - r.left > 800 && r.bottom - r.top > 600;
+  };
+  plat::ShowWindow(h, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(plat::IsZoomed(h));
+  EXPECT_TRUE(
+      PumpUntil([&] { return large() && (SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED); }));
+  EXPECT_TRUE(onScreen());
+  EXPECT_TRUE(plat::IsZoomed(h));
+  plat::ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(plat::IsZoomed(h));
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r == normal && !(SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED);
+  }));
+  EXPECT_FALSE(plat::IsZoomed(h));
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
                          [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
 

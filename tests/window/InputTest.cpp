@@ -1,5 +1,6 @@
 // Focus and caret, mouse routing, capture, double clicks, keys, dropped files and modal loops.
 #include <algorithm>
+#include <functional>
 
 #include "tests/window/WindowFixture.h"
 
@@ -368,6 +369,53 @@ TEST_F(WindowTest, DisablingAWindowEndsTheCaptureOfItsChildren) {
   plat::EnableWindow(top, false);
   EXPECT_EQ(plat::GetCapture(), nullptr);
   plat::EnableWindow(top, true);
+}
+
+// Alt pressed and let go alone selects the menu bar; not when the keyboard went elsewhere in between (the
+// window manager's Alt+Tab), nor when another key came between.
+TEST_F(WindowTest, AnAltTapSelectsTheMenuBarOnlyWhenTheWindowKeptTheKeyboard) {
+  HWND top = Frame("Alt", 100, 100, 300, 200);
+  Show(top);
+  plat::SetActiveWindow(top);
+  int menuKeys = 0;
+  plat::AddWindowProc(top, [&](HWND h, Message& m, ProcId self) {
+    if (m.msg == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_KEYMENU) {
+      ++menuKeys;  // counted, not entered
+      return;
+    }
+    plat::CallPreviousProc(h, self, m);
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    int menuKeys;
+  };
+  const Case kCases[] = {
+      {"alone", [] {}, 1},
+      {"another key between", [&] { fDisplay->KeyPress(VK_SHIFT); }, 0},
+      {"the keyboard left and came back",
+       [&] {
+         plat::InputActivate(top, false);
+         plat::InputActivate(top, true);
+       },
+       0},
+      {"the keyboard left, keys let go",
+       [&] {
+         plat::InputKeysReleased();
+         plat::InputActivate(top, false);
+       },
+       0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    plat::InputActivate(top, true);
+    menuKeys = 0;
+    fDisplay->KeyDown(VK_MENU);
+    c.between();
+    fDisplay->KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(menuKeys, c.menuKeys);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class SdlDisplay : public Display {
   void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
   void WindowIconic(HWND hwnd, bool iconic) override;
   bool CanMinimize() const override;
+  bool ManagesMaximize() const override;
+  void WindowZoomed(HWND hwnd, bool zoomed) override;
   void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
   // On X11 without a compositing manager: an inverted dotted outline on the root window, drawn over
   // every window.
@@ -54,6 +56,7 @@ class SdlDisplay : public Display {
  private:
   SdlDisplay() = default;
   void WatchConnection(SDL_Window* window);
+  void TieToOwner(HWND hwnd, SDL_Window* window);
   void Drain();
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
