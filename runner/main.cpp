@@ -19,9 +19,10 @@
 #include "runner/ScriptVantorelF.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Sanitizer builds: fontconfig's caches live as long as the process and are not leaks of the program.
+// Sanitizer builds: fontconfig's caches and the D-Bus connection the display opens live as long as the
+// process and are not leaks of the program (as in the editor).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
+  return "leak:libfontconfig\nleak:libdbus-1\n";
 }
 #endif
 

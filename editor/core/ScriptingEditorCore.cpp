@@ -407,6 +407,9 @@ void ScriptingEditorCore::UxSpeedButton6Click() {
   fWorkbench.SetCaretLine(fCheck.ErrorLine);
   fWorkbench.SelectInLine(fCheck.ErrorLine, 0, static_cast<int>(line.size()));
   fUi.Information(CheckFailureText(fCheck, line));
+  // The box gave the keyboard back to whatever had it (the script list, often): the correction is typed
+  // in the workbench, on the selected line.
+  fWorkbench.Focus();
 }
 
 void ScriptingEditorCore::UxSpeedButton8Click() {

@@ -65,6 +65,10 @@ class Workbench {
   virtual void CutToClipboard() = 0;
   virtual void PasteFromClipboard() = 0;
   virtual void SelectAll() = 0;
+
+  // --- Keyboard ---
+  // The workbench takes the keyboard (typing goes on there).
+  virtual void Focus() = 0;
 };
 
 // Suspends the workbench's repainting for its lifetime.

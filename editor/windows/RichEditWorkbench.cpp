@@ -151,3 +151,9 @@ void RichEditWorkbench::PasteFromClipboard() {
 void RichEditWorkbench::SelectAll() {
   fEdit.SelectAll();
 }
+
+void RichEditWorkbench::Focus() {
+  if (fEdit.CanFocus()) {
+    fEdit.SetFocus();
+  }
+}

@@ -49,6 +49,7 @@ class RichEditWorkbench : public Workbench {
   void CutToClipboard() override;
   void PasteFromClipboard() override;
   void SelectAll() override;
+  void Focus() override;
 
   TSRichEdit& Edit() const { return fEdit; }
 

@@ -887,8 +887,17 @@ void TWinControl::RouteMouse(TMessage& m) {
     }
   }
   if (target == nullptr || m.msg == WM_MOUSEWHEEL) {
+    // A windowed control that captures the mouse holds it from a button's press to its release, so that
+    // a drag ends with the release wherever it happens (WM_CAPTURECHANGED ends the hold early).
+    const bool holds = target == nullptr && fHandle != nullptr && fControlStyle.Contains(csCaptureMouse);
+    if (holds && IsButtonDown(m.msg) && plat::GetCapture() != fHandle) {
+      plat::SetCapture(fHandle);
+    }
     MouseMessage(m);
     DefaultHandler(m);
+    if (holds && IsButtonUp(m.msg) && plat::GetCapture() == fHandle) {
+      plat::ReleaseCapture();
+    }
     return;
   }
   if (IsButtonDown(m.msg) && target->ControlStyle().Contains(csCaptureMouse)) {

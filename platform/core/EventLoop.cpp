@@ -30,8 +30,9 @@ struct EventLoop::Watcher {
   int fd = -1;
   unsigned interest = 0;
   std::shared_ptr<FdCallback> callback;
-  bool running = false;          // its callback is on the stack
-  std::uint64_t dispatches = 0;  // readiness seen before a later dispatch is stale
+  std::shared_ptr<std::function<bool()>> queued;  // input its reader buffered already; may be null
+  bool running = false;                           // its callback is on the stack
+  std::uint64_t dispatches = 0;                   // readiness seen before a later dispatch is stale
 };
 
 namespace {
@@ -467,6 +468,15 @@ bool EventLoop::UnwatchFd(int fd) {
   return true;
 }
 
+bool EventLoop::SetFdQueued(int fd, std::function<bool()> queued) {
+  auto it = fWatchers.find(fd);
+  if (it == fWatchers.end()) {
+    return false;
+  }
+  it->second->queued = queued ? std::make_shared<std::function<bool()>>(std::move(queued)) : nullptr;
+  return true;
+}
+
 void EventLoop::CountActiveWatchers() {
   fActiveWatchers = static_cast<std::size_t>(std::count_if(
       fWatchers.begin(), fWatchers.end(), [](const auto& w) { return w.second->interest != 0; }));
@@ -481,6 +491,7 @@ bool EventLoop::PollFds(TimePoint until) {
   set.fds.clear();
   set.watchers.clear();
   set.seen.clear();
+  set.queued.clear();
   set.fds.push_back(pollfd{fWaker->Fd(), POLLIN, 0});
   for (const auto& [fd, watcher] : fWatchers) {
     if (watcher->interest != 0 && !watcher->running) {
@@ -489,12 +500,31 @@ bool EventLoop::PollFds(TimePoint until) {
       set.seen.push_back(watcher->dispatches);
     }
   }
-  bool ran = Poll(set.fds, until) && DispatchPolled(set);
+  // Input a reader holds already is work: the poll only looks, it does not sleep.
+  const bool queued = AskQueued(set);
+  bool ran = (Poll(set.fds, queued ? TimePoint::min() : until) || queued) && DispatchPolled(set);
   if (outermost) {
     set.watchers.clear();  // let unwatched callbacks go now rather than at the next poll
     fPollSetBusy = false;
   }
   return ran;
+}
+
+bool EventLoop::AskQueued(PollSet& set) {
+  bool any = false;
+  for (const auto& watcher : set.watchers) {
+    bool queued = false;
+    if (std::shared_ptr<std::function<bool()>> ask = watcher->queued; ask && (watcher->interest & kFdRead)) {
+      try {
+        queued = (*ask)();
+      } catch (...) {
+        HandleException(std::current_exception());
+      }
+    }
+    set.queued.push_back(queued);
+    any = any || queued;
+  }
+  return any;
 }
 
 bool EventLoop::DispatchPolled(PollSet& set) {
@@ -504,6 +534,9 @@ bool EventLoop::DispatchPolled(PollSet& set) {
     ran = true;
   }
   for (std::size_t i = 1; i < set.fds.size(); ++i) {
+    if (set.queued[i - 1]) {
+      set.fds[i].revents |= POLLIN;
+    }
     if (set.fds[i].revents == 0) {
       continue;
     }

@@ -112,6 +112,11 @@ class EventLoop {
   bool WatchFd(int fd, unsigned interest, FdCallback callback);
   bool ModifyFd(int fd, unsigned interest);
   bool UnwatchFd(int fd);
+  // For a descriptor whose reader buffers what it reads (a display connection whose library queues the
+  // events it read while waiting for a reply): `queued` says whether such input waits. Every pump asks it,
+  // and while it answers true the watcher's callback is called as if the descriptor were readable and the
+  // loop does not sleep. False when fd is not watched.
+  bool SetFdQueued(int fd, std::function<bool()> queued);
 
   // --- Pumping ---
   // Runs everything that is ready (messages, including those posted by the handlers it runs; due timers,
@@ -142,6 +147,7 @@ class EventLoop {
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<Watcher>> watchers;
     std::vector<std::uint64_t> seen;
+    std::vector<bool> queued;  // per watcher: its reader holds input already
   };
   struct Posted {
     MSG msg;
@@ -157,6 +163,7 @@ class EventLoop {
   void FireTimer(const std::shared_ptr<Timer>& timer);
   void RecomputeNextDue();
   void CountActiveWatchers();
+  bool AskQueued(PollSet& set);
   bool PollFds(TimePoint until);
   bool DispatchPolled(PollSet& set);
   bool Poll(std::vector<pollfd>& fds, TimePoint until);

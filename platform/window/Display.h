@@ -31,6 +31,13 @@ class Display {
   // The window's tracking limits changed (from WM_GETMINMAXINFO); 0 means no limit.
   virtual void WindowLimits(HWND /*hwnd*/, SIZE /*minTrack*/, SIZE /*maxTrack*/) {}
   virtual void WindowIconic(HWND /*hwnd*/, bool /*iconic*/) {}
+  // Whether a window can be minimised at all (an X server without a window manager shows no icons and
+  // could never give the window back).
+  virtual bool CanMinimize() const { return true; }
+  // Whether a window manager maximises windows (within its work area, around its panels): the layer then
+  // asks it through WindowZoomed and takes the size it gives, instead of sizing the window itself.
+  virtual bool ManagesMaximize() const { return false; }
+  virtual void WindowZoomed(HWND /*hwnd*/, bool /*zoomed*/) {}
   // The pixels of the window (frame included) changed inside `dirty` (window coordinates).
   virtual void Present(HWND /*hwnd*/, const Bitmap& /*pixels*/, const RECT& /*dirty*/) {}
 
@@ -65,6 +72,9 @@ void InputMouseButton(POINT screen, int button, bool down, DWORD time);
 void InputMouseWheel(POINT screen, int delta, DWORD time);
 // A key went down or up (virtual-key code). Alt held makes system keys.
 void InputKey(UINT vk, bool down, DWORD time);
+// The keyboard left the program (the window manager took it): every key counts as up, without messages,
+// so that no release acts (an Alt let go elsewhere selects no menu bar here).
+void InputKeysReleased();
 // Typed text (UTF-8): one WM_CHAR per character to the focus window.
 void InputText(const std::string& utf8, DWORD time);
 // Files dropped on a top-level window at a screen point.
@@ -74,6 +84,9 @@ void InputDropFiles(HWND topLevel, const std::vector<std::string>& files, POINT 
 void InputActivate(HWND topLevel, bool active);
 void InputClose(HWND topLevel);
 void InputWindowRect(HWND topLevel, const RECT& screenRect);
+// The window manager minimised, maximised or restored a top-level window (SW_SHOWMINIMIZED,
+// SW_SHOWMAXIMIZED, SW_RESTORE): the layer's state follows, and nothing is asked of the display again.
+void InputShowState(HWND topLevel, int showCmd);
 // The pointer left every window of the program.
 void InputMouseLeftScreen(DWORD time);
 

@@ -72,6 +72,10 @@ void ActivateWindow(HWND hwnd, WORD how) {
   if (next == old) {
     return;
   }
+  // The keyboard moved (the window manager's Alt+Tab, a click elsewhere): an Alt held meanwhile is no tap
+  // that selects the menu bar when it is let go.
+  s.altAlone = false;
+  s.altTapped = false;
   if (old && Find(old)) {
     Send(old, WM_NCACTIVATE, 0, 0);
     Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(next));
@@ -413,6 +417,7 @@ HWND SetCapture(HWND hwnd) {
   if (!Find(hwnd) || old == hwnd) {
     return old;
   }
+  AbandonMouseTrack(hwnd);
   s.capture = hwnd;
   if (old) {
     Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
@@ -429,6 +434,7 @@ bool ReleaseCapture() {
   if (!old) {
     return true;
   }
+  AbandonMouseTrack(nullptr);
   s.capture = nullptr;
   if (s.display) {
     s.display->SetPointerCapture(false);
@@ -704,6 +710,15 @@ void InputKey(UINT vk, bool down, DWORD time) {
   }
 }
 
+void InputKeysReleased() {
+  auto& s = S();
+  for (unsigned char& k : s.keys) {
+    k = static_cast<unsigned char>(k & 1);
+  }
+  s.altAlone = false;
+  s.altTapped = false;
+}
+
 void InputText(const std::string& utf8, DWORD time) {
   (void)time;
   auto& s = S();
@@ -761,9 +776,17 @@ void InputActivate(HWND topLevel, bool active) {
 }
 
 void InputClose(HWND topLevel) {
-  if (Find(topLevel) && !Disabled(topLevel)) {
-    PostMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (!Find(topLevel) || Disabled(topLevel)) {
+    return;  // a modal box of its own is open: the box is answered first
   }
+  // An open menu ends first; the close follows once its loop has returned, so that nothing the menu
+  // loop's caller still uses is gone under it.
+  if (MenuActive()) {
+    S().closeAfterMenu = topLevel;
+    EndMenu();
+    return;
+  }
+  PostMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void InputWindowRect(HWND topLevel, const RECT& screenRect) {
@@ -806,6 +829,11 @@ LRESULT HitTestForDisplay(HWND topLevel, POINT screen) {
 
 void RunModalLoop(HWND dialog, const std::function<bool()>& done) {
   auto& s = S();
+  // The press that opened the box (a button down or up still held by its control) ends here: the mouse
+  // belongs to the box from now on, and no window outside it goes on following the pointer.
+  if (s.capture && s.capture != dialog && !IsChild(dialog, s.capture)) {
+    ReleaseCapture();
+  }
   std::vector<HWND> disabled;
   for (HWND h : s.topLevels) {
     WindowPtr w = Find(h);

@@ -2,6 +2,7 @@
 // a command is chosen or the menu is dismissed. Input reaches the loop straight from the backend (the
 // input functions hand it over while a loop runs), so no window under the menu sees it.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/MenuState.h"
 
@@ -597,6 +598,9 @@ void End(Loop& loop) {
   }
   Notify(loop, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   Notify(loop, WM_EXITMENULOOP, loop.popup ? 1 : 0, 0);
+  if (HWND close = std::exchange(S().closeAfterMenu, nullptr); close && Find(close)) {
+    PostMessage(close, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
 }
 
 void PostChoice(const Loop& loop) {

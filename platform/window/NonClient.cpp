@@ -437,6 +437,28 @@ void MouseTrackMove(POINT screen) {
                SWP_NOZORDER | SWP_NOACTIVATE | (t.command == SC_MOVE ? SWP_NOSIZE : 0u));
 }
 
+void AbandonMouseTrack(HWND newCapture) {
+  auto& s = S();
+  if (s.scrollTrack.hwnd && s.scrollTrack.hwnd != newCapture) {
+    ScrollTrackCancel();
+  }
+  if (s.buttonTrack.hwnd && s.buttonTrack.hwnd != newCapture) {
+    ButtonTrack b = s.buttonTrack;
+    s.buttonTrack = ButtonTrack{};
+    if (WindowPtr w = Find(b.hwnd)) {
+      w->pushedButton = 0;
+      Send(b.hwnd, WM_NCPAINT, 1, 0);
+    }
+  }
+  if (s.track.hwnd && s.track.hwnd != newCapture) {
+    HWND hwnd = s.track.hwnd;
+    s.track = TrackState{};
+    if (Find(hwnd)) {
+      Send(hwnd, WM_EXITSIZEMOVE);
+    }
+  }
+}
+
 void MouseTrackEnd() {
   auto& s = S();
   if (s.scrollTrack.hwnd) {

@@ -56,13 +56,14 @@ void PaintTree(HWND hwnd) {
   if (!(w = Find(hwnd))) {
     return;
   }
-  if (!w->update.Empty()) {
-    w->paintBegun = false;
+  // A procedure that did not validate would otherwise be asked again at once, forever; what it (or
+  // anyone it called) invalidated anew while painting is painted straight away, a few rounds at most,
+  // and after that on the next pass.
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds && w && !w->update.Empty(); ++round) {
+    const unsigned before = w->invalidations;
     Send(hwnd, WM_PAINT);
-    if ((w = Find(hwnd)) && !w->update.Empty() && !w->paintBegun) {
-      // A procedure that did not validate would otherwise be asked again at once, forever. One that
-      // painted keeps what was made invalid while it painted (a control that sized itself): the paint
-      // request that invalidation posted paints it.
+    if ((w = Find(hwnd)) && !w->update.Empty() && w->invalidations == before) {
       w->update = Region();
       w->erasePending = false;
     }
@@ -163,6 +164,7 @@ void InvalidateWhole(const WindowPtr& w, bool frame) {
   RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   w->update = Region(client);
   w->erasePending = true;
+  ++w->invalidations;
   RECT whole{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if (frame && !(whole == w->client)) {
     w->ncPending = true;
@@ -213,6 +215,7 @@ bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
     return true;
   }
   w->update.Union(add);
+  ++w->invalidations;
   w->erasePending = w->erasePending || erase;
   RequestPaint();
   return true;
@@ -325,7 +328,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT& ps) {
   bool erase = w->erasePending;
   w->update = Region();
   w->erasePending = false;
-  w->paintBegun = true;
   ps.rcPaint = update.Box();
   POINT origin = OffsetInRoot(*w);
   update.Offset(origin.x + w->client.left, origin.y + w->client.top);

@@ -1,5 +1,6 @@
 // Geometry, positions, showing and hiding, z-order, window placement and size limits.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/WindowState.h"
 
@@ -478,16 +479,47 @@ void Hide(const WindowPtr& w) {
   }
 }
 
+bool ManagerMaximizes(const WindowData& w) {
+  return S().display && IsTopLevel(w) && S().display->ManagesMaximize();
+}
+
+// The window manager maximises the window: the layer takes the state now and the size when the manager
+// gives it (a move of the display).
+void MaximizeThroughManager(const WindowPtr& w, bool activate) {
+  HWND hwnd = w->hwnd;
+  if (w->iconic && !S().followingDisplay) {
+    S().display->WindowIconic(hwnd, false);
+  }
+  w->iconic = false;
+  w->zoomed = true;
+  if (!S().followingDisplay) {
+    S().display->WindowZoomed(hwnd, true);
+  }
+  if (!(w->style & WS_VISIBLE)) {
+    Send(hwnd, WM_SHOWWINDOW, 1, 0);
+  }
+  SetWindowPos(
+      hwnd, HWND_TOP, 0, 0, 0, 0,
+      SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW | (activate ? 0u : SWP_NOACTIVATE));
+  if (activate && Find(hwnd)) {
+    SetActiveWindow(hwnd);
+  }
+}
+
 void Maximize(WindowPtr w, bool activate) {
   HWND hwnd = w->hwnd;
   if (!w->zoomed && !w->iconic) {
     w->normalRect = w->rect;
   }
+  if (ManagerMaximizes(*w)) {
+    MaximizeThroughManager(w, activate);
+    return;
+  }
   MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
   if (!(w = Find(hwnd))) {
     return;
   }
-  if (w->iconic && S().display) {
+  if (w->iconic && S().display && !S().followingDisplay) {
     S().display->WindowIconic(hwnd, false);
   }
   w->iconic = false;
@@ -509,6 +541,9 @@ void Minimize(const WindowPtr& w, bool activateNext) {
   if (w->iconic) {
     return;
   }
+  if (S().display && IsTopLevel(*w) && !S().display->CanMinimize()) {
+    return;  // it would stay on the screen, taking no clicks, with nothing to bring it back
+  }
   if (!w->zoomed) {
     w->normalRect = w->rect;
   }
@@ -522,7 +557,7 @@ void Minimize(const WindowPtr& w, bool activateNext) {
       S().display->WindowShown(hwnd, true);
     }
   }
-  if (S().display && IsTopLevel(*w)) {
+  if (S().display && IsTopLevel(*w) && !S().followingDisplay) {
     S().display->WindowIconic(hwnd, true);
   }
   if (S().focus && (S().focus == hwnd || IsChild(hwnd, S().focus))) {
@@ -538,7 +573,7 @@ void Restore(const WindowPtr& w, bool activate) {
   HWND hwnd = w->hwnd;
   if (w->iconic) {
     w->iconic = false;
-    if (S().display && IsTopLevel(*w)) {
+    if (S().display && IsTopLevel(*w) && !S().followingDisplay) {
       S().display->WindowIconic(hwnd, false);
     }
     if (w->restoreToMaximized) {
@@ -546,6 +581,9 @@ void Restore(const WindowPtr& w, bool activate) {
       Maximize(w, activate);
       return;
     }
+  }
+  if (w->zoomed && ManagerMaximizes(*w) && !S().followingDisplay) {
+    S().display->WindowZoomed(hwnd, false);
   }
   w->zoomed = false;
   RECT r = w->normalRect;
@@ -560,7 +598,57 @@ void Restore(const WindowPtr& w, bool activate) {
   }
 }
 
+// The window manager maximised the window: its size comes from the manager (as a move of the display),
+// the layer only takes the state.
+void FollowMaximized(const WindowPtr& w) {
+  if (w->iconic) {
+    Restore(w, true);
+  }
+  if (!w->zoomed) {
+    w->normalRect = w->rect;
+    w->zoomed = true;
+  }
+  RECT r = w->rect;
+  SetWindowPos(w->hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window manager ended a maximisation: the size the manager gives back follows as a move.
+void FollowUnmaximized(const WindowPtr& w) {
+  w->zoomed = false;
+  RECT r = w->rect;
+  SetWindowPos(w->hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
+
+void InputShowState(HWND topLevel, int showCmd) {
+  WindowPtr w = Find(topLevel);
+  if (!w || !IsTopLevel(*w)) {
+    return;
+  }
+  auto& s = S();
+  const bool wasFollowing = std::exchange(s.followingDisplay, true);
+  switch (showCmd) {
+    case SW_SHOWMINIMIZED:
+      if (!w->iconic) {
+        Minimize(w, true);
+      }
+      break;
+    case SW_SHOWMAXIMIZED:
+      FollowMaximized(w);
+      break;
+    default:
+      if (w->iconic) {
+        Restore(w, true);
+      } else if (w->zoomed) {
+        FollowUnmaximized(w);
+      }
+      break;
+  }
+  s.followingDisplay = wasFollowing;
+}
 
 bool ShowWindow(HWND hwnd, int showCmd) {
   WindowPtr w = Find(hwnd);

@@ -364,6 +364,14 @@ void ScrollTrackEnd() {
   }
 }
 
+void ScrollTrackCancel() {
+  HWND hwnd = S().scrollTrack.hwnd;
+  StopTrack();
+  if (Find(hwnd)) {
+    RedrawBars(hwnd);
+  }
+}
+
 void ScrollTimer() {
   ScrollTrack& t = S().scrollTrack;
   WindowPtr w = Find(t.hwnd);

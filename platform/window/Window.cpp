@@ -757,7 +757,8 @@ bool EnableWindow(HWND hwnd, bool enable) {
     if (S().focus == hwnd || IsChild(hwnd, S().focus)) {
       SetFocus(nullptr);
     }
-    if (S().capture == hwnd) {
+    // A disabled window takes no mouse input, nor may any of its children keep the mouse.
+    if (S().capture && (S().capture == hwnd || IsChild(hwnd, S().capture))) {
       ReleaseCapture();
     }
   } else {

@@ -58,7 +58,7 @@ struct WindowData {
   // Painting.
   Region update;  // client coordinates
   bool erasePending = false;
-  bool paintBegun = false;  // BeginPaint ran during the WM_PAINT being sent
+  unsigned invalidations = 0;  // counts additions to the update region
   bool ncPending = false;
   bool redrawOff = false;
   bool ncActive = false;
@@ -166,6 +166,9 @@ struct LayerState {
   std::map<WPARAM, DropData> drops;
   WPARAM nextDrop = 1;
   Display* display = nullptr;
+  bool followingDisplay = false;
+  HWND closeAfterMenu = nullptr;  // the window manager asked to close this window while a menu was open  //
+                                  // the window manager changed a window's state: nothing goes back to it
 };
 
 LayerState& S();
@@ -205,6 +208,8 @@ void DrawScrollBars(Canvas& dc, const WindowData& w);
 void StartScrollTrack(HWND hwnd, int bar, POINT screen);
 void ScrollTrackMove(POINT screen);
 void ScrollTrackEnd();
+// Ends the press on a scroll bar without a word to its owner (the mouse went elsewhere meanwhile).
+void ScrollTrackCancel();
 void ScrollTimer();
 void ScrollWindowGone(HWND hwnd);
 
@@ -240,6 +245,9 @@ void WindowGoneForInput(HWND hwnd);
 bool HandleInputDefault(HWND hwnd, Message& m);
 void MouseTrackMove(POINT screen);
 void MouseTrackEnd();
+// The mouse goes to `newCapture` (null: to nobody): a press the layer follows for another window (caption
+// button, move or size, scroll bar) ends without acting.
+void AbandonMouseTrack(HWND newCapture);
 void ActivateWindow(HWND hwnd, WORD how);
 
 // Menus (Menu*.cpp).

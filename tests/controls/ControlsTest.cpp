@@ -170,6 +170,28 @@ TEST_F(ControlsTest, KeyPreviewRoutesKeysToTheFormFirst) {
   }
 }
 
+// A windowed control that captures the mouse gets the release of a press that started on it wherever the
+// pointer is let go (a tab's grip dropped outside its page control), and lets the mouse go then.
+TEST_F(ControlsTest, AWindowedControlHoldsTheMouseFromPressToRelease) {
+  TForm* form = NewForm();
+  form->SetBounds(100, 100, 300, 200);
+  auto* control = new TCustomControl(form);
+  control->SetParent(form);
+  control->SetBounds(10, 10, 50, 40);
+  std::vector<std::string> seen;
+  control->OnMouseUp = [&seen](TObject*, TMouseButton, TShiftState, int x, int y) {
+    seen.push_back("up " + std::to_string(x) + " " + std::to_string(y));
+  };
+  form->Show();
+  Flush();
+  fDisplay->MouseDown(ScreenPoint(control, 5, 5));
+  EXPECT_EQ(plat::GetCapture(), control->Handle());
+  fDisplay->MouseMove(ScreenPoint(control, 200, 150));
+  fDisplay->MouseUp(ScreenPoint(control, 200, 150));
+  EXPECT_EQ(seen, (std::vector<std::string>{"up 200 150"}));
+  EXPECT_EQ(plat::GetCapture(), nullptr);
+}
+
 TEST_F(ControlsTest, KeyZeroInOnKeyPressSwallowsTheCharacter) {
   TForm* form = NewForm();
   form->SetKeyPreview(true);

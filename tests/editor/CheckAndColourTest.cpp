@@ -88,11 +88,19 @@ TEST_F(CheckAndColourTest, ReportSelectsTheWholeLineUntrimmed) {
   for (const Case& c : cases) {
     fBench.SetLines(c.lines);
     fBench.SetSelStart(3);
+    // The keyboard goes to the workbench after the report's box has closed (which hands it back to
+    // where it was), and only when there is a line to correct.
+    std::size_t boxesWhenFocused = 0;
+    fBench.onFocus = [&] { boxesWhenFocused = fUi->informations.size(); };
+    const std::size_t boxesBefore = fUi->informations.size();
     fCore->UxSpeedButton6Click();
     EXPECT_EQ(fUi->informations.back(), c.report);
     if (c.selStart >= 0) {
       EXPECT_EQ(fBench.SelStart(), c.selStart);
       EXPECT_EQ(fBench.SelLength(), c.selLength);
+      EXPECT_EQ(boxesWhenFocused, boxesBefore + 1);
+    } else {
+      EXPECT_EQ(boxesWhenFocused, 0u);
     }
   }
 }

@@ -53,8 +53,15 @@ class FakeWorkbench : public Workbench {
   void CutToClipboard() override;
   void PasteFromClipboard() override { ReplaceSelection(fClipboard); }
   void SelectAll() override;
+  void Focus() override {
+    if (onFocus) {
+      onFocus();
+    }
+  }
 
   // --- For the tests ---
+  // Called when the workbench is asked to take the keyboard.
+  std::function<void()> onFocus;
   int UpdateDepth() const { return fUpdateDepth; }
   bool ChangeBound() const { return static_cast<bool>(fOnChange); }
   std::string& Clipboard() { return fClipboard; }

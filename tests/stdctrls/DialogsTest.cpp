@@ -4,6 +4,7 @@
 
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/Dialogs.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
 
@@ -144,6 +145,28 @@ TEST_F(DialogWindowsTest, ModalDialogDisablesTheFormBehindIt) {
   ShowMessage("Hello");
   EXPECT_FALSE(enabledDuringDialog);
   EXPECT_TRUE(plat::IsWindowEnabled(form->Handle()));
+}
+
+// When a box ends, the keyboard is back with the control that had it, in the program and on the display.
+TEST_F(DialogWindowsTest, TheFocusReturnsToTheControlThatHadItWhenABoxEnds) {
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 300, 200);
+  auto* first = new TEdit(form);
+  first->SetParent(form);
+  first->SetBounds(10, 10, 100, 21);
+  auto* second = new TEdit(form);
+  second->SetParent(form);
+  second->SetBounds(10, 40, 100, 21);
+  form->Show();
+  second->SetFocus();
+  ASSERT_EQ(plat::GetFocus(), second->Handle());
+  Answer("", {VK_RETURN});
+  ShowMessage("Printed");
+  EXPECT_EQ(plat::GetFocus(), second->Handle());
+  EXPECT_EQ(plat::GetActiveWindow(), form->Handle());
+  fDisplay->TypeText("x");
+  EXPECT_EQ(second->Text(), "x");
+  EXPECT_EQ(first->Text(), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Focus and caret, mouse routing, capture, double clicks, keys, dropped files and modal loops.
 #include <algorithm>
+#include <functional>
 
 #include "tests/window/WindowFixture.h"
 
@@ -290,6 +291,131 @@ TEST_F(WindowTest, ModalLoopDisablesTheOwnerUntilItEnds) {
   // The owned dialog stays above its owner, which is active again.
   std::vector<HWND> order = plat::GetTopLevelWindows();
   EXPECT_LT(std::find(order.begin(), order.end(), dialog), std::find(order.begin(), order.end(), owner));
+}
+
+// A box opened by a press (on the button's way down, as a list that loads what was clicked, or on its
+// way up before the control lets go, as a button that clicks first) takes the mouse: its own controls get
+// the clicks, and the control that held the press stops following the pointer.
+TEST_F(WindowTest, APressThatOpensAModalBoxLeavesTheMouseToTheBox) {
+  struct Case {
+    const char* name;
+    UINT opensOn;
+  };
+  for (const Case& c :
+       {Case{"opened on button down", WM_LBUTTONDOWN}, Case{"opened on button up", WM_LBUTTONUP}}) {
+    SCOPED_TRACE(c.name);
+    HWND owner = Frame("Owner", 100, 100, 300, 200);
+    HWND list = Child(owner, 10, 10, 100, 100);
+    Show(owner);
+    HWND dialog = plat::CreateWindowEx(0, kFrameClass, "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 420, 150,
+                                       200, 100, owner);
+    HWND ok = Child(dialog, 10, 10, 80, 30);
+    const POINT inList = plat::HeadlessDisplay::ClientPoint(list, 20, 20);
+    const POINT onOk = plat::HeadlessDisplay::ClientPoint(ok, 5, 5);
+    std::vector<UINT> okSeen;
+    bool done = false, listLostTheMouse = false, captureInside = true;
+    plat::AddWindowProc(ok, [&](HWND h, Message& m, ProcId self) {
+      if (m.msg == WM_LBUTTONDOWN || m.msg == WM_LBUTTONUP) {
+        okSeen.push_back(m.msg);
+      }
+      plat::CallPreviousProc(h, self, m);
+    });
+    plat::AddWindowProc(dialog, [&](HWND h, Message& m, ProcId self) {
+      if (m.msg == WM_USER) {
+        captureInside = plat::GetCapture() == nullptr;
+        if (c.opensOn == WM_LBUTTONDOWN) {
+          fDisplay->MouseUp(inList);  // the hand lets go of the press that opened the box
+        }
+        fDisplay->Click(onOk);
+        done = true;  // whether the box saw the click or not
+        return;
+      }
+      plat::CallPreviousProc(h, self, m);
+    });
+    plat::AddWindowProc(list, [&](HWND h, Message& m, ProcId self) {
+      if (m.msg == WM_LBUTTONDOWN) {
+        plat::SetCapture(h);
+      }
+      if (m.msg == WM_CAPTURECHANGED) {
+        listLostTheMouse = true;
+      }
+      if (m.msg == c.opensOn) {
+        plat::PostMessage(dialog, WM_USER, 0, 0);
+        plat::RunModalLoop(dialog, [&] { return done; });
+      }
+      if (m.msg == WM_LBUTTONUP && plat::GetCapture() == h) {
+        plat::ReleaseCapture();
+      }
+      plat::CallPreviousProc(h, self, m);
+    });
+    fDisplay->MouseDown(inList);
+    if (c.opensOn == WM_LBUTTONUP) {
+      fDisplay->MouseUp(inList);
+    }
+    EXPECT_TRUE(captureInside);
+    EXPECT_EQ(okSeen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_TRUE(listLostTheMouse);
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+    plat::DestroyWindow(dialog);
+    plat::DestroyWindow(owner);
+  }
+}
+
+TEST_F(WindowTest, DisablingAWindowEndsTheCaptureOfItsChildren) {
+  HWND top = Frame("Disabled", 100, 100, 300, 200);
+  HWND child = Child(top, 10, 10, 100, 100);
+  Show(top);
+  plat::SetCapture(child);
+  plat::EnableWindow(top, false);
+  EXPECT_EQ(plat::GetCapture(), nullptr);
+  plat::EnableWindow(top, true);
+}
+
+// Alt pressed and let go alone selects the menu bar; not when the keyboard went elsewhere in between (the
+// window manager's Alt+Tab), nor when another key came between.
+TEST_F(WindowTest, AnAltTapSelectsTheMenuBarOnlyWhenTheWindowKeptTheKeyboard) {
+  HWND top = Frame("Alt", 100, 100, 300, 200);
+  Show(top);
+  plat::SetActiveWindow(top);
+  int menuKeys = 0;
+  plat::AddWindowProc(top, [&](HWND h, Message& m, ProcId self) {
+    if (m.msg == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_KEYMENU) {
+      ++menuKeys;  // counted, not entered
+      return;
+    }
+    plat::CallPreviousProc(h, self, m);
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    int menuKeys;
+  };
+  const Case kCases[] = {
+      {"alone", [] {}, 1},
+      {"another key between", [&] { fDisplay->KeyPress(VK_SHIFT); }, 0},
+      {"the keyboard left and came back",
+       [&] {
+         plat::InputActivate(top, false);
+         plat::InputActivate(top, true);
+       },
+       0},
+      {"the keyboard left, keys let go",
+       [&] {
+         plat::InputKeysReleased();
+         plat::InputActivate(top, false);
+       },
+       0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    plat::InputActivate(top, true);
+    menuKeys = 0;
+    fDisplay->KeyDown(VK_MENU);
+    c.between();
+    fDisplay->KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(menuKeys, c.menuKeys);
+  }
 }
 
 }  // namespace

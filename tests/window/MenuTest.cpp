@@ -524,6 +524,23 @@ TEST_F(MenuTest, AClickOnTheCaptionIconOpensTheSystemMenu) {
   EXPECT_FALSE(plat::IsWindowOfLayer(fWindow));  // "&Close" closed it
 }
 
+// The window manager's close while a drop-down is open (its owner a helper window, as a tool button's)
+// ends the menu first; the close follows once the menu's loop has returned to its caller.
+TEST_F(MenuTest, TheWindowManagersCloseEndsAnOpenMenuFirst) {
+  HMENU menu = plat::CreatePopupMenu();
+  plat::AppendMenu(menu, MF_STRING, 1, "&New");
+  HWND helper = MessageOnly();
+  const std::string close = "syscommand " + std::to_string(SC_CLOSE);
+  testsupport::ModalAnswer answer(*fDisplay);
+  answer.Do([this] { plat::InputClose(fWindow); }).Keys({VK_ESCAPE}).Arm();
+  EXPECT_EQ(plat::TrackPopupMenu(menu, TPM_LEFTALIGN, 300, 300, 0, helper), 0);
+  EXPECT_EQ(std::count(fLog.begin(), fLog.end(), close), 0) << "closed under the menu's loop";
+  EXPECT_EQ(MenuWindows(), 0);
+  Pump();
+  EXPECT_EQ(std::count(fLog.begin(), fLog.end(), close), 1);
+  plat::DestroyMenu(menu);
+}
+
 TEST_F(MenuTest, DestroyingTheWindowEndsItsMenu) {
   testsupport::ModalAnswer answer(*fDisplay);
   answer.Do([this] { plat::DestroyWindow(fWindow); }).Arm();

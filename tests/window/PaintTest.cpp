@@ -125,6 +125,39 @@ TEST_F(WindowTest, ProcedureThatNeverValidatesIsAskedOnce) {
   EXPECT_EQ(paints, 1);
 }
 
+// A control that resizes or invalidates itself while it paints (an autosized picture taking its
+// bitmap's size) is painted again with what it invalidated, not left blank.
+TEST_F(WindowTest, WhatIsInvalidatedWhilePaintingIsPaintedNext) {
+  struct Case {
+    const char* name;
+    bool validates;  // BeginPaint and EndPaint before invalidating, or no validation at all
+  };
+  for (const Case& c : {Case{"validated first", true}, Case{"never validated", false}}) {
+    SCOPED_TRACE(c.name);
+    HWND top = Frame("Grows", 100, 100, 300, 200);
+    int paints = 0;
+    plat::AddWindowProc(top, [&](HWND h, Message& m, ProcId self) {
+      if (m.msg != WM_PAINT) {
+        plat::CallPreviousProc(h, self, m);
+        return;
+      }
+      if (c.validates) {
+        plat::PAINTSTRUCT ps;
+        plat::BeginPaint(h, ps);
+        plat::EndPaint(h, ps);
+      }
+      if (++paints == 1) {
+        RECT grown{0, 0, 120, 80};
+        plat::InvalidateRect(h, &grown, true);
+      }
+    });
+    Show(top);
+    Pump();
+    EXPECT_EQ(paints, 2);
+    plat::DestroyWindow(top);
+  }
+}
+
 TEST_F(WindowTest, ClassBackgroundErasesAndFramePaintsOnlyOutsideTheClient) {
   HWND top = Frame("Background", 100, 100, 300, 200);
   HWND white = Child(top, 0, 0, 50, 50);

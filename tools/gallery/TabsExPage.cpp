@@ -41,7 +41,7 @@ TPageExControl* NewPages(TForm& form, const RECT& bounds, const std::vector<std:
 
 TPageExControl* gFloating = nullptr;
 
-void BuildTabsExPage(TForm& form, Gallery& /*gallery*/) {
+void BuildTabsExPage(TForm& form, Gallery& gallery) {
   TImageList* images = NewImages(form);
   TPageExControl* top = NewPages(form, RECT{8, 8, 268, 128}, {"Description", "Dialup", "Host", "Activity"});
   top->SetImages(images);
@@ -50,6 +50,11 @@ void BuildTabsExPage(TForm& form, Gallery& /*gallery*/) {
   }
   top->Pages(1)->SetDragable(true);
   top->SetActivePage(top->Pages(1));
+  // The end-to-end test drags the "Dialup" page by its grip and drops it outside the page control.
+  gallery.Expose("tabsex", "TearOffPage", top->Pages(1));
+  top->Pages(1)->OnFloatChange = [&gallery](TObject*, int floating) {
+    gallery.Report(std::string("event tabsex Dialup ") + (floating == 0 ? "floated" : "docked"));
+  };
 
   TPageExControl* bottom = NewPages(form, RECT{276, 8, 476, 128}, {"Bottom", "Tabs"});
   bottom->SetTabPosition(tpBottomRight);

@@ -260,6 +260,13 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   fFd = ConnectionNumber(info.info.x11.display);
   fWindowManager = WindowManagerRunning(info.info.x11.display);
   MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
+  // Any call that waits for a reply (showing a window, a grab, the clipboard) reads the events that came
+  // before it into the connection's buffer, and SDL keeps events of its own: poll() sees neither, so the
+  // loop asks before it sleeps.
+  MainLoop().SetFdQueued(fFd, [display = info.info.x11.display] {
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+           XEventsQueued(display, QueuedAlready) > 0;
+  });
 }
 
 namespace {
@@ -272,6 +279,29 @@ bool CompositingManagerRunning(::Display* display) {
 }
 
 }  // namespace
+
+bool SdlDisplay::CanMinimize() const {
+  return fWindowManager;
+}
+
+bool SdlDisplay::ManagesMaximize() const {
+  return fWindowManager;
+}
+
+void SdlDisplay::WindowZoomed(HWND hwnd, bool zoomed) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  if (zoomed) {
+    fManagerMaximized.insert(hwnd);
+    SDL_MaximizeWindow(it->second);
+  } else {
+    fManagerMaximized.erase(hwnd);
+    SDL_RestoreWindow(it->second);
+  }
+  ScheduleDrain();
+}
 
 bool SdlDisplay::CanDrawOnScreen() const {
   return fXDisplay != nullptr && !CompositingManagerRunning(static_cast<::Display*>(fXDisplay));
@@ -329,6 +359,19 @@ void SdlDisplay::ScheduleDrain() {
 
 namespace {
 
+// SDL lets go of every held key when the keyboard leaves its windows, and reports the focus lost right
+// after those releases: such a release was not the hand's.
+bool FocusLossFollows() {
+  SDL_Event events[32];
+  int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < n; ++i) {
+    if (events[i].type != SDL_KEYUP) {
+      return events[i].type == SDL_WINDOWEVENT && events[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    }
+  }
+  return false;
+}
+
 bool ChangesKeyState(const SDL_Event& e) {
   return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
          e.type == SDL_MOUSEBUTTONUP;
@@ -341,6 +384,10 @@ void SdlDisplay::Drain() {
   fLostFocus = nullptr;
   fGainedFocus = false;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_KEYUP && FocusLossFollows()) {
+      InputKeysReleased();
+      continue;
+    }
     Handle(event);
     // A key or button event changes the key state (GetKeyState) that the handlers of the messages it
     // posted read: the next event waits until those messages are handled, so that a Ctrl+Home pressed and
@@ -457,9 +504,66 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_LEAVE:
       InputMouseLeftScreen(e.window.timestamp);
       break;
+    // The window manager's minimise, maximise and restore (its buttons, its menus, a taskbar): the
+    // program's state follows the window's real one.
+    case SDL_WINDOWEVENT_MINIMIZED:
+      InputShowState(hwnd, SW_SHOWMINIMIZED);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      fManagerMaximized.insert(hwnd);
+      InputShowState(hwnd, SW_SHOWMAXIMIZED);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      // Back from an icon, or out of the manager's maximisation; a window the program maximised itself
+      // and that comes back from an icon stays maximised.
+      if (IsIconic(hwnd)) {
+        InputShowState(hwnd, SW_RESTORE);
+      } else if (!(SDL_GetWindowFlags(it->second) & SDL_WINDOW_MAXIMIZED) &&
+                 fManagerMaximized.erase(hwnd) != 0) {
+        InputShowState(hwnd, SW_RESTORE);
+      }
+      break;
     default:
       break;
   }
+}
+
+namespace {
+
+::Window X11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+}
+
+}  // namespace
+
+void SdlDisplay::TieToOwner(HWND hwnd, SDL_Window* window) {
+  // The top-level window that owns this one, if the display shows it.
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  while (owner && (GetWindowLongPtr(owner, GWL_STYLE) & WS_CHILD)) {
+    owner = GetParent(owner);
+  }
+  auto it = owner ? fWindows.find(owner) : fWindows.end();
+  auto* display = static_cast<::Display*>(fXDisplay);
+  if (it == fWindows.end() || !display) {
+    return;
+  }
+  // Transient for its owner: the window manager keeps it above the owner, gives it no taskbar button of
+  // its own, and raises it with the owner; a box with a caption is a dialog.
+  ::Window self = X11Window(window);
+  ::Window parent = X11Window(it->second);
+  if (!self || !parent) {
+    return;
+  }
+  XSetTransientForHint(display, self, parent);
+  if (!IsOwnedPopup(hwnd)) {
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, self, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dialog), 1);
+  }
+  XFlush(display);
 }
 
 void SdlDisplay::WindowCreated(HWND hwnd) {
@@ -490,6 +594,7 @@ void SdlDisplay::WindowCreated(HWND hwnd) {
   fWindows[hwnd] = window;
   fById[SDL_GetWindowID(window)] = hwnd;
   WatchConnection(window);
+  TieToOwner(hwnd, window);
   // With a window manager, dragging the frame is the manager's move or size; without one the layer
   // moves and sizes the window itself from the mouse messages.
   if (fWindowManager) {
@@ -558,6 +663,7 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
     return;
   }
   fById.erase(SDL_GetWindowID(it->second));
+  fManagerMaximized.erase(hwnd);
   SDL_DestroyWindow(it->second);
   fWindows.erase(it);
   ScheduleDrain();

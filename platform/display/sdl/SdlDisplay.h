@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class SdlDisplay : public Display {
   void WindowTextChanged(HWND hwnd, const std::string& text) override;
   void WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
   void WindowIconic(HWND hwnd, bool iconic) override;
+  bool CanMinimize() const override;
+  bool ManagesMaximize() const override;
+  void WindowZoomed(HWND hwnd, bool zoomed) override;
   void Present(HWND hwnd, const Bitmap& pixels, const RECT& dirty) override;
   // On X11 without a compositing manager: an inverted dotted outline on the root window, drawn over
   // every window.
@@ -52,6 +56,7 @@ class SdlDisplay : public Display {
  private:
   SdlDisplay() = default;
   void WatchConnection(SDL_Window* window);
+  void TieToOwner(HWND hwnd, SDL_Window* window);
   void Drain();
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
@@ -72,6 +77,7 @@ class SdlDisplay : public Display {
   bool fGainedFocus = false;
   bool fFollowingFocus = false;
   bool fWindowManager = false;
+  std::set<HWND> fManagerMaximized;  // maximised by the window manager, not by the program
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
 };

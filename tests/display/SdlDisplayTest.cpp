@@ -1,0 +1,347 @@
+// The SDL backend on an X server of the test's own (Xvfb, bare or under a window manager): input that
+// reaches the program by the display's own paths, window states that follow the window manager, and the
+// properties a window manager reads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EventLoop.h"
+#include "platform/display/Displays.h"
+#include "platform/window/Window.h"
+#include "tests/display/XSession.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the names above.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using testsupport::XSession;
+
+// Bounds for a loaded machine; every wait ends as soon as what it waits for is seen.
+constexpr std::int64_t kWaitMs = 10000;
+
+bool PumpUntil(const std::function<bool()>& condition, std::int64_t ms = kWaitMs) {
+  auto& loop = plat::MainLoop();
+  return loop.PumpUntil(condition, loop.Deadline(ms)) == plat::PumpResult::Condition;
+}
+
+void RegisterFrameClass() {
+  plat::WNDCLASS cls;
+  if (plat::GetClassInfo("SdlFrame", cls)) {
+    return;
+  }
+  cls.lpszClassName = "SdlFrame";
+  cls.hbrBackground = static_cast<TColor>(0x80000000 | COLOR_BTNFACE);
+  plat::RegisterClass(cls);
+}
+
+// The SDL window that shows a top-level window of the layer.
+SDL_Window* SdlWindowOf(HWND hwnd) {
+  const std::string title = plat::GetWindowText(hwnd);
+  for (Uint32 id = 1; id < 256; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    if (window && title == SDL_GetWindowTitle(window)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+struct XWindowOf {
+  ::Display* display = nullptr;
+  ::Window window = 0;
+};
+
+XWindowOf X11Of(HWND hwnd) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window* window = SdlWindowOf(hwnd);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return {};
+  }
+  return XWindowOf{info.info.x11.display, info.info.x11.window};
+}
+
+// What a taskbar or a pager asks of the window manager, from a connection of its own.
+class Pager {
+ public:
+  Pager() : fDisplay(XOpenDisplay(nullptr)) {}
+  ~Pager() {
+    if (fDisplay) {
+      XCloseDisplay(fDisplay);
+    }
+  }
+  Pager(const Pager&) = delete;
+  Pager& operator=(const Pager&) = delete;
+
+  // A client message to the root window about `window`, as the window-manager conventions describe.
+  void Ask(::Window window, const char* type, long a0, long a1 = 0, long a2 = 0) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(fDisplay, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = a0;
+    e.xclient.data.l[1] = a1;
+    e.xclient.data.l[2] = a2;
+    e.xclient.data.l[3] = 2;  // from a pager
+    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(fDisplay, False);
+  }
+  void Minimize(::Window window) { Ask(window, "WM_CHANGE_STATE", IconicState); }
+  void Activate(::Window window) { Ask(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
+  void Maximize(::Window window, bool on) {
+    Ask(window, "_NET_WM_STATE", on ? 1 : 0,
+        static_cast<long>(XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+        static_cast<long>(XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+  }
+
+ private:
+  ::Display* fDisplay;
+};
+
+// A session with the SDL backend installed on it, and a shown top-level window.
+class SdlDisplayTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    fSession = std::make_unique<XSession>(GetParam());
+    ASSERT_TRUE(fSession->Ok()) << fSession->Error();
+    plat::Display& display = plat::InitDisplay();
+    ASSERT_STREQ(display.Name(), "sdl");
+    RegisterFrameClass();
+  }
+
+  void TearDown() override {
+    for (HWND h : plat::GetTopLevelWindows()) {
+      plat::DestroyWindow(h);
+    }
+    plat::ShutdownDisplay();
+    fSession.reset();
+  }
+
+  HWND ShownFrame(const std::string& title, DWORD style = WS_OVERLAPPEDWINDOW) {
+    HWND h = plat::CreateWindowEx(0, "SdlFrame", title, style, 100, 100, 320, 240, nullptr);
+    plat::ShowWindow(h, SW_SHOW);
+    plat::UpdateWindow(h);
+    plat::MainLoop().ProcessMessages();
+    return h;
+  }
+
+  std::unique_ptr<XSession> fSession;
+};
+
+// Input that the display library has already taken off the connection (into its own queue or into the
+// connection's buffer, as any call that waits for a reply does) leaves nothing for poll() to see: the loop
+// must handle it rather than sleep.
+TEST_P(SdlDisplayTest, InputAlreadyReadFromTheConnectionIsHandledWithoutWaitingForMore) {
+  struct Case {
+    const char* name;
+    bool intoSdlQueue;  // SDL read the events into its queue; else they wait in the connection's buffer
+  };
+  const Case kCases[] = {{"in SDL's queue", true}, {"in the connection's buffer", false}};
+  HWND h = ShownFrame("Queued input");
+  XWindowOf x = X11Of(h);
+  ASSERT_NE(x.display, nullptr);
+  int moves = 0;
+  plat::AddWindowProc(h, [&moves](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    if (m.msg == WM_MOUSEMOVE) {
+      ++moves;
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  int spot = 20;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // What showing the window brought is dropped: the loop is idle, nothing is on the way.
+    XSync(x.display, False);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const int before = moves;
+    spot += 20;
+    XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, spot, spot);
+    XSync(x.display, False);  // the motion is read with the reply, into the connection's buffer
+    if (c.intoSdlQueue) {
+      SDL_PumpEvents();
+    }
+    EXPECT_TRUE(PumpUntil([&] { return moves > before; }))
+        << "the move waited in a queue while the loop slept";
+  }
+}
+
+// The window manager's minimise, restore and maximise reach the program, so that a window brought back
+// from its icon takes clicks again and the state saved at exit is the real one; the program's own
+// minimise and restore reach the window manager.
+TEST_P(SdlDisplayTest, WindowStateFollowsTheWindowManagerBothWays) {
+  if (!*GetParam()) {
+    GTEST_SKIP() << "needs a window manager";
+  }
+  HWND h = ShownFrame("States");
+  XWindowOf x = X11Of(h);
+  ASSERT_NE(x.display, nullptr);
+  Pager pager;
+  // A window the layer takes for minimised is skipped by the mouse.
+  auto takesClicks = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return plat::WindowFromPoint(POINT{r.left + 60, r.top + 80}) == h;
+  };
+
+  pager.Minimize(x.window);
+  EXPECT_TRUE(PumpUntil([&] { return plat::IsIconic(h); })) << "the manager's minimise";
+  pager.Activate(x.window);
+  EXPECT_TRUE(PumpUntil([&] { return !plat::IsIconic(h); })) << "the manager's restore";
+  EXPECT_TRUE(takesClicks());
+
+  pager.Maximize(x.window, true);
+  EXPECT_TRUE(PumpUntil([&] { return plat::IsZoomed(h); })) << "the manager's maximise";
+  pager.Maximize(x.window, false);
+  EXPECT_TRUE(PumpUntil([&] { return !plat::IsZoomed(h); })) << "the manager's restore from maximised";
+
+  plat::ShowWindow(h, SW_MINIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return (SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MINIMIZED) != 0; }))
+      << "the program's minimise";
+  plat::ShowWindow(h, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return (SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MINIMIZED) == 0; }))
+      << "the program's restore";
+  EXPECT_FALSE(plat::IsIconic(h));
+  EXPECT_TRUE(takesClicks());
+}
+
+// Without a window manager nothing could show an icon or bring the window back: minimising leaves the
+// window as it is, taking clicks.
+TEST_P(SdlDisplayTest, MinimiseWithoutAWindowManagerLeavesTheWindowUsable) {
+  if (*GetParam()) {
+    GTEST_SKIP() << "for a bare server";
+  }
+  HWND h = ShownFrame("Bare");
+  plat::ShowWindow(h, SW_MINIMIZE);
+  EXPECT_FALSE(plat::IsIconic(h));
+  RECT r;
+  plat::GetWindowRect(h, r);
+  EXPECT_EQ(plat::WindowFromPoint(POINT{r.left + 60, r.top + 80}), h);
+}
+
+// Every box is transient for the window that owns it, of the dialog type, so that a window manager keeps
+// it above its owner (a click on the disabled owner does not bury it) and gives it no taskbar button.
+TEST_P(SdlDisplayTest, BoxesAreTransientDialogsOfTheirOwner) {
+  HWND owner = ShownFrame("Owner");
+  HWND box = plat::CreateWindowEx(WS_EX_DLGMODALFRAME, "SdlFrame", "Box", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  150, 150, 200, 100, owner);
+  plat::ShowWindow(box, SW_SHOW);
+  XWindowOf x = X11Of(box);
+  ASSERT_NE(x.display, nullptr);
+  ::Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(x.display, x.window, &transientFor));
+  EXPECT_EQ(transientFor, X11Of(owner).window);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x.display, x.window, XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False), 0,
+                               1, False, XA_ATOM, &type, &format, &items, &after, &data),
+            Success);
+  ASSERT_EQ(items, 1u);
+  EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(x.display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+  XFree(data);
+}
+
+// SDL lets go of held keys when the keyboard leaves the program (the window manager's Alt+Tab), just
+// before it reports the focus lost: that release of Alt is no tap that selects the menu bar.
+TEST_P(SdlDisplayTest, AltLetGoByTheKeyboardLeavingSelectsNoMenuBar) {
+  HWND h = ShownFrame("Alt");
+  SDL_Window* window = SdlWindowOf(h);
+  ASSERT_NE(window, nullptr);
+  int menuKeys = 0;
+  plat::AddWindowProc(h, [&menuKeys](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    if (m.msg == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_KEYMENU) {
+      ++menuKeys;  // counted, not entered
+      return;
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  auto push = [&](Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto pushFocusLost = [&] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+  };
+  auto handled = [] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); };
+  struct Case {
+    const char* name;
+    bool focusLeaves;
+    int menuKeys;
+  };
+  for (const Case& c : {Case{"tapped by the hand", false, 1}, Case{"let go as the keyboard left", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    plat::SetActiveWindow(h);
+    menuKeys = 0;
+    push(SDL_KEYDOWN, SDLK_LALT);
+    ASSERT_TRUE(PumpUntil(handled));
+    push(SDL_KEYUP, SDLK_LALT);
+    if (c.focusLeaves) {
+      pushFocusLost();
+    }
+    ASSERT_TRUE(PumpUntil(handled));
+    plat::MainLoop().ProcessMessages();
+    EXPECT_EQ(menuKeys, c.menuKeys);
+  }
+}
+
+// The program's maximise goes through the window manager, which keeps the frame on the screen and out of
+// its panels; a restore puts the window back where it was at once.
+TEST_P(SdlDisplayTest, TheProgramsMaximiseStaysOnTheScreenAndRestoresAtOnce) {
+  if (!*GetParam()) {
+    GTEST_SKIP() << "needs a window manager";
+  }
+  HWND h = ShownFrame("Maximised");
+  RECT normal;
+  plat::GetWindowRect(h, normal);
+  const SIZE screen = plat::CurrentDisplay()->ScreenSize();
+  auto onScreen = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r.left >= 0 && r.top >= 0 && r.right <= screen.cx && r.bottom <= screen.cy;
+  };
+  auto large = [&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r.right - r.left > 800 && r.bottom - r.top > 600;
+  };
+  plat::ShowWindow(h, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(plat::IsZoomed(h));
+  EXPECT_TRUE(
+      PumpUntil([&] { return large() && (SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED); }));
+  EXPECT_TRUE(onScreen());
+  EXPECT_TRUE(plat::IsZoomed(h));
+  plat::ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(plat::IsZoomed(h));
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    plat::GetWindowRect(h, r);
+    return r == normal && !(SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED);
+  }));
+  EXPECT_FALSE(plat::IsZoomed(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
+
+}  // namespace
