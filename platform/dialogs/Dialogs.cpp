@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/controls/StdControls.h"
+#include "platform/core/Ascii.h"
 #include "platform/display/Displays.h"
 
 namespace plat {
@@ -119,9 +120,35 @@ RECT MeasureText(const std::string& text, int maxWidth) {
   return r;
 }
 
-// Enter chooses the default button (or the focused one), Escape the cancel button.
+// The button whose caption underlines the letter ("&No": n or N), or -1.
+int MnemonicButton(const DialogState& d, WPARAM key) {
+  if (key == 0 || key > 0x7F) {
+    return -1;
+  }
+  const char letter = AsciiUpper(static_cast<char>(key));
+  for (std::size_t i = 0; i < d.spec.buttons.size(); ++i) {
+    const std::string& caption = d.spec.buttons[i].caption;
+    for (std::size_t at = caption.find('&'); at != std::string::npos && at + 1 < caption.size();
+         at = caption.find('&', at + 2)) {
+      if (caption[at + 1] != '&' && AsciiUpper(caption[at + 1]) == letter) {
+        return static_cast<int>(i);
+      }
+    }
+  }
+  return -1;
+}
+
+// Enter chooses the default button (or the focused one), Escape the cancel button, a button's underlined
+// letter that button (typed on a button, or with Alt anywhere; in the edit box a letter is text).
 ProcId AddKeyFilter(HWND child, HWND dialog, DialogState& d) {
   return AddWindowProc(child, [dialog, &d](HWND hwnd, Message& m, ProcId self) {
+    if ((m.msg == WM_CHAR && hwnd != d.edit) || m.msg == WM_SYSCHAR) {
+      const int index = MnemonicButton(d, m.wParam);
+      if (index >= 0) {
+        Finish(dialog, d, index);
+        return;
+      }
+    }
     if (m.msg == WM_KEYDOWN && (m.wParam == VK_RETURN || m.wParam == VK_ESCAPE)) {
       int index = d.spec.defaultButton;
       if (m.wParam == VK_ESCAPE) {

@@ -119,6 +119,24 @@ TEST_F(DialogWindowsTest, MessageDlgButtonsAnswerToEnterTabAndEscape) {
   }
 }
 
+TEST_F(DialogWindowsTest, AButtonsUnderlinedLetterChoosesIt) {
+  struct Case {
+    std::string typed;
+    std::vector<UINT> keys;
+    int expected;
+  };
+  for (const Case& c : {Case{"n", {}, mrNo}, Case{"Y", {}, mrYes}, Case{"x", {VK_ESCAPE}, mrCancel}}) {
+    SCOPED_TRACE(c.typed);
+    Answer(c.typed, c.keys);
+    EXPECT_EQ(MessageDlg("Remove it?", mtConfirmation, mbYesNoCancel, 0), c.expected);
+  }
+  // In an input box a letter is text, whatever the buttons say.
+  std::string value;
+  Answer("no", {VK_RETURN});
+  EXPECT_TRUE(InputQuery("Name", "Enter a name:", value));
+  EXPECT_EQ(value, "no");
+}
+
 TEST_F(DialogWindowsTest, InputQueryReturnsTheTypedTextOnOkOnly) {
   std::string value = "old";
   Answer("new text", {VK_RETURN});
