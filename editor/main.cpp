@@ -8,6 +8,7 @@
 #include "components/fills/flxclass.h"
 #include "editor/EditorProgram.h"
 #include "framework/controls/Forms.h"
+#include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "platform/display/Displays.h"
 
@@ -20,6 +21,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  // The system's picture, installed beside the programs, for the window manager to show.
+  plat::SetProgramIcon(ExtractFilePath(ParamStr(0)) + "ostwick.png");
   Application->Initialize();
   CreateFlxApplication();  // the fill library's application object, before the first form
   CreateEditorWindows();

@@ -10,6 +10,7 @@
 
 #include "components/fills/flxclass.h"
 #include "framework/controls/Forms.h"
+#include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "platform/core/EventLoop.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that every thread keeps the signals blocked.
   CancelSignals signals(plat::MainLoop());
 
+  // The system's picture, installed beside the programs, for the window manager to show.
+  plat::SetProgramIcon(ExtractFilePath(ParamStr(0)) + "ostwick.png");
   RegisterStdControls();
   Application->Initialize();
   Application->SetTitle("FTP Scripts vantorel...");

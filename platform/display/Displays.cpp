@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/display/sdl/SdlDisplay.h"
@@ -17,6 +18,11 @@ std::unique_ptr<Display>& Installed() {
 }
 
 HeadlessDisplay* gHeadless = nullptr;
+
+std::string& IconFile() {
+  static std::string file;
+  return file;
+}
 
 // The SDL backend talks to an X server (XWayland included).
 bool DisplayReachable() {
@@ -64,6 +70,14 @@ void ShutdownDisplay() {
   SetDisplay(nullptr);
   Installed().reset();
   gHeadless = nullptr;
+}
+
+void SetProgramIcon(const std::string& pngFile) {
+  IconFile() = pngFile;
+}
+
+const std::string& ProgramIcon() {
+  return IconFile();
 }
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 // properties a window manager reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/display/Displays.h"
 #include "platform/window/Window.h"
 #include "tests/display/XSession.h"
+#include "tests/support/TempDir.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <SDL.h>
@@ -251,6 +254,81 @@ TEST_P(SdlDisplayTest, BoxesAreTransientDialogsOfTheirOwner) {
   ASSERT_EQ(items, 1u);
   EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(x.display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
   XFree(data);
+}
+
+// Several windows shown at once: the program and the window manager settle on one active window. Following
+// the manager's focus must not raise the window anew (SDL raises by asking the manager to activate it),
+// or each focus change of the manager is answered with another and the windows take turns for good.
+TEST_P(SdlDisplayTest, WindowsShownAtOnceSettleOnOneActiveWindow) {
+  std::vector<HWND> frames;
+  for (int i = 0; i < 10; ++i) {
+    HWND h = plat::CreateWindowEx(0, "SdlFrame", "Window " + std::to_string(i), WS_OVERLAPPEDWINDOW,
+                                  20 + 60 * i, 20 + 40 * i, 240, 160, nullptr);
+    plat::ShowWindow(h, SW_SHOW);
+    frames.push_back(h);
+  }
+  // Settled: no change of the active window for half a second, within ten seconds.
+  auto& loop = plat::MainLoop();
+  const auto end = loop.Deadline(kWaitMs);
+  bool settled = false;
+  while (!settled && std::chrono::steady_clock::now() < end) {
+    HWND active = plat::GetActiveWindow();
+    settled = loop.PumpUntil([&] { return plat::GetActiveWindow() != active; }, loop.Deadline(500)) !=
+              plat::PumpResult::Condition;
+  }
+  EXPECT_TRUE(settled) << "the active window keeps changing";
+}
+
+// Every top-level window carries the program's icon, which window managers show in their task lists and
+// Alt+Tab; a damaged or missing picture file leaves the manager's own and breaks nothing.
+TEST_P(SdlDisplayTest, TopLevelWindowsCarryTheProgramIcon) {
+  testsupport::TempDir dir;
+  const std::string png = testsupport::ReadFile(TEST_ICON_PNG);
+  ASSERT_GT(png.size(), 200u);
+  struct Case {
+    const char* name;
+    std::string file;
+    unsigned long side;  // 0: no icon
+  } cases[] = {
+      {"the program's picture", dir.Write("icon.png", png), 48},
+      {"a cut picture", dir.Write("cut.png", png.substr(0, 120)), 0},
+      {"no PNG at all", dir.Write("text.png", "not a picture\n"), 0},
+      {"a missing file", dir.File("missing.png"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::SetProgramIcon(c.file);
+    HWND frame = ShownFrame(c.name);
+    XWindowOf x = X11Of(frame);
+    ASSERT_NE(x.display, nullptr);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x.display, x.window, XInternAtom(x.display, "_NET_WM_ICON", False), 0,
+                                 1 << 16, False, XA_CARDINAL, &type, &format, &items, &after, &data),
+              Success);
+    if (c.side == 0) {
+      // A window manager may put its own default picture there (openbox does); a bare server shows none.
+      if (std::string(GetParam()).empty()) {
+        EXPECT_EQ(items, 0u);
+      }
+    } else {
+      ASSERT_EQ(items, 2 + c.side * c.side);
+      const auto* values = reinterpret_cast<const unsigned long*>(data);
+      EXPECT_EQ(values[0], c.side);
+      EXPECT_EQ(values[1], c.side);
+      // An opaque pixel and a see-through corner (each value holds 32 bits, whatever the size of long).
+      auto alpha = [](unsigned long p) { return (p & 0xffffffffUL) >> 24; };
+      EXPECT_TRUE(std::any_of(values + 2, values + items, [&](unsigned long p) { return alpha(p) == 0xff; }));
+      EXPECT_EQ(alpha(values[2]), 0u);
+    }
+    if (data) {
+      XFree(data);
+    }
+    plat::DestroyWindow(frame);
+  }
+  plat::SetProgramIcon("");
 }
 
 // SDL lets go of held keys when the keyboard leaves the program (the window manager's Alt+Tab), just

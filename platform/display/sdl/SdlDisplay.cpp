@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <cairo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/EventLoop.h"
+#include "platform/display/Displays.h"
 #include "platform/window/Window.h"
 
 namespace plat {
@@ -234,6 +237,9 @@ SdlDisplay::~SdlDisplay() {
   }
   for (auto& [hwnd, window] : fWindows) {
     SDL_DestroyWindow(window);
+  }
+  if (fIcon) {
+    SDL_FreeSurface(fIcon);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -536,7 +542,61 @@ namespace {
   return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
 }
 
+// The program's icon read from a PNG file, as straight (not premultiplied) ARGB pixels; null when the file
+// is missing, damaged or larger than a window manager's icon may sensibly be.
+SDL_Surface* ReadIcon(const std::string& file) {
+  constexpr int kLargest = 256;
+  cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+  SDL_Surface* icon = nullptr;
+  const int w = cairo_image_surface_get_width(png);
+  const int h = cairo_image_surface_get_height(png);
+  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0 && w <= kLargest && h <= kLargest) {
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon && cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS) {
+      const unsigned char* from = cairo_image_surface_get_data(argb);
+      const int stride = cairo_image_surface_get_stride(argb);
+      for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(from + std::ptrdiff_t(y) * stride);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(icon->pixels) +
+                                              std::ptrdiff_t(y) * icon->pitch);
+        for (int x = 0; x < w; ++x) {
+          // cairo keeps colours multiplied by their alpha; the icon property wants them straight.
+          const Uint32 p = in[x];
+          const Uint32 a = p >> 24;
+          auto straight = [a](Uint32 c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+          out[x] = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8) |
+                   straight(p & 0xff);
+        }
+      }
+    }
+    cairo_surface_destroy(argb);
+  }
+  cairo_surface_destroy(png);
+  return icon;
+}
+
 }  // namespace
+
+void SdlDisplay::SetIcon(SDL_Window* window) {
+  const std::string& file = ProgramIcon();
+  if (file != fIconFile) {
+    if (fIcon) {
+      SDL_FreeSurface(fIcon);
+    }
+    fIconFile = file;
+    fIcon = file.empty() ? nullptr : ReadIcon(file);
+  }
+  if (fIcon) {
+    SDL_SetWindowIcon(window, fIcon);
+  }
+}
 
 void SdlDisplay::TieToOwner(HWND hwnd, SDL_Window* window) {
   // The top-level window that owns this one, if the display shows it.
@@ -594,6 +654,9 @@ void SdlDisplay::WindowCreated(HWND hwnd) {
   fWindows[hwnd] = window;
   fById[SDL_GetWindowID(window)] = hwnd;
   WatchConnection(window);
+  if (!IsOwnedPopup(hwnd)) {
+    SetIcon(window);
+  }
   TieToOwner(hwnd, window);
   // With a window manager, dragging the frame is the manager's move or size; without one the layer
   // moves and sizes the window itself from the mouse messages.
@@ -640,8 +703,11 @@ void SdlDisplay::WindowShown(HWND hwnd, bool visible) {
 }
 
 void SdlDisplay::WindowRaised(HWND hwnd) {
+  // A window the window manager has just focused is already where the manager put it. Raising it again
+  // (which SDL does by asking the manager to activate it) would answer every focus change of the manager
+  // with one of the program's: with several windows shown at once the two chase each other for good.
   auto it = fWindows.find(hwnd);
-  if (it != fWindows.end() && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
+  if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
     SDL_RaiseWindow(it->second);
     ScheduleDrain();
   }

@@ -13,6 +13,7 @@
 #include "platform/window/Display.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 struct SDL_Cursor;
 union SDL_Event;
 
@@ -57,6 +58,7 @@ class SdlDisplay : public Display {
   SdlDisplay() = default;
   void WatchConnection(SDL_Window* window);
   void TieToOwner(HWND hwnd, SDL_Window* window);
+  void SetIcon(SDL_Window* window);
   void Drain();
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
@@ -80,6 +82,8 @@ class SdlDisplay : public Display {
   std::set<HWND> fManagerMaximized;  // maximised by the window manager, not by the program
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
+  std::string fIconFile;  // the program icon last read, and its picture (null when unreadable)
+  SDL_Surface* fIcon = nullptr;
 };
 
 }  // namespace plat
