@@ -7,12 +7,13 @@
 // pixels; the bars stay shown, without a thumb, while everything fits. EM_SETRECT and EM_SETRECTNP set
 // the formatting rectangle in which the text is laid out, drawn and scrolled to the caret.
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -53,8 +54,8 @@ struct EditState {
   std::optional<RECT> format;  // the formatting rectangle set by EM_SETRECT / EM_SETRECTNP
 };
 
-std::map<HWND, EditState>& States() {
-  static std::map<HWND, EditState> states;
+WindowData<EditState>& States() {
+  static WindowData<EditState> states;
   return states;
 }
 
@@ -92,8 +93,8 @@ int LineHeight(HWND hwnd) {
 }
 
 RECT TextArea(HWND hwnd) {
-  if (auto it = States().find(hwnd); it != States().end() && it->second.format) {
-    return *it->second.format;
+  if (auto found = States().Find(hwnd); found != nullptr && found->format) {
+    return *found->format;
   }
   RECT r;
   GetClientRect(hwnd, r);
@@ -1016,21 +1017,21 @@ void FormatRect(HWND hwnd, Message& m, EditState& s) {
 void EditProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
     // Another font changes the lines shown and the widths.
-    if (auto it = States().find(hwnd); m.msg == WM_SETFONT && it != States().end()) {
-      it->second.layout.valid = false;
-      ScrollCaret(hwnd, it->second);
-      UpdateScrollBars(hwnd, it->second);
+    if (auto found = States().Find(hwnd); m.msg == WM_SETFONT && found != nullptr) {
+      found->layout.valid = false;
+      ScrollCaret(hwnd, *found);
+      UpdateScrollBars(hwnd, *found);
     }
     return;
   }
   if (m.msg == WM_NCDESTROY) {
-    States().erase(hwnd);
     DefWindowProc(hwnd, m);
     return;
   }
   if (m.msg == WM_NCCREATE) {
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(m.lParam);
-    EditState& s = States()[hwnd];
+    std::shared_ptr<EditState> held = States().Hold(hwnd);
+    EditState& s = *held;
     s.text = Filter(hwnd, cs != nullptr && cs->lpszName != nullptr ? cs->lpszName : "");
     if (Style(hwnd) & ES_PASSWORD) {
       s.password = '*';
@@ -1038,7 +1039,8 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
     m.result = 1;
     return;
   }
-  EditState& s = States()[hwnd];
+  std::shared_ptr<EditState> held = States().Hold(hwnd);
+  EditState& s = *held;
   if (EditMessage(hwnd, m, s) || TextMessage(hwnd, m, s) || Mouse(hwnd, m, s)) {
     return;
   }
