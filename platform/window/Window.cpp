@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Check.h"
 #include "platform/window/WindowState.h"
 
@@ -21,13 +22,7 @@ WindowPtr Find(HWND hwnd) {
 }
 
 std::string FoldName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
+  return AsciiUpperCase(name);
 }
 
 bool IsTopLevel(const WindowData& w) {
