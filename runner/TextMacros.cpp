@@ -20,6 +20,7 @@ std::string FormatStamp(const std::string& format, const std::string& fallback, 
   try {
     return StampForFileName(FormatDateTime(format, now));
   } catch (const Exception&) {
+    // a format that does not read gives way to the fallback
     return StampForFileName(FormatDateTime(fallback, now));
   }
 }

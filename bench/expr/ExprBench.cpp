@@ -33,6 +33,7 @@ double CompileSeconds(TParser& parser, const std::string& text) {
     try {
       parser.SetExpression(text);
     } catch (const EMathParserError&) {
+      // a text that does not compile is timed like one that does
     }
   });
 }

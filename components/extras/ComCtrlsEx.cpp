@@ -461,9 +461,8 @@ void TCustomTabExControl::DrawTabImage(int index, RECT& rect) {
 }
 
 void TCustomTabExControl::DrawTab(const DRAWITEMSTRUCT& draw) {
-  plat::Canvas* dc = draw.hDC;
-  const int saved = dc->SaveDC();
-  fCanvas->SetHandle(dc);
+  plat::CanvasStateSaver saved(*draw.hDC);
+  fCanvas->SetHandle(draw.hDC);
   fCanvas->Font()->Assign(Font());
   fCanvas->Brush()->SetColor(clBtnFace);
   fCanvas->Brush()->SetStyle(bsSolid);
@@ -502,7 +501,6 @@ void TCustomTabExControl::DrawTab(const DRAWITEMSTRUCT& draw) {
     }
   }
   fCanvas->SetHandle(nullptr);
-  dc->RestoreDC(saved);
 }
 
 namespace {

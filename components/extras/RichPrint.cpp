@@ -376,6 +376,7 @@ void TRichPrinter::RecomputeLineHeight() {
         fLineAscent = base;
       }
     } catch (const EPrinter&) {
+      // no metrics from the printer: lines of a usual height
       base = 10;
     }
   }

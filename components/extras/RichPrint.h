@@ -246,6 +246,8 @@ void TRichPrinter::Drawing(F draw) {
   try {
     draw();
   } catch (const EPrinter&) {
+    // the job goes on without this drawing (see the declaration)
   } catch (const EInOutError&) {
+    // the job goes on without this drawing (see the declaration)
   }
 }

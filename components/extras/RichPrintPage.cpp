@@ -138,6 +138,7 @@ void TRichPrinter::PrintColumns(const std::string& text, const std::string& form
     try {
       return canvas->TextWidth(s);
     } catch (const EPrinter&) {
+      // a printer that cannot measure gives the text no width
       return 0;
     }
   };

@@ -118,6 +118,7 @@ class RichTextPrinter {
     try {
       return canvas->TextWidth(text) + canvas->TextMetrics().tmOverhang;
     } catch (const EPrinter&) {
+      // a printer that cannot measure gives the text no width
       return 0;
     }
   }
@@ -235,6 +236,7 @@ void TRichPrinter::PrintPlainLine(const std::string& line) {
   try {
     width = canvas->TextWidth(text);
   } catch (const EPrinter&) {
+    // a printer that cannot measure gives the text no width
     width = 0;
   }
   if (width > PrintableWidth()) {
@@ -267,6 +269,7 @@ void TRichPrinter::WrapPlain(std::string text) {
     try {
       return canvas->TextWidth(s);
     } catch (const EPrinter&) {
+      // a printer that cannot measure gives the text no width
       return 0;
     }
   };

@@ -201,6 +201,7 @@ std::string TCaptionText::GetCaption() const {
   try {
     text = owner->Form()->Caption();
   } catch (const Exception&) {
+    // a caption that cannot be read is drawn as none
     return {};
   }
   CutAfterPart(text, *owner->CompanyText());

@@ -75,11 +75,9 @@ struct PartLayout {
 };
 
 int TextWidthIn(plat::Canvas& dc, const TFont* font, const std::string& text) {
-  int saved = dc.SaveDC();
+  plat::CanvasStateSaver saved(dc);
   dc.SelectFont(font->Handle());
-  int width = dc.TextWidth(text);
-  dc.RestoreDC(saved);
-  return width;
+  return dc.TextWidth(text);
 }
 
 }  // namespace
@@ -121,14 +119,13 @@ void DrawCaptionParts(plat::Canvas& dc, std::vector<PartLayout> parts, RECT area
       continue;
     }
     area.left += 3;
-    int saved = dc.SaveDC();
+    plat::CanvasStateSaver saved(dc);
     dc.SelectFont(part->Font()->Handle());
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(ColorToRGB(active ? part->ColorActive() : part->ColorInactive()));
     RECT r = area;
     dc.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
     area.left += dc.TextWidth(caption);
-    dc.RestoreDC(saved);
   }
 }
 

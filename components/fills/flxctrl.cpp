@@ -3,6 +3,7 @@
 #include "components/fills/flxprocsPaint.h"
 #include "components/fills/flxprocsText.h"
 #include "framework/classes/FormResource.h"
+#include "platform/core/Finally.h"
 
 namespace {
 
@@ -238,18 +239,11 @@ void TFlxBaseGraphicControl::PaintNow() {
   if (dc == nullptr) {
     return;
   }
-  int saved = dc->SaveDC();
+  plat::Finally release([&] { plat::ReleaseDC(window, dc); });
+  plat::CanvasStateSaver saved(*dc);  // given back before the context is released
   dc->OffsetViewportOrgEx(Left(), Top());
   dc->IntersectClipRect(0, 0, Width(), Height());
-  try {
-    Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-  } catch (...) {
-    dc->RestoreDC(saved);
-    plat::ReleaseDC(window, dc);
-    throw;
-  }
-  dc->RestoreDC(saved);
-  plat::ReleaseDC(window, dc);
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
 }
 
 void TFlxBaseGraphicControl::WndProc(TMessage& message) {

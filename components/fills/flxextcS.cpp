@@ -178,15 +178,9 @@ void TFlxCustomLabelFill::PaintFilled() {
   DrawText3D(text.Canvas(), Caption(), FontFx(), layout.rect, layout.format, Enabled() ? kFlxTextEnabled : 0,
              nullptr);
   plat::Canvas& dc = *canvas->Handle();
-  int saved = dc.SaveDC();
+  plat::CanvasStateSaver saved(dc);
   dc.OffsetViewportOrgEx(area.left, area.top);
-  try {
-    DrawTextFilled(canvas, local, &text, Color(), Font()->Color(), &fCache);
-  } catch (...) {
-    dc.RestoreDC(saved);
-    throw;
-  }
-  dc.RestoreDC(saved);
+  DrawTextFilled(canvas, local, &text, Color(), Font()->Color(), &fCache);
 }
 
 // ---- TFlxLabelFill --------------------------------------------------------------------------------------

@@ -62,6 +62,7 @@ HWND TFlxWndProcComponent::HookedWindow() {
   try {
     return form->Handle();
   } catch (const Exception&) {
+    // a form whose window cannot be made has nothing to hook
     return nullptr;
   }
 }

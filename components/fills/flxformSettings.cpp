@@ -66,6 +66,7 @@ bool StringToFont(const std::string& text, TFont& font) {
       flags[i] = StrToInt((*f)[3 + i]);
     }
   } catch (const EConvertError&) {
+    // a field that does not read makes the stored font no data
     return false;
   }
   font.SetName((*f)[0]);
@@ -206,6 +207,7 @@ void TFlxForm::RestoreSettings() {
       try {
         form->SetColor(StringToColor(color));
       } catch (const EConvertError&) {
+        // a stored colour that is no colour leaves the form's own
       }
     }
   }

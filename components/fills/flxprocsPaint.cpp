@@ -336,13 +336,11 @@ void BlitCanvasEx(TCanvas* dest, const RECT& destRect, TCanvas* source, const Fl
 
 // ---- Clipping -------------------------------------------------------------------------------------------
 
-FlxClipScope::FlxClipScope(TCanvas* canvas, const RECT& rect) : fDc(canvas->Handle()), fSaved(fDc->SaveDC()) {
-  fDc->IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom);
+FlxClipScope::FlxClipScope(TCanvas* canvas, const RECT& rect) : fSaved(*canvas->Handle()) {
+  canvas->Handle()->IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
-FlxClipScope::~FlxClipScope() {
-  fDc->RestoreDC(fSaved);
-}
+FlxClipScope::~FlxClipScope() = default;
 
 void DrawCanvasClipped(TCanvas* dest, const RECT& destRect, TCanvas* source, const FlxBlitExtra& extra,
                        TColor color, unsigned options, const RECT& sourceRect, POINT /*offset*/) {

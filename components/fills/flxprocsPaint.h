@@ -83,6 +83,5 @@ class FlxClipScope {
   FlxClipScope& operator=(const FlxClipScope&) = delete;
 
  private:
-  plat::Canvas* fDc;
-  int fSaved;
+  plat::CanvasStateSaver fSaved;
 };

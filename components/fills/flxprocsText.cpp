@@ -56,17 +56,14 @@ std::vector<TextCopy> CopiesOf(TFlxThreeDStyle style, const TFlx3DCaption& s, TC
 // The canvas's state and extra spacing kept and given back, also when drawing fails.
 class TextScope {
  public:
-  explicit TextScope(plat::Canvas& dc) : fDc(dc), fSaved(dc.SaveDC()), fExtra(dc.GetTextCharacterExtra()) {}
-  ~TextScope() {
-    fDc.SetTextCharacterExtra(fExtra);
-    fDc.RestoreDC(fSaved);
-  }
+  explicit TextScope(plat::Canvas& dc) : fDc(dc), fSaved(dc), fExtra(dc.GetTextCharacterExtra()) {}
+  ~TextScope() { fDc.SetTextCharacterExtra(fExtra); }  // then fSaved gives the state back
   TextScope(const TextScope&) = delete;
   TextScope& operator=(const TextScope&) = delete;
 
  private:
   plat::Canvas& fDc;
-  int fSaved;
+  plat::CanvasStateSaver fSaved;
   int fExtra;
 };
 

@@ -210,9 +210,10 @@ void TUxCustomLabel::AdjustBounds() {
   if (dc == nullptr) {
     return;
   }
-  int saved = dc->SaveDC();
-  DrawLabelText(*dc, r, (fWordWrap ? DT_WORDBREAK : 0u) | DT_EXPANDTABS | DT_CALCRECT);
-  dc->RestoreDC(saved);
+  {
+    plat::CanvasStateSaver saved(*dc);
+    DrawLabelText(*dc, r, (fWordWrap ? DT_WORDBREAK : 0u) | DT_EXPANDTABS | DT_CALCRECT);
+  }
   plat::ReleaseDC(nullptr, dc);
   InflateRect(r, 1, 0);
   int left = Left();

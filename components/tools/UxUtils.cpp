@@ -138,40 +138,28 @@ void PaintParentBackground(TControl* control, TCanvas* canvas) {
     return;
   }
   plat::Canvas& dc = *canvas->Handle();
-  int saved = dc.SaveDC();
-  try {
-    dc.OffsetViewportOrgEx(-control->Left(), -control->Top());
-    RECT client = parent->ClientRect();
-    dc.IntersectClipRect(client.left, client.top, client.right, client.bottom);
-    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
-    ParentPainter::PaintOwn(parent, dc);
-    const RECT self = control->BoundsRect();
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-      TControl* sibling = parent->Controls(i);
-      if (sibling == control) {
-        break;
-      }
-      RECT overlap;
-      if (sibling->Is<TWinControl>() || !sibling->Visible() ||
-          !IntersectRect(overlap, self, sibling->BoundsRect())) {
-        continue;
-      }
-      int inner = dc.SaveDC();
-      dc.OffsetViewportOrgEx(sibling->Left(), sibling->Top());
-      dc.IntersectClipRect(0, 0, sibling->Width(), sibling->Height());
-      try {
-        sibling->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
-      } catch (...) {
-        dc.RestoreDC(inner);
-        throw;
-      }
-      dc.RestoreDC(inner);
+  plat::CanvasStateSaver saved(dc);
+  dc.OffsetViewportOrgEx(-control->Left(), -control->Top());
+  RECT client = parent->ClientRect();
+  dc.IntersectClipRect(client.left, client.top, client.right, client.bottom);
+  parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+  ParentPainter::PaintOwn(parent, dc);
+  const RECT self = control->BoundsRect();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* sibling = parent->Controls(i);
+    if (sibling == control) {
+      break;
     }
-  } catch (...) {
-    dc.RestoreDC(saved);
-    throw;
+    RECT overlap;
+    if (sibling->Is<TWinControl>() || !sibling->Visible() ||
+        !IntersectRect(overlap, self, sibling->BoundsRect())) {
+      continue;
+    }
+    plat::CanvasStateSaver inner(dc);
+    dc.OffsetViewportOrgEx(sibling->Left(), sibling->Top());
+    dc.IntersectClipRect(0, 0, sibling->Width(), sibling->Height());
+    sibling->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
   }
-  dc.RestoreDC(saved);
 }
 
 TBitmap* MakeDisabledBitmap(TBitmap* source, TColor outlineColor, TColor backColor, TColor highlightColor,

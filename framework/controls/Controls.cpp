@@ -1,4 +1,4 @@
-// TControl, TGraphicControl and TCustomControl.
+// TControl, TGraphicControl and TControlCanvas.
 #include "framework/controls/Controls.h"
 
 #include <algorithm>
@@ -600,26 +600,6 @@ void TGraphicControl::WndProc(TMessage& m) {
     return;
   }
   TControl::WndProc(m);
-}
-
-// ---- TCustomControl -------------------------------------------------------------------------------------
-
-TCustomControl::TCustomControl(TComponent* owner)
-    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {}
-
-TCustomControl::~TCustomControl() = default;
-
-void TCustomControl::PaintWindow(plat::Canvas& dc) {
-  fCanvas->SetHandle(&dc);
-  fCanvas->Font()->Assign(Font());
-  fCanvas->Brush()->SetColor(Color());
-  try {
-    Paint();
-  } catch (...) {
-    fCanvas->SetHandle(nullptr);
-    throw;
-  }
-  fCanvas->SetHandle(nullptr);
 }
 
 // ---- TControlCanvas -------------------------------------------------------------------------------------

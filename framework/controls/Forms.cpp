@@ -880,6 +880,7 @@ void TApplication::HandleException(TObject* sender, std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (EAbort&) {
+    // EAbort ends an operation silently: nothing to show
   } catch (Exception& e) {
     if (OnException) {
       OnException(sender, e);

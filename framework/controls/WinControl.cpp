@@ -1,8 +1,10 @@
-// TWinControl: the window of a control, its children, alignment, focus, keys and painting.
+// TWinControl: the window of a control, its children, alignment, focus, keys and painting; and
+// TCustomControl, which paints itself on a canvas.
+#include "framework/controls/WinControl.h"
+
 #include <algorithm>
 #include <map>
 
-#include "framework/controls/Controls.h"
 #include "framework/controls/Forms.h"
 #include "framework/controls/Menus.h"
 #include "platform/controls/StdControls.h"
@@ -1211,4 +1213,24 @@ void TWinControl::WndProc(TMessage& m) {
     return;
   }
   TControl::WndProc(m);
+}
+
+// ---- TCustomControl -------------------------------------------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(plat::Canvas& dc) {
+  fCanvas->SetHandle(&dc);
+  fCanvas->Font()->Assign(Font());
+  fCanvas->Brush()->SetColor(Color());
+  try {
+    Paint();
+  } catch (...) {
+    fCanvas->SetHandle(nullptr);
+    throw;
+  }
+  fCanvas->SetHandle(nullptr);
 }

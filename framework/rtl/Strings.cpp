@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -121,15 +122,6 @@ std::size_t Decode(const std::string& s, std::size_t i, char32_t& c) {
   return 0;
 }
 
-void Encode(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Every mapping of the table stays below U+0800, so two-byte sequences are all that change.
 template <typename Map>
 std::string MapCase(const std::string& s, Map map) {
@@ -142,7 +134,7 @@ std::string MapCase(const std::string& s, Map map) {
       out += s[i++];
       continue;
     }
-    Encode(map(c), out);
+    plat::AppendUtf8(out, map(c));
     i += length;
   }
   return out;

@@ -46,7 +46,9 @@ void CheckList(TParser& parser) {
   try {
     parser.Value();
   } catch (const EMathError&) {
+    // arithmetic faults of arbitrary expressions are expected results
   } catch (const EIntError&) {
+    // arithmetic faults of arbitrary expressions are expected results
   }
 }
 

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       DecompressBlock(block.data(), out.data(), block.size());
     } catch (const FlxEStreamFormatError&) {
+      // malformed blocks are refused this way
     }
   }
   std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TStringStream out;
     ReadCompressedStream(in, out);
   } catch (const EStreamError&) {
+    // malformed streams are refused this way
   }
   TStringStream source(bytes);
   TStringStream packed;

@@ -59,6 +59,7 @@ void ListFile(const std::string& bytes) {
     try {
       LoadListFileItem(path, type, &offsets, *item, static_cast<int>(n));
     } catch (const Exception&) {
+      // malformed list files are refused this way
     }
   }
 }
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     ListFile(bytes);
   } catch (const Exception&) {
+    // malformed list files are refused this way
   }
   if (size > 0) {
     // The first byte picks the list type and whether the stream has offsets.
@@ -78,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       list->LoadFromStream(stream, (data[0] & 4) != 0);
     } catch (const Exception&) {
+      // malformed list streams are refused this way
     }
   }
   TFlxWave wave;
@@ -92,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         wave.LoadFromCompressedStream(stream);
       }
     } catch (const Exception&) {
+      // malformed wave data is refused this way
     }
   }
   return 0;

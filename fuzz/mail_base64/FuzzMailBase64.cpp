@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     DecodeBase64Block(bytes);
   } catch (const EInOutError&) {
+    // malformed Base64 is refused this way
   }
   if (DecodeBase64Block(EncodeBase64Block(bytes)) != bytes) {
     __builtin_trap();

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   } catch (const EInOutError&) {
+    // malformed uuencoded lines are refused this way
   }
   if (IsUUBegin(bytes)) {
     UUFileName(bytes);

@@ -203,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     smtp->Send();
     sent = true;
   } catch (const Exception&) {
+    // a failed send is an expected outcome; the check below covers both
   }
   Check(!sent || peer.EndAnsweredPositively());
   delete smtp;

@@ -2,6 +2,7 @@
 
 #include "platform/core/AsciiCase.h"
 #include "platform/core/EventLoop.h"
+#include "platform/core/Finally.h"
 
 namespace {
 
@@ -242,17 +243,18 @@ LRESULT TagRas::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void TagRas::DialEvent(int state, int error) {
-  if (OnStatusChange) {
-    try {
-      OnStatusChange(this, StateText(state));
-    } catch (...) {
+  // The dial follows the event also when the handler fails; the handler's exception goes on to the event
+  // loop's exception handler, as any handler's does.
+  plat::Finally record([this, state, error] {
+    if (state == plat::kDialConnected && error == 0) {
+      fConnected = true;
     }
-  }
-  if (state == plat::kDialConnected && error == 0) {
-    fConnected = true;
-  }
-  if (error != 0) {
-    fLastError = error;
+    if (error != 0) {
+      fLastError = error;
+    }
+  });
+  if (OnStatusChange) {
+    OnStatusChange(this, StateText(state));
   }
 }
 

@@ -108,6 +108,7 @@ bool DecodeWordText(const EncodedWord& word, std::string& out) {
       try {
         out = DecodeBase64Block(word.text);
       } catch (const EInOutError&) {
+        // not Base64: the caller keeps the word as written
         return false;
       }
       return true;

@@ -141,6 +141,7 @@ void TmsCustomMessage::Loaded() {
     try {
       item->LoadContentFromFile(item->FileName());
     } catch (const Exception&) {
+      // an attachment whose file does not read goes without content
       item->ClearContent();
     }
   }

@@ -97,10 +97,7 @@ void TmsSMTP::Send() {
     Connect();
     TransmitMessage();
   } catch (...) {
-    try {
-      Disconnect();
-    } catch (...) {
-    }
+    IgnoreFailures([this] { Disconnect(); });  // the send's own failure is the one the caller hears of
     throw;
   }
   Disconnect();

@@ -62,6 +62,7 @@ TagSocket::~TagSocket() {
     try {
       Winsock().WSACleanup();
     } catch (...) {
+      // a destructor must not throw, and a failed cleanup leaves nothing to undo
     }
   }
 }

@@ -4,11 +4,11 @@
 #include "platform/controls/Animate.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "platform/controls/AviClip.h"
 #include "platform/controls/ControlCommon.h"
+#include "platform/window/WindowData.h"
 
 namespace plat {
 namespace {
@@ -26,14 +26,13 @@ struct AnimateState {
   int repeats = 0;  // plays still to come after this one; -1 for ever
 };
 
-std::map<HWND, AnimateState>& States() {
-  static std::map<HWND, AnimateState> states;
+WindowData<AnimateState>& States() {
+  static WindowData<AnimateState> states;
   return states;
 }
 
 AnimateState* Find(HWND hwnd) {
-  auto it = States().find(hwnd);
-  return it != States().end() ? &it->second : nullptr;
+  return States().Find(hwnd).get();
 }
 
 void Notify(HWND hwnd, WORD code) {
@@ -146,7 +145,8 @@ void Paint(HWND hwnd, HDC dc, const AnimateState& s) {
 }
 
 void AnimateProc(HWND hwnd, Message& m, ProcId) {
-  AnimateState& s = States()[hwnd];
+  std::shared_ptr<AnimateState> held = States().Hold(hwnd);
+  AnimateState& s = *held;
   switch (m.msg) {
     case ACM_OPENA:
       m.result = Open(hwnd, s, reinterpret_cast<const char*>(m.lParam)) ? 1 : 0;
@@ -183,7 +183,6 @@ void AnimateProc(HWND hwnd, Message& m, ProcId) {
       return;
     case WM_NCDESTROY:
       KillTimer(hwnd, kFrameTimer);
-      States().erase(hwnd);
       DefWindowProc(hwnd, m);
       return;
     default:

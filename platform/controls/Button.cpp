@@ -1,13 +1,14 @@
 // The "BUTTON" class: push buttons, check boxes, group boxes and owner-drawn buttons. A click (left
+#include <memory>
 // button pressed and released over the button, the space bar, or BM_CLICK) tells the parent BN_CLICKED;
 // an automatic check box changes its check first. A default push button has a black outer frame. A group
 // box is a frame with its caption in the top line and takes no input. An owner-drawn button has its parent
 // draw it through WM_DRAWITEM (ODT_BUTTON; ODS_SELECTED while pressed, ODS_FOCUS, ODS_DISABLED).
-#include <map>
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
 #include "platform/window/ControlTypes.h"
+#include "platform/window/WindowData.h"
 
 namespace plat {
 
@@ -41,8 +42,8 @@ struct ButtonState {
   LRESULT check = BST_UNCHECKED;
 };
 
-std::map<HWND, ButtonState>& States() {
-  static std::map<HWND, ButtonState> states;
+WindowData<ButtonState>& States() {
+  static WindowData<ButtonState> states;
   return states;
 }
 
@@ -188,7 +189,8 @@ bool Inside(HWND hwnd, LPARAM lParam) {
 
 void Click(HWND hwnd) {
   if (Type(hwnd) == BS_AUTOCHECKBOX) {
-    ButtonState& s = States()[hwnd];
+    std::shared_ptr<ButtonState> held = States().Hold(hwnd);
+    ButtonState& s = *held;
     s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     InvalidateRect(hwnd, nullptr, false);
   }
@@ -275,7 +277,8 @@ void ButtonProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
     return;
   }
-  ButtonState& s = States()[hwnd];
+  std::shared_ptr<ButtonState> held = States().Hold(hwnd);
+  ButtonState& s = *held;
   if (StateMessage(hwnd, m, s)) {
     return;
   }
@@ -336,10 +339,6 @@ void ButtonProc(HWND hwnd, Message& m, ProcId) {
     case WM_SETTEXT:
       DefWindowProc(hwnd, m);
       InvalidateRect(hwnd, nullptr, false);
-      return;
-    case WM_NCDESTROY:
-      States().erase(hwnd);
-      DefWindowProc(hwnd, m);
       return;
     default:
       DefWindowProc(hwnd, m);

@@ -12,10 +12,12 @@
 // messages send nothing.
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -31,14 +33,13 @@ struct ComboState {
   bool settingText = false;  // the box itself writes the edit field
 };
 
-std::map<HWND, ComboState>& States() {
-  static std::map<HWND, ComboState> states;
+WindowData<ComboState>& States() {
+  static WindowData<ComboState> states;
   return states;
 }
 
 ComboState* Find(HWND hwnd) {
-  auto it = States().find(hwnd);
-  return it != States().end() ? &it->second : nullptr;
+  return States().Find(hwnd).get();
 }
 
 bool IsList(HWND hwnd) {
@@ -561,11 +562,11 @@ void ComboProc(HWND hwnd, Message& m, ProcId) {
     return;
   }
   if (m.msg == WM_NCDESTROY) {
-    States().erase(hwnd);
     DefWindowProc(hwnd, m);
     return;
   }
-  ComboState& s = States()[hwnd];
+  std::shared_ptr<ComboState> held = States().Hold(hwnd);
+  ComboState& s = *held;
   if (m.msg != WM_CREATE && s.list == nullptr) {
     DefWindowProc(hwnd, m);  // before the box is made
     return;

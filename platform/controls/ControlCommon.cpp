@@ -1,25 +1,27 @@
 // What the standard window classes share: their fonts and their registration.
-#include <map>
+#include <memory>
 
 #include "platform/controls/Animate.h"
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/WindowData.h"
 
 namespace plat {
 namespace {
 
-std::map<HWND, HFONT>& Fonts() {
-  static std::map<HWND, HFONT> fonts;
+// The font a control was given with WM_SETFONT.
+WindowData<HFONT>& Fonts() {
+  static WindowData<HFONT> fonts;
   return fonts;
 }
 
 }  // namespace
 
 HFONT ControlFont(HWND hwnd) {
-  auto it = Fonts().find(hwnd);
-  return it != Fonts().end() && it->second ? it->second : GetDefaultFont();
+  std::shared_ptr<HFONT> font = Fonts().Find(hwnd);
+  return font != nullptr && *font ? *font : GetDefaultFont();
 }
 
 namespace ctl {
@@ -28,7 +30,8 @@ bool HandleFontMessage(HWND hwnd, Message& m) {
   switch (m.msg) {
     case WM_SETFONT: {
       const auto* font = reinterpret_cast<const Font*>(m.wParam);
-      Fonts()[hwnd] = font != nullptr ? CreateFontIndirect(font->LogFont()) : HFONT{};
+      Fonts().Set(hwnd,
+                  std::make_shared<HFONT>(font != nullptr ? CreateFontIndirect(font->LogFont()) : HFONT{}));
       if (LOWORD(static_cast<std::uintptr_t>(m.lParam)) != 0) {
         InvalidateRect(hwnd, nullptr, true);
       }
@@ -37,9 +40,6 @@ bool HandleFontMessage(HWND hwnd, Message& m) {
     case WM_GETFONT:
       m.result = reinterpret_cast<LRESULT>(ControlFont(hwnd).get());
       return true;
-    case WM_NCDESTROY:
-      Fonts().erase(hwnd);
-      return false;
     default:
       return false;
   }

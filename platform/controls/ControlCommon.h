@@ -13,7 +13,7 @@ constexpr UINT kComboListChosen = WM_USER + 0x7E10;
 constexpr UINT kComboListCancelled = WM_USER + 0x7E11;
 constexpr UINT kComboListCaptureLost = WM_USER + 0x7E12;
 
-// WM_SETFONT / WM_GETFONT; forgets the font on WM_NCDESTROY (and then returns false so the class goes on).
+// WM_SETFONT / WM_GETFONT (the font goes with the window); false for other messages.
 bool HandleFontMessage(HWND hwnd, Message& m);
 // Asks the parent for the colours of a control (see StdControls.h); returns the background colour.
 COLORREF AskColors(HWND hwnd, UINT msg, HDC dc, COLORREF background);

@@ -7,12 +7,14 @@
 // pixels; the bars stay shown, without a thumb, while everything fits. EM_SETRECT and EM_SETRECTNP set
 // the formatting rectangle in which the text is laid out, drawn and scrolled to the caret.
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
+#include "platform/core/Utf8.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -53,8 +55,8 @@ struct EditState {
   std::optional<RECT> format;  // the formatting rectangle set by EM_SETRECT / EM_SETRECTNP
 };
 
-std::map<HWND, EditState>& States() {
-  static std::map<HWND, EditState> states;
+WindowData<EditState>& States() {
+  static WindowData<EditState> states;
   return states;
 }
 
@@ -92,8 +94,8 @@ int LineHeight(HWND hwnd) {
 }
 
 RECT TextArea(HWND hwnd) {
-  if (auto it = States().find(hwnd); it != States().end() && it->second.format) {
-    return *it->second.format;
+  if (auto found = States().Find(hwnd); found != nullptr && found->format) {
+    return *found->format;
   }
   RECT r;
   GetClientRect(hwnd, r);
@@ -564,26 +566,6 @@ void Paste(HWND hwnd, EditState& s) {
   }
 }
 
-std::string Utf8(char32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
-}
-
 void Char(HWND hwnd, EditState& s, char32_t ch) {
   switch (ch) {
     case 1:  // Ctrl+A
@@ -1016,21 +998,21 @@ void FormatRect(HWND hwnd, Message& m, EditState& s) {
 void EditProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
     // Another font changes the lines shown and the widths.
-    if (auto it = States().find(hwnd); m.msg == WM_SETFONT && it != States().end()) {
-      it->second.layout.valid = false;
-      ScrollCaret(hwnd, it->second);
-      UpdateScrollBars(hwnd, it->second);
+    if (auto found = States().Find(hwnd); m.msg == WM_SETFONT && found != nullptr) {
+      found->layout.valid = false;
+      ScrollCaret(hwnd, *found);
+      UpdateScrollBars(hwnd, *found);
     }
     return;
   }
   if (m.msg == WM_NCDESTROY) {
-    States().erase(hwnd);
     DefWindowProc(hwnd, m);
     return;
   }
   if (m.msg == WM_NCCREATE) {
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(m.lParam);
-    EditState& s = States()[hwnd];
+    std::shared_ptr<EditState> held = States().Hold(hwnd);
+    EditState& s = *held;
     s.text = Filter(hwnd, cs != nullptr && cs->lpszName != nullptr ? cs->lpszName : "");
     if (Style(hwnd) & ES_PASSWORD) {
       s.password = '*';
@@ -1038,7 +1020,8 @@ void EditProc(HWND hwnd, Message& m, ProcId) {
     m.result = 1;
     return;
   }
-  EditState& s = States()[hwnd];
+  std::shared_ptr<EditState> held = States().Hold(hwnd);
+  EditState& s = *held;
   if (EditMessage(hwnd, m, s) || TextMessage(hwnd, m, s) || Mouse(hwnd, m, s)) {
     return;
   }

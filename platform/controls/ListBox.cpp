@@ -6,13 +6,14 @@
 // for it while it is shown, the item under the pointer is highlighted, and a release over an item or a
 // press outside the list ends it (kComboListChosen / kComboListCancelled to the combo box).
 #include <algorithm>
-#include <map>
+#include <memory>
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/window/ControlTypes.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -34,8 +35,8 @@ struct ListState {
   HWND combo = nullptr;    // the combo box that drops this list
 };
 
-std::map<HWND, ListState>& States() {
-  static std::map<HWND, ListState> states;
+WindowData<ListState>& States() {
+  static WindowData<ListState> states;
   return states;
 }
 
@@ -635,13 +636,14 @@ void MeasureOwnerItems(HWND hwnd, ListState& s) {
 void ListProc(HWND hwnd, Message& m, ProcId) {
   if (HandleFontMessage(hwnd, m)) {
     if (m.msg == WM_SETFONT) {
-      if (auto it = States().find(hwnd); it != States().end()) {
-        Relayout(hwnd, it->second);
+      if (auto found = States().Find(hwnd)) {
+        Relayout(hwnd, *found);
       }
     }
     return;
   }
-  ListState& s = States()[hwnd];
+  std::shared_ptr<ListState> held = States().Hold(hwnd);
+  ListState& s = *held;
   if (ItemMessage(hwnd, m, s) || ViewMessage(hwnd, m, s) || InputMessage(hwnd, m, s)) {
     return;
   }
@@ -675,10 +677,6 @@ void ListProc(HWND hwnd, Message& m, ProcId) {
       return;
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, true);
-      return;
-    case WM_NCDESTROY:
-      States().erase(hwnd);
-      DefWindowProc(hwnd, m);
       return;
     default:
       DefWindowProc(hwnd, m);

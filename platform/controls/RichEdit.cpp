@@ -4,20 +4,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/RichEditCommands.h"
 #include "platform/controls/RichEditInput.h"
 #include "platform/controls/RichEditView.h"
+#include "platform/window/WindowData.h"
 
 namespace plat {
 namespace rich {
 namespace {
 
-std::map<HWND, std::unique_ptr<RichEditState>>& States() {
-  static std::map<HWND, std::unique_ptr<RichEditState>> states;
+WindowData<RichEditState>& States() {
+  static WindowData<RichEditState> states;
   return states;
 }
 
@@ -462,7 +462,7 @@ void Create(HWND hwnd, Message& m) {
     AppendRun(text.runs, kDefaultFormat, text.text.size());
     state->text.Replace(0, 0, text);
   }
-  States()[hwnd] = std::move(state);
+  States().Set(hwnd, std::move(state));
   m.result = 1;
 }
 
@@ -471,18 +471,12 @@ void RichEditProc(HWND hwnd, Message& m, ProcId) {
     Create(hwnd, m);
     return;
   }
-  if (m.msg == WM_NCDESTROY) {
-    ctl::HandleFontMessage(hwnd, m);
-    States().erase(hwnd);
+  std::shared_ptr<RichEditState> held = States().Find(hwnd);
+  if (m.msg == WM_NCDESTROY || held == nullptr) {
     DefWindowProc(hwnd, m);
     return;
   }
-  auto it = States().find(hwnd);
-  if (it == States().end()) {
-    DefWindowProc(hwnd, m);
-    return;
-  }
-  RichEditState& s = *it->second;
+  RichEditState& s = *held;
   if (SelectionMessage(hwnd, m, s) || LineMessage(m, s) || TextMessage(hwnd, m, s) ||
       ClipboardMessage(hwnd, m, s) || UndoMessage(hwnd, m, s) || SettingMessage(hwnd, m, s) ||
       FormatMessage(hwnd, m, s) || ViewMessage(hwnd, m, s) || InputMessage(hwnd, m, s)) {

@@ -6,6 +6,7 @@
 
 #include "platform/controls/RichEditCommands.h"
 #include "platform/controls/RichEditView.h"
+#include "platform/core/Utf8.h"
 
 namespace plat::rich {
 namespace {
@@ -32,26 +33,6 @@ CharClass ClassAt(const TextStore& text, std::size_t pos) {
 
 bool Held(int vk) {
   return (GetKeyState(vk) & 0x8000) != 0;
-}
-
-std::string Utf8(char32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
 }
 
 // Moves the caret; with extend the anchor stays.

@@ -1,11 +1,12 @@
 // The "msctls_statusbar32" class: parts with right edges, each drawn sunken with its text clipped to it.
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -25,8 +26,8 @@ struct BarState {
   std::vector<Part> parts{Part{}};
 };
 
-std::map<HWND, BarState>& States() {
-  static std::map<HWND, BarState> states;
+WindowData<BarState>& States() {
+  static WindowData<BarState> states;
   return states;
 }
 
@@ -149,11 +150,11 @@ void StatusBarProc(HWND hwnd, Message& m, ProcId) {
     return;
   }
   if (m.msg == WM_NCDESTROY) {
-    States().erase(hwnd);
     DefWindowProc(hwnd, m);
     return;
   }
-  BarState& s = States()[hwnd];
+  std::shared_ptr<BarState> held = States().Hold(hwnd);
+  BarState& s = *held;
   if (BarMessage(hwnd, m, s)) {
     return;
   }

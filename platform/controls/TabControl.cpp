@@ -1,24 +1,24 @@
 // The "SysTabControl32" class: its items, selection, notifications, keys and mouse.
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <memory>
 
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
 #include "platform/controls/TabControlLayout.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
 
-std::map<HWND, TabState>& States() {
-  static std::map<HWND, TabState> states;
+WindowData<TabState>& States() {
+  static WindowData<TabState> states;
   return states;
 }
 
 TabState* Find(HWND hwnd) {
-  auto it = States().find(hwnd);
-  return it != States().end() ? &it->second : nullptr;
+  return States().Find(hwnd).get();
 }
 
 int Count(const TabState& s) {
@@ -364,12 +364,11 @@ bool WindowMessage(HWND hwnd, Message& m, TabState& s) {
 
 void TabControlProc(HWND hwnd, Message& m, ProcId) {
   if (m.msg == WM_NCDESTROY) {
-    States().erase(hwnd);
-    HandleFontMessage(hwnd, m);
     DefWindowProc(hwnd, m);
     return;
   }
-  TabState& s = States()[hwnd];
+  std::shared_ptr<TabState> held = States().Hold(hwnd);
+  TabState& s = *held;
   if (ItemMessage(hwnd, m, s) || SelectionMessage(hwnd, m, s) || LookMessage(hwnd, m, s) ||
       InputMessage(hwnd, m, s) || WindowMessage(hwnd, m, s) || HandleFontMessage(hwnd, m)) {
     return;

@@ -1,11 +1,12 @@
 // The "msctls_updown32" class: two arrow buttons that step a position within a range, repeating while
 // an arrow is held (on the event loop's timers, so a test clock drives it).
 #include <algorithm>
-#include <map>
+#include <memory>
 
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -22,8 +23,8 @@ struct UpDownState {
   bool over = false;  // the pointer is on the pressed arrow
 };
 
-std::map<HWND, UpDownState>& States() {
-  static std::map<HWND, UpDownState> states;
+WindowData<UpDownState>& States() {
+  static WindowData<UpDownState> states;
   return states;
 }
 
@@ -90,11 +91,11 @@ void Step(HWND hwnd, UpDownState& s) {
       SendMessage(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change))) {
     return;
   }
-  auto it = States().find(hwnd);
-  if (it == States().end()) {
+  std::shared_ptr<UpDownState> held = States().Find(hwnd);
+  if (held == nullptr) {
     return;
   }
-  UpDownState& now = it->second;
+  UpDownState& now = *held;
   int next = now.pos + change.iDelta;
   const int low = std::min(now.lower, now.upper);
   const int high = std::max(now.lower, now.upper);
@@ -220,11 +221,11 @@ bool RangeMessage(Message& m, UpDownState& s) {
 void UpDownProc(HWND hwnd, Message& m, ProcId) {
   if (m.msg == WM_NCDESTROY) {
     KillTimer(hwnd, kRepeatTimer);
-    States().erase(hwnd);
     DefWindowProc(hwnd, m);
     return;
   }
-  UpDownState& s = States()[hwnd];
+  std::shared_ptr<UpDownState> held = States().Hold(hwnd);
+  UpDownState& s = *held;
   if (RangeMessage(m, s) || MouseMessage(hwnd, m, s)) {
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -29,6 +30,14 @@ inline int HexDigitValue(char c) {
 
 inline char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// The text with its ASCII letters in upper case.
+inline std::string AsciiUpperCase(std::string text) {
+  for (char& c : text) {
+    c = AsciiUpper(c);
+  }
+  return text;
 }
 
 inline bool SameAscii(std::string_view a, std::string_view b) {

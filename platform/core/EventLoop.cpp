@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Check.h"
 
 namespace plat {
@@ -60,15 +61,6 @@ bool MatchesWindow(HWND filter, HWND hwnd) {
     return hwnd == nullptr;  // thread messages only
   }
   return filter == hwnd;
-}
-
-std::string FoldAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
 }
 
 void ReportToStderr(std::exception_ptr error) {
@@ -309,7 +301,7 @@ UINT EventLoop::RegisterWindowMessage(const std::string& name) {
   if (name.empty()) {
     return 0;
   }
-  std::string key = FoldAscii(name);
+  std::string key = AsciiUpperCase(name);
   std::lock_guard lock(fMutex);
   auto it = fRegistered.find(key);
   if (it != fRegistered.end()) {

@@ -188,6 +188,7 @@ class FileDialUpService : public DialUpService {
     try {
       return std::stoll(section.substr(kPrefix.size()));
     } catch (...) {
+      // a section number that does not read names no connection
       return kNoConnection;
     }
   }

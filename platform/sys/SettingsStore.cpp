@@ -35,22 +35,6 @@ struct Key {
   std::vector<std::unique_ptr<Key>> subkeys;
 };
 
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool ValidName(const std::string& name) {
   if (name.size() > kMaxSettingsNameLength) {
     return false;
@@ -86,7 +70,7 @@ bool SplitPath(const std::string& path, std::vector<std::string>& parts) {
 
 Key* FindChild(Key& key, const std::string& name) {
   for (auto& sub : key.subkeys) {
-    if (SameName(sub->name, name)) {
+    if (SameAscii(sub->name, name)) {
       return sub.get();
     }
   }
@@ -112,7 +96,7 @@ Key* Descend(Key& root, const std::vector<std::string>& parts, bool create) {
 
 Value* FindValue(Key& key, const std::string& name) {
   for (auto& v : key.values) {
-    if (SameName(v.name, name)) {
+    if (SameAscii(v.name, name)) {
       return &v;
     }
   }
@@ -585,7 +569,7 @@ SettingsResult SettingsStore::DeleteKey(HKEY root, const std::string& path) {
                    std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
                    Key* parent = Descend(tree, parentParts, false);
                    std::erase_if(parent->subkeys,
-                                 [&](const auto& sub) { return SameName(sub->name, parts.back()); });
+                                 [&](const auto& sub) { return SameAscii(sub->name, parts.back()); });
                    modified = true;
                    return SettingsResult::Ok;
                  });

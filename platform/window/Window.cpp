@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Check.h"
 #include "platform/window/WindowState.h"
 
@@ -21,13 +22,7 @@ WindowPtr Find(HWND hwnd) {
 }
 
 std::string FoldName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
+  return AsciiUpperCase(name);
 }
 
 bool IsTopLevel(const WindowData& w) {
@@ -305,6 +300,9 @@ void SendNcDestroyAndDrop(const WindowPtr& w) {
   MenuWindowGone(w->hwnd);
   S().windows.erase(w->hwnd);
   MainLoop().UnregisterWindow(w->hwnd);
+  // Nothing can attach data any more (the handle is gone); the data goes last, once it is off the window.
+  auto attached = std::move(w->attached);
+  w->attached.clear();
 }
 
 }  // namespace
@@ -440,6 +438,34 @@ HWND RecreateWindow(HWND hwnd) {
 
 bool IsWindowOfLayer(HWND hwnd) {
   return Find(hwnd) != nullptr;
+}
+
+std::shared_ptr<void> GetAttachedData(HWND hwnd, const void* key) {
+  WindowPtr w = Find(hwnd);
+  if (!w) {
+    return nullptr;
+  }
+  for (const auto& [k, data] : w->attached) {
+    if (k == key) {
+      return data;
+    }
+  }
+  return nullptr;
+}
+
+bool SetAttachedData(HWND hwnd, const void* key, std::shared_ptr<void> data) {
+  WindowPtr w = Find(hwnd);
+  if (!w) {
+    return false;
+  }
+  for (auto& [k, held] : w->attached) {
+    if (k == key) {
+      std::swap(held, data);  // the old data goes when this returns, after the window holds the new
+      return true;
+    }
+  }
+  w->attached.emplace_back(key, std::move(data));
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/window/Display.h"
@@ -83,6 +84,9 @@ struct WindowData {
   HMENU systemMenu = 0;  // made on first use
   DWORD lastClickTime = 0;
   ScrollData scroll[2];  // SB_HORZ, SB_VERT
+
+  // Data other modules attached to the window (SetAttachedData), by key; released when it is destroyed.
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> attached;
 };
 
 using WindowPtr = std::shared_ptr<WindowData>;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "network/dialup/AgRasCmp.h"
 #include "platform/core/EventLoop.h"
@@ -117,6 +118,35 @@ TEST_F(FileDialUpTest, DialConnectsOwnsReportsAndHangsUp) {
   ras.Dial();
   EXPECT_TRUE(ras.IsConnected());
   EXPECT_EQ(Calls().back(), "dial Home user home-user");
+}
+
+TEST_F(FileDialUpTest, AStatusHandlersExceptionReachesTheLoopsHandlerAndTheDialGoesOn) {
+  TagRas ras(nullptr);
+  ras.SetService("Office");
+  ras.SetUserName("bob");
+  ras.SetPassword("s3cret");
+  Lines states;
+  ras.OnStatusChange = [&](TObject*, const std::string& text) {
+    states.push_back(text);
+    if (text == "Connected" || text == "Authenticated") {
+      throw std::runtime_error("handler failed at " + text);
+    }
+  };
+  Lines reported;
+  plat::MainLoop().SetExceptionHandler([&](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::runtime_error& e) {
+      reported.push_back(e.what());
+    }
+  });
+  ras.Dial();
+  plat::MainLoop().SetExceptionHandler(nullptr);
+  EXPECT_EQ(reported, (Lines{"handler failed at Authenticated", "handler failed at Connected"}));
+  EXPECT_EQ(states.back(), "Connected");
+  EXPECT_TRUE(ras.Connected());  // the event counted although its handler failed
+  EXPECT_TRUE(ras.IsConnected());
+  ras.HangUp();
 }
 
 TEST_F(FileDialUpTest, FailedDialsRaiseAndLeaveNothingUp) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/window/WindowData.h"
 #include "tests/window/WindowFixture.h"
 
 namespace wintest {
@@ -260,6 +261,54 @@ TEST_F(WindowTest, DestroyingAWindowFromItsOwnProcedureIsSafe) {
   EXPECT_TRUE(after);
   EXPECT_FALSE(plat::IsWindow(h));
   EXPECT_EQ(plat::SendMessage(h, kProbe, 0, 0), 0);
+}
+
+TEST_F(WindowTest, DataAttachedToAWindowLastsThroughNcDestroyAndGoesWithTheWindow) {
+  struct Counter {
+    int value = 0;
+  };
+  plat::WindowData<Counter> counters;
+  plat::WindowData<std::string> names;  // another module's data of the same windows
+  HWND h = Frame("data");
+  HWND kid = Child(h, 0, 0, 10, 10);
+  EXPECT_EQ(counters.Find(h), nullptr);
+  counters.Hold(h)->value = 3;
+  counters.Hold(kid)->value = 7;
+  names.Set(h, std::make_shared<std::string>("frame"));
+  EXPECT_EQ(counters.Hold(h)->value, 3);  // made once, then found
+  EXPECT_EQ(counters.Find(kid)->value, 7);
+  EXPECT_EQ(*names.Find(h), "frame");
+  EXPECT_EQ(names.Find(kid), nullptr);
+
+  int seenAtNcDestroy = -1;
+  plat::AddWindowProc(h, [&](HWND hwnd, Message& m, ProcId self) {
+    plat::CallPreviousProc(hwnd, self, m);
+    if (m.msg == WM_NCDESTROY) {
+      seenAtNcDestroy = counters.Find(hwnd) ? counters.Find(hwnd)->value : -1;
+    }
+  });
+  std::weak_ptr<Counter> frameCounter = counters.Find(h);
+  std::weak_ptr<Counter> kidCounter = counters.Find(kid);
+  std::shared_ptr<std::string> heldName = names.Find(h);  // held by a user: outlives the window
+  plat::DestroyWindow(h);
+  EXPECT_EQ(seenAtNcDestroy, 3);
+  EXPECT_TRUE(frameCounter.expired());
+  EXPECT_TRUE(kidCounter.expired());
+  EXPECT_EQ(*heldName, "frame");
+  EXPECT_EQ(counters.Find(h), nullptr);
+
+  // A handle that is no window gets fresh state that nothing keeps.
+  counters.Hold(h)->value = 9;
+  names.Set(h, std::make_shared<std::string>("gone"));
+  EXPECT_EQ(counters.Hold(h)->value, 0);
+  EXPECT_EQ(names.Find(h), nullptr);
+
+  // A re-created window starts without the old one's data.
+  HWND old = Frame("again");
+  counters.Hold(old)->value = 5;
+  HWND fresh = plat::RecreateWindow(old);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(counters.Find(fresh), nullptr);
 }
 
 TEST_F(WindowTest, ExceptionLeavingAProcedureReachesTheHandlerAndTheChainStaysUsable) {
