@@ -128,7 +128,7 @@ ScriptingEditorCore::~ScriptingEditorCore() {
 }
 
 void ScriptingEditorCore::BindChange() {
-  fWorkbench.SetChangeHandler([this] { Memo1Change(); });
+  fWorkbench.SetChangeHandler([this] { TextChanged(); });
 }
 
 std::string ScriptingEditorCore::ProgramsFolder() const {
@@ -158,7 +158,7 @@ void ScriptingEditorCore::ReselectCurrentFile() {
 
 // --- The window's life ---
 
-void ScriptingEditorCore::FormCreate(const std::vector<std::string>& dialEntries) {
+void ScriptingEditorCore::Initialize(const std::vector<std::string>& dialEntries) {
   std::error_code error;
   std::filesystem::create_directories(fScriptsFolder, error);
   if (error || !DirectoryExists(fScriptsFolder)) {
@@ -173,13 +173,13 @@ void ScriptingEditorCore::FormCreate(const std::vector<std::string>& dialEntries
   fReselecting = false;
 }
 
-void ScriptingEditorCore::FormShow() {
+void ScriptingEditorCore::WindowShown() {
   SetModified(false);
   ShowCurrentFile();
   RegisterOnFirstRun();
 }
 
-bool ScriptingEditorCore::FormCloseQuery() {
+bool ScriptingEditorCore::ConfirmClose() {
   return AskToSave(true);
 }
 
@@ -211,7 +211,7 @@ void ScriptingEditorCore::RegisterOnFirstRun() {
 
 // --- Scripts ---
 
-void ScriptingEditorCore::fListChange() {
+void ScriptingEditorCore::SelectionChanged() {
   if (fReselecting) {
     return;
   }
@@ -284,7 +284,7 @@ bool ScriptingEditorCore::AskToSave(bool ask) {
     SetModified(false);
     return true;
   }
-  const bool saved = fCurrentFile.empty() ? UxSpeedButton1Click() : SaveScriptFile(fCurrentFile);
+  const bool saved = fCurrentFile.empty() ? SaveAs() : SaveScriptFile(fCurrentFile);
   if (saved) {
     SetModified(false);
   }
@@ -307,7 +307,7 @@ bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
   }
 }
 
-void ScriptingEditorCore::SaveBtnClick() {
+void ScriptingEditorCore::Save() {
   if (!AskToSave(false)) {
     return;
   }
@@ -315,7 +315,7 @@ void ScriptingEditorCore::SaveBtnClick() {
   ReselectCurrentFile();
 }
 
-bool ScriptingEditorCore::UxSpeedButton1Click() {
+bool ScriptingEditorCore::SaveAs() {
   std::string chosen;
   if (!fUi.ExecuteSaveDialog(chosen) || chosen.empty()) {
     return false;
@@ -338,7 +338,7 @@ bool ScriptingEditorCore::UxSpeedButton1Click() {
   return true;
 }
 
-void ScriptingEditorCore::UxSpeedButton2Click() {
+void ScriptingEditorCore::NewScript() {
   if (!AskToSave(true)) {
     return;
   }
@@ -349,9 +349,9 @@ void ScriptingEditorCore::UxSpeedButton2Click() {
   ReplaceWorkbench(TemplateLines());
 }
 
-void ScriptingEditorCore::UxSpeedButton3Click() {
+void ScriptingEditorCore::RunScript() {
   if (fModified) {
-    SaveBtnClick();
+    Save();
     if (fModified) {
       return;
     }
@@ -360,7 +360,7 @@ void ScriptingEditorCore::UxSpeedButton3Click() {
   fLauncher.StartRunner(RunnerPath(), selected.empty() ? fCurrentFile : selected);
 }
 
-void ScriptingEditorCore::UxSpeedButton4Click() {
+void ScriptingEditorCore::DeleteScript() {
   const std::string selected = fUi.ListFileName();
   if (selected.empty() ||
       !fUi.Confirm("Delete script: \"" + ExtractFileName(selected) + "\"?", ConfirmButtons::YesNo)) {
@@ -381,7 +381,7 @@ void ScriptingEditorCore::OpenText(const std::string& path) {
   }
 }
 
-void ScriptingEditorCore::UxSpeedButton5Click() {
+void ScriptingEditorCore::ViewLog() {
   const std::string selected = fUi.ListFileName();
   const std::string script = selected.empty() ? fCurrentFile : selected;
   const std::string log = script.empty() ? std::string() : FindHistoryFile(script);
@@ -392,13 +392,13 @@ void ScriptingEditorCore::UxSpeedButton5Click() {
   OpenText(log);
 }
 
-void ScriptingEditorCore::Button1Click() {
+void ScriptingEditorCore::ShowCommandHelp() {
   OpenText(fProgramFolder + "Scripts.txt");
 }
 
-void ScriptingEditorCore::UxSpeedButton6Click() {
+void ScriptingEditorCore::CheckScript() {
   fCheck = CheckResult{};
-  CheckScript(fWorkbench.Lines());
+  CheckLines(fWorkbench.Lines());
   if (!fCheck.CheckFailed) {
     fUi.Information(kCheckPassedText);
     return;
@@ -412,13 +412,13 @@ void ScriptingEditorCore::UxSpeedButton6Click() {
   fWorkbench.Focus();
 }
 
-void ScriptingEditorCore::UxSpeedButton8Click() {
+void ScriptingEditorCore::Print() {
   if (fUi.ExecutePrintDialog()) {
     fUi.PrintWorkbench();
   }
 }
 
-void ScriptingEditorCore::ScriptingWizard1Click() {
+void ScriptingEditorCore::RunWizard() {
   if (!AskToSave(true)) {
     return;
   }
@@ -432,18 +432,18 @@ void ScriptingEditorCore::ScriptingWizard1Click() {
   SetModified(true);
 }
 
-void ScriptingEditorCore::About1Click() {
+void ScriptingEditorCore::ShowAbout() {
   fUi.ShowAbout();
 }
 
-void ScriptingEditorCore::ApplyVantoreltoWindowsRegistry1Click() {
+void ScriptingEditorCore::AskToRegisterFileType() {
   if (!fUi.Confirm(kApplyRegistryText, ConfirmButtons::YesNo)) {
     return;
   }
   RegisterScriptFileType();
 }
 
-void ScriptingEditorCore::Power1Click() {
+void ScriptingEditorCore::UpdatePowerItems() {
   fUi.SetPowerItemsEnabled(!Trim(fCurrentFile).empty());
 }
 
@@ -484,7 +484,7 @@ bool ScriptingEditorCore::BuildProgram(const std::string& program, const std::st
   return true;
 }
 
-void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
+void ScriptingEditorCore::AddSendToItem() {
   const std::string script = fCurrentFile;
   if (Trim(script).empty()) {
     return;
@@ -531,7 +531,7 @@ bool ScriptingEditorCore::IsOwnProgram(const std::string& target) const {
   return !folder.empty() && (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()));
 }
 
-void ScriptingEditorCore::RemovethisscriptfromExplorersSendTocontextmenu1Click() {
+void ScriptingEditorCore::RemoveSendToItems() {
   const std::string script = fCurrentFile;
   if (Trim(script).empty()) {
     return;
@@ -555,7 +555,7 @@ void ScriptingEditorCore::RemovethisscriptfromExplorersSendTocontextmenu1Click()
   }
 }
 
-void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
+void ScriptingEditorCore::CreateProgram() {
   const std::string script = fCurrentFile;
   if (Trim(script).empty()) {
     return;
@@ -579,7 +579,7 @@ void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
 
 // --- Change tracking ---
 
-void ScriptingEditorCore::Memo1KeyPress(char key) {
+void ScriptingEditorCore::CharTyped(char key) {
   // A character that goes into the text, or Backspace, Tab and Enter; other control characters (Escape,
   // Ctrl+C) change nothing, and those that do change the text (Ctrl+V, Ctrl+X) mark it through the
   // change event.
@@ -593,13 +593,13 @@ void ScriptingEditorCore::Memo1KeyPress(char key) {
   }
 }
 
-void ScriptingEditorCore::FormKeyDown(unsigned key, unsigned shift) {
+void ScriptingEditorCore::KeyDown(unsigned key, unsigned shift) {
   if (KeyDownMarksModified(key, shift)) {
     SetModified(true);
   }
 }
 
-void ScriptingEditorCore::Memo1Change() {
+void ScriptingEditorCore::TextChanged() {
   if (fColouring) {
     return;
   }
@@ -607,25 +607,25 @@ void ScriptingEditorCore::Memo1Change() {
   ColourLine(fWorkbench.CaretLine());
 }
 
-void ScriptingEditorCore::Copy1Click() {
+void ScriptingEditorCore::Copy() {
   fWorkbench.CopyToClipboard();
 }
 
-void ScriptingEditorCore::Paste1Click() {
+void ScriptingEditorCore::Paste() {
   fWorkbench.PasteFromClipboard();
 }
 
-void ScriptingEditorCore::Cut1Click() {
+void ScriptingEditorCore::Cut() {
   fWorkbench.CutToClipboard();
 }
 
-void ScriptingEditorCore::SelectAll1Click() {
+void ScriptingEditorCore::SelectAll() {
   fWorkbench.SelectAll();
 }
 
 // --- Check and colouring ---
 
-void ScriptingEditorCore::CheckScript(const std::vector<std::string>& lines) {
+void ScriptingEditorCore::CheckLines(const std::vector<std::string>& lines) {
   CheckScriptLines(
       lines, [this](const std::string& name) { return FindDialEntry(name); }, fCheck);
 }
@@ -679,19 +679,19 @@ void ScriptingEditorCore::ColourAllLines() {
 
 // --- Insert lists and the server-type popup ---
 
-void ScriptingEditorCore::Memo1MouseDown(int x, int y) {
+void ScriptingEditorCore::SetDropPoint(int x, int y) {
   fDropPoint = {x + fUi.LeftPaneWidth(), y + fUi.TopBarHeight()};
 }
 
-void ScriptingEditorCore::Commands1Click() {
+void ScriptingEditorCore::ShowCommandList() {
   fUi.ShowInsertList(InsertList::Commands, fDropPoint.x, fDropPoint.y);
 }
 
-void ScriptingEditorCore::Dialupentries1Click() {
+void ScriptingEditorCore::ShowDialEntryList() {
   fUi.ShowInsertList(InsertList::DialEntries, fDropPoint.x, fDropPoint.y);
 }
 
-void ScriptingEditorCore::Hostnames1Click() {
+void ScriptingEditorCore::ShowServerTypeList() {
   fUi.ShowInsertList(InsertList::ServerTypes, fDropPoint.x, fDropPoint.y);
 }
 
@@ -701,31 +701,31 @@ void ScriptingEditorCore::InsertFromList(InsertList list, const std::string& tex
   SetModified(true);
 }
 
-void ScriptingEditorCore::ComboBox1Change(const std::string& text) {
+void ScriptingEditorCore::InsertCommand(const std::string& text) {
   InsertFromList(InsertList::Commands, text);
 }
 
-void ScriptingEditorCore::ComboBox2Change(const std::string& text) {
+void ScriptingEditorCore::InsertDialEntry(const std::string& text) {
   InsertFromList(InsertList::DialEntries, text);
 }
 
-void ScriptingEditorCore::ComboBox3Change(const std::string& text) {
+void ScriptingEditorCore::InsertServerType(const std::string& text) {
   InsertFromList(InsertList::ServerTypes, text);
 }
 
-void ScriptingEditorCore::ComboBox2Exit() {
+void ScriptingEditorCore::HideDialEntryList() {
   fUi.HideInsertList(InsertList::DialEntries);
 }
 
-void ScriptingEditorCore::ComboBox3Exit() {
+void ScriptingEditorCore::HideServerTypeList() {
   fUi.HideInsertList(InsertList::ServerTypes);
 }
 
-void ScriptingEditorCore::Memo1Exit() {
+void ScriptingEditorCore::HideCommandList() {
   fUi.HideInsertList(InsertList::Commands);
 }
 
-void ScriptingEditorCore::Automatixdetect1Click(int tag) {
+void ScriptingEditorCore::ChooseServerType(int tag) {
   if (tag < 0 || tag >= static_cast<int>(fServerNames.size())) {
     return;
   }
@@ -745,6 +745,6 @@ void ScriptingEditorCore::Automatixdetect1Click(int tag) {
 
 // --- Printing ---
 
-void ScriptingEditorCore::RichPrinter1NewPage(HeadingCanvas& canvas, int pageWidth) {
+void ScriptingEditorCore::PrintPageHeading(HeadingCanvas& canvas, int pageWidth) {
   DrawPageHeading(canvas, pageWidth, HeadingDateTime(Now()), fCurrentFile);
 }
