@@ -307,12 +307,13 @@ bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
   }
 }
 
-void ScriptingEditorCore::Save() {
+bool ScriptingEditorCore::Save() {
   if (!AskToSave(false)) {
-    return;
+    return false;
   }
   SetModified(false);
   ReselectCurrentFile();
+  return true;
 }
 
 bool ScriptingEditorCore::SaveAs() {
@@ -350,11 +351,8 @@ void ScriptingEditorCore::NewScript() {
 }
 
 void ScriptingEditorCore::RunScript() {
-  if (fModified) {
-    Save();
-    if (fModified) {
-      return;
-    }
+  if (fModified && !Save()) {
+    return;
   }
   const std::string selected = fUi.ListFileName();
   fLauncher.StartRunner(RunnerPath(), selected.empty() ? fCurrentFile : selected);

@@ -112,7 +112,10 @@ class ScriptingEditorCore {
   bool AskToSave(bool ask);
   // Writes the workbench to the file; an error box and false when it cannot.
   bool SaveScriptFile(const std::string& fileName);
-  void Save();
+  // Save: writes a modified script to CurrentFile, or through Save As when it has none. True when the
+  // script is saved afterwards (written now, or nothing was unsaved); false when the write failed or
+  // Save As was cancelled, and the script stays modified.
+  bool Save();
   // Save As; true when the script was written under the chosen name.
   bool SaveAs();
   // New script from the template.

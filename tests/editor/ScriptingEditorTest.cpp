@@ -207,7 +207,7 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
   const std::vector<std::string> lines = {"Password=\"pw\"", "  DialLoginPassword=abc", "; caf\xE9 \x80\xFE",
                                           "; caf\xC3\xA9", "last"};
   fBench.SetLines(lines);
-  fCore->Save();
+  EXPECT_TRUE(fCore->Save());
   const std::string expected = "Password=\"\xFF" + ScrambleField("pw") +
                                "\xFF\"\r\nDialLoginPassword=\"\xFF" + ScrambleField("abc") +
                                "\xFF\"\r\n; caf\xE9 \x80\xFE\r\n; caf\xC3\xA9\r\nlast\r\n";
@@ -220,7 +220,7 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
   // Save without a change writes nothing: the same file, untouched.
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
-  fCore->Save();
+  EXPECT_TRUE(fCore->Save());
   struct stat after {};
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
@@ -232,7 +232,7 @@ TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
   fs::create_directories(fScripts + "/a b");
   fCore->NewScript();
   fUi->saveAnswers = {fScripts + "/a b/my script.ftp"};
-  fCore->Save();
+  EXPECT_TRUE(fCore->Save());
   const std::string saved = fScripts + "/a b/my_script.ftp";
   EXPECT_EQ(fCore->CurrentFile(), saved);
   EXPECT_EQ(fUi->status[0], saved);
@@ -300,8 +300,10 @@ TEST_F(ScriptingEditorTest, RunSavesFirstThenStartsTheRunner) {
   fCore->RunScript();
   EXPECT_EQ(fLauncher.runs.back(), (std::vector<std::string>{fProgram + "ostwick", ""}));
 
-  // A new script whose Save As is cancelled starts nothing.
+  // A new script whose Save As is cancelled is not saved, and Run starts nothing.
   fCore->NewScript();
+  EXPECT_FALSE(fCore->Save());
+  EXPECT_TRUE(fCore->Modified());
   fCore->RunScript();
   EXPECT_EQ(fLauncher.runs.size(), 2u);
   EXPECT_TRUE(fCore->Modified());
@@ -336,7 +338,7 @@ TEST_F(ScriptingEditorTest, FailedWritesKeepTheScriptModifiedAndTheOldBytes) {
                    "Password=\"a\xFF"
                    "b\""});
   ASSERT_TRUE(fCore->Modified());
-  fCore->Save();
+  EXPECT_FALSE(fCore->Save());
   ASSERT_EQ(fUi->errors.size(), 1u);
   EXPECT_NE(fUi->errors[0].find("Line 2"), std::string::npos) << fUi->errors[0];
   EXPECT_TRUE(fCore->Modified());
@@ -380,7 +382,7 @@ TEST_F(ScriptingEditorTest, ReadOnlyScriptIsRefusedUntouched) {
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   Select(path);
   Type("x");
-  fCore->Save();
+  EXPECT_FALSE(fCore->Save());
   EXPECT_EQ(fUi->errors.size(), 1u);
   EXPECT_TRUE(fCore->Modified());
   EXPECT_EQ(Bytes(path), "connect\r\n");
