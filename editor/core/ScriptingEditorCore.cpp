@@ -1,15 +1,7 @@
 #include "editor/core/ScriptingEditorCore.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <memory>
 
-#include "editor/core/EnginePatch.h"
-#include "editor/core/SendTo.h"
 #include "editor/core/Templates.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
@@ -35,42 +27,12 @@ class FlagScope {
   bool& fFlag;
 };
 
-// The progress window for its lifetime.
-class PleaseWaitScope {
- public:
-  explicit PleaseWaitScope(EditorUi& ui) : fUi(ui) {
-    fUi.ShowPleaseWait();
-    fUi.ProcessMessages();
-  }
-  ~PleaseWaitScope() {
-    fUi.HidePleaseWait();
-    fUi.ProcessMessages();
-  }
-  PleaseWaitScope(const PleaseWaitScope&) = delete;
-  PleaseWaitScope& operator=(const PleaseWaitScope&) = delete;
-
- private:
-  EditorUi& fUi;
-};
-
 std::vector<std::string> TemplateLines() {
   return {kNewScriptTemplate.begin(), kNewScriptTemplate.end()};
 }
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
-}
-
-std::string PatchFailureText(PatchResult result, const std::string& value) {
-  if (result == PatchResult::TooLong) {
-    return "The path " + value + " is too long to be written into the program.";
-  }
-  return "The engine file holds no place for the path " + value + ".";
-}
-
-std::string RealFolder(const std::string& folder) {
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
 }
 
 }  // namespace
@@ -116,7 +78,9 @@ ScriptingEditorCore::ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Lau
       fLauncher(launcher),
       fShell(shell),
       fProgramFolder(std::move(programFolder)),
-      fScriptsFolder(ScriptsFolderFor(fProgramFolder)) {
+      fScriptsFolder(ScriptsFolderFor(fProgramFolder)),
+      fPrograms(ui, shell,
+                ProgramPlaces{fProgramFolder, ProgramsFolder(), fScriptsFolder, RunnerPath(), EnginePath()}) {
   BindChange();
   // The desktop's viewer started but could not show the file: the editor's own viewer shows it.
   fLauncher.SetOpenFailedHandler([this](const std::string& path) { fUi.ShowTextViewer(path); });
@@ -448,131 +412,19 @@ void ScriptingEditorCore::UpdatePowerItems() {
 // --- Send-To items and stand-alone programs ---
 
 std::string ScriptingEditorCore::FindSendToItem(const std::string& scriptPath) {
-  for (const SendToItem& item : fShell.SendToItems()) {
-    if (SendToItemOfScript(item, scriptPath)) {
-      return item.fileName;
-    }
-  }
-  return {};
-}
-
-bool ScriptingEditorCore::BuildProgram(const std::string& program, const std::string& scriptPath) {
-  if (!fShell.CopyEngine(EnginePath(), program)) {
-    return false;
-  }
-  const auto tick = [this] { fUi.TickPleaseWait(); };
-  const std::string script = Quoted(StripQuotes(scriptPath));
-  const std::string runner = Quoted(RunnerPath());
-  try {
-    chmod(program.c_str(), 0755);
-    PatchResult result = PatchScriptPath(program, script, tick);
-    fUi.ProcessMessages();
-    if (result != PatchResult::Patched) {
-      throw Exception(PatchFailureText(result, script));
-    }
-    result = PatchRunnerPath(program, runner, tick);
-    if (result != PatchResult::Patched) {
-      throw Exception(PatchFailureText(result, runner));
-    }
-  } catch (const Exception& e) {
-    unlink(program.c_str());
-    fUi.ErrorBox(e.Message());
-    return false;
-  }
-  return true;
+  return fPrograms.FindSendToItem(scriptPath);
 }
 
 void ScriptingEditorCore::AddSendToItem() {
-  const std::string script = fCurrentFile;
-  if (Trim(script).empty()) {
-    return;
-  }
-  const std::string existing = FindSendToItem(script);
-  if (!existing.empty()) {
-    fUi.ErrorBox(kAlreadyActiveText + existing);
-    return;
-  }
-  if (!ScriptUsesParameters(fWorkbench.Lines()) &&
-      !fUi.Confirm(kNoParametersText, ConfirmButtons::YesCancel)) {
-    return;
-  }
-  std::string description;
-  // The description names the new program in the program folder; the dialog refuses unusable ones, and
-  // so does this, whoever answered it.
-  if (!fUi.AskSendToDescription(description) || !DescriptionAcceptable(description)) {
-    return;
-  }
-  PleaseWaitScope wait(fUi);
-  const std::string program = ProgramsFolder() + description;
-  if (!BuildProgram(program, script)) {
-    return;
-  }
-  SendToItem item;
-  item.name = description;
-  item.comment = SendToComment(description, script);
-  item.target = program;
-  item.workingDir = ScriptsFolder();
-  try {
-    fShell.WriteSendToItem(item);
-  } catch (const Exception& e) {
-    unlink(program.c_str());
-    fUi.ErrorBox(e.Message());
-  }
-}
-
-bool ScriptingEditorCore::IsOwnProgram(const std::string& target) const {
-  struct stat info {};
-  if (target.empty() || lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return false;
-  }
-  const std::string folder = RealFolder(ExtractFileDir(target));
-  return !folder.empty() && (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()));
+  fPrograms.AddSendToItem(fCurrentFile, fWorkbench.Lines());
 }
 
 void ScriptingEditorCore::RemoveSendToItems() {
-  const std::string script = fCurrentFile;
-  if (Trim(script).empty()) {
-    return;
-  }
-  for (const SendToItem& item : fShell.SendToItems()) {
-    if (!SendToItemOfScript(item, script)) {
-      continue;
-    }
-    try {
-      if (!fUi.Confirm("Remove " + item.name + " from the \"SendTo\" Menu?", ConfirmButtons::YesNo)) {
-        continue;
-      }
-      // Only a program this editor made is deleted: a regular file directly in the program folder.
-      if (IsOwnProgram(item.target) && unlink(item.target.c_str()) != 0) {
-        continue;
-      }
-      fShell.DeleteSendToItem(item);
-    } catch (const Exception&) {
-      // This item is skipped; the others are still offered.
-    }
-  }
+  fPrograms.RemoveSendToItems(fCurrentFile);
 }
 
 void ScriptingEditorCore::CreateProgram() {
-  const std::string script = fCurrentFile;
-  if (Trim(script).empty()) {
-    return;
-  }
-  std::string program = ChangeFileExt(ExtractFileName(StripQuotes(script)), "");
-  if (!fUi.ExecuteProgramSaveDialog(ProgramsFolder(), program) || program.empty()) {
-    return;
-  }
-  // The program folder's own files (the runner above all) are never replaced by a program.
-  const std::string folder = RealFolder(ExtractFileDir(program));
-  if (IsProgramFolderName(ExtractFileName(program)) && !folder.empty() &&
-      (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()))) {
-    fUi.ErrorBox("\"" + ExtractFileName(program) +
-                 "\" is a file of the program itself and cannot be replaced.\r\rPlease choose another name "
-                 "or folder for the program.");
-    return;
-  }
-  PleaseWaitScope wait(fUi);
-  BuildProgram(program, script);
+  fPrograms.CreateProgram(fCurrentFile);
 }
 
 // --- Change tracking ---

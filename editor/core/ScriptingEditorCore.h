@@ -20,6 +20,7 @@
 #include "editor/core/Keywords.h"
 #include "editor/core/Launcher.h"
 #include "editor/core/PageHeading.h"
+#include "editor/core/ProgramBuilder.h"
 #include "editor/core/ShellIntegration.h"
 #include "editor/core/Workbench.h"
 
@@ -43,14 +44,6 @@ inline constexpr const char* kApplyRegistryText =
     "  This will make you able to simply Double-click on such a file\rin Explorer to execute it. \r"
     "  Other programs will be able to execute such scripts, like, f.ex., \rWindows Scheduler, etc, "
     "etc...\r\rDo you want to continue?";
-inline constexpr const char* kAlreadyActiveText =
-    "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed by means "
-    "of the menu item called:\r      ";
-inline constexpr const char* kNoParametersText =
-    "The SendTo menu is used to send selected files from the Windows Explorer\rto the Script for it's "
-    "purpose. "
-    "This script however, does not contain\rany reference to such parameters, like \"%%Param1%%\" or the "
-    "command \"ALLPARAMS\"\r\rAre you sure you want to add this script to the SendTo menu?";
 
 struct DropPointXY {
   int x = 0;
@@ -139,12 +132,11 @@ class ScriptingEditorCore {
   void AskToRegisterFileType();
   // The Power menu opens: enables its items while CurrentFile, trimmed, is not empty.
   void UpdatePowerItems();
-  // Adds a Send-To item for CurrentFile, with a program built for it in ProgramsFolder.
+  // The Power menu's items, done by ProgramBuilder for CurrentFile: adds a Send-To item with a program
+  // built for it in ProgramsFolder, offers each of its Send-To items for removal (deleting the program
+  // with it when the editor made it), builds a stand-alone program under a name the user chooses.
   void AddSendToItem();
-  // Offers each Send-To item of CurrentFile for removal, deleting the program with it when the editor
-  // made it.
   void RemoveSendToItems();
-  // Builds a stand-alone program for CurrentFile under a name the user chooses.
   void CreateProgram();
   // The file name of the first Send-To item of the script, or empty.
   std::string FindSendToItem(const std::string& scriptPath);
@@ -214,8 +206,6 @@ class ScriptingEditorCore {
   bool LoadIntoWorkbench(const std::string& fileName);
   void ReplaceWorkbench(const std::vector<std::string>& lines);
   void InsertFromList(InsertList list, const std::string& text);
-  bool BuildProgram(const std::string& program, const std::string& scriptPath);
-  bool IsOwnProgram(const std::string& target) const;
   void OpenText(const std::string& path);
 
   Workbench& fWorkbench;
@@ -224,6 +214,8 @@ class ScriptingEditorCore {
   ShellIntegration& fShell;
   std::string fProgramFolder;
   std::string fScriptsFolder;
+  // The Send-To items and stand-alone programs of the scripts.
+  ProgramBuilder fPrograms;
 
   std::string fCurrentFile;
   bool fModified = false;
