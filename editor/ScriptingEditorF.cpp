@@ -236,7 +236,7 @@ void TScriptingEditor::FormCreate(TObject*) {
   for (int i = 0; i < names->Count(); ++i) {
     entries.push_back(names->Strings(i));
   }
-  fCore->FormCreate(entries);
+  fCore->Initialize(entries);
   fList->SetDirectory(fCore->ScriptsFolder());
   fList->SetMask("*.ftp");
   SaveDialog1->SetInitialDir(fList->Directory());
@@ -255,7 +255,7 @@ void TScriptingEditor::FillInsertLists() {
 
 void TScriptingEditor::FormShow(TObject*) {
   ComboBox2->Items()->Assign(*DialUp->GetEntries());
-  fCore->FormShow();
+  fCore->WindowShown();
   if (SplashForm != nullptr) {
     SplashForm->Hide();
     TSplashForm* splash = SplashForm;
@@ -265,7 +265,7 @@ void TScriptingEditor::FormShow(TObject*) {
 }
 
 void TScriptingEditor::FormCloseQuery(TObject*, bool& canClose) {
-  canClose = fCore == nullptr || fCore->FormCloseQuery();
+  canClose = fCore == nullptr || fCore->ConfirmClose();
 }
 
 void TScriptingEditor::FormDestroy(TObject*) {
@@ -300,63 +300,63 @@ void TScriptingEditor::WndProc(TMessage& message) {
 // --- Handlers ---
 
 void TScriptingEditor::FormKeyDown(TObject*, WORD& key, TShiftState shift) {
-  fCore->FormKeyDown(key, KeyShiftFlags(shift));
+  fCore->KeyDown(key, KeyShiftFlags(shift));
 }
 
 void TScriptingEditor::fListChange(TObject*) {
   if (fCore != nullptr) {
-    fCore->fListChange();
+    fCore->SelectionChanged();
   }
 }
 
 void TScriptingEditor::Memo1KeyPress(TObject*, char& key) {
-  fCore->Memo1KeyPress(key);
+  fCore->CharTyped(key);
 }
 
 void TScriptingEditor::Memo1MouseDown(TObject*, TMouseButton, TShiftState, int x, int y) {
-  fCore->Memo1MouseDown(x, y);
+  fCore->SetDropPoint(x, y);
 }
 
 void TScriptingEditor::Memo1Exit(TObject*) {
   if (fCore != nullptr) {  // focus leaves while the window goes too
-    fCore->Memo1Exit();
+    fCore->HideCommandList();
   }
 }
 
 void TScriptingEditor::SaveBtnClick(TObject*) {
-  fCore->SaveBtnClick();
+  fCore->Save();
 }
 
 void TScriptingEditor::UxSpeedButton1Click(TObject*) {
-  fCore->UxSpeedButton1Click();
+  fCore->SaveAs();
 }
 
 void TScriptingEditor::UxSpeedButton2Click(TObject*) {
-  fCore->UxSpeedButton2Click();
+  fCore->NewScript();
 }
 
 void TScriptingEditor::UxSpeedButton3Click(TObject*) {
-  fCore->UxSpeedButton3Click();
+  fCore->RunScript();
 }
 
 void TScriptingEditor::UxSpeedButton4Click(TObject*) {
-  fCore->UxSpeedButton4Click();
+  fCore->DeleteScript();
 }
 
 void TScriptingEditor::UxSpeedButton5Click(TObject*) {
-  fCore->UxSpeedButton5Click();
+  fCore->ViewLog();
 }
 
 void TScriptingEditor::UxSpeedButton6Click(TObject*) {
-  fCore->UxSpeedButton6Click();
+  fCore->CheckScript();
 }
 
 void TScriptingEditor::UxSpeedButton8Click(TObject*) {
-  fCore->UxSpeedButton8Click();
+  fCore->Print();
 }
 
 void TScriptingEditor::Button1Click(TObject*) {
-  fCore->Button1Click();
+  fCore->ShowCommandHelp();
 }
 
 void TScriptingEditor::GetOutClick(TObject*) {
@@ -364,73 +364,73 @@ void TScriptingEditor::GetOutClick(TObject*) {
 }
 
 void TScriptingEditor::ScriptingWizard1Click(TObject*) {
-  fCore->ScriptingWizard1Click();
+  fCore->RunWizard();
 }
 
 void TScriptingEditor::About1Click(TObject*) {
-  fCore->About1Click();
+  fCore->ShowAbout();
 }
 
 void TScriptingEditor::Copy1Click(TObject*) {
-  fCore->Copy1Click();
+  fCore->Copy();
 }
 
 void TScriptingEditor::Paste1Click(TObject*) {
-  fCore->Paste1Click();
+  fCore->Paste();
 }
 
 void TScriptingEditor::Cut1Click(TObject*) {
-  fCore->Cut1Click();
+  fCore->Cut();
 }
 
 void TScriptingEditor::SelectAll1Click(TObject*) {
-  fCore->SelectAll1Click();
+  fCore->SelectAll();
 }
 
 void TScriptingEditor::ApplyVantoreltoWindowsRegistry1Click(TObject*) {
-  fCore->ApplyVantoreltoWindowsRegistry1Click();
+  fCore->AskToRegisterFileType();
 }
 
 void TScriptingEditor::Power1Click(TObject*) {
-  fCore->Power1Click();
+  fCore->UpdatePowerItems();
 }
 
 void TScriptingEditor::AddthisscripttoExplorersSendTocontextmenu1Click(TObject*) {
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
 }
 
 void TScriptingEditor::RemovethisscriptfromExplorersSendTocontextmenu1Click(TObject*) {
-  fCore->RemovethisscriptfromExplorersSendTocontextmenu1Click();
+  fCore->RemoveSendToItems();
 }
 
 void TScriptingEditor::CreateaEXEprogramforthescript1Click(TObject*) {
-  fCore->CreateaEXEprogramforthescript1Click();
+  fCore->CreateProgram();
 }
 
 void TScriptingEditor::Commands1Click(TObject*) {
-  fCore->Commands1Click();
+  fCore->ShowCommandList();
 }
 
 void TScriptingEditor::Dialupentries1Click(TObject*) {
-  fCore->Dialupentries1Click();
+  fCore->ShowDialEntryList();
 }
 
 void TScriptingEditor::Hostnames1Click(TObject*) {
-  fCore->Hostnames1Click();
+  fCore->ShowServerTypeList();
 }
 
 void TScriptingEditor::ComboBox1Change(TObject*) {
-  fCore->ComboBox1Change(ComboBox1->Text());
+  fCore->InsertCommand(ComboBox1->Text());
   FocusWorkbench();
 }
 
 void TScriptingEditor::ComboBox2Change(TObject*) {
-  fCore->ComboBox2Change(ComboBox2->Text());
+  fCore->InsertDialEntry(ComboBox2->Text());
   FocusWorkbench();
 }
 
 void TScriptingEditor::ComboBox3Change(TObject*) {
-  fCore->ComboBox3Change(ComboBox3->Text());
+  fCore->InsertServerType(ComboBox3->Text());
   FocusWorkbench();
 }
 
@@ -443,20 +443,20 @@ void TScriptingEditor::FocusWorkbench() {
 
 void TScriptingEditor::ComboBox2Exit(TObject*) {
   if (fCore != nullptr) {  // focus leaves while the window goes too
-    fCore->ComboBox2Exit();
+    fCore->HideDialEntryList();
   }
 }
 
 void TScriptingEditor::ComboBox3Exit(TObject*) {
   if (fCore != nullptr) {  // focus leaves while the window goes too
-    fCore->ComboBox3Exit();
+    fCore->HideServerTypeList();
   }
 }
 
 void TScriptingEditor::Automatixdetect1Click(TObject* sender) {
   auto* item = dynamic_cast<TMenuItem*>(sender);
   if (item != nullptr) {
-    fCore->Automatixdetect1Click(static_cast<int>(item->Tag()));
+    fCore->ChooseServerType(static_cast<int>(item->Tag()));
   }
 }
 
@@ -480,7 +480,7 @@ void TScriptingEditor::Changebackground1Click(TObject*) {
 
 void TScriptingEditor::RichPrinter1NewPage(TObject*) {
   PrinterHeadingCanvas canvas(*RichPrinter1->Printer().Canvas());
-  fCore->RichPrinter1NewPage(canvas, RichPrinter1->Printer().PageWidth());
+  fCore->PrintPageHeading(canvas, RichPrinter1->Printer().PageWidth());
 }
 
 // --- EditorUi ---

@@ -61,12 +61,12 @@ class EditorUi {
 
   // --- Popups and insert lists (positions in the window's client coordinates) ---
   // Pops up the server-type menu over the workbench (at the screen point of the workbench's own left and
-  // top position in the window). Called from Memo1KeyPress before the key's character is in the line: the
-  // window opens the menu once the character went in, so that a choice (Automatixdetect1Click) replaces it
-  // and a dismissal keeps it.
+  // top position in the window). Called from the core's CharTyped before the key's character is in the
+  // line: the window opens the menu once the character went in, so that a choice (ChooseServerType)
+  // replaces it and a dismissal keeps it.
   virtual void PopupServersMenu() = 0;
-  // Shows the insert list with its top-left corner at (x, y) and drops it down; a choice arrives as
-  // ComboBox1Change, ComboBox2Change or ComboBox3Change.
+  // Shows the insert list with its top-left corner at (x, y) and drops it down; a choice arrives as the
+  // core's InsertCommand, InsertDialEntry or InsertServerType.
   virtual void ShowInsertList(InsertList list, int x, int y) = 0;
   virtual void HideInsertList(InsertList list) = 0;
 

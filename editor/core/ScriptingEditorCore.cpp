@@ -1,15 +1,7 @@
 #include "editor/core/ScriptingEditorCore.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <memory>
 
-#include "editor/core/EnginePatch.h"
-#include "editor/core/SendTo.h"
 #include "editor/core/Templates.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
@@ -35,42 +27,12 @@ class FlagScope {
   bool& fFlag;
 };
 
-// The progress window for its lifetime.
-class PleaseWaitScope {
- public:
-  explicit PleaseWaitScope(EditorUi& ui) : fUi(ui) {
-    fUi.ShowPleaseWait();
-    fUi.ProcessMessages();
-  }
-  ~PleaseWaitScope() {
-    fUi.HidePleaseWait();
-    fUi.ProcessMessages();
-  }
-  PleaseWaitScope(const PleaseWaitScope&) = delete;
-  PleaseWaitScope& operator=(const PleaseWaitScope&) = delete;
-
- private:
-  EditorUi& fUi;
-};
-
 std::vector<std::string> TemplateLines() {
   return {kNewScriptTemplate.begin(), kNewScriptTemplate.end()};
 }
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
-}
-
-std::string PatchFailureText(PatchResult result, const std::string& value) {
-  if (result == PatchResult::TooLong) {
-    return "The path " + value + " is too long to be written into the program.";
-  }
-  return "The engine file holds no place for the path " + value + ".";
-}
-
-std::string RealFolder(const std::string& folder) {
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
 }
 
 }  // namespace
@@ -116,7 +78,9 @@ ScriptingEditorCore::ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Lau
       fLauncher(launcher),
       fShell(shell),
       fProgramFolder(std::move(programFolder)),
-      fScriptsFolder(ScriptsFolderFor(fProgramFolder)) {
+      fScriptsFolder(ScriptsFolderFor(fProgramFolder)),
+      fPrograms(ui, shell,
+                ProgramPlaces{fProgramFolder, ProgramsFolder(), fScriptsFolder, RunnerPath(), EnginePath()}) {
   BindChange();
   // The desktop's viewer started but could not show the file: the editor's own viewer shows it.
   fLauncher.SetOpenFailedHandler([this](const std::string& path) { fUi.ShowTextViewer(path); });
@@ -128,7 +92,7 @@ ScriptingEditorCore::~ScriptingEditorCore() {
 }
 
 void ScriptingEditorCore::BindChange() {
-  fWorkbench.SetChangeHandler([this] { Memo1Change(); });
+  fWorkbench.SetChangeHandler([this] { TextChanged(); });
 }
 
 std::string ScriptingEditorCore::ProgramsFolder() const {
@@ -158,7 +122,7 @@ void ScriptingEditorCore::ReselectCurrentFile() {
 
 // --- The window's life ---
 
-void ScriptingEditorCore::FormCreate(const std::vector<std::string>& dialEntries) {
+void ScriptingEditorCore::Initialize(const std::vector<std::string>& dialEntries) {
   std::error_code error;
   std::filesystem::create_directories(fScriptsFolder, error);
   if (error || !DirectoryExists(fScriptsFolder)) {
@@ -173,13 +137,13 @@ void ScriptingEditorCore::FormCreate(const std::vector<std::string>& dialEntries
   fReselecting = false;
 }
 
-void ScriptingEditorCore::FormShow() {
+void ScriptingEditorCore::WindowShown() {
   SetModified(false);
   ShowCurrentFile();
   RegisterOnFirstRun();
 }
 
-bool ScriptingEditorCore::FormCloseQuery() {
+bool ScriptingEditorCore::ConfirmClose() {
   return AskToSave(true);
 }
 
@@ -211,7 +175,7 @@ void ScriptingEditorCore::RegisterOnFirstRun() {
 
 // --- Scripts ---
 
-void ScriptingEditorCore::fListChange() {
+void ScriptingEditorCore::SelectionChanged() {
   if (fReselecting) {
     return;
   }
@@ -284,7 +248,7 @@ bool ScriptingEditorCore::AskToSave(bool ask) {
     SetModified(false);
     return true;
   }
-  const bool saved = fCurrentFile.empty() ? UxSpeedButton1Click() : SaveScriptFile(fCurrentFile);
+  const bool saved = fCurrentFile.empty() ? SaveAs() : SaveScriptFile(fCurrentFile);
   if (saved) {
     SetModified(false);
   }
@@ -307,15 +271,16 @@ bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
   }
 }
 
-void ScriptingEditorCore::SaveBtnClick() {
+bool ScriptingEditorCore::Save() {
   if (!AskToSave(false)) {
-    return;
+    return false;
   }
   SetModified(false);
   ReselectCurrentFile();
+  return true;
 }
 
-bool ScriptingEditorCore::UxSpeedButton1Click() {
+bool ScriptingEditorCore::SaveAs() {
   std::string chosen;
   if (!fUi.ExecuteSaveDialog(chosen) || chosen.empty()) {
     return false;
@@ -338,7 +303,7 @@ bool ScriptingEditorCore::UxSpeedButton1Click() {
   return true;
 }
 
-void ScriptingEditorCore::UxSpeedButton2Click() {
+void ScriptingEditorCore::NewScript() {
   if (!AskToSave(true)) {
     return;
   }
@@ -349,18 +314,15 @@ void ScriptingEditorCore::UxSpeedButton2Click() {
   ReplaceWorkbench(TemplateLines());
 }
 
-void ScriptingEditorCore::UxSpeedButton3Click() {
-  if (fModified) {
-    SaveBtnClick();
-    if (fModified) {
-      return;
-    }
+void ScriptingEditorCore::RunScript() {
+  if (fModified && !Save()) {
+    return;
   }
   const std::string selected = fUi.ListFileName();
   fLauncher.StartRunner(RunnerPath(), selected.empty() ? fCurrentFile : selected);
 }
 
-void ScriptingEditorCore::UxSpeedButton4Click() {
+void ScriptingEditorCore::DeleteScript() {
   const std::string selected = fUi.ListFileName();
   if (selected.empty() ||
       !fUi.Confirm("Delete script: \"" + ExtractFileName(selected) + "\"?", ConfirmButtons::YesNo)) {
@@ -381,7 +343,7 @@ void ScriptingEditorCore::OpenText(const std::string& path) {
   }
 }
 
-void ScriptingEditorCore::UxSpeedButton5Click() {
+void ScriptingEditorCore::ViewLog() {
   const std::string selected = fUi.ListFileName();
   const std::string script = selected.empty() ? fCurrentFile : selected;
   const std::string log = script.empty() ? std::string() : FindHistoryFile(script);
@@ -392,13 +354,13 @@ void ScriptingEditorCore::UxSpeedButton5Click() {
   OpenText(log);
 }
 
-void ScriptingEditorCore::Button1Click() {
+void ScriptingEditorCore::ShowCommandHelp() {
   OpenText(fProgramFolder + "Scripts.txt");
 }
 
-void ScriptingEditorCore::UxSpeedButton6Click() {
+void ScriptingEditorCore::CheckScript() {
   fCheck = CheckResult{};
-  CheckScript(fWorkbench.Lines());
+  CheckLines(fWorkbench.Lines());
   if (!fCheck.CheckFailed) {
     fUi.Information(kCheckPassedText);
     return;
@@ -412,13 +374,13 @@ void ScriptingEditorCore::UxSpeedButton6Click() {
   fWorkbench.Focus();
 }
 
-void ScriptingEditorCore::UxSpeedButton8Click() {
+void ScriptingEditorCore::Print() {
   if (fUi.ExecutePrintDialog()) {
     fUi.PrintWorkbench();
   }
 }
 
-void ScriptingEditorCore::ScriptingWizard1Click() {
+void ScriptingEditorCore::RunWizard() {
   if (!AskToSave(true)) {
     return;
   }
@@ -432,154 +394,42 @@ void ScriptingEditorCore::ScriptingWizard1Click() {
   SetModified(true);
 }
 
-void ScriptingEditorCore::About1Click() {
+void ScriptingEditorCore::ShowAbout() {
   fUi.ShowAbout();
 }
 
-void ScriptingEditorCore::ApplyVantoreltoWindowsRegistry1Click() {
+void ScriptingEditorCore::AskToRegisterFileType() {
   if (!fUi.Confirm(kApplyRegistryText, ConfirmButtons::YesNo)) {
     return;
   }
   RegisterScriptFileType();
 }
 
-void ScriptingEditorCore::Power1Click() {
+void ScriptingEditorCore::UpdatePowerItems() {
   fUi.SetPowerItemsEnabled(!Trim(fCurrentFile).empty());
 }
 
 // --- Send-To items and stand-alone programs ---
 
 std::string ScriptingEditorCore::FindSendToItem(const std::string& scriptPath) {
-  for (const SendToItem& item : fShell.SendToItems()) {
-    if (SendToItemOfScript(item, scriptPath)) {
-      return item.fileName;
-    }
-  }
-  return {};
+  return fPrograms.FindSendToItem(scriptPath);
 }
 
-bool ScriptingEditorCore::BuildProgram(const std::string& program, const std::string& scriptPath) {
-  if (!fShell.CopyEngine(EnginePath(), program)) {
-    return false;
-  }
-  const auto tick = [this] { fUi.TickPleaseWait(); };
-  const std::string script = Quoted(StripQuotes(scriptPath));
-  const std::string runner = Quoted(RunnerPath());
-  try {
-    chmod(program.c_str(), 0755);
-    PatchResult result = PatchScriptPath(program, script, tick);
-    fUi.ProcessMessages();
-    if (result != PatchResult::Patched) {
-      throw Exception(PatchFailureText(result, script));
-    }
-    result = PatchRunnerPath(program, runner, tick);
-    if (result != PatchResult::Patched) {
-      throw Exception(PatchFailureText(result, runner));
-    }
-  } catch (const Exception& e) {
-    unlink(program.c_str());
-    fUi.ErrorBox(e.Message());
-    return false;
-  }
-  return true;
+void ScriptingEditorCore::AddSendToItem() {
+  fPrograms.AddSendToItem(fCurrentFile, fWorkbench.Lines());
 }
 
-void ScriptingEditorCore::AddthisscripttoExplorersSendTocontextmenu1Click() {
-  const std::string script = fCurrentFile;
-  if (Trim(script).empty()) {
-    return;
-  }
-  const std::string existing = FindSendToItem(script);
-  if (!existing.empty()) {
-    fUi.ErrorBox(kAlreadyActiveText + existing);
-    return;
-  }
-  if (!ScriptUsesParameters(fWorkbench.Lines()) &&
-      !fUi.Confirm(kNoParametersText, ConfirmButtons::YesCancel)) {
-    return;
-  }
-  std::string description;
-  // The description names the new program in the program folder; the dialog refuses unusable ones, and
-  // so does this, whoever answered it.
-  if (!fUi.AskSendToDescription(description) || !DescriptionAcceptable(description)) {
-    return;
-  }
-  PleaseWaitScope wait(fUi);
-  const std::string program = ProgramsFolder() + description;
-  if (!BuildProgram(program, script)) {
-    return;
-  }
-  SendToItem item;
-  item.name = description;
-  item.comment = SendToComment(description, script);
-  item.target = program;
-  item.workingDir = ScriptsFolder();
-  try {
-    fShell.WriteSendToItem(item);
-  } catch (const Exception& e) {
-    unlink(program.c_str());
-    fUi.ErrorBox(e.Message());
-  }
+void ScriptingEditorCore::RemoveSendToItems() {
+  fPrograms.RemoveSendToItems(fCurrentFile);
 }
 
-bool ScriptingEditorCore::IsOwnProgram(const std::string& target) const {
-  struct stat info {};
-  if (target.empty() || lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return false;
-  }
-  const std::string folder = RealFolder(ExtractFileDir(target));
-  return !folder.empty() && (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()));
-}
-
-void ScriptingEditorCore::RemovethisscriptfromExplorersSendTocontextmenu1Click() {
-  const std::string script = fCurrentFile;
-  if (Trim(script).empty()) {
-    return;
-  }
-  for (const SendToItem& item : fShell.SendToItems()) {
-    if (!SendToItemOfScript(item, script)) {
-      continue;
-    }
-    try {
-      if (!fUi.Confirm("Remove " + item.name + " from the \"SendTo\" Menu?", ConfirmButtons::YesNo)) {
-        continue;
-      }
-      // Only a program this editor made is deleted: a regular file directly in the program folder.
-      if (IsOwnProgram(item.target) && unlink(item.target.c_str()) != 0) {
-        continue;
-      }
-      fShell.DeleteSendToItem(item);
-    } catch (const Exception&) {
-      // This item is skipped; the others are still offered.
-    }
-  }
-}
-
-void ScriptingEditorCore::CreateaEXEprogramforthescript1Click() {
-  const std::string script = fCurrentFile;
-  if (Trim(script).empty()) {
-    return;
-  }
-  std::string program = ChangeFileExt(ExtractFileName(StripQuotes(script)), "");
-  if (!fUi.ExecuteProgramSaveDialog(ProgramsFolder(), program) || program.empty()) {
-    return;
-  }
-  // The program folder's own files (the runner above all) are never replaced by a program.
-  const std::string folder = RealFolder(ExtractFileDir(program));
-  if (IsProgramFolderName(ExtractFileName(program)) && !folder.empty() &&
-      (folder == RealFolder(fProgramFolder) || folder == RealFolder(ProgramsFolder()))) {
-    fUi.ErrorBox("\"" + ExtractFileName(program) +
-                 "\" is a file of the program itself and cannot be replaced.\r\rPlease choose another name "
-                 "or folder for the program.");
-    return;
-  }
-  PleaseWaitScope wait(fUi);
-  BuildProgram(program, script);
+void ScriptingEditorCore::CreateProgram() {
+  fPrograms.CreateProgram(fCurrentFile);
 }
 
 // --- Change tracking ---
 
-void ScriptingEditorCore::Memo1KeyPress(char key) {
+void ScriptingEditorCore::CharTyped(char key) {
   // A character that goes into the text, or Backspace, Tab and Enter; other control characters (Escape,
   // Ctrl+C) change nothing, and those that do change the text (Ctrl+V, Ctrl+X) mark it through the
   // change event.
@@ -593,13 +443,13 @@ void ScriptingEditorCore::Memo1KeyPress(char key) {
   }
 }
 
-void ScriptingEditorCore::FormKeyDown(unsigned key, unsigned shift) {
+void ScriptingEditorCore::KeyDown(unsigned key, unsigned shift) {
   if (KeyDownMarksModified(key, shift)) {
     SetModified(true);
   }
 }
 
-void ScriptingEditorCore::Memo1Change() {
+void ScriptingEditorCore::TextChanged() {
   if (fColouring) {
     return;
   }
@@ -607,25 +457,25 @@ void ScriptingEditorCore::Memo1Change() {
   ColourLine(fWorkbench.CaretLine());
 }
 
-void ScriptingEditorCore::Copy1Click() {
+void ScriptingEditorCore::Copy() {
   fWorkbench.CopyToClipboard();
 }
 
-void ScriptingEditorCore::Paste1Click() {
+void ScriptingEditorCore::Paste() {
   fWorkbench.PasteFromClipboard();
 }
 
-void ScriptingEditorCore::Cut1Click() {
+void ScriptingEditorCore::Cut() {
   fWorkbench.CutToClipboard();
 }
 
-void ScriptingEditorCore::SelectAll1Click() {
+void ScriptingEditorCore::SelectAll() {
   fWorkbench.SelectAll();
 }
 
 // --- Check and colouring ---
 
-void ScriptingEditorCore::CheckScript(const std::vector<std::string>& lines) {
+void ScriptingEditorCore::CheckLines(const std::vector<std::string>& lines) {
   CheckScriptLines(
       lines, [this](const std::string& name) { return FindDialEntry(name); }, fCheck);
 }
@@ -679,19 +529,19 @@ void ScriptingEditorCore::ColourAllLines() {
 
 // --- Insert lists and the server-type popup ---
 
-void ScriptingEditorCore::Memo1MouseDown(int x, int y) {
+void ScriptingEditorCore::SetDropPoint(int x, int y) {
   fDropPoint = {x + fUi.LeftPaneWidth(), y + fUi.TopBarHeight()};
 }
 
-void ScriptingEditorCore::Commands1Click() {
+void ScriptingEditorCore::ShowCommandList() {
   fUi.ShowInsertList(InsertList::Commands, fDropPoint.x, fDropPoint.y);
 }
 
-void ScriptingEditorCore::Dialupentries1Click() {
+void ScriptingEditorCore::ShowDialEntryList() {
   fUi.ShowInsertList(InsertList::DialEntries, fDropPoint.x, fDropPoint.y);
 }
 
-void ScriptingEditorCore::Hostnames1Click() {
+void ScriptingEditorCore::ShowServerTypeList() {
   fUi.ShowInsertList(InsertList::ServerTypes, fDropPoint.x, fDropPoint.y);
 }
 
@@ -701,31 +551,31 @@ void ScriptingEditorCore::InsertFromList(InsertList list, const std::string& tex
   SetModified(true);
 }
 
-void ScriptingEditorCore::ComboBox1Change(const std::string& text) {
+void ScriptingEditorCore::InsertCommand(const std::string& text) {
   InsertFromList(InsertList::Commands, text);
 }
 
-void ScriptingEditorCore::ComboBox2Change(const std::string& text) {
+void ScriptingEditorCore::InsertDialEntry(const std::string& text) {
   InsertFromList(InsertList::DialEntries, text);
 }
 
-void ScriptingEditorCore::ComboBox3Change(const std::string& text) {
+void ScriptingEditorCore::InsertServerType(const std::string& text) {
   InsertFromList(InsertList::ServerTypes, text);
 }
 
-void ScriptingEditorCore::ComboBox2Exit() {
+void ScriptingEditorCore::HideDialEntryList() {
   fUi.HideInsertList(InsertList::DialEntries);
 }
 
-void ScriptingEditorCore::ComboBox3Exit() {
+void ScriptingEditorCore::HideServerTypeList() {
   fUi.HideInsertList(InsertList::ServerTypes);
 }
 
-void ScriptingEditorCore::Memo1Exit() {
+void ScriptingEditorCore::HideCommandList() {
   fUi.HideInsertList(InsertList::Commands);
 }
 
-void ScriptingEditorCore::Automatixdetect1Click(int tag) {
+void ScriptingEditorCore::ChooseServerType(int tag) {
   if (tag < 0 || tag >= static_cast<int>(fServerNames.size())) {
     return;
   }
@@ -745,6 +595,6 @@ void ScriptingEditorCore::Automatixdetect1Click(int tag) {
 
 // --- Printing ---
 
-void ScriptingEditorCore::RichPrinter1NewPage(HeadingCanvas& canvas, int pageWidth) {
+void ScriptingEditorCore::PrintPageHeading(HeadingCanvas& canvas, int pageWidth) {
   DrawPageHeading(canvas, pageWidth, HeadingDateTime(Now()), fCurrentFile);
 }

@@ -1,7 +1,7 @@
-// The editor's main window without its window: the state of TScriptingEditor and every handler of its
-// buttons, menus, list, workbench and printer, under the names the window binds them by. It reaches the
-// window only through its seams (Workbench, EditorUi, Launcher, ShellIntegration), so the window stays a
-// thin binding and all of this runs without a display.
+// The editor's main window without its window: the state of TScriptingEditor and every operation of its
+// buttons, menus, list, workbench and printer, each named by what it does (the window binds its handlers
+// to them one to one). It reaches the window only through its seams (Workbench, EditorUi, Launcher,
+// ShellIntegration), so the window stays a thin binding and all of this runs without a display.
 //
 // Change tracking: Modified has one setter, SetModified, which also shows "Changed!" or "..." in status
 // panel 1, lights (and blinks) or darkens the light and enables or disables Save. Panel 0 always shows
@@ -20,10 +20,11 @@
 #include "editor/core/Keywords.h"
 #include "editor/core/Launcher.h"
 #include "editor/core/PageHeading.h"
+#include "editor/core/ProgramBuilder.h"
 #include "editor/core/ShellIntegration.h"
 #include "editor/core/Workbench.h"
 
-// Key numbers of FormKeyDown (the virtual-key numbers) and its shift flags.
+// Key numbers of KeyDown (the virtual-key numbers) and its shift flags.
 namespace editorkeys {
 inline constexpr unsigned kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
                           kMenu = 0x12, kEscape = 0x1B, kPrior = 0x21, kNext = 0x22, kEnd = 0x23,
@@ -43,14 +44,6 @@ inline constexpr const char* kApplyRegistryText =
     "  This will make you able to simply Double-click on such a file\rin Explorer to execute it. \r"
     "  Other programs will be able to execute such scripts, like, f.ex., \rWindows Scheduler, etc, "
     "etc...\r\rDo you want to continue?";
-inline constexpr const char* kAlreadyActiveText =
-    "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed by means "
-    "of the menu item called:\r      ";
-inline constexpr const char* kNoParametersText =
-    "The SendTo menu is used to send selected files from the Windows Explorer\rto the Script for it's "
-    "purpose. "
-    "This script however, does not contain\rany reference to such parameters, like \"%%Param1%%\" or the "
-    "command \"ALLPARAMS\"\r\rAre you sure you want to add this script to the SendTo menu?";
 
 struct DropPointXY {
   int x = 0;
@@ -60,7 +53,7 @@ struct DropPointXY {
 class ScriptingEditorCore {
  public:
   // programFolder ends with "/": the runner, the engine file, "Scripts", "Scripts.txt" and "Wizard.ini"
-  // are there. Binds the workbench's change event to Memo1Change.
+  // are there. Binds the workbench's change event to TextChanged.
   ScriptingEditorCore(Workbench& workbench, EditorUi& ui, Launcher& launcher, ShellIntegration& shell,
                       std::string programFolder);
   ~ScriptingEditorCore();
@@ -93,18 +86,18 @@ class ScriptingEditorCore {
   // --- The window's life ---
   // Makes the scripts folder (an error box names the folder and the reason when it cannot be made),
   // fills ServerNames and DialEntries.
-  void FormCreate(const std::vector<std::string>& dialEntries);
+  void Initialize(const std::vector<std::string>& dialEntries);
   // Shows the script unmodified and registers the file type on the first run.
-  void FormShow();
+  void WindowShown();
   // The save question; false (the window stays open) when the user wanted to save and it failed.
-  bool FormCloseQuery();
+  bool ConfirmClose();
   // Registers ".ftp" unless "Wizard.ini" [Registry] "Done FTP" says it was done; sets that flag once the
   // registration succeeded. A failure is shown in an error box.
   void RegisterOnFirstRun();
 
   // --- Scripts: load, save, new, delete, run ---
   // The list's selection changed: asks to save, then loads the selected script.
-  void fListChange();
+  void SelectionChanged();
   // The save-if-modified step before the text is replaced or the window closes: asks when `ask` is
   // set, saves to CurrentFile or through Save As. True when the caller may go on: nothing to save,
   // saved, or the user answered No; false when the write failed or Save As was cancelled (the script
@@ -112,72 +105,86 @@ class ScriptingEditorCore {
   bool AskToSave(bool ask);
   // Writes the workbench to the file; an error box and false when it cannot.
   bool SaveScriptFile(const std::string& fileName);
-  void SaveBtnClick();
+  // Save: writes a modified script to CurrentFile, or through Save As when it has none. True when the
+  // script is saved afterwards (written now, or nothing was unsaved); false when the write failed or
+  // Save As was cancelled, and the script stays modified.
+  bool Save();
   // Save As; true when the script was written under the chosen name.
-  bool UxSpeedButton1Click();
+  bool SaveAs();
   // New script from the template.
-  void UxSpeedButton2Click();
+  void NewScript();
   // Run: saves a modified script first and starts nothing when that did not complete.
-  void UxSpeedButton3Click();
+  void RunScript();
   // Delete the selected script.
-  void UxSpeedButton4Click();
+  void DeleteScript();
   // View the run log of the selected script (or of CurrentFile when the list selects none).
-  void UxSpeedButton5Click();
+  void ViewLog();
   // Syntax check of the workbench with its report.
-  void UxSpeedButton6Click();
-  // Print.
-  void UxSpeedButton8Click();
-  // The command help "Scripts.txt".
-  void Button1Click();
-  void ScriptingWizard1Click();
-  void About1Click();
-  void ApplyVantoreltoWindowsRegistry1Click();
-  // Enables the Power items while CurrentFile, trimmed, is not empty.
-  void Power1Click();
-  void AddthisscripttoExplorersSendTocontextmenu1Click();
-  void RemovethisscriptfromExplorersSendTocontextmenu1Click();
-  void CreateaEXEprogramforthescript1Click();
+  void CheckScript();
+  // Print: the print dialog, then the workbench on the printer.
+  void Print();
+  // Opens the command help "Scripts.txt".
+  void ShowCommandHelp();
+  // Asks to save, then replaces the workbench with the script the wizard made (an unsaved new script).
+  void RunWizard();
+  void ShowAbout();
+  // Registers the script file type once the user agreed to it.
+  void AskToRegisterFileType();
+  // The Power menu opens: enables its items while CurrentFile, trimmed, is not empty.
+  void UpdatePowerItems();
+  // The Power menu's items, done by ProgramBuilder for CurrentFile: adds a Send-To item with a program
+  // built for it in ProgramsFolder, offers each of its Send-To items for removal (deleting the program
+  // with it when the editor made it), builds a stand-alone program under a name the user chooses.
+  void AddSendToItem();
+  void RemoveSendToItems();
+  void CreateProgram();
   // The file name of the first Send-To item of the script, or empty.
   std::string FindSendToItem(const std::string& scriptPath);
 
   // --- Change tracking ---
   // A character typed in the workbench (before it is inserted).
-  void Memo1KeyPress(char key);
+  void CharTyped(char key);
   // A key pressed anywhere in the window (key preview); `shift` holds editorkeys::k*Held flags.
-  void FormKeyDown(unsigned key, unsigned shift);
+  void KeyDown(unsigned key, unsigned shift);
   // The workbench's text changed.
-  void Memo1Change();
-  // The Edit menu.
-  void Copy1Click();
-  void Paste1Click();
-  void Cut1Click();
-  void SelectAll1Click();
+  void TextChanged();
+  // The Edit menu, on the workbench.
+  void Copy();
+  void Paste();
+  void Cut();
+  void SelectAll();
 
   // --- Check and colouring ---
   // Checks the lines into CheckFailed, ErrorLine and ErrorText; the caller clears CheckFailed and
   // ErrorText first.
-  void CheckScript(const std::vector<std::string>& lines);
+  void CheckLines(const std::vector<std::string>& lines);
   int FindDialEntry(const std::string& name) const;
   void ColourLine(int index);
   // Colours every line with repainting suspended and leaves the caret at the start of the first line.
   void ColourAllLines();
 
   // --- Insert lists and the server-type popup ---
-  void Memo1MouseDown(int x, int y);
-  void Commands1Click();
-  void Dialupentries1Click();
-  void Hostnames1Click();
-  void ComboBox1Change(const std::string& text);
-  void ComboBox2Change(const std::string& text);
-  void ComboBox3Change(const std::string& text);
-  void ComboBox2Exit();
-  void ComboBox3Exit();
-  void Memo1Exit();
+  // The workbench was pressed at (x, y) of its own: the insert lists open there (in window coordinates).
+  void SetDropPoint(int x, int y);
+  // Shows an insert list at the drop point.
+  void ShowCommandList();
+  void ShowDialEntryList();
+  void ShowServerTypeList();
+  // Puts the text chosen from an insert list in place of the workbench's selection, hides the list and
+  // marks the script modified.
+  void InsertCommand(const std::string& text);
+  void InsertDialEntry(const std::string& text);
+  void InsertServerType(const std::string& text);
+  // Hides an insert list (the keyboard left it, or the workbench for the command list).
+  void HideDialEntryList();
+  void HideServerTypeList();
+  void HideCommandList();
   // A server type chosen from the popup menu (the item's tag).
-  void Automatixdetect1Click(int tag);
+  void ChooseServerType(int tag);
 
   // --- Printing ---
-  void RichPrinter1NewPage(HeadingCanvas& canvas, int pageWidth);
+  // Draws the heading of a new printed page: the date and time and CurrentFile.
+  void PrintPageHeading(HeadingCanvas& canvas, int pageWidth);
 
  private:
   // Registers ".ftp" as the runner's script type; an error box and false when that fails.
@@ -199,8 +206,6 @@ class ScriptingEditorCore {
   bool LoadIntoWorkbench(const std::string& fileName);
   void ReplaceWorkbench(const std::vector<std::string>& lines);
   void InsertFromList(InsertList list, const std::string& text);
-  bool BuildProgram(const std::string& program, const std::string& scriptPath);
-  bool IsOwnProgram(const std::string& target) const;
   void OpenText(const std::string& path);
 
   Workbench& fWorkbench;
@@ -209,6 +214,8 @@ class ScriptingEditorCore {
   ShellIntegration& fShell;
   std::string fProgramFolder;
   std::string fScriptsFolder;
+  // The Send-To items and stand-alone programs of the scripts.
+  ProgramBuilder fPrograms;
 
   std::string fCurrentFile;
   bool fModified = false;
@@ -224,7 +231,7 @@ class ScriptingEditorCore {
   bool fLoadLost = false;
 };
 
-// Whether FormKeyDown marks the script modified for the key and shift flags. Keys that never change text
+// Whether KeyDown marks the script modified for the key and shift flags. Keys that never change text
 // (Escape, which also reaches the window when a menu or box closes, the modifier and lock keys, Pause,
 // Print Screen, the Windows and menu keys) never mark it.
 bool KeyDownMarksModified(unsigned key, unsigned shift);

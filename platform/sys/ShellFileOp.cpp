@@ -469,4 +469,22 @@ int MakeDirectory(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
+int RemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int SetPermissions(const std::string& path, unsigned mode) {
+  return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolvedPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
 }  // namespace plat

@@ -1,6 +1,7 @@
 // File operations of the shell, done by our own code: copying and renaming files picked by a name or a
-// mask, deleting the files a mask picks, making a folder. There is no user interface and no recycle bin;
-// renaming never replaces an existing entry. Every routine reports through its result and never throws.
+// mask, deleting the files a mask picks, making a folder, and the single entry's removal, permission
+// bits, kind and resolved path. There is no user interface and no recycle bin; renaming never replaces an
+// existing entry. Every routine reports through its result and never throws.
 //
 // Masks use "*" (any run of characters) and "?" (one character) in the name part of a path only; "*.*"
 // matches every name. Names match case-sensitively, as the file system does. A folder and a name are
@@ -80,6 +81,21 @@ int RenameEntry(const std::string& oldName, const std::string& newName);
 
 // Makes one folder (mode 0777 less the umask). Returns 0 or an errno value.
 int MakeDirectory(const std::string& path);
+
+// Removes one file, or a symbolic link itself (never what it names); a folder is not removed (EISDIR).
+// Returns 0 or an errno value.
+int RemoveFile(const std::string& path);
+
+// Sets the permission bits (e.g. 0755) of an entry, of what it names when it is a symbolic link. Returns 0
+// or an errno value.
+int SetPermissions(const std::string& path, unsigned mode);
+
+// True when the path itself is a regular file: a symbolic link is not one, whatever it names.
+bool IsRegularFile(const std::string& path);
+
+// The absolute path of an existing entry with every symbolic link, "." and ".." resolved; empty when
+// the path does not resolve (missing, a dangling link, no permission to search a folder on the way).
+std::string ResolvedPath(const std::string& path);
 
 // True when the name part of a path holds "*" or "?".
 bool HasMask(const std::string& path);

@@ -93,7 +93,7 @@ TEST_F(CheckAndColourTest, ReportSelectsTheWholeLineUntrimmed) {
     std::size_t boxesWhenFocused = 0;
     fBench.onFocus = [&] { boxesWhenFocused = fUi->informations.size(); };
     const std::size_t boxesBefore = fUi->informations.size();
-    fCore->UxSpeedButton6Click();
+    fCore->CheckScript();
     EXPECT_EQ(fUi->informations.back(), c.report);
     if (c.selStart >= 0) {
       EXPECT_EQ(fBench.SelStart(), c.selStart);
@@ -164,26 +164,26 @@ TEST_F(CheckAndColourTest, ColouringFollowsTypingStatefully) {
 
 TEST_F(CheckAndColourTest, InsertListsOpenAtTheDropPointAndMark) {
   fBench.SetLines({"connect", "", "x"});
-  fCore->Memo1MouseDown(40, 20);
+  fCore->SetDropPoint(40, 20);
   EXPECT_EQ(fCore->DropPoint().x, 146);
   EXPECT_EQ(fCore->DropPoint().y, 53);
-  fCore->Commands1Click();
-  fCore->Dialupentries1Click();
-  fCore->Hostnames1Click();
+  fCore->ShowCommandList();
+  fCore->ShowDialEntryList();
+  fCore->ShowServerTypeList();
   EXPECT_EQ(fUi->popups, (std::vector<std::string>{"0 146 53", "1 146 53", "2 146 53"}));
 
   // Template 14 replaces the selection, colours the line and marks the script.
   fBench.SelectInLine(2, 0, 1);
-  fCore->ComboBox1Change(std::string(kCommandTemplates[13]));
+  fCore->InsertCommand(std::string(kCommandTemplates[13]));
   EXPECT_EQ(fBench.Line(2), "SENDTREE \"<local folder and wildcards>\" \"<remote destination folder>\" ");
   EXPECT_EQ(fBench.Runs(2), "B*8 K" + std::to_string(kCommandTemplates[13].size() - 8));
   EXPECT_TRUE(fCore->Modified());
   EXPECT_EQ(fUi->hidden.back(), InsertList::Commands);
   fBench.PlaceCaret(1, 0);
-  fCore->ComboBox2Change("Office");
+  fCore->InsertDialEntry("Office");
   EXPECT_EQ(fBench.Line(1), "Office");
   EXPECT_EQ(fUi->hidden.back(), InsertList::DialEntries);
-  fCore->Memo1Exit();
+  fCore->HideCommandList();
   EXPECT_EQ(fUi->hidden.back(), InsertList::Commands);
 }
 
@@ -221,14 +221,14 @@ TEST_F(CheckAndColourTest, ServerTypePopupCompletesTheLine) {
     Type("k");  // the menu is handled after the key went in
     EXPECT_EQ(fUi->serverPopups - before, c.pops ? 1 : 0) << c.line;
     if (c.tag >= 0) {
-      fCore->Automatixdetect1Click(c.tag);
+      fCore->ChooseServerType(c.tag);
     }
     EXPECT_EQ(fBench.Line(1), c.after) << c.line;
   }
   EXPECT_EQ(fBench.Runs(1), "B*4 K2");  // HOST=k
   fBench.SetLines({"servertype=k"});
   fBench.PlaceCaret(0, 12);
-  fCore->Automatixdetect1Click(2);
+  fCore->ChooseServerType(2);
   EXPECT_EQ(fBench.Runs(0), "B*10 K9");
 }
 

@@ -18,10 +18,10 @@ EditorFixture::EditorFixture() {
   // The program's own selections reach the handler too; Reselecting makes it ignore them.
   fUi->onSelectionChange = [this] {
     ++fSelectionEvents;
-    fCore->fListChange();
+    fCore->SelectionChanged();
   };
-  fCore->FormCreate({"Office", "Home"});
-  fCore->FormShow();
+  fCore->Initialize({"Office", "Home"});
+  fCore->WindowShown();
   fUi->RefreshList();
 }
 
@@ -40,12 +40,12 @@ std::string EditorFixture::WriteScript(const std::string& name, const std::strin
 
 void EditorFixture::Select(const std::string& path) {
   fUi->selected = path;
-  fCore->fListChange();
+  fCore->SelectionChanged();
 }
 
 void EditorFixture::Type(const std::string& text) {
   for (char c : text) {
-    fCore->Memo1KeyPress(c);
+    fCore->CharTyped(c);
     fBench.ReplaceSelection(std::string(1, c));
   }
 }

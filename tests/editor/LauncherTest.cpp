@@ -111,13 +111,13 @@ TEST_F(LauncherTest, RunStartsTheRunnerWhoseLogTheViewerGets) {
   editortest::FakeUi ui(program + "Scripts");
   editortest::FakeShell shell;
   ScriptingEditorCore core(bench, ui, fLauncher, shell, program);
-  core.FormCreate({});
-  core.FormShow();
+  core.Initialize({});
+  core.WindowShown();
 
-  core.UxSpeedButton2Click();
+  core.NewScript();
   bench.SetLines({"NUMVARIABLE n", "LET n=1+1", "LOCAL-MD \"" + home.Path() + "/made %%n%%\""});
   ui.saveAnswers = {program + "Scripts/lets make.ftp"};
-  core.UxSpeedButton3Click();
+  core.RunScript();
   const std::string script = program + "Scripts/lets_make.ftp";
   ASSERT_EQ(ui.selected, script);
   WaitForAll();
@@ -127,7 +127,7 @@ TEST_F(LauncherTest, RunStartsTheRunnerWhoseLogTheViewerGets) {
   const std::string history = program + "Scripts/lets_make.History.txt";
   EXPECT_NE(testsupport::ReadFile(history).find("End script lets_make.ftp"), std::string::npos);
 
-  core.UxSpeedButton5Click();
+  core.ViewLog();
   EXPECT_EQ(Recorded("xdg-open"), history + "\n");
   EXPECT_TRUE(ui.informations.empty());
 }

@@ -44,15 +44,15 @@ TEST_F(ScriptingEditorTest, FirstStartMakesScriptsAndRegistersOnce) {
   FakeUi ui(fScripts);
   FakeShell shell;
   ScriptingEditorCore second(bench, ui, fLauncher, shell, fProgram);
-  second.FormCreate({});
-  second.FormShow();
+  second.Initialize({});
+  second.WindowShown();
   EXPECT_TRUE(shell.registrations.empty());
   // The menu item registers on demand after its question, leaving the flag alone.
   ui.confirmAnswers = {false, true};
-  second.ApplyVantoreltoWindowsRegistry1Click();
+  second.AskToRegisterFileType();
   EXPECT_TRUE(shell.registrations.empty());
   const std::string flag = Bytes(fProgram + "Wizard.ini");
-  second.ApplyVantoreltoWindowsRegistry1Click();
+  second.AskToRegisterFileType();
   EXPECT_EQ(shell.registrations.size(), 1u);
   EXPECT_EQ(Bytes(fProgram + "Wizard.ini"), flag);
   EXPECT_EQ(ui.questions[0], kApplyRegistryText);
@@ -128,19 +128,19 @@ TEST_F(ScriptingEditorTest, EveryUserChangeMarksAndLoadingOrColouringDoesNot) {
   EXPECT_FALSE(fCore->Modified());
 
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"key", [&] { fCore->FormKeyDown(kDelete, 0); }},
+      {"key", [&] { fCore->KeyDown(kDelete, 0); }},
       {"typed", [&] { Type("x"); }},
       {"paste",
        [&] {
          fBench.Clipboard() = "binary";
-         fCore->Paste1Click();
+         fCore->Paste();
        }},
       {"cut",
        [&] {
          fBench.SelectInLine(0, 0, 3);
-         fCore->Cut1Click();
+         fCore->Cut();
        }},
-      {"insert list", [&] { fCore->ComboBox1Change("ASCII"); }},
+      {"insert list", [&] { fCore->InsertCommand("ASCII"); }},
       {"dropped text", [&] { fBench.ReplaceSelection("dropped"); }},
   };
   for (const auto& [what, change] : changes) {
@@ -174,7 +174,7 @@ TEST_F(ScriptingEditorTest, SwitchingAsksAndYesWritesNoDiscards) {
   EXPECT_FALSE(fCore->Modified());
 
   // A new script saved through Save As on the way: the clicked script is loaded after it.
-  fCore->UxSpeedButton2Click();
+  fCore->NewScript();
   fUi->confirmAnswers = {true};
   fUi->saveAnswers = {fScripts + "/c.ftp"};
   Select(b);
@@ -207,7 +207,7 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
   const std::vector<std::string> lines = {"Password=\"pw\"", "  DialLoginPassword=abc", "; caf\xE9 \x80\xFE",
                                           "; caf\xC3\xA9", "last"};
   fBench.SetLines(lines);
-  fCore->SaveBtnClick();
+  EXPECT_TRUE(fCore->Save());
   const std::string expected = "Password=\"\xFF" + ScrambleField("pw") +
                                "\xFF\"\r\nDialLoginPassword=\"\xFF" + ScrambleField("abc") +
                                "\xFF\"\r\n; caf\xE9 \x80\xFE\r\n; caf\xC3\xA9\r\nlast\r\n";
@@ -220,7 +220,7 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
   // Save without a change writes nothing: the same file, untouched.
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
-  fCore->SaveBtnClick();
+  EXPECT_TRUE(fCore->Save());
   struct stat after {};
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
@@ -230,9 +230,9 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
 
 TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
   fs::create_directories(fScripts + "/a b");
-  fCore->UxSpeedButton2Click();
+  fCore->NewScript();
   fUi->saveAnswers = {fScripts + "/a b/my script.ftp"};
-  fCore->SaveBtnClick();
+  EXPECT_TRUE(fCore->Save());
   const std::string saved = fScripts + "/a b/my_script.ftp";
   EXPECT_EQ(fCore->CurrentFile(), saved);
   EXPECT_EQ(fUi->status[0], saved);
@@ -242,7 +242,7 @@ TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
   // Saved into the list's folder, it is listed and selected.
   fBench.ReplaceSelection("; ");
   fUi->saveAnswers = {fScripts + "/new one.ftp"};
-  ASSERT_TRUE(fCore->UxSpeedButton1Click());
+  ASSERT_TRUE(fCore->SaveAs());
   EXPECT_EQ(fUi->selected, fScripts + "/new_one.ftp");
   // That selection reached the list's handler, which ignored it: nothing was asked or loaded.
   EXPECT_GT(fSelectionEvents, 0);
@@ -253,7 +253,7 @@ TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
 TEST_F(ScriptingEditorTest, NewGivesTheTemplateUnboundAndModified) {
   const std::string path = WriteScript("x.ftp", "connect\r\n");
   Select(path);
-  fCore->UxSpeedButton2Click();
+  fCore->NewScript();
   EXPECT_EQ(fBench.Lines(), GoldenLines("new-script.txt"));
   EXPECT_EQ(fBench.Lines().size(), 46u);
   EXPECT_EQ(fCore->CurrentFile(), "");
@@ -270,11 +270,11 @@ TEST_F(ScriptingEditorTest, DeleteAsksRemovesTheFileAndKeepsTheText) {
   const std::string path = WriteScript("x.ftp", "connect\r\n");
   Select(path);
   fUi->confirmAnswers = {false};
-  fCore->UxSpeedButton4Click();
+  fCore->DeleteScript();
   EXPECT_EQ(fUi->questions.back(), "Delete script: \"x.ftp\"?");
   EXPECT_TRUE(fs::exists(path));
   fUi->confirmAnswers = {true};
-  fCore->UxSpeedButton4Click();
+  fCore->DeleteScript();
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(fBench.Lines()[0], "connect");
   EXPECT_EQ(fCore->CurrentFile(), "");
@@ -288,21 +288,23 @@ TEST_F(ScriptingEditorTest, RunSavesFirstThenStartsTheRunner) {
   Type("; ");
   std::string onDisk;
   fLauncher.onRun = [&] { onDisk = Bytes(path); };
-  fCore->UxSpeedButton3Click();
+  fCore->RunScript();
   EXPECT_EQ(onDisk, "; connect\r\n");
   ASSERT_EQ(fLauncher.runs.size(), 1u);
   EXPECT_EQ(fLauncher.runs[0], (std::vector<std::string>{fProgram + "ostwick", path}));
 
   // No selection and no file: an empty script argument.
-  fCore->UxSpeedButton4Click();  // declined: nothing
+  fCore->DeleteScript();  // declined: nothing
   fUi->confirmAnswers = {true};
-  fCore->UxSpeedButton4Click();
-  fCore->UxSpeedButton3Click();
+  fCore->DeleteScript();
+  fCore->RunScript();
   EXPECT_EQ(fLauncher.runs.back(), (std::vector<std::string>{fProgram + "ostwick", ""}));
 
-  // A new script whose Save As is cancelled starts nothing.
-  fCore->UxSpeedButton2Click();
-  fCore->UxSpeedButton3Click();
+  // A new script whose Save As is cancelled is not saved, and Run starts nothing.
+  fCore->NewScript();
+  EXPECT_FALSE(fCore->Save());
+  EXPECT_TRUE(fCore->Modified());
+  fCore->RunScript();
   EXPECT_EQ(fLauncher.runs.size(), 2u);
   EXPECT_TRUE(fCore->Modified());
 }
@@ -310,21 +312,21 @@ TEST_F(ScriptingEditorTest, RunSavesFirstThenStartsTheRunner) {
 TEST_F(ScriptingEditorTest, ViewLogFindsTheHistoryInAnyCase) {
   const std::string path = WriteScript("Nightly.ftp", "connect\r\n");
   Select(path);
-  fCore->UxSpeedButton5Click();
+  fCore->ViewLog();
   EXPECT_EQ(fUi->informations.back(), "No log available!");
 
   WriteScript("NIGHTLY.history.TXT", "log");
-  fCore->UxSpeedButton5Click();
+  fCore->ViewLog();
   ASSERT_EQ(fLauncher.opened.size(), 1u);
   EXPECT_EQ(fLauncher.opened[0], fScripts + "/NIGHTLY.history.TXT");
   const std::string exact = WriteScript("Nightly.History.txt", "log");
-  fCore->UxSpeedButton5Click();
+  fCore->ViewLog();
   EXPECT_EQ(fLauncher.opened.back(), exact);
 
   // Without a desktop viewer the editor's own viewer shows it; the help likewise.
   fLauncher.hasViewer = false;
-  fCore->UxSpeedButton5Click();
-  fCore->Button1Click();
+  fCore->ViewLog();
+  fCore->ShowCommandHelp();
   EXPECT_EQ(fUi->viewed, (std::vector<std::string>{exact, fProgram + "Scripts.txt"}));
 }
 
@@ -336,7 +338,7 @@ TEST_F(ScriptingEditorTest, FailedWritesKeepTheScriptModifiedAndTheOldBytes) {
                    "Password=\"a\xFF"
                    "b\""});
   ASSERT_TRUE(fCore->Modified());
-  fCore->SaveBtnClick();
+  EXPECT_FALSE(fCore->Save());
   ASSERT_EQ(fUi->errors.size(), 1u);
   EXPECT_NE(fUi->errors[0].find("Line 2"), std::string::npos) << fUi->errors[0];
   EXPECT_TRUE(fCore->Modified());
@@ -344,7 +346,7 @@ TEST_F(ScriptingEditorTest, FailedWritesKeepTheScriptModifiedAndTheOldBytes) {
   EXPECT_EQ(Bytes(path), "connect\r\n");
   // Closing: Yes to the question, the write fails, the window stays.
   fUi->confirmAnswers = {true};
-  EXPECT_FALSE(fCore->FormCloseQuery());
+  EXPECT_FALSE(fCore->ConfirmClose());
   // Switching: the previous selection comes back and nothing is loaded.
   const std::string other = WriteScript("y.ftp", "disconnect\r\n");
   fUi->confirmAnswers = {true};
@@ -354,19 +356,19 @@ TEST_F(ScriptingEditorTest, FailedWritesKeepTheScriptModifiedAndTheOldBytes) {
   EXPECT_EQ(fBench.Line(0), "connect");
   // Template and wizard do not replace the text either.
   fUi->confirmAnswers = {true, true};
-  fCore->UxSpeedButton2Click();
+  fCore->NewScript();
   fUi->wizardResult = std::vector<std::string>{"; made"};
-  fCore->ScriptingWizard1Click();
+  fCore->RunWizard();
   EXPECT_EQ(fBench.Line(0), "connect");
   EXPECT_EQ(fCore->CurrentFile(), path);
 
   // A folder removed after the dialog: an error box, still modified.
   fBench.SetLines({"connect"});
   fs::create_directories(fHome.Path() + "/gone");
-  fCore->UxSpeedButton2Click();  // asks; the default answer is No
+  fCore->NewScript();  // asks; the default answer is No
   fUi->saveAnswers = {fHome.Path() + "/gone/s.ftp"};
   fs::remove(fHome.Path() + "/gone");
-  EXPECT_FALSE(fCore->UxSpeedButton1Click());
+  EXPECT_FALSE(fCore->SaveAs());
   EXPECT_TRUE(fCore->Modified());
   EXPECT_EQ(fCore->CurrentFile(), "");
   EXPECT_EQ(fUi->errors.size(), 6u);
@@ -380,7 +382,7 @@ TEST_F(ScriptingEditorTest, ReadOnlyScriptIsRefusedUntouched) {
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   Select(path);
   Type("x");
-  fCore->SaveBtnClick();
+  EXPECT_FALSE(fCore->Save());
   EXPECT_EQ(fUi->errors.size(), 1u);
   EXPECT_TRUE(fCore->Modified());
   EXPECT_EQ(Bytes(path), "connect\r\n");
@@ -416,7 +418,7 @@ TEST_F(ScriptingEditorTest, WizardReplacesTheTextUnbound) {
   const std::string path = WriteScript("x.ftp", "connect\r\n");
   Select(path);
   fUi->wizardResult = std::nullopt;
-  fCore->ScriptingWizard1Click();
+  fCore->RunWizard();
   EXPECT_EQ(fBench.Line(0), "connect");
   EXPECT_EQ(fCore->CurrentFile(), "");
   EXPECT_TRUE(fCore->Modified());
@@ -425,7 +427,7 @@ TEST_F(ScriptingEditorTest, WizardReplacesTheTextUnbound) {
 
   fUi->wizardResult = std::vector<std::string>{"; made", "connect"};
   fUi->confirmAnswers = {false};
-  fCore->ScriptingWizard1Click();
+  fCore->RunWizard();
   EXPECT_EQ(fBench.Lines(), *fUi->wizardResult);
   EXPECT_EQ(fBench.Runs(0), "R6");
   EXPECT_EQ(fBench.Runs(1), "B*7");
@@ -433,10 +435,10 @@ TEST_F(ScriptingEditorTest, WizardReplacesTheTextUnbound) {
 }
 
 TEST_F(ScriptingEditorTest, PowerItemsFollowTheTrimmedCurrentFile) {
-  fCore->Power1Click();
+  fCore->UpdatePowerItems();
   EXPECT_FALSE(fUi->powerEnabled);
   Select(WriteScript("x.ftp", "connect\r\n"));
-  fCore->Power1Click();
+  fCore->UpdatePowerItems();
   EXPECT_TRUE(fUi->powerEnabled);
 }
 

@@ -174,7 +174,7 @@ class SendToTest : public EditorFixture {
 TEST_F(SendToTest, AddWritesAPatchedProgramAndAnEntry) {
   const std::string script = LoadParameterScript();
   fUi->descriptionAnswers = {"Nightly"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   EXPECT_TRUE(fUi->questions.empty());  // the script uses parameters
   EXPECT_TRUE(fUi->errors.empty()) << testing::PrintToString(fUi->errors);
   const std::string program = fProgram + "Nightly";
@@ -200,7 +200,7 @@ TEST_F(SendToTest, AddWritesAPatchedProgramAndAnEntry) {
 
   // A second Add names the item that is there and changes nothing.
   fUi->descriptionAnswers = {"Other"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   ASSERT_EQ(fUi->errors.size(), 1u);
   EXPECT_EQ(fUi->errors[0],
             "This script is already active as a \"Send-To\" menu item!\r\rThis script is currently executed "
@@ -213,26 +213,26 @@ TEST_F(SendToTest, AddStopsWhereItMustLeaveNothingBehind) {
   const std::string script = WriteScript("plain.ftp", "connect\r\n; %%Param1%% in a comment\r\n");
   Select(script);
   // The parameter question answered Cancel.
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   EXPECT_EQ(fUi->questions.back(), kNoParametersText);
   EXPECT_TRUE(Names().empty());
   // The description dialog cancelled.
   fUi->confirmAnswers = {true};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   EXPECT_TRUE(Names().empty());
   // The program exists and the overwrite question is answered No: it stays byte-identical, no entry.
   const std::string kept = fProgram + "Kept";
   WriteExecutable(kept, "#!/bin/sh\nexit 0\n");
   fUi->confirmAnswers = {true};
   fUi->descriptionAnswers = {"Kept"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   EXPECT_EQ(testsupport::ReadFile(kept), "#!/bin/sh\nexit 0\n");
   EXPECT_TRUE(Names().empty());
   // A description naming one of the program folder's own files is refused.
   fUi->confirmAnswers = {true};
   fUi->descriptionAnswers = {"ostwick"};
   fShell.overwrite = true;  // even when the copier would replace it
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   fShell.overwrite = false;
   EXPECT_EQ(testsupport::ReadFile(fProgram + "ostwick").substr(0, 9), "#!/bin/sh");
   EXPECT_TRUE(Names().empty());
@@ -240,7 +240,7 @@ TEST_F(SendToTest, AddStopsWhereItMustLeaveNothingBehind) {
   fs::remove(fProgram + "Tavenko.bin");
   fUi->confirmAnswers = {true};
   fUi->descriptionAnswers = {"Nothing"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   EXPECT_FALSE(fs::exists(fProgram + "Nothing"));
   EXPECT_TRUE(Names().empty());
 }
@@ -256,7 +256,7 @@ TEST_F(SendToTest, FailedPatchRemovesTheProgramAndWritesNoEntry) {
   }
   LoadParameterScript();
   fUi->descriptionAnswers = {"Broken"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   EXPECT_EQ(fUi->errors.size(), 1u);
   EXPECT_FALSE(fs::exists(fProgram + "Broken"));
   EXPECT_TRUE(Names().empty());
@@ -266,7 +266,7 @@ TEST_F(SendToTest, FailedPatchRemovesTheProgramAndWritesNoEntry) {
 TEST_F(SendToTest, RemoveAsksPerItemAndDeletesOnlyOwnPrograms) {
   const std::string script = LoadParameterScript();
   fUi->descriptionAnswers = {"First", "Second"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   // A second item for the same script, made by hand with a target outside the program folder.
   const std::string outside = fHome.Path() + "/elsewhere";
   WriteExecutable(outside, "#!/bin/sh\n");
@@ -279,13 +279,13 @@ TEST_F(SendToTest, RemoveAsksPerItemAndDeletesOnlyOwnPrograms) {
   ASSERT_EQ(Names().size(), 3u);
 
   fUi->confirmAnswers = {false, false};
-  fCore->RemovethisscriptfromExplorersSendTocontextmenu1Click();
+  fCore->RemoveSendToItems();
   EXPECT_EQ(fUi->questions, (std::vector<std::string>{"Remove First from the \"SendTo\" Menu?",
                                                       "Remove Second from the \"SendTo\" Menu?"}));
   EXPECT_EQ(Names().size(), 3u);
 
   fUi->confirmAnswers = {true, true};
-  fCore->RemovethisscriptfromExplorersSendTocontextmenu1Click();
+  fCore->RemoveSendToItems();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Foreign.desktop"}));
   EXPECT_FALSE(fs::exists(fProgram + "First"));
   EXPECT_TRUE(fs::exists(outside));
@@ -297,7 +297,7 @@ TEST_F(SendToTest, CreateMakesAProgramThatRunsTheScript) {
   const std::string program = fHome.Path() + "/made/send it";
   fs::create_directories(fHome.Path() + "/made");
   fUi->saveAnswers = {program};
-  fCore->CreateaEXEprogramforthescript1Click();
+  fCore->CreateProgram();
   EXPECT_EQ(fUi->programDialogDir, fProgram);
   EXPECT_EQ(fUi->programDialogName, "send it");
   EXPECT_TRUE(fUi->errors.empty()) << testing::PrintToString(fUi->errors);
@@ -314,7 +314,7 @@ TEST_F(SendToTest, ProgramRunsTheRealRunnerOnTheFilesItIsGiven) {
   testsupport::ScopedEnv headless("VANTOREL_DISPLAY", "headless");
   const std::string script = LoadParameterScript();
   fUi->descriptionAnswers = {"Copy here"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   ASSERT_TRUE(fUi->errors.empty()) << testing::PrintToString(fUi->errors);
 
   testsupport::TempDir work;

@@ -63,7 +63,7 @@ class ComponentShellTest : public controlstest::ControlsTest {
     fShell = std::make_unique<ComponentShellIntegration>(*fCopier, *fLink);
     fUi = std::make_unique<FakeUi>(fProgram + "Scripts");
     fCore = std::make_unique<ScriptingEditorCore>(fBench, *fUi, fLauncher, *fShell, fProgram);
-    fCore->FormCreate({});
+    fCore->Initialize({});
   }
   void TearDown() override {
     fCore.reset();
@@ -74,7 +74,7 @@ class ComponentShellTest : public controlstest::ControlsTest {
     WriteFile(path, text);
     fUi->RefreshList();
     fUi->selected = path;
-    fCore->fListChange();
+    fCore->SelectionChanged();
     return path;
   }
 
@@ -93,7 +93,7 @@ class ComponentShellTest : public controlstest::ControlsTest {
 TEST_F(ComponentShellTest, TheWrittenItemIsFoundValidAndRuns) {
   const std::string script = LoadScript("ALLPARAMS LOCAL-COPY \"%%ALLPAR%%\" \"OUT/%%NAMEPAR%%\"\r\n");
   fUi->descriptionAnswers = {"Upload site"};
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   ASSERT_TRUE(fUi->errors.empty()) << testing::PrintToString(fUi->errors);
 
   const std::string entryPath = SendToFolder() + "/Upload site.desktop";
@@ -114,7 +114,7 @@ TEST_F(ComponentShellTest, TheWrittenItemIsFoundValidAndRuns) {
 
   // Remove finds it again and deletes the program, then the item.
   fUi->confirmAnswers = {true};
-  fCore->RemovethisscriptfromExplorersSendTocontextmenu1Click();
+  fCore->RemoveSendToItems();
   EXPECT_EQ(fUi->questions.back(), "Remove Upload site from the \"SendTo\" Menu?");
   EXPECT_FALSE(fs::exists(entryPath));
   EXPECT_FALSE(fs::exists(fProgram + "Upload site"));
@@ -125,7 +125,7 @@ TEST_F(ComponentShellTest, AMissingEngineIsReportedByTheCopierAndNothingIsWritte
   fs::remove(fProgram + "Tavenko.bin");
   fUi->descriptionAnswers = {"Nothing"};
   testing::internal::CaptureStderr();
-  fCore->AddthisscripttoExplorersSendTocontextmenu1Click();
+  fCore->AddSendToItem();
   const std::string boxes = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(boxes.empty());
   EXPECT_FALSE(fs::exists(fProgram + "Nothing"));
@@ -136,7 +136,7 @@ TEST_F(ComponentShellTest, CreateCopiesThroughTheCopier) {
   const std::string script = LoadScript("connect\r\n");
   const std::string program = fHome->Path() + "/upload";
   fUi->saveAnswers = {program};
-  fCore->CreateaEXEprogramforthescript1Click();
+  fCore->CreateProgram();
   ASSERT_TRUE(fUi->errors.empty()) << testing::PrintToString(fUi->errors);
   EXPECT_EQ(RunToEnd({program}), 0);
   EXPECT_EQ(testsupport::ReadFile(fHome->Path() + "/args"), script + "\n");

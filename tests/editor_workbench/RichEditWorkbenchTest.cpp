@@ -42,9 +42,9 @@ class RichEditWorkbenchTest : public controlstest::ControlsTest {
     std::filesystem::create_directories(fScripts);
     fUi = std::make_unique<FakeUi>(fScripts);
     fCore = std::make_unique<ScriptingEditorCore>(*fBench, *fUi, fLauncher, fShell, fProgram);
-    fUi->onSelectionChange = [this] { fCore->fListChange(); };
-    fCore->FormCreate({"Office"});
-    fCore->FormShow();
+    fUi->onSelectionChange = [this] { fCore->SelectionChanged(); };
+    fCore->Initialize({"Office"});
+    fCore->WindowShown();
   }
 
   void TearDown() override {
@@ -62,13 +62,13 @@ class RichEditWorkbenchTest : public controlstest::ControlsTest {
 
   void Select(const std::string& path) {
     fUi->selected = path;
-    fCore->fListChange();
+    fCore->SelectionChanged();
   }
 
   // Characters typed at the caret, as the window delivers them.
   void Type(const std::string& text) {
     for (char c : text) {
-      fCore->Memo1KeyPress(c);
+      fCore->CharTyped(c);
       fBench->ReplaceSelection(std::string(1, c));
     }
   }
@@ -133,7 +133,7 @@ TEST_F(RichEditWorkbenchTest, LoadsColoursEditsAndSavesTheBytesUnchanged) {
   Type("Q");
   EXPECT_TRUE(fCore->Modified());
   EXPECT_TRUE(fUi->saveEnabled);
-  fCore->SaveBtnClick();
+  fCore->Save();
   EXPECT_FALSE(fCore->Modified());
   std::string expected = bytes;
   expected.insert(bytes.find("\r\n\r\n") + 2, "Q");
@@ -159,7 +159,7 @@ TEST_F(RichEditWorkbenchTest, ControlBytesAndNulKeepEveryLineAndSaveUnchanged) {
   Type("Q");
   fBench->SelectInLine(4, 0, 1);
   fBench->ReplaceSelection("");
-  fCore->SaveBtnClick();
+  fCore->Save();
   EXPECT_EQ(testsupport::ReadFile(path), bytes);
 }
 
@@ -204,7 +204,7 @@ TEST_F(RichEditWorkbenchTest, ColourLineSetsTheControlsFormats) {
 
 TEST_F(RichEditWorkbenchTest, TheCheckReportSelectsTheWholeBadLine) {
   fBench->SetLines({"; fine", "  IFFY  the rest ", "LETTER"});
-  fCore->UxSpeedButton6Click();
+  fCore->CheckScript();
   ASSERT_TRUE(fCore->CheckFailed());
   EXPECT_EQ(fCore->ErrorLine(), 1);
   EXPECT_EQ(fEdit->SelText(), "  IFFY  the rest ");
@@ -216,18 +216,18 @@ TEST_F(RichEditWorkbenchTest, EditMenuCutAndPasteMarkAndMoveTheText) {
   fBench->SetLines({"GET a b", "PUT c"});
   fCore->ColourAllLines();
   fBench->SelectInLine(1, 0, 3);
-  fCore->Cut1Click();
+  fCore->Cut();
   EXPECT_EQ(fBench->Lines(), (std::vector<std::string>{"GET a b", " c"}));
   EXPECT_TRUE(fCore->Modified());
   fUi->saveAnswers.push_back(fScripts + "/cut.ftp");
-  fCore->SaveBtnClick();
+  fCore->Save();
   ASSERT_FALSE(fCore->Modified());
   fBench->SelectInLine(0, 7, 0);
-  fCore->Paste1Click();
+  fCore->Paste();
   EXPECT_EQ(fBench->Line(0), "GET a bPUT");
   EXPECT_TRUE(fCore->Modified());
-  fCore->SelectAll1Click();
-  fCore->Copy1Click();
+  fCore->SelectAll();
+  fCore->Copy();
   EXPECT_EQ(fEdit->SelLength(), static_cast<int>(std::string("GET a bPUT\r\n c\r\n").size()));
 }
 
@@ -260,7 +260,7 @@ TEST_F(RichEditWorkbenchTest, AServerTypeChosenRewritesTheCaretLineAndColoursIt)
   fCore->ColourAllLines();
   fCore->SetModified(false);
   fBench->SelectInLine(1, 14, 0);
-  fCore->Automatixdetect1Click(1);
+  fCore->ChooseServerType(1);
   EXPECT_EQ(fBench->Lines(), (std::vector<std::string>{"GET a", "  servertype=\"UNIX\"", "; end"}));
   EXPECT_EQ(fBench->CaretLine(), 1);
   EXPECT_EQ(Runs(1), "K2 B*10 K7");

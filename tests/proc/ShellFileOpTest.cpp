@@ -269,4 +269,66 @@ TEST_F(ShellFileOpTest, MakesOneFolder) {
   EXPECT_EQ(List(""), Names{"new"});
 }
 
+// One entry of each kind: what IsRegularFile and ResolvedPath say of it, and what RemoveFile does to it.
+TEST_F(ShellFileOpTest, OneEntryIsTestedResolvedAndRemovedAsWhatItIs) {
+  const std::string file = Write("file", "F");
+  Write("folder/inner", "I");
+  ASSERT_EQ(symlink(file.c_str(), Path("link").c_str()), 0);
+  ASSERT_EQ(symlink(Path("folder").c_str(), Path("folderlink").c_str()), 0);
+  ASSERT_EQ(symlink(Path("nowhere").c_str(), Path("dangling").c_str()), 0);
+  const std::string real = plat::ResolvedPath(file);
+  ASSERT_FALSE(real.empty());
+  EXPECT_EQ(real.front(), '/');
+  const std::string realFolder = plat::ResolvedPath(Path("folder"));
+  struct Case {
+    const char* name;
+    bool regular;
+    std::string resolved;
+    int removeError;  // what RemoveFile returns
+    Names left;       // the folder's names afterwards
+  };
+  const Case cases[] = {
+      {"file", true, real, 0, {"dangling", "folder", "folderlink", "link"}},
+      {"link", false, real, 0, {"dangling", "file", "folder", "folderlink"}},
+      {"folder/../file", true, real, 0, {"dangling", "folder", "folderlink", "link"}},
+      {"folderlink", false, realFolder, 0, {"dangling", "file", "folder", "link"}},
+      {"dangling", false, "", 0, {"file", "folder", "folderlink", "link"}},
+      {"folder", false, realFolder, EISDIR, {"dangling", "file", "folder", "folderlink", "link"}},
+      {"missing", false, "", ENOENT, {"dangling", "file", "folder", "folderlink", "link"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case starts from the same entries.
+    if (access(file.c_str(), F_OK) != 0) {
+      Write("file", "F");
+    }
+    for (const char* link : {"link", "folderlink", "dangling"}) {
+      unlink(Path(link).c_str());
+    }
+    ASSERT_EQ(symlink(file.c_str(), Path("link").c_str()), 0);
+    ASSERT_EQ(symlink(Path("folder").c_str(), Path("folderlink").c_str()), 0);
+    ASSERT_EQ(symlink(Path("nowhere").c_str(), Path("dangling").c_str()), 0);
+
+    EXPECT_EQ(plat::IsRegularFile(Path(c.name)), c.regular);
+    EXPECT_EQ(plat::ResolvedPath(Path(c.name)), c.resolved);
+    EXPECT_EQ(plat::RemoveFile(Path(c.name)), c.removeError);
+    EXPECT_EQ(List(""), c.left);
+    EXPECT_EQ(List("folder"), Names{"inner"});  // a link to it is removed, never what it names
+  }
+  EXPECT_FALSE(plat::IsRegularFile(""));
+  EXPECT_EQ(plat::ResolvedPath(""), "");
+  EXPECT_EQ(plat::RemoveFile(""), ENOENT);
+}
+
+TEST_F(ShellFileOpTest, SetsThePermissionBits) {
+  const std::string file = Write("program", "P");
+  struct stat st {};
+  for (const unsigned mode : {0755u, 0600u, 0444u}) {
+    EXPECT_EQ(plat::SetPermissions(file, mode), 0);
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+  EXPECT_EQ(plat::SetPermissions(Path("missing"), 0755), ENOENT);
+}
+
 }  // namespace
