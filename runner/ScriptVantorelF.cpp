@@ -15,7 +15,6 @@
 #include "runner/InterpreterCommands.h"
 #include "runner/LineRewriter.h"
 #include "runner/LocalFileCommands.h"
-#include "runner/LogLine.h"
 #include "runner/MailCommands.h"
 #include "runner/RemoteFileCommands.h"
 #include "runner/RemoteListing.h"
@@ -33,9 +32,6 @@ constexpr unsigned kHoldupInterval = 30000;
 // After Cancel, a reply of the server (the end of an aborted transfer, QUIT's reply) is waited for at most
 // this long, so that a cancelled run ends promptly whatever the server does.
 constexpr int kCancelledReplyWait = 2000;
-// New log lines reach the memo in batches at most this long after they were logged: appending to the
-// memo and painting it cost time in proportion to its text, which a batch pays once.
-constexpr unsigned kLogRefreshInterval = 100;
 // Posted by StartSoon: the run starts.
 constexpr UINT kStartRunMessage = WM_APP + 1;
 
@@ -58,23 +54,24 @@ std::vector<std::string> CommandLineArguments() {
 struct TScriptVantorel::Rooms {
   explicit Rooms(TScriptVantorel& w)
       : variables(*w.Numbers),
-        rewriter(variables, w, w.fNow),
-        walk(rewriter, commands, w.fState, w, w.fCommandLine, w.fLoop),
+        rewriter(variables, *w.fLog, w.fNow),
+        walk(rewriter, commands, w.fState, *w.fLog, w.fCommandLine, w.fLoop),
         conditions(w.fState, w),
         transferTimer(*w.TTimeOut, w.fState),
-        steps(*w.FTP, w.fState, w, transferTimer),
-        ftpEvents({*w.FTP, w.fState, w, w.fNow, transferTimer,
+        steps(*w.FTP, w.fState, *w.fLog, transferTimer),
+        ftpEvents({*w.FTP, w.fState, *w.fLog, w.fNow, transferTimer,
                    [&w](const std::string& caption) { w.Panel2->SetCaption(caption); },
                    [&w] { return w.Closing(); }}),
-        settings(*w.FTP, w.fState, w, w.fDesktop, w.fLoop),
+        settings(*w.FTP, w.fState, *w.fLog, w.fDesktop, w.fLoop),
         control(walk, conditions, variables, w.fDesktop),
-        ftp({*w.FTP, w.fState, w, w.fNow, variables, steps, *w.Holdup, w.fLoop}),
-        remote({*w.FTP, w.fState, w, w.fNow, variables, walk}),
-        local({w.fState, w, w.fNow, variables, walk, *w.Process1, w.fLoop}),
-        dated({*w.FTP, w.fState, w, w.fNow, variables, steps}),
-        trees({*w.FTP, w.fState, w, w.fNow, steps, w.fLoop}),
-        dialUp({w.fState, w, *w.DialUp, *w.ExecDial, w.fProgramFolder, w.fLoop}),
-        mail({w.fState, w, variables, *w.msMessage1, *w.SendEmailMessage, ExtractFileName(w.Argument(1))}),
+        ftp({*w.FTP, w.fState, *w.fLog, w.fNow, variables, steps, *w.Holdup, w.fLoop}),
+        remote({*w.FTP, w.fState, *w.fLog, w.fNow, variables, walk}),
+        local({w.fState, *w.fLog, w.fNow, variables, walk, *w.Process1, w.fLoop}),
+        dated({*w.FTP, w.fState, *w.fLog, w.fNow, variables, steps}),
+        trees({*w.FTP, w.fState, *w.fLog, w.fNow, steps, w.fLoop}),
+        dialUp({w.fState, *w.fLog, *w.DialUp, *w.ExecDial, w.fProgramFolder, w.fLoop}),
+        mail({w.fState, *w.fLog, variables, *w.msMessage1, *w.SendEmailMessage,
+              ExtractFileName(w.Argument(1))}),
         families{&settings, &control, &ftp, &remote, &local, &dated, &trees, &dialUp, &mail} {
     for (CommandFamily* family : families) {
       family->Register(commands);
@@ -199,13 +196,8 @@ void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
   p.Method("FTPStatus", &TScriptVantorel::FTPStatus);
 }
 
-// What the window makes itself: the log's refresh timer (no component of the form, so not in its
-// resource) and the default end of the process.
+// What the window makes itself: the default end of the process.
 void TScriptVantorel::CreateOwnParts() {
-  fLogRefresh = std::make_unique<TTimer>(nullptr);
-  fLogRefresh->SetEnabled(false);
-  fLogRefresh->SetInterval(kLogRefreshInterval);
-  fLogRefresh->OnTimer = [this](TObject*) { FlushLog(); };
   OnEndProcess = [](int exitStatus) {
     std::fflush(stdout);
     std::_Exit(exitStatus);
@@ -218,6 +210,11 @@ void TScriptVantorel::Loaded() {
 }
 
 void TScriptVantorel::MakeRooms() {
+  fLog = std::make_unique<MemoRunLog>(*Memo2, [this](const std::string& line) {
+    if (OnLogLine) {
+      OnLogLine(line);
+    }
+  });
   fRooms = std::make_unique<Rooms>(*this);
   FTP->OnListingCopyFailed = [this](TNetSock*, const std::string& reason) {
     fRooms->ftpEvents.ListingCopyFailed(reason);
@@ -304,7 +301,8 @@ void TScriptVantorel::HoldupTimer(TObject*) {
     family->CloseAfterFailure();
   }
   fRunFailed = true;
-  AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) + " seconds");
+  fLog->AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) +
+                   " seconds");
   EndLog();
   if (OnEndProcess) {
     OnEndProcess(1);
@@ -343,7 +341,7 @@ void TScriptVantorel::CancelBySignal(int signal) {
 }
 
 void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error) {
-  AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
+  fLog->AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
 }
 
 void TScriptVantorel::Process1Finished(TObject*, int) {
@@ -409,42 +407,11 @@ void TScriptVantorel::FTPStatus(TNetSock*, const std::string& status) {
   fRooms->ftpEvents.Status(status);
 }
 
-// ---- The run log ----------------------------------------------------------------------------------------
-
-void TScriptVantorel::AddLogLine(const std::string& text) {
-  // One logged text is one line whatever bytes it holds: control bytes are shown escaped, so that neither
-  // a NUL nor a line break in a listed name or a script line cuts or splits what the history keeps.
-  const std::string line = LogLineText(text);
-  if (fPendingLines > 0) {
-    fPendingLog += "\r\n";
-  }
-  fPendingLog += line;
-  ++fPendingLines;
-  if (!fLogRefresh->Enabled()) {
-    fLogRefresh->SetEnabled(true);
-  }
-  if (OnLogLine) {
-    OnLogLine(line);
-  }
-}
-
-void TScriptVantorel::FlushLog() {
-  fLogRefresh->SetEnabled(false);
-  if (fPendingLines == 0) {
-    return;
-  }
-  std::string lines = std::move(fPendingLog);
-  fPendingLog.clear();
-  fPendingLines = 0;
-  // One append of all waiting lines: the memo splits them at their CR LF.
-  Memo2->Lines()->Add(lines);
-}
+// ---- The run --------------------------------------------------------------------------------------------
 
 std::uint64_t TScriptVantorel::LinesWalked() const {
   return fRooms->walk.LinesWalked();
 }
-
-// ---- The run --------------------------------------------------------------------------------------------
 
 void TScriptVantorel::RunScript() {
   fState.aborted = false;
@@ -453,11 +420,10 @@ void TScriptVantorel::RunScript() {
   fHistoryFailed = false;
   fCancelStatus = 0;
   fRunning = true;
-  fPendingLog.clear();
-  fPendingLines = 0;
-  Memo2->Lines()->Clear();
-  AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(Argument(1)) + " ****");
-  AddLogLine("");
+  fLog->Clear();
+  fLog->AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(Argument(1)) +
+                   " ****");
+  fLog->AddLogLine("");
   {
     TStringList script;
     try {
@@ -492,7 +458,7 @@ void TScriptVantorel::HandleRunError(const std::string& message) {
   fRunFailed = true;
   Holdup->SetEnabled(true);
   // A reply's own line end would leave an empty line after it.
-  AddLogLine("Error: " + LogMessage(message));
+  fLog->AddLogLine("Error: " + LogMessage(message));
   fState.disconnecting = true;
   if (FTP->IsConnected()) {
     try {
@@ -508,9 +474,10 @@ void TScriptVantorel::HandleRunError(const std::string& message) {
 }
 
 void TScriptVantorel::EndLog() {
-  AddLogLine("");
-  AddLogLine("**** " + DateTimeToStr(fNow()) + ": End script " + ExtractFileName(Argument(1)) + " ****");
-  AddLogLine("");
+  fLog->AddLogLine("");
+  fLog->AddLogLine("**** " + DateTimeToStr(fNow()) + ": End script " + ExtractFileName(Argument(1)) +
+                   " ****");
+  fLog->AddLogLine("");
   try {
     SaveHistory();
   } catch (const Exception& error) {
@@ -523,8 +490,7 @@ void TScriptVantorel::EndLog() {
 
 // The history file: the memo's lines, each followed by CR LF, put in place whole.
 void TScriptVantorel::SaveHistory() {
-  FlushLog();
-  WriteHistoryFile(fHistoryFile, Memo2->Lines()->Text());
+  WriteHistoryFile(fHistoryFile, fLog->Text());
 }
 
 // ---- The interpreter and its rooms, under the names the window keeps ------------------------------------
@@ -614,7 +580,7 @@ bool TScriptVantorel::LocalFileExists(const std::string& name) {
 }
 
 bool TScriptVantorel::RemoteFileExists(const std::string& name) {
-  return ::RemoteFileExists(*FTP, *this, name);
+  return ::RemoteFileExists(*FTP, *fLog, name);
 }
 
 std::int64_t TScriptVantorel::LocalFileSize(const std::string& name) {
@@ -622,5 +588,5 @@ std::int64_t TScriptVantorel::LocalFileSize(const std::string& name) {
 }
 
 std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
-  return ::QueryRemoteFileSize(*FTP, *this, fState.transferMode, name);
+  return ::QueryRemoteFileSize(*FTP, *fLog, fState.transferMode, name);
 }

@@ -40,6 +40,7 @@
 #include "runner/Appex.h"
 #include "runner/CommandTable.h"
 #include "runner/Conditions.h"
+#include "runner/MemoRunLog.h"
 #include "runner/Process.h"
 #include "runner/RunServices.h"
 #include "runner/RunState.h"
@@ -52,7 +53,7 @@ extern const char kScriptVantorelForm[];
 // Registers the classes of the components the window's form resource holds (once is enough).
 void RegisterRunnerComponents();
 
-class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
+class TScriptVantorel : public TForm, private OperandProbes {
   OSTWICK_CLASS(TScriptVantorel, TForm)
 
  public:
@@ -145,11 +146,8 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   void StartSoon();
 
   // ---- The run log ----
-  // Appends one line to the log: at once to OnLogLine, and to Memo2 with the lines logged in the same
-  // tenth of a second (FlushLog). A failure of the memo is ignored.
-  void AddLogLine(const std::string& text) override;
-  // Appends the lines logged since the last call to Memo2.
-  void FlushLog();
+  // The log of the run, shown in Memo2 (every line also goes to OnLogLine).
+  MemoRunLog& Log() { return *fLog; }
   // The history file of this run (set when the window is made).
   const std::string& HistoryFile() const { return fHistoryFile; }
   bool RunFailed() const { return fRunFailed; }
@@ -273,10 +271,7 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   int fCancelStatus = 0;  // the exit status of a cancelled run; 0 while it is not cancelled
   bool fClosed = false;
   bool fHandlesExceptions = false;
-  // Log lines not yet in Memo2, joined with CR LF, and their number.
-  std::string fPendingLog;
-  int fPendingLines = 0;
-  std::unique_ptr<TTimer> fLogRefresh;
+  std::unique_ptr<MemoRunLog> fLog;
   int fHaltTicks = 0;
 
   std::unique_ptr<Rooms> fRooms;

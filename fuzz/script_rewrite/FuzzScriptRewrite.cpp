@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
     // Conversion errors, type mismatches and endless expansions end a walk with "Error: ".
   }
-  runner.window->FlushLog();
+  runner.window->Log().Flush();
   runner.window->Memo2->Lines()->Clear();
   return 0;
 }

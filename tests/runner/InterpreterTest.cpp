@@ -413,9 +413,9 @@ TEST_F(WindowTest, TimersDriveTheRunAndCloseTheWindowTwoSecondsLater) {
 TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
   std::vector<std::string> seen;
   Window().OnLogLine = [&](const std::string& line) { seen.push_back(line); };
-  Window().AddLogLine("first");
-  Window().AddLogLine("");
-  Window().AddLogLine("third\rwith a carriage return");
+  Window().Log().AddLogLine("first");
+  Window().Log().AddLogLine("");
+  Window().Log().AddLogLine("third\rwith a carriage return");
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(Window().Memo2->Lines()->Count(), 0);
   runner.clock.Advance(std::chrono::milliseconds(100));
@@ -425,7 +425,7 @@ TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
   EXPECT_EQ(memo[0], "first");
   EXPECT_EQ(memo[1], "");
   EXPECT_EQ(memo[2], "third\rwith a carriage return");
-  Window().AddLogLine("fourth");
+  Window().Log().AddLogLine("fourth");
   runner.clock.Advance(std::chrono::milliseconds(100));
   runner.loop.ProcessMessages();
   EXPECT_EQ(memo.Count(), 4);
@@ -435,7 +435,7 @@ TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
 TEST_F(WindowTest, HoldupSavesTheLogBeforeEndingTheProcess) {
   int endedWith = -1;
   Window().OnEndProcess = [&](int status) { endedWith = status; };
-  Window().AddLogLine("before");
+  Window().Log().AddLogLine("before");
   Window().Holdup->SetEnabled(true);
   runner.clock.Advance(std::chrono::milliseconds(30000));
   runner.loop.ProcessMessages();
