@@ -9,6 +9,7 @@
 #include "framework/stdctrls/StdCtrls.h"
 #include "runner/DatedTransfers.h"
 #include "runner/DialUpCommands.h"
+#include "runner/FileProbes.h"
 #include "runner/FtpCommands.h"
 #include "runner/FtpEvents.h"
 #include "runner/HistoryFile.h"
@@ -56,7 +57,8 @@ struct TScriptVantorel::Rooms {
       : variables(*w.Numbers),
         rewriter(variables, *w.fLog, w.fNow),
         walk(rewriter, commands, w.fState, *w.fLog, w.fCommandLine, w.fLoop),
-        conditions(w.fState, w),
+        probes(w.fState, *w.fLog, local, *w.FTP),
+        conditions(w.fState, probes),
         transferTimer(*w.TTimeOut, w.fState),
         steps(*w.FTP, w.fState, *w.fLog, transferTimer),
         ftpEvents({*w.FTP, w.fState, *w.fLog, w.fNow, transferTimer,
@@ -82,6 +84,7 @@ struct TScriptVantorel::Rooms {
   LineRewriter rewriter;
   CommandTable commands;
   ScriptWalk walk;
+  FileProbes probes;
   Conditions conditions;
   TransferTimer transferTimer;
   TransferSteps steps;
@@ -563,30 +566,10 @@ const TStrings& TScriptVantorel::CharVariables() const {
   return fRooms->variables.CharVariables();
 }
 
-std::string TScriptVantorel::MakeLocalPath(const std::string& name) const {
-  return ::MakeLocalPath(fState.currentLocalDir, name);
-}
-
 void TScriptVantorel::StartTransferTimer(std::int32_t milliseconds) {
   fRooms->transferTimer.Start(milliseconds);
 }
 
 void TScriptVantorel::StopTransferTimer() {
   fRooms->transferTimer.Stop();
-}
-
-bool TScriptVantorel::LocalFileExists(const std::string& name) {
-  return fRooms->local.LocalFileExists(name);
-}
-
-bool TScriptVantorel::RemoteFileExists(const std::string& name) {
-  return ::RemoteFileExists(*FTP, *fLog, name);
-}
-
-std::int64_t TScriptVantorel::LocalFileSize(const std::string& name) {
-  return LocalFileCommands::LocalFileSize(name);
-}
-
-std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
-  return ::QueryRemoteFileSize(*FTP, *fLog, fState.transferMode, name);
 }

@@ -53,7 +53,7 @@ extern const char kScriptVantorelForm[];
 // Registers the classes of the components the window's form resource holds (once is enough).
 void RegisterRunnerComponents();
 
-class TScriptVantorel : public TForm, private OperandProbes {
+class TScriptVantorel : public TForm {
   OSTWICK_CLASS(TScriptVantorel, TForm)
 
  public:
@@ -220,19 +220,9 @@ class TScriptVantorel : public TForm, private OperandProbes {
   std::size_t ArgumentCount() const { return fCommandLine.ArgumentCount(); }
   TDateTime CurrentTime() const { return fNow(); }
 
-  // ---- Transfers and file routines ----
-  // A local name completed with the current local directory when it names no folder.
-  std::string MakeLocalPath(const std::string& name) const override;
+  // ---- Transfers ----
   void StartTransferTimer(std::int32_t milliseconds);
   void StopTransferTimer();
-  // True when a local entry other than "." and ".." matches the name or mask (logged).
-  bool LocalFileExists(const std::string& name) override;
-  // True when the listing of the name holds a file (logged); a listing that fails raises.
-  bool RemoteFileExists(const std::string& name) override;
-  // The size of a local file, -1 when there is none.
-  std::int64_t LocalFileSize(const std::string& name) override;
-  // The size of a remote file: -1 when it has none, 0 when a server without SIZE lists nothing.
-  std::int64_t QueryRemoteFileSize(const std::string& name) override;
 
  protected:
   // The form's components are read: the rooms that use them are made.
