@@ -360,11 +360,6 @@ void TScriptVantorel::DialUpStatusChange(TObject*, const std::string& RASStatusS
   fRooms->dialUp.StatusChange(RASStatusStr);
 }
 
-void TScriptVantorel::DialWithDialer(const std::string& entry, const std::string& user,
-                                     const std::string& password) {
-  fRooms->dialUp.DialWithDialer(entry, user, password);
-}
-
 // ---- Events of the FTP client -------------------------------------------------------------------------
 
 void TScriptVantorel::FTPHostResolved(TNetSock*) {
@@ -518,18 +513,6 @@ TScriptVantorel::Operand TScriptVantorel::EvaluateOperand(const std::string& tex
   return fRooms->conditions.EvaluateOperand(text);
 }
 
-int TScriptVantorel::FindLabel(const std::string& name) const {
-  return fRooms->walk.FindLabel(name);
-}
-
-int TScriptVantorel::SkipToEndIf(int index) const {
-  return fRooms->walk.SkipToEndIf(index);
-}
-
-int TScriptVantorel::ServerTypeToListingType(const std::string& value) {
-  return SettingsCommands::ServerTypeToListingType(value);
-}
-
 std::string TScriptVantorel::GetCharVariable(const std::string& name) const {
   return fRooms->variables.GetCharVariable(name);
 }
@@ -550,26 +533,10 @@ std::string TScriptVantorel::ExpandVariables(const std::string& line) const {
   return fRooms->rewriter.ExpandVariables(line);
 }
 
-std::string TScriptVantorel::ExpandCaseFunctions(const std::string& line) const {
-  return fRooms->rewriter.ExpandCaseFunctions(line);
-}
-
-std::string TScriptVantorel::ExpandDateFunctions(const std::string& line) {
-  return fRooms->rewriter.ExpandDateFunctions(line);
-}
-
 std::string TScriptVantorel::RewriteLine(const std::string& line) {
   return fRooms->rewriter.RewriteLine(line);
 }
 
 const TStrings& TScriptVantorel::CharVariables() const {
   return fRooms->variables.CharVariables();
-}
-
-void TScriptVantorel::StartTransferTimer(std::int32_t milliseconds) {
-  fRooms->transferTimer.Start(milliseconds);
-}
-
-void TScriptVantorel::StopTransferTimer() {
-  fRooms->transferTimer.Stop();
 }

@@ -165,14 +165,6 @@ class TScriptVantorel : public TForm {
   using OperandType = ::OperandType;
   using Operand = ::Operand;
   Operand EvaluateOperand(const std::string& text);
-  int FindLabel(const std::string& name) const;
-  int SkipToEndIf(int index) const;
-  static int ServerTypeToListingType(const std::string& value);
-
-  // ---- Dial-up ----
-  // Dials the entry through the external dialer unless a connection is up, and owns what it made; raises
-  // "Dial failed: ENTRY / USER" when no connection is up afterwards.
-  void DialWithDialer(const std::string& entry, const std::string& user, const std::string& password);
 
   // ---- Variables and text macros ----
   std::string GetCharVariable(const std::string& name) const;
@@ -181,48 +173,24 @@ class TScriptVantorel : public TForm {
   // The value of a numeric variable as its expansion shows it ("." as decimal separator).
   std::string NumericVariableText(const std::string& name) const;
   std::string ExpandVariables(const std::string& line) const;
-  std::string ExpandCaseFunctions(const std::string& line) const;
-  std::string ExpandDateFunctions(const std::string& line);
   // The rewriting of one trimmed line or ALLPARAMS pass (LineRewriter).
   std::string RewriteLine(const std::string& line);
   const TStrings& CharVariables() const;
 
   // ---- Run state ----
-  const RunState& State() const { return fState; }
   bool Aborted() const { return fState.aborted; }
   void SetAborted(bool aborted) { fState.aborted = aborted; }
   bool Success() const { return fState.success; }
   void SetSuccess(bool success) { fState.success = success; }
   bool ErrorDialogs() const { return fState.errorDialogs; }
-  bool Disconnecting() const { return fState.disconnecting; }
-  void SetDisconnecting(bool disconnecting) { fState.disconnecting = disconnecting; }
-  bool ForceLower() const { return fState.forceLower; }
-  void SetForceLower(bool on) { fState.forceLower = on; }
-  bool ForceUpper() const { return fState.forceUpper; }
-  void SetForceUpper(bool on) { fState.forceUpper = on; }
-  const std::string& CurrentLocalDir() const { return fState.currentLocalDir; }
   void SetCurrentLocalDir(const std::string& dir) { fState.currentLocalDir = dir; }
   int TransferMode() const { return fState.transferMode; }
-  void SetTransferMode(int mode) { fState.transferMode = mode; }
   std::int32_t TransferTimeout() const { return fState.transferTimeout; }
   char WildcardChar() const { return fState.wildcardChar; }
-  void SetWildcardChar(char c) { fState.wildcardChar = c; }
-  bool ProgramFinished() const { return fState.programFinished; }
-  bool DialerFinished() const { return fState.dialerFinished; }
-  // The host time-zone difference in hours of the running walk.
-  std::int32_t HostTimeZoneDifference() const { return fState.hostTzDiff; }
 
   // ---- Surroundings ----
-  plat::EventLoop& Loop() const { return fLoop; }
-  const std::string& ProgramFolder() const { return fProgramFolder; }
   // Argument i of the command line (0 the program, 1 the script), empty beyond the last.
   std::string Argument(std::size_t index) const { return fCommandLine.Argument(index); }
-  std::size_t ArgumentCount() const { return fCommandLine.ArgumentCount(); }
-  TDateTime CurrentTime() const { return fNow(); }
-
-  // ---- Transfers ----
-  void StartTransferTimer(std::int32_t milliseconds);
-  void StopTransferTimer();
 
  protected:
   // The form's components are read: the rooms that use them are made.
