@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "framework/controls/Timer.h"
 #include "framework/rtl/SysUtils.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFileOp.h"
@@ -12,7 +11,7 @@
 namespace {
 
 // How often WAITFORFILE looks for its file.
-constexpr UINT kWaitForFileInterval = 200;
+constexpr std::int64_t kWaitForFileInterval = 200;
 
 constexpr unsigned kCopyFlags = plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_ALLOWUNDO |
                                 plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
@@ -244,13 +243,13 @@ void LocalFileCommands::Wait(const ScriptCommand& command) {
   }
 }
 
+// Each timed wait of the loop ends at the next look unless an event came first; the file is looked for
+// after every event as well.
 void LocalFileCommands::WaitForFile(const std::string& name) {
-  TTimer look(nullptr);
-  look.SetInterval(kWaitForFileInterval);
-  look.OnTimer = [](TObject*) {};
   plat::EventLoop& loop = fServices.loop;
-  loop.PumpUntil([&] { return fState.aborted || loop.Terminated() || LocalEntryExists(name); },
-                 plat::kNoDeadline);
+  const auto found = [&] { return fState.aborted || loop.Terminated() || LocalEntryExists(name); };
+  while (loop.PumpUntil(found, loop.Deadline(kWaitForFileInterval)) == plat::PumpResult::Deadline) {
+  }
 }
 
 void LocalFileCommands::WaitSeconds(std::int64_t seconds) {

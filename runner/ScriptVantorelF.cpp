@@ -1,41 +1,17 @@
 #include "runner/ScriptVantorelF.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
-#include "runner/DatedTransfers.h"
 #include "runner/DialUpCommands.h"
-#include "runner/FtpCommands.h"
 #include "runner/FtpEvents.h"
-#include "runner/HistoryFile.h"
-#include "runner/InterpreterCommands.h"
-#include "runner/LineRewriter.h"
-#include "runner/LocalFileCommands.h"
-#include "runner/LogLine.h"
-#include "runner/MailCommands.h"
-#include "runner/RemoteFileCommands.h"
-#include "runner/RemoteListing.h"
-#include "runner/ScriptWalk.h"
-#include "runner/TransferNames.h"
-#include "runner/TransferStep.h"
-#include "runner/TreeTransfers.h"
 #include "runner/VariableStore.h"
-#include "script/ProtectedFields.h"
-#include "script/ScriptFile.h"
 
 namespace {
 
-constexpr unsigned kHoldupInterval = 30000;
-// After Cancel, a reply of the server (the end of an aborted transfer, QUIT's reply) is waited for at most
-// this long, so that a cancelled run ends promptly whatever the server does.
-constexpr int kCancelledReplyWait = 2000;
-// New log lines reach the memo in batches at most this long after they were logged: appending to the
-// memo and painting it cost time in proportion to its text, which a batch pays once.
-constexpr unsigned kLogRefreshInterval = 100;
 // Posted by StartSoon: the run starts.
 constexpr UINT kStartRunMessage = WM_APP + 1;
 
@@ -51,55 +27,15 @@ std::vector<std::string> CommandLineArguments() {
   return arguments;
 }
 
+ScriptRun::Surroundings SurroundingsOf(TScriptVantorel::Setup& setup) {
+  CommandLine commandLine(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments));
+  std::string programFolder =
+      setup.programFolder.empty() ? FolderOfProgram(commandLine) : setup.programFolder;
+  RunClock now = setup.now ? std::move(setup.now) : RunClock([] { return Now(); });
+  return {std::move(commandLine), std::move(programFolder), std::move(now)};
+}
+
 }  // namespace
-
-// The rooms of a run, each with the services it uses. The families register their handlers in the one
-// command table the walk dispatches through.
-struct TScriptVantorel::Rooms {
-  explicit Rooms(TScriptVantorel& w)
-      : variables(*w.Numbers),
-        rewriter(variables, w, w.fNow),
-        walk(rewriter, commands, w.fState, w, w.fCommandLine, w.fLoop),
-        conditions(w.fState, w),
-        transferTimer(*w.TTimeOut, w.fState),
-        steps(*w.FTP, w.fState, w, transferTimer),
-        ftpEvents({*w.FTP, w.fState, w, w.fNow, transferTimer,
-                   [&w](const std::string& caption) { w.Panel2->SetCaption(caption); },
-                   [&w] { return w.Closing(); }}),
-        settings(*w.FTP, w.fState, w, w.fDesktop, w.fLoop),
-        control(walk, conditions, variables, w.fDesktop),
-        ftp({*w.FTP, w.fState, w, w.fNow, variables, steps, *w.Holdup, w.fLoop}),
-        remote({*w.FTP, w.fState, w, w.fNow, variables, walk}),
-        local({w.fState, w, w.fNow, variables, walk, *w.Process1, w.fLoop}),
-        dated({*w.FTP, w.fState, w, w.fNow, variables, steps}),
-        trees({*w.FTP, w.fState, w, w.fNow, steps, w.fLoop}),
-        dialUp({w.fState, w, *w.DialUp, *w.ExecDial, w.fProgramFolder, w.fLoop}),
-        mail({w.fState, w, variables, *w.msMessage1, *w.SendEmailMessage, ExtractFileName(w.Argument(1))}),
-        families{&settings, &control, &ftp, &remote, &local, &dated, &trees, &dialUp, &mail} {
-    for (CommandFamily* family : families) {
-      family->Register(commands);
-    }
-  }
-
-  VariableStore variables;
-  LineRewriter rewriter;
-  CommandTable commands;
-  ScriptWalk walk;
-  Conditions conditions;
-  TransferTimer transferTimer;
-  TransferSteps steps;
-  FtpEvents ftpEvents;
-  SettingsCommands settings;
-  ControlCommands control;
-  FtpCommands ftp;
-  RemoteFileCommands remote;
-  LocalFileCommands local;
-  DatedTransfers dated;
-  TreeTransfers trees;
-  DialUpCommands dialUp;
-  MailCommands mail;
-  std::vector<CommandFamily*> families;
-};
 
 // The classes of the components the window's form resource holds besides the standard controls.
 void RegisterRunnerComponents() {
@@ -118,14 +54,7 @@ TScriptVantorel::TScriptVantorel(TComponent* owner, Setup setup)
       fLoop(plat::MainLoop()),
       fOwnDesktop(setup.desktop ? nullptr : std::make_unique<FormDesktop>()),
       fDesktop(setup.desktop ? *setup.desktop : *fOwnDesktop),
-      fCommandLine(setup.arguments.empty() ? CommandLineArguments() : std::move(setup.arguments)),
-      fProgramFolder(setup.programFolder.empty() ? FolderOfProgram(fCommandLine) : setup.programFolder),
-      fNow(setup.now ? std::move(setup.now) : std::function<TDateTime()>([] { return Now(); })) {
-  // The script path is made absolute now, so that the history file lands beside the script whatever
-  // folder the script changes to.
-  const std::string script = Argument(1);
-  fScriptPath = script.empty() ? script : ExpandFileName(script);
-  fHistoryFile = HistoryFileName(fScriptPath);
+      fSurroundings(SurroundingsOf(setup)) {
   CreateOwnParts();
   static const bool registered = [] {
     RegisterRunnerComponents();
@@ -147,7 +76,7 @@ TScriptVantorel::~TScriptVantorel() {
   if (fStartWindow != nullptr) {
     fLoop.DeallocateHWnd(fStartWindow);
   }
-  // The owned components go while this window's members and rooms, which their events reach, still exist.
+  // The owned components go while the log and the run, which their events reach, still exist.
   DestroyComponents();
 }
 
@@ -199,13 +128,8 @@ void TScriptVantorel::Publish(Publisher<TScriptVantorel>& p) {
   p.Method("FTPStatus", &TScriptVantorel::FTPStatus);
 }
 
-// What the window makes itself: the log's refresh timer (no component of the form, so not in its
-// resource) and the default end of the process.
+// What the window makes itself: the default end of the process.
 void TScriptVantorel::CreateOwnParts() {
-  fLogRefresh = std::make_unique<TTimer>(nullptr);
-  fLogRefresh->SetEnabled(false);
-  fLogRefresh->SetInterval(kLogRefreshInterval);
-  fLogRefresh->OnTimer = [this](TObject*) { FlushLog(); };
   OnEndProcess = [](int exitStatus) {
     std::fflush(stdout);
     std::_Exit(exitStatus);
@@ -214,13 +138,23 @@ void TScriptVantorel::CreateOwnParts() {
 
 void TScriptVantorel::Loaded() {
   TForm::Loaded();
-  MakeRooms();
+  MakeRun();
 }
 
-void TScriptVantorel::MakeRooms() {
-  fRooms = std::make_unique<Rooms>(*this);
+void TScriptVantorel::MakeRun() {
+  fLog = std::make_unique<MemoRunLog>(*Memo2, [this](const std::string& line) {
+    if (OnLogLine) {
+      OnLogLine(line);
+    }
+  });
+  fRun = std::make_unique<ScriptRun>(
+      std::move(fSurroundings),
+      ScriptRun::Parts{*FTP, *Numbers, *TTimeOut, *Holdup, *Process1, *ExecDial, *DialUp, *msMessage1,
+                       *SendEmailMessage, *fLog, fDesktop, fLoop,
+                       [this](const std::string& caption) { Panel2->SetCaption(caption); },
+                       [this] { return Closing(); }});
   FTP->OnListingCopyFailed = [this](TNetSock*, const std::string& reason) {
-    fRooms->ftpEvents.ListingCopyFailed(reason);
+    fRun->FtpReports().ListingCopyFailed(reason);
   };
 }
 
@@ -231,27 +165,21 @@ bool TScriptVantorel::Closing() const {
 // ---- Form events ----------------------------------------------------------------------------------------
 
 void TScriptVantorel::FormCreate(TObject*) {
-  fState.currentLocalDir = GetCurrentDir();
-  fState.errorDialogs = true;
   // Exceptions that leave a timer or event handler go to the exception logger, which with the window's
   // settings neither shows nor records them.
   fHandlesExceptions = true;
   GetApplication()->OnException = [this](TObject* sender, Exception& error) {
     AppException1->ExceptionHandler(sender, error);
   };
-  fState.aborted = false;
-  fState.forceLower = false;
-  fState.forceUpper = false;
-  fState.success = true;
-  fRooms->variables.Clear();
+  fRun->Prepare();
 }
 
 void TScriptVantorel::FormDestroy(TObject*) {
-  fRooms->variables.Clear();
+  fRun->Variables().Clear();
 }
 
 void TScriptVantorel::FormShow(TObject*) {
-  fState.disconnecting = false;
+  fRun->State().disconnecting = false;
   if (StartWhenShown) {
     StartSoon();
     return;
@@ -265,7 +193,7 @@ void TScriptVantorel::StartSoon() {
   if (fStartWindow == nullptr) {
     fStartWindow = fLoop.AllocateHWnd([this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
       if (msg == kStartRunMessage) {
-        fState.disconnecting = false;
+        fRun->State().disconnecting = false;
         StartaTimer(nullptr);
       }
       return 0;
@@ -276,7 +204,13 @@ void TScriptVantorel::StartSoon() {
 
 void TScriptVantorel::StartaTimer(TObject*) {
   Starta->SetEnabled(false);
-  RunScript();
+  fRun->RunScript();
+  if (CloseWhenRunEnds) {
+    Update();  // the last picture of the window shows the whole log
+    CloseAfterRun();
+  } else {
+    Halta->SetEnabled(true);
+  }
 }
 
 void TScriptVantorel::HaltaTimer(TObject*) {
@@ -300,327 +234,85 @@ void TScriptVantorel::CloseAfterRun() {
 // A disconnect hung: the log is still saved (local file work only) before the process ends.
 void TScriptVantorel::HoldupTimer(TObject*) {
   Holdup->SetEnabled(false);
-  for (CommandFamily* family : fRooms->families) {
-    family->CloseAfterFailure();
-  }
-  fRunFailed = true;
-  AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) + " seconds");
-  EndLog();
+  fRun->DisconnectHung();
   if (OnEndProcess) {
     OnEndProcess(1);
   }
 }
 
 void TScriptVantorel::TTimeOutTimer(TObject*) {
-  fRooms->ftpEvents.TransferTimedOut();
+  fRun->FtpReports().TransferTimedOut();
 }
 
-// Cancel: the walk ends before its next line, and each family stops what it runs. A run cancelled while
-// it runs ends with status 1 and says so on standard error.
+// Cancel: a run cancelled while it runs ends with status 1.
 void TScriptVantorel::Button1Click(TObject*) {
-  if (fRunning && fCancelStatus == 0) {
-    fCancelStatus = 1;
-    std::fputs("cancelled\n", stderr);
-    std::fflush(stderr);
-  }
-  const int timeout = FTP->Timeout();
-  FTP->SetTimeout(timeout > 0 ? std::min(timeout, kCancelledReplyWait) : kCancelledReplyWait);
-  fState.aborted = true;
-  for (CommandFamily* family : fRooms->families) {
-    family->Cancel();
-  }
+  fRun->Cancel(1);
 }
 
 void TScriptVantorel::CancelBySignal(int signal) {
-  if (fRunning && fCancelStatus == 0) {
-    fCancelStatus = 128 + signal;
-    std::fputs("cancelled\n", stderr);
-    std::fflush(stderr);
-  }
-  Button1Click(nullptr);
+  fRun->Cancel(128 + signal);
   // A box waiting for a person is answered as its close box would answer it; the run then ends.
   fDesktop.CloseBoxes();
 }
 
 void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error) {
-  AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
+  fLog->AddLogLine("   ---> Math parsing error: \"" + error.Message() + "\"");
 }
 
 void TScriptVantorel::Process1Finished(TObject*, int) {
-  fState.programFinished = true;
+  fRun->State().programFinished = true;
 }
 
 void TScriptVantorel::ExecDialFinished(TObject*, int) {
-  fState.dialerFinished = true;
+  fRun->State().dialerFinished = true;
 }
 
 // The runner never dials through DialUp itself; a dial the component makes would report here.
 void TScriptVantorel::DialUpStatusChange(TObject*, const std::string& RASStatusStr) {
-  fRooms->dialUp.StatusChange(RASStatusStr);
-}
-
-void TScriptVantorel::DialWithDialer(const std::string& entry, const std::string& user,
-                                     const std::string& password) {
-  fRooms->dialUp.DialWithDialer(entry, user, password);
+  fRun->DialUp().StatusChange(RASStatusStr);
 }
 
 // ---- Events of the FTP client -------------------------------------------------------------------------
 
 void TScriptVantorel::FTPHostResolved(TNetSock*) {
-  fRooms->ftpEvents.HostResolved();
+  fRun->FtpReports().HostResolved();
 }
 void TScriptVantorel::FTPInvalidHost(TNetSock*, bool& handled) {
-  fRooms->ftpEvents.InvalidHost(handled);
+  fRun->FtpReports().InvalidHost(handled);
 }
 void TScriptVantorel::FTPConnectionFailed(TNetSock*) {
-  fRooms->ftpEvents.ConnectionFailed();
+  fRun->FtpReports().ConnectionFailed();
 }
 void TScriptVantorel::FTPAuthenticationNeeded(TNetSock*, bool& handled) {
-  fRooms->ftpEvents.AuthenticationNeeded(handled);
+  fRun->FtpReports().AuthenticationNeeded(handled);
 }
 void TScriptVantorel::FTPAuthenticationFailed(TNetSock*, bool& handled) {
-  fRooms->ftpEvents.AuthenticationFailed(handled);
+  fRun->FtpReports().AuthenticationFailed(handled);
 }
 void TScriptVantorel::FTPConnect(TNetSock*) {
-  fRooms->ftpEvents.Connected();
+  fRun->FtpReports().Connected();
 }
 void TScriptVantorel::FTPTransactionStart(TNetSock*) {
-  fRooms->ftpEvents.TransactionStart();
+  fRun->FtpReports().TransactionStart();
 }
 void TScriptVantorel::FTPTransactionStop(TNetSock*) {
-  fRooms->ftpEvents.TransactionStop();
+  fRun->FtpReports().TransactionStop();
 }
 void TScriptVantorel::FTPPacketRecvd(TNetSock*) {
-  fRooms->ftpEvents.PacketReceived();
+  fRun->FtpReports().PacketReceived();
 }
 void TScriptVantorel::FTPPacketSent(TNetSock*) {
-  fRooms->ftpEvents.PacketSent();
+  fRun->FtpReports().PacketSent();
 }
 void TScriptVantorel::FTPFailure(TNetSock*, bool& handled, TCmdType transType) {
-  fRooms->ftpEvents.Failure(handled, transType);
+  fRun->FtpReports().Failure(handled, transType);
 }
 void TScriptVantorel::FTPError(TNetSock*, std::uint16_t errorNumber, const std::string& errorMessage) {
-  fRooms->ftpEvents.Error(errorNumber, errorMessage);
+  fRun->FtpReports().Error(errorNumber, errorMessage);
 }
 void TScriptVantorel::FTPDisconnect(TNetSock*) {
-  fRooms->ftpEvents.Disconnected();
+  fRun->FtpReports().Disconnected();
 }
 void TScriptVantorel::FTPStatus(TNetSock*, const std::string& status) {
-  fRooms->ftpEvents.Status(status);
-}
-
-// ---- The run log ----------------------------------------------------------------------------------------
-
-void TScriptVantorel::AddLogLine(const std::string& text) {
-  // One logged text is one line whatever bytes it holds: control bytes are shown escaped, so that neither
-  // a NUL nor a line break in a listed name or a script line cuts or splits what the history keeps.
-  const std::string line = LogLineText(text);
-  if (fPendingLines > 0) {
-    fPendingLog += "\r\n";
-  }
-  fPendingLog += line;
-  ++fPendingLines;
-  if (!fLogRefresh->Enabled()) {
-    fLogRefresh->SetEnabled(true);
-  }
-  if (OnLogLine) {
-    OnLogLine(line);
-  }
-}
-
-void TScriptVantorel::FlushLog() {
-  fLogRefresh->SetEnabled(false);
-  if (fPendingLines == 0) {
-    return;
-  }
-  std::string lines = std::move(fPendingLog);
-  fPendingLog.clear();
-  fPendingLines = 0;
-  // One append of all waiting lines: the memo splits them at their CR LF.
-  Memo2->Lines()->Add(lines);
-}
-
-std::uint64_t TScriptVantorel::LinesWalked() const {
-  return fRooms->walk.LinesWalked();
-}
-
-// ---- The run --------------------------------------------------------------------------------------------
-
-void TScriptVantorel::RunScript() {
-  fState.aborted = false;
-  fState.disconnecting = false;
-  fRunFailed = false;
-  fHistoryFailed = false;
-  fCancelStatus = 0;
-  fRunning = true;
-  fPendingLog.clear();
-  fPendingLines = 0;
-  Memo2->Lines()->Clear();
-  AddLogLine("**** " + DateTimeToStr(fNow()) + ": Start script " + ExtractFileName(Argument(1)) + " ****");
-  AddLogLine("");
-  {
-    TStringList script;
-    try {
-      LoadAndRun(script);
-    } catch (const Exception& error) {
-      HandleRunError(error.Message());
-    } catch (const std::exception& error) {
-      HandleRunError(error.what());
-    }
-  }
-  EndLog();
-  fRunning = false;
-  if (CloseWhenRunEnds) {
-    Update();  // the last picture of the window shows the whole log
-    CloseAfterRun();
-  } else {
-    Halta->SetEnabled(true);
-  }
-}
-
-void TScriptVantorel::LoadAndRun(TStringList& script) {
-  LoadScriptFile(fScriptPath.empty() ? Argument(1) : fScriptPath, script);
-  SkipByteOrderMark(script);
-  ExpandIncludes(script, fScriptPath, fProgramFolder);
-  UnscrambleScriptFields(script);
-  ExecuteScriptLines(script);
-}
-
-// The walk ended with an error: an open FTP connection is closed (a disconnect that hangs ends the
-// program through Holdup) and each family closes what it opened.
-void TScriptVantorel::HandleRunError(const std::string& message) {
-  fRunFailed = true;
-  Holdup->SetEnabled(true);
-  // A reply's own line end would leave an empty line after it.
-  AddLogLine("Error: " + LogMessage(message));
-  fState.disconnecting = true;
-  if (FTP->IsConnected()) {
-    try {
-      FTP->Disconnect();
-    } catch (const Exception&) {
-      Holdup->SetEnabled(false);  // the disconnect ended, though not well: the run ends as planned
-    }
-  }
-  fState.disconnecting = false;
-  for (CommandFamily* family : fRooms->families) {
-    family->CloseAfterFailure();
-  }
-}
-
-void TScriptVantorel::EndLog() {
-  AddLogLine("");
-  AddLogLine("**** " + DateTimeToStr(fNow()) + ": End script " + ExtractFileName(Argument(1)) + " ****");
-  AddLogLine("");
-  try {
-    SaveHistory();
-  } catch (const Exception& error) {
-    // A history that cannot be written does not keep the window open, but the run is not a success.
-    fHistoryFailed = true;
-    std::fprintf(stderr, "%s\n", error.Message().c_str());
-    std::fflush(stderr);
-  }
-}
-
-// The history file: the memo's lines, each followed by CR LF, put in place whole.
-void TScriptVantorel::SaveHistory() {
-  FlushLog();
-  WriteHistoryFile(fHistoryFile, Memo2->Lines()->Text());
-}
-
-// ---- The interpreter and its rooms, under the names the window keeps ------------------------------------
-
-void TScriptVantorel::RestrictCommands(const std::function<void(CommandTable& commands)>& restrict) {
-  restrict(fRooms->commands);
-}
-
-void TScriptVantorel::ExecuteScriptLines(const TStrings& script) {
-  fRooms->variables.DefineRunnerVariables(fCommandLine, fProgramFolder, fNow());
-  for (CommandFamily* family : fRooms->families) {
-    family->WalkStarting();
-  }
-  fRooms->walk.Run(script);
-}
-
-bool TScriptVantorel::EvaluateCondition(const std::string& text) {
-  return fRooms->conditions.EvaluateCondition(text);
-}
-
-TScriptVantorel::Operand TScriptVantorel::EvaluateOperand(const std::string& text) {
-  return fRooms->conditions.EvaluateOperand(text);
-}
-
-int TScriptVantorel::FindLabel(const std::string& name) const {
-  return fRooms->walk.FindLabel(name);
-}
-
-int TScriptVantorel::SkipToEndIf(int index) const {
-  return fRooms->walk.SkipToEndIf(index);
-}
-
-int TScriptVantorel::ServerTypeToListingType(const std::string& value) {
-  return SettingsCommands::ServerTypeToListingType(value);
-}
-
-std::string TScriptVantorel::GetCharVariable(const std::string& name) const {
-  return fRooms->variables.GetCharVariable(name);
-}
-
-void TScriptVantorel::SetCharVariable(const std::string& name, const std::string& value) {
-  fRooms->variables.SetCharVariable(name, value);
-}
-
-bool TScriptVantorel::IsNumericVariable(const std::string& name) const {
-  return fRooms->variables.IsNumericVariable(name);
-}
-
-std::string TScriptVantorel::NumericVariableText(const std::string& name) const {
-  return fRooms->variables.NumericVariableText(name);
-}
-
-std::string TScriptVantorel::ExpandVariables(const std::string& line) const {
-  return fRooms->rewriter.ExpandVariables(line);
-}
-
-std::string TScriptVantorel::ExpandCaseFunctions(const std::string& line) const {
-  return fRooms->rewriter.ExpandCaseFunctions(line);
-}
-
-std::string TScriptVantorel::ExpandDateFunctions(const std::string& line) {
-  return fRooms->rewriter.ExpandDateFunctions(line);
-}
-
-std::string TScriptVantorel::RewriteLine(const std::string& line) {
-  return fRooms->rewriter.RewriteLine(line);
-}
-
-const TStrings& TScriptVantorel::CharVariables() const {
-  return fRooms->variables.CharVariables();
-}
-
-std::string TScriptVantorel::MakeLocalPath(const std::string& name) const {
-  return ::MakeLocalPath(fState.currentLocalDir, name);
-}
-
-void TScriptVantorel::StartTransferTimer(std::int32_t milliseconds) {
-  fRooms->transferTimer.Start(milliseconds);
-}
-
-void TScriptVantorel::StopTransferTimer() {
-  fRooms->transferTimer.Stop();
-}
-
-bool TScriptVantorel::LocalFileExists(const std::string& name) {
-  return fRooms->local.LocalFileExists(name);
-}
-
-bool TScriptVantorel::RemoteFileExists(const std::string& name) {
-  return ::RemoteFileExists(*FTP, *this, name);
-}
-
-std::int64_t TScriptVantorel::LocalFileSize(const std::string& name) {
-  return LocalFileCommands::LocalFileSize(name);
-}
-
-std::int64_t TScriptVantorel::QueryRemoteFileSize(const std::string& name) {
-  return ::QueryRemoteFileSize(*FTP, *this, fState.transferMode, name);
+  fRun->FtpReports().Status(status);
 }

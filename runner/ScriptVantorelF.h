@@ -1,16 +1,11 @@
 // The runner window: a form read from its form resource (ScriptVantorelF.form, compiled into the
 // program), which also holds the window's components: the FTP client, the program launchers, the exception
-// logger, the expression evaluator, the dial-up component and the mail message with its SMTP client. The
-// window shows the run log (Memo2), drives one run of a script
-// with its timers, and holds the run state.
+// logger, the expression evaluator, the dial-up component and the mail message with its SMTP client.
 //
-// The work of a run lies in rooms of its own, which the window makes once its components are read and
-// whose names it keeps callable: the variables (VariableStore), the rewriting of lines (LineRewriter), the
-// walk and its dispatch table (ScriptWalk, CommandTable), the conditions of IF (Conditions), and one family
-// per command group (InterpreterCommands, FtpCommands, RemoteFileCommands, LocalFileCommands,
-// DatedTransfers, TreeTransfers, DialUpCommands, MailCommands), each given only the services it uses. The
-// FTP client's events reach FtpEvents through the window's handlers, the dial-up component's states
-// DialUpCommands.
+// The window shows a run; it does not hold one. Once its components are read it makes the log that fills
+// its memo (MemoRunLog, Memo2) and the run (ScriptRun) from those components; its timers start the run,
+// close the window after it and end a disconnect that hangs, its Cancel button cancels the run, and the
+// events of the FTP client and the dial-up component reach the run's rooms (FtpEvents, DialUpCommands).
 //
 // The title strip is the fill library's: a tiled picture stored in the form (FlxFill1) with the filled
 // heading "Executing" (FlxLabelFill1) and a line (Bevel2) over it.
@@ -38,12 +33,10 @@
 #include "network/mail/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "runner/Appex.h"
-#include "runner/CommandTable.h"
-#include "runner/Conditions.h"
+#include "runner/MemoRunLog.h"
 #include "runner/Process.h"
-#include "runner/RunServices.h"
-#include "runner/RunState.h"
 #include "runner/RunnerDesktop.h"
+#include "runner/ScriptRun.h"
 #include "runner/expr/Parser10.h"
 
 // The window's form resource.
@@ -52,7 +45,7 @@ extern const char kScriptVantorelForm[];
 // Registers the classes of the components the window's form resource holds (once is enough).
 void RegisterRunnerComponents();
 
-class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
+class TScriptVantorel : public TForm {
   OSTWICK_CLASS(TScriptVantorel, TForm)
 
  public:
@@ -125,11 +118,11 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
 
   // The exit status of the run: 128 + the signal for a run cancelled by a signal, 1 for one cancelled by
   // the Cancel button, after "Error: " or when the history could not be saved, else 0.
-  int ExitStatus() const { return fCancelStatus != 0 ? fCancelStatus : fRunFailed || fHistoryFailed ? 1 : 0; }
+  int ExitStatus() const { return fRun->ExitStatus(); }
   // Cancel by a signal (SIGINT, SIGTERM): as the Cancel button, with the exit status 128 + signal.
   void CancelBySignal(int signal);
   // True from the start of the run until its history is saved.
-  bool Running() const { return fRunning; }
+  bool Running() const { return fRun->Running(); }
   // Called by Holdup to end the process at once; the default exits.
   std::function<void(int exitStatus)> OnEndProcess;
   // Receives every log line as it is added (standard output without a display).
@@ -144,140 +137,36 @@ class TScriptVantorel : public TForm, public RunLog, private OperandProbes {
   // display whose window nobody takes pictures of never makes it, and so never needs a font).
   void StartSoon();
 
-  // ---- The run log ----
-  // Appends one line to the log: at once to OnLogLine, and to Memo2 with the lines logged in the same
-  // tenth of a second (FlushLog). A failure of the memo is ignored.
-  void AddLogLine(const std::string& text) override;
-  // Appends the lines logged since the last call to Memo2.
-  void FlushLog();
-  // The history file of this run (set when the window is made).
-  const std::string& HistoryFile() const { return fHistoryFile; }
-  bool RunFailed() const { return fRunFailed; }
-  // Lines the walks of this window have taken (ALLPARAMS counts once), for diagnostics and measurements.
-  std::uint64_t LinesWalked() const;
+  // ---- The run ----
+  // The run the window shows (made once the form's components are read).
+  ScriptRun& Run() { return *fRun; }
+  const ScriptRun& Run() const { return *fRun; }
+  // The log of the run, shown in Memo2 (every line also goes to OnLogLine).
+  MemoRunLog& Log() { return *fLog; }
   bool Closed() const { return fClosed; }
 
-  // ---- The interpreter ----
-  // Hands the command table, as the command families registered it, to `restrict`: a caller that must
-  // keep a run from reaching the outside world (a fuzzing harness) takes out or wraps handlers there
-  // before the run. The program keeps every command.
-  void RestrictCommands(const std::function<void(CommandTable& commands)>& restrict);
-  void ExecuteScriptLines(const TStrings& script);
-  bool EvaluateCondition(const std::string& text);
-  using OperandType = ::OperandType;
-  using Operand = ::Operand;
-  Operand EvaluateOperand(const std::string& text);
-  int FindLabel(const std::string& name) const;
-  int SkipToEndIf(int index) const;
-  static int ServerTypeToListingType(const std::string& value);
-
-  // ---- Dial-up ----
-  // Dials the entry through the external dialer unless a connection is up, and owns what it made; raises
-  // "Dial failed: ENTRY / USER" when no connection is up afterwards.
-  void DialWithDialer(const std::string& entry, const std::string& user, const std::string& password);
-
-  // ---- Variables and text macros ----
-  std::string GetCharVariable(const std::string& name) const;
-  void SetCharVariable(const std::string& name, const std::string& value);
-  bool IsNumericVariable(const std::string& name) const;
-  // The value of a numeric variable as its expansion shows it ("." as decimal separator).
-  std::string NumericVariableText(const std::string& name) const;
-  std::string ExpandVariables(const std::string& line) const;
-  std::string ExpandCaseFunctions(const std::string& line) const;
-  std::string ExpandDateFunctions(const std::string& line);
-  // The rewriting of one trimmed line or ALLPARAMS pass (LineRewriter).
-  std::string RewriteLine(const std::string& line);
-  const TStrings& CharVariables() const;
-
-  // ---- Run state ----
-  const RunState& State() const { return fState; }
-  bool Aborted() const { return fState.aborted; }
-  void SetAborted(bool aborted) { fState.aborted = aborted; }
-  bool Success() const { return fState.success; }
-  void SetSuccess(bool success) { fState.success = success; }
-  bool ErrorDialogs() const { return fState.errorDialogs; }
-  bool Disconnecting() const { return fState.disconnecting; }
-  void SetDisconnecting(bool disconnecting) { fState.disconnecting = disconnecting; }
-  bool ForceLower() const { return fState.forceLower; }
-  void SetForceLower(bool on) { fState.forceLower = on; }
-  bool ForceUpper() const { return fState.forceUpper; }
-  void SetForceUpper(bool on) { fState.forceUpper = on; }
-  const std::string& CurrentLocalDir() const { return fState.currentLocalDir; }
-  void SetCurrentLocalDir(const std::string& dir) { fState.currentLocalDir = dir; }
-  int TransferMode() const { return fState.transferMode; }
-  void SetTransferMode(int mode) { fState.transferMode = mode; }
-  std::int32_t TransferTimeout() const { return fState.transferTimeout; }
-  char WildcardChar() const { return fState.wildcardChar; }
-  void SetWildcardChar(char c) { fState.wildcardChar = c; }
-  bool ProgramFinished() const { return fState.programFinished; }
-  bool DialerFinished() const { return fState.dialerFinished; }
-  // The host time-zone difference in hours of the running walk.
-  std::int32_t HostTimeZoneDifference() const { return fState.hostTzDiff; }
-
-  // ---- Surroundings ----
-  plat::EventLoop& Loop() const { return fLoop; }
-  const std::string& ProgramFolder() const { return fProgramFolder; }
-  // Argument i of the command line (0 the program, 1 the script), empty beyond the last.
-  std::string Argument(std::size_t index) const { return fCommandLine.Argument(index); }
-  std::size_t ArgumentCount() const { return fCommandLine.ArgumentCount(); }
-  TDateTime CurrentTime() const { return fNow(); }
-
-  // ---- Transfers and file routines ----
-  // A local name completed with the current local directory when it names no folder.
-  std::string MakeLocalPath(const std::string& name) const override;
-  void StartTransferTimer(std::int32_t milliseconds);
-  void StopTransferTimer();
-  // True when a local entry other than "." and ".." matches the name or mask (logged).
-  bool LocalFileExists(const std::string& name) override;
-  // True when the listing of the name holds a file (logged); a listing that fails raises.
-  bool RemoteFileExists(const std::string& name) override;
-  // The size of a local file, -1 when there is none.
-  std::int64_t LocalFileSize(const std::string& name) override;
-  // The size of a remote file: -1 when it has none, 0 when a server without SIZE lists nothing.
-  std::int64_t QueryRemoteFileSize(const std::string& name) override;
-
  protected:
-  // The form's components are read: the rooms that use them are made.
+  // The form's components are read: the log and the run that use them are made.
   void Loaded() override;
 
  private:
-  struct Rooms;
-
-  // The run.
-  void RunScript();
-  void LoadAndRun(TStringList& script);
-  void HandleRunError(const std::string& message);
-  void EndLog();
   // Stops the timers and closes the window, which ends the program; once.
   void CloseAfterRun();
-  void SaveHistory();
   void CreateOwnParts();
-  void MakeRooms();
+  void MakeRun();
   bool Closing() const;
 
   plat::EventLoop& fLoop;
   std::unique_ptr<RunnerDesktop> fOwnDesktop;  // the framework's dialogs when no desktop was given
   RunnerDesktop& fDesktop;
-  CommandLine fCommandLine;
-  std::string fProgramFolder;
-  std::function<TDateTime()> fNow;
-  std::string fScriptPath;  // argument 1 made absolute
-  std::string fHistoryFile;
+  // Where the run takes place, kept until the run is made.
+  ScriptRun::Surroundings fSurroundings;
 
-  RunState fState;
   bool fTerminating = false;
   HWND fStartWindow = nullptr;  // the message-only window of StartSoon
-  bool fRunFailed = false;
-  bool fHistoryFailed = false;
-  bool fRunning = false;
-  int fCancelStatus = 0;  // the exit status of a cancelled run; 0 while it is not cancelled
   bool fClosed = false;
   bool fHandlesExceptions = false;
-  // Log lines not yet in Memo2, joined with CR LF, and their number.
-  std::string fPendingLog;
-  int fPendingLines = 0;
-  std::unique_ptr<TTimer> fLogRefresh;
   int fHaltTicks = 0;
-
-  std::unique_ptr<Rooms> fRooms;
+  std::unique_ptr<MemoRunLog> fLog;
+  std::unique_ptr<ScriptRun> fRun;
 };

@@ -14,6 +14,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "runner/ScriptVantorelF.h"
+#include "runner/ScriptWalk.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int main() {
   TStringList lines;
   lines.LoadFromFile(script);
   const auto walkStart = Clock::now();
-  window.ExecuteScriptLines(lines);
+  window.Run().ExecuteScriptLines(lines);
   const double walkSeconds = Seconds(walkStart);
 
   // As the program runs: the loop also watches a descriptor (the program's signal descriptor), so every
@@ -97,13 +98,13 @@ int main() {
   }
   loop.WatchFd(idle[0], plat::kFdRead, [](int, unsigned) {});
   const auto watchedStart = Clock::now();
-  window.ExecuteScriptLines(lines);
+  window.Run().ExecuteScriptLines(lines);
   const double watchedSeconds = Seconds(watchedStart);
   loop.UnwatchFd(idle[0]);
   close(idle[0]);
   close(idle[1]);
 
-  const double walked = static_cast<double>(window.LinesWalked()) / 3;
+  const double walked = static_cast<double>(window.Run().Walk().LinesWalked()) / 3;
   std::printf("script lines             %d\n", kScriptLines);
   std::printf("lines walked per run     %.0f\n", walked);
   std::printf("log lines per run        %d\n", logLines);
@@ -112,9 +113,9 @@ int main() {
   std::printf("whole run (with history) %.3f s  %.0f lines/s\n", runSeconds, walked / runSeconds);
   std::printf("pump alone (peer)        %.1f ns per call, %.1f%% of the walk\n",
               pumpSeconds * 1e9 / kScriptLines, 100.0 * pumpSeconds / walkSeconds);
-  std::printf("run failed               %s\n", window.RunFailed() ? "yes" : "no");
+  std::printf("run failed               %s\n", window.Run().RunFailed() ? "yes" : "no");
   unlink(script.c_str());
   unlink((std::string(folder) + "/bench.History.txt").c_str());
   rmdir(folder);
-  return window.RunFailed() ? 1 : 0;
+  return window.Run().RunFailed() ? 1 : 0;
 }

@@ -121,7 +121,7 @@ double RunScript(const std::string& folder, const std::string& text) {
     window.OnEndProcess = [](int) {};
     window.FormCreate(nullptr);
     window.StartaTimer(nullptr);
-    failed = window.RunFailed() || !window.Success();
+    failed = window.Run().RunFailed() || !window.Run().State().success;
     window.FormDestroy(nullptr);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   window.Memo2->Lines()->Clear();
   std::string expected;
   for (const std::string& text : texts) {
-    window.AddLogLine(text);
+    window.Log().AddLogLine(text);
     const std::string line = LogLineText(text);
     if (seen.empty() || seen.back() != line || line.find('\0') != std::string::npos) {
       __builtin_trap();  // what the log shows is the text made safe, with no NUL left in it
     }
     expected += line + "\r\n";
   }
-  window.FlushLog();
+  window.Log().Flush();
   const std::string history = room.dir.File("fuzz.History.txt");
   WriteHistoryFile(history, window.Memo2->Lines()->Text());
   if (testsupport::ReadFile(history) != expected) {

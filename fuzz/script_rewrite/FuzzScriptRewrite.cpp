@@ -11,7 +11,10 @@
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/stdctrls/StdCtrls.h"
+#include "runner/Conditions.h"
+#include "runner/LineRewriter.h"
 #include "runner/ScriptVantorelF.h"
+#include "runner/VariableStore.h"
 #include "script/Keywords.h"
 #include "script/ScriptArguments.h"
 
@@ -35,12 +38,12 @@ struct Runner {
                                         [] { return EncodeDateTime(2024, 6, 5, 14, 7, 9, 0); },
                                         &desktop});
     window->FormCreate(nullptr);
-    window->SetCharVariable("Name", "World");
-    window->SetCharVariable("Marker", "%%Name%%");
+    window->Run().Variables().SetCharVariable("Name", "World");
+    window->Run().Variables().SetCharVariable("Marker", "%%Name%%");
     TStringList script;
     script.Add("NUMVARIABLE n");
     script.Add("LET n = 1.5");
-    window->ExecuteScriptLines(script);
+    window->Run().ExecuteScriptLines(script);
   }
   SilentDesktop desktop;
   std::unique_ptr<TScriptVantorel> window;
@@ -57,19 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)GetOneArgument(line);
   (void)UnquoteValue(line);
   try {
-    const std::string rewritten = runner.window->RewriteLine(Trim(line));
+    const std::string rewritten = runner.window->Run().Rewriter().RewriteLine(Trim(line));
     std::size_t keywordLength = 0;
     const CommandCode code = RecognizeCommand(rewritten, keywordLength);
     if (keywordLength > rewritten.size()) {
       __builtin_trap();
     }
     if (code == kCmdIf) {
-      (void)runner.window->EvaluateCondition(rewritten.substr(keywordLength));
+      (void)runner.window->Run().IfConditions().EvaluateCondition(rewritten.substr(keywordLength));
     }
   } catch (const Exception&) {
     // Conversion errors, type mismatches and endless expansions end a walk with "Error: ".
   }
-  runner.window->FlushLog();
+  runner.window->Log().Flush();
   runner.window->Memo2->Lines()->Clear();
   return 0;
 }

@@ -20,6 +20,7 @@
 
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "runner/CommandTable.h"
 #include "runner/ScriptVantorelF.h"
 #include "script/ProtectedFields.h"
 #include "script/ScriptFile.h"
@@ -112,14 +113,14 @@ void Restrict(CommandTable& table, TScriptVantorel*& window, int& commands) {
     }
     table.Add(command, [handler = std::move(handler), command, &window, &commands](const ScriptCommand& c) {
       if (++commands > kMaxCommands) {
-        window->SetAborted(true);
+        window->Run().State().aborted = true;
         return;
       }
       TNetFTP& ftp = *window->FTP;
       ftp.SetTimeout(std::min(ftp.Timeout() > 0 ? ftp.Timeout() : kFtpWaitMs, kFtpWaitMs));
       ftp.SetDataTimeout(kFtpWaitMs);
       if (command == kCmdConnect && (!IsLoopback(ftp.Host()) || !ftp.Proxy().empty())) {
-        window->SetSuccess(false);
+        window->Run().State().success = false;
         return;
       }
       handler(c);
@@ -142,14 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {room.dir.File("ostwick"), script, "first", "second.txt", ""}, room.folder + "/", {}, &room.desktop};
   auto owned = std::make_unique<TScriptVantorel>(nullptr, std::move(setup));
   window = owned.get();
-  window->RestrictCommands([&window, &commands](CommandTable& table) { Restrict(table, window, commands); });
+  Restrict(window->Run().Commands(), window, commands);
   window->FormCreate(nullptr);
   TStringList lines;
   try {
     LoadScriptFile(script, lines);
     SkipByteOrderMark(lines);
     UnscrambleScriptFields(lines);
-    window->ExecuteScriptLines(lines);
+    window->Run().ExecuteScriptLines(lines);
   } catch (const Exception&) {
     // The run would end here with "Error: " and the message.
   }

@@ -45,11 +45,11 @@ TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
   EXPECT_EQ(runner.desktop.messages, ReadFixtureLines(fixture + "/messages.txt", dir.Path()));
 
   // The history file replaces the script's extension and holds exactly the logged lines with CR LF.
-  EXPECT_EQ(runner.window->HistoryFile(), dir.File("script.History.txt"));
+  EXPECT_EQ(runner.window->Run().HistoryFile(), dir.File("script.History.txt"));
   EXPECT_EQ(testsupport::ReadFile(dir.File("script.History.txt")), Join(log, "\r\n") + "\r\n");
 
   const bool endedWithError = Join(expected, "\n").find("\nError: ") != std::string::npos;
-  EXPECT_EQ(runner.window->RunFailed(), endedWithError);
+  EXPECT_EQ(runner.window->Run().RunFailed(), endedWithError);
   EXPECT_TRUE(runner.window->Halta->Enabled());
 }
 

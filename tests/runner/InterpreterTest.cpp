@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include "framework/rtl/SysUtils.h"
+#include "runner/Conditions.h"
 #include "runner/DayNumbers.h"
+#include "runner/LineRewriter.h"
 #include "runner/TextMacros.h"
+#include "runner/VariableStore.h"
 #include "script/Keywords.h"
 #include "script/ProtectedFields.h"
 #include "script/ScriptArguments.h"
@@ -167,6 +170,7 @@ class WindowTest : public testing::Test {
  protected:
   void SetUp() override { runner.window->FormCreate(nullptr); }
   TScriptVantorel& Window() { return *runner.window; }
+  ScriptRun& Run() { return runner.window->Run(); }
 
   testsupport::TempDir dir;
   RunnerUnderTest runner{{dir.File("script.ftp")}, dir.Path() + "/"};
@@ -208,14 +212,15 @@ TEST_F(WindowTest, ConditionsCompareByTypeAndOperator) {
            {"success >= True", false, false},
            {"False < success", true, true},
        }) {
-    Window().SetSuccess(c.success);
-    EXPECT_EQ(Window().EvaluateCondition(c.condition), c.holds) << c.condition << " success " << c.success;
+    Run().State().success = c.success;
+    EXPECT_EQ(Run().IfConditions().EvaluateCondition(c.condition), c.holds)
+        << c.condition << " success " << c.success;
   }
   for (const char* bad : {"5 = abc", "success < abc", "success = abc", "success > 1", "5"}) {
-    EXPECT_THROW(Window().EvaluateCondition(bad), Exception) << bad;
+    EXPECT_THROW(Run().IfConditions().EvaluateCondition(bad), Exception) << bad;
   }
   try {
-    Window().EvaluateCondition("5 = abc");
+    Run().IfConditions().EvaluateCondition("5 = abc");
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Error in \"IF\" expression evaluation: Value types mismatch...");
   }
@@ -223,16 +228,16 @@ TEST_F(WindowTest, ConditionsCompareByTypeAndOperator) {
 
 TEST_F(WindowTest, OperandsOfFilesAndSuccess) {
   const std::string file = dir.Write("seven.txt", "1234567");
-  Window().SetCurrentLocalDir(dir.Path());
-  EXPECT_EQ(Window().EvaluateOperand("local-filesize(seven.txt)").value, "7");
-  EXPECT_EQ(Window().EvaluateOperand("LOCAL-FILESIZE(\"" + file + "\")").value, "7");
-  EXPECT_EQ(Window().EvaluateOperand("local-filesize(none.txt)").value, "-1");
-  EXPECT_EQ(Window().EvaluateOperand("local-exists(seven.txt)").value, "True");
-  EXPECT_EQ(Window().EvaluateOperand("local-exists(none.txt)").value, "False");
-  EXPECT_TRUE(Window().EvaluateCondition("local-filesize(seven.txt) > 6"));
+  Run().State().currentLocalDir = dir.Path();
+  EXPECT_EQ(Run().IfConditions().EvaluateOperand("local-filesize(seven.txt)").value, "7");
+  EXPECT_EQ(Run().IfConditions().EvaluateOperand("LOCAL-FILESIZE(\"" + file + "\")").value, "7");
+  EXPECT_EQ(Run().IfConditions().EvaluateOperand("local-filesize(none.txt)").value, "-1");
+  EXPECT_EQ(Run().IfConditions().EvaluateOperand("local-exists(seven.txt)").value, "True");
+  EXPECT_EQ(Run().IfConditions().EvaluateOperand("local-exists(none.txt)").value, "False");
+  EXPECT_TRUE(Run().IfConditions().EvaluateCondition("local-filesize(seven.txt) > 6"));
   // Numbers are 64-bit, so sizes beyond 2 GiB compare as numbers.
-  EXPECT_TRUE(Window().EvaluateCondition("3000000000 > 2147483647"));
-  EXPECT_EQ(Window().EvaluateOperand("3000000000").type, TScriptVantorel::OperandType::Number);
+  EXPECT_TRUE(Run().IfConditions().EvaluateCondition("3000000000 > 2147483647"));
+  EXPECT_EQ(Run().IfConditions().EvaluateOperand("3000000000").type, OperandType::Number);
 }
 
 TEST_F(WindowTest, SettingsAndTheirFallBacks) {
@@ -256,59 +261,60 @@ TEST_F(WindowTest, SettingsAndTheirFallBacks) {
       {"TIMEOUT=-5", [](auto& w) { return w.FTP->Timeout() == 60000; }},
       {"TIMEOUT=2147484", [](auto& w) { return w.FTP->Timeout() == 60000; }},
       {"TIMEOUT=2147483", [](auto& w) { return w.FTP->Timeout() == 2147483000; }},
-      {"TRANSTIMEOUT=30", [](auto& w) { return w.TransferTimeout() == 30000; }},
-      {"TRANSTIMEOUT=0", [](auto& w) { return w.TransferTimeout() == 0; }},
-      {"TRANSTIMEOUT=-1", [](auto& w) { return w.TransferTimeout() == 60000; }},
-      {"TRANSTIMEOUT=x", [](auto& w) { return w.TransferTimeout() == 60000; }},
-      {"TRANSTIMEOUT=99999999", [](auto& w) { return w.TransferTimeout() == 60000; }},
+      {"TRANSTIMEOUT=30", [](auto& w) { return w.Run().State().transferTimeout == 30000; }},
+      {"TRANSTIMEOUT=0", [](auto& w) { return w.Run().State().transferTimeout == 0; }},
+      {"TRANSTIMEOUT=-1", [](auto& w) { return w.Run().State().transferTimeout == 60000; }},
+      {"TRANSTIMEOUT=x", [](auto& w) { return w.Run().State().transferTimeout == 60000; }},
+      {"TRANSTIMEOUT=99999999", [](auto& w) { return w.Run().State().transferTimeout == 60000; }},
       {"SERVERTYPE=UNIX",
-       [](auto& w) { return w.FTP->ListingType() == kListingUnix && w.WildcardChar() == '*'; }},
+       [](auto& w) { return w.FTP->ListingType() == kListingUnix && w.Run().State().wildcardChar == '*'; }},
       {"SERVERTYPE=unix", [](auto& w) { return w.FTP->ListingType() == kListingAutomatic; }},
       {"SERVERTYPE=\"NT/Dos\" x", [](auto& w) { return w.FTP->ListingType() == kListingNtDos; }},
       {"SERVERTYPE=", [](auto& w) { return w.FTP->ListingType() == kListingAutomatic; }},
       {"SERVERTYPE=HP3000",
-       [](auto& w) { return w.FTP->ListingType() == kListingHp3000 && w.WildcardChar() == '@'; }},
-      {"NODIALOGS", [](auto& w) { return !w.ErrorDialogs(); }},
-      {"SHOWDIALOGS", [](auto& w) { return w.ErrorDialogs(); }},
+       [](auto& w) { return w.FTP->ListingType() == kListingHp3000 && w.Run().State().wildcardChar == '@'; }},
+      {"NODIALOGS", [](auto& w) { return !w.Run().State().errorDialogs; }},
+      {"SHOWDIALOGS", [](auto& w) { return w.Run().State().errorDialogs; }},
   };
   for (const Case& c : cases) {
     TStringList script;
     script.Add(c.line);
-    Window().ExecuteScriptLines(script);
+    Run().ExecuteScriptLines(script);
     EXPECT_TRUE(c.check(Window())) << c.line;
   }
   // Each walk starts with the defaults again.
   TStringList empty;
-  Window().ExecuteScriptLines(empty);
-  EXPECT_EQ(Window().TransferTimeout(), 120000);
+  Run().ExecuteScriptLines(empty);
+  EXPECT_EQ(Run().State().transferTimeout, 120000);
   EXPECT_EQ(Window().FTP->Timeout(), 60000);
   EXPECT_EQ(Window().FTP->ListingType(), kListingAutomatic);
-  EXPECT_EQ(Window().WildcardChar(), '*');
-  EXPECT_EQ(Window().TransferMode(), kTypeBinary);
+  EXPECT_EQ(Run().State().wildcardChar, '*');
+  EXPECT_EQ(Run().State().transferMode, kTypeBinary);
 }
 
 TEST_F(WindowTest, CharacterVariables) {
   const std::string dot(1, kVariableSeparator);
-  Window().SetCharVariable("Name", "  first  ");
-  EXPECT_EQ(Window().GetCharVariable("NAME"), "first");
-  EXPECT_EQ(Window().GetCharVariable(" name "), "first");
-  Window().SetCharVariable("LET name", "second");
-  EXPECT_EQ(Window().GetCharVariable("Name"), "second");
-  EXPECT_EQ(Window().CharVariables().Count(), 1);
-  EXPECT_EQ(Window().CharVariables()[0], "Name" + dot + "second");
+  Run().Variables().SetCharVariable("Name", "  first  ");
+  EXPECT_EQ(Run().Variables().GetCharVariable("NAME"), "first");
+  EXPECT_EQ(Run().Variables().GetCharVariable(" name "), "first");
+  Run().Variables().SetCharVariable("LET name", "second");
+  EXPECT_EQ(Run().Variables().GetCharVariable("Name"), "second");
+  EXPECT_EQ(Run().Variables().CharVariables().Count(), 1);
+  EXPECT_EQ(Run().Variables().CharVariables()[0], "Name" + dot + "second");
   // A value holding the separator byte (as UTF-8 text does: U+00B7 is C2 B7) is kept whole.
-  Window().SetCharVariable("Text",
-                           "a\xC2\xB7"
-                           "b" +
-                               dot + "c");
-  EXPECT_EQ(Window().GetCharVariable("text"),
+  Run().Variables().SetCharVariable("Text",
+                                    "a\xC2\xB7"
+                                    "b" +
+                                        dot + "c");
+  EXPECT_EQ(Run().Variables().GetCharVariable("text"),
             "a\xC2\xB7"
             "b" +
                 dot + "c");
-  Window().SetCharVariable("Text", "plain");
-  EXPECT_EQ(Window().GetCharVariable("text"), "plain");
-  EXPECT_EQ(Window().GetCharVariable("unknown"), "");
-  EXPECT_EQ(Window().ExpandVariables("[%%name%%]/%%NAME%%/%%text%%/%%unknown%%"), "second/second/plain/");
+  Run().Variables().SetCharVariable("Text", "plain");
+  EXPECT_EQ(Run().Variables().GetCharVariable("text"), "plain");
+  EXPECT_EQ(Run().Variables().GetCharVariable("unknown"), "");
+  EXPECT_EQ(Run().Rewriter().ExpandVariables("[%%name%%]/%%NAME%%/%%text%%/%%unknown%%"),
+            "second/second/plain/");
 }
 
 TEST_F(WindowTest, NumericVariablesExpandWithAPointInEveryLocale) {
@@ -318,13 +324,13 @@ TEST_F(WindowTest, NumericVariablesExpandWithAPointInEveryLocale) {
   TStringList script;
   script.Add("NUMVARIABLE q");
   script.Add("LET q = 3 / 4");
-  Window().ExecuteScriptLines(script);
-  EXPECT_TRUE(Window().IsNumericVariable("Q"));
-  EXPECT_EQ(Window().ExpandVariables("%%q%%"), "0.75");
+  Run().ExecuteScriptLines(script);
+  EXPECT_TRUE(Run().Variables().IsNumericVariable("Q"));
+  EXPECT_EQ(Run().Rewriter().ExpandVariables("%%q%%"), "0.75");
   script.Clear();
   script.Add("LET q = %%q%% * 2");
-  Window().ExecuteScriptLines(script);
-  EXPECT_EQ(Window().ExpandVariables("%%q%%"), "1.5");
+  Run().ExecuteScriptLines(script);
+  EXPECT_EQ(Run().Rewriter().ExpandVariables("%%q%%"), "1.5");
 }
 
 TEST_F(WindowTest, ProtectedPasswordsAreClearForTheClientAndHiddenInTheLog) {
@@ -359,8 +365,8 @@ TEST_F(WindowTest, CancelStopsTheWalkBeforeTheNextLineAndTheLogIsSaved) {
   };
   Window().StartaTimer(nullptr);
   EXPECT_EQ(runner.desktop.messages.size(), 3u);
-  EXPECT_TRUE(Window().Aborted());
-  EXPECT_FALSE(Window().RunFailed());
+  EXPECT_TRUE(Run().State().aborted);
+  EXPECT_FALSE(Run().RunFailed());
   EXPECT_EQ(Window().ExitStatus(), 1);  // a cancelled run is no success
   const std::vector<std::string> log = MaskLog(runner.Log());
   ASSERT_GE(log.size(), 3u);
@@ -373,8 +379,8 @@ TEST_F(WindowTest, MissingScriptEndsWithTheFileSystemsMessage) {
   const std::vector<std::string> log = runner.Log();
   ASSERT_EQ(log.size(), 6u);
   EXPECT_EQ(log[2], "Error: Cannot open file \"" + dir.File("script.ftp") + "\". No such file or directory");
-  EXPECT_TRUE(Window().RunFailed());
-  EXPECT_EQ(Window().HistoryFile(), dir.File("script.History.txt"));
+  EXPECT_TRUE(Run().RunFailed());
+  EXPECT_EQ(Run().HistoryFile(), dir.File("script.History.txt"));
 }
 
 TEST_F(WindowTest, HistoryLandsBesideTheScriptAfterTheCurrentFolderChanges) {
@@ -386,7 +392,7 @@ TEST_F(WindowTest, HistoryLandsBesideTheScriptAfterTheCurrentFolderChanges) {
   relative.desktop.onMessage = [&] { SetCurrentDir(elsewhere.Path()); };
   relative.Run();
   SetCurrentDir(saved);
-  EXPECT_EQ(relative.window->HistoryFile(), dir.File("script.History.txt"));
+  EXPECT_EQ(relative.window->Run().HistoryFile(), dir.File("script.History.txt"));
   EXPECT_NE(testsupport::ReadFile(dir.File("script.History.txt")).find(" CHARVARIABLE after\r\n"),
             std::string::npos);
 }
@@ -413,9 +419,9 @@ TEST_F(WindowTest, TimersDriveTheRunAndCloseTheWindowTwoSecondsLater) {
 TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
   std::vector<std::string> seen;
   Window().OnLogLine = [&](const std::string& line) { seen.push_back(line); };
-  Window().AddLogLine("first");
-  Window().AddLogLine("");
-  Window().AddLogLine("third\rwith a carriage return");
+  Window().Log().AddLogLine("first");
+  Window().Log().AddLogLine("");
+  Window().Log().AddLogLine("third\rwith a carriage return");
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(Window().Memo2->Lines()->Count(), 0);
   runner.clock.Advance(std::chrono::milliseconds(100));
@@ -425,7 +431,7 @@ TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
   EXPECT_EQ(memo[0], "first");
   EXPECT_EQ(memo[1], "");
   EXPECT_EQ(memo[2], "third\rwith a carriage return");
-  Window().AddLogLine("fourth");
+  Window().Log().AddLogLine("fourth");
   runner.clock.Advance(std::chrono::milliseconds(100));
   runner.loop.ProcessMessages();
   EXPECT_EQ(memo.Count(), 4);
@@ -435,7 +441,7 @@ TEST_F(WindowTest, LogLinesReachTheMemoTogetherWithinATenthOfASecond) {
 TEST_F(WindowTest, HoldupSavesTheLogBeforeEndingTheProcess) {
   int endedWith = -1;
   Window().OnEndProcess = [&](int status) { endedWith = status; };
-  Window().AddLogLine("before");
+  Window().Log().AddLogLine("before");
   Window().Holdup->SetEnabled(true);
   runner.clock.Advance(std::chrono::milliseconds(30000));
   runner.loop.ProcessMessages();

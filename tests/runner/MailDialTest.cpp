@@ -245,8 +245,8 @@ const MailCase kCases[] = {
      .cancelAfter = " SENDEMAIL",
      .check =
          [](CaseRun& run) {
-           EXPECT_TRUE(run.window->Aborted());
-           EXPECT_TRUE(run.window->RunFailed());
+           EXPECT_TRUE(run.window->Run().State().aborted);
+           EXPECT_TRUE(run.window->Run().RunFailed());
            EXPECT_EQ(run.sink->MessageCount(), 0);
          }},
     // A connection that is already up is left alone: no dialer, and HANGUP does not take it down.
@@ -275,14 +275,14 @@ const MailCase kCases[] = {
     {.name = "dial_fails",
      .check =
          [](CaseRun& run) {
-           EXPECT_TRUE(run.window->RunFailed());
+           EXPECT_TRUE(run.window->Run().RunFailed());
            ExpectDialerCommand(run.window->ExecDial->Command(), "Broken", "joe");
          }},
     // A run that fails after DIAL hangs up the connection it made.
     {.name = "dial_error_path",
      .check =
          [](CaseRun& run) {
-           EXPECT_TRUE(run.window->RunFailed());
+           EXPECT_TRUE(run.window->Run().RunFailed());
            EXPECT_EQ(ReadFile(run.PhoneBook("calls.log")),
                      "store Office user joe password removed\ndial Office user joe\nhangup Office\n");
          }},
@@ -292,7 +292,7 @@ const MailCase kCases[] = {
      .dialUp = DialUp::Missing,
      .check =
          [](CaseRun& run) {
-           EXPECT_TRUE(run.window->RunFailed());
+           EXPECT_TRUE(run.window->Run().RunFailed());
            ExpectDialerCommand(run.window->ExecDial->Command(), "", "joe");
          }},
     // A real mail server delivers SENDEMAIL with its attachment into its Maildir.
@@ -393,7 +393,7 @@ TEST(NmcliDialTest, EachNetworkState) {
     window->FormCreate(nullptr);
     window->StartaTimer(nullptr);
     const std::string log = Join(LogOf(*window), "\n");
-    EXPECT_FALSE(window->RunFailed()) << log;
+    EXPECT_FALSE(window->Run().RunFailed()) << log;
     EXPECT_TRUE(Contains(log, " CHARVARIABLE after dial")) << log;
     const std::string calls = ReadFile(dir.File("nmcli.log"));
     EXPECT_EQ(Contains(calls, "connection up uuid 11111111-aaaa"), c.dials) << calls;

@@ -180,7 +180,7 @@ TEST_F(RunnerFormTest, ShownItRunsAndCancelEndsTheRun) {
     EXPECT_EQ(form->Left(), (Screen->Width() - form->Width()) / 2);
     fDisplay->Click(ScreenPoint(form->Button1, 10, 10));
   });
-  EXPECT_TRUE(form->Aborted());
+  EXPECT_TRUE(form->Run().State().aborted);
   EXPECT_EQ(form->ExitStatus(), 1);
   EXPECT_TRUE(LogHas(form, "   ---> Waiting for the file \"" + fDir.File("never.txt") + "\"..."));
   EXPECT_FALSE(LogHas(form, " CHARVARIABLE after"));
@@ -195,7 +195,7 @@ TEST_F(RunnerFormTest, UnseenWindowClosesOnceTheHistoryIsSaved) {
   plat::MainLoop().PumpUntil([&] { return form->Halta->Enabled() || form->Closed(); }, plat::kNoDeadline);
   EXPECT_TRUE(form->Closed());
   EXPECT_FALSE(form->Halta->Enabled());
-  EXPECT_NE(testsupport::ReadFile(form->HistoryFile()).find("End script script.ftp ****\r\n"),
+  EXPECT_NE(testsupport::ReadFile(form->Run().HistoryFile()).find("End script script.ftp ****\r\n"),
             std::string::npos);
 }
 

@@ -57,7 +57,7 @@ plat::ManualClock& ManualMainClock() {
 }
 
 std::vector<std::string> LogOf(TScriptVantorel& window) {
-  window.FlushLog();
+  window.Log().Flush();
   std::vector<std::string> lines;
   const TStrings& memo = *window.Memo2->Lines();
   for (int i = 0; i < memo.Count(); ++i) {
