@@ -462,7 +462,7 @@ void TCustomTabExControl::DrawTabImage(int index, RECT& rect) {
 
 void TCustomTabExControl::DrawTab(const DRAWITEMSTRUCT& draw) {
   plat::CanvasStateSaver saved(*draw.hDC);
-  fCanvas->SetHandle(draw.hDC);
+  TCanvasHandleScope lent(*fCanvas, draw.hDC);
   fCanvas->Font()->Assign(Font());
   fCanvas->Brush()->SetColor(clBtnFace);
   fCanvas->Brush()->SetStyle(bsSolid);
@@ -500,7 +500,6 @@ void TCustomTabExControl::DrawTab(const DRAWITEMSTRUCT& draw) {
                         text);
     }
   }
-  fCanvas->SetHandle(nullptr);
 }
 
 namespace {

@@ -587,16 +587,10 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::WndProc(TMessage& m) {
   if (m.msg == WM_PAINT && m.wParam != 0) {
-    fCanvas->SetHandle(reinterpret_cast<plat::Canvas*>(m.wParam));
+    TCanvasHandleScope lent(*fCanvas, reinterpret_cast<plat::Canvas*>(m.wParam));
     fCanvas->Font()->Assign(Font());
     fCanvas->Brush()->SetColor(Color());
-    try {
-      Paint();
-    } catch (...) {
-      fCanvas->SetHandle(nullptr);
-      throw;
-    }
-    fCanvas->SetHandle(nullptr);
+    Paint();
     return;
   }
   TControl::WndProc(m);

@@ -281,6 +281,19 @@ class TCanvas : public TPersistent {
   std::recursive_mutex fLock;
 };
 
+// Lends a device context to a canvas for a scope: the canvas draws on it until the scope ends, however
+// it ends (an exception from drawing leaves no canvas pointing at a context that is gone).
+class TCanvasHandleScope {
+ public:
+  TCanvasHandleScope(TCanvas& canvas, plat::Canvas* dc) : fCanvas(canvas) { fCanvas.SetHandle(dc); }
+  ~TCanvasHandleScope() { fCanvas.SetHandle(nullptr); }
+  TCanvasHandleScope(const TCanvasHandleScope&) = delete;
+  TCanvasHandleScope& operator=(const TCanvasHandleScope&) = delete;
+
+ private:
+  TCanvas& fCanvas;
+};
+
 // A picture that can draw itself on a canvas and be stored.
 class TGraphic : public TPersistent {
   OSTWICK_CLASS(TGraphic, TPersistent)

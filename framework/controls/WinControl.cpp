@@ -1223,14 +1223,8 @@ TCustomControl::TCustomControl(TComponent* owner)
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(plat::Canvas& dc) {
-  fCanvas->SetHandle(&dc);
+  TCanvasHandleScope lent(*fCanvas, &dc);
   fCanvas->Font()->Assign(Font());
   fCanvas->Brush()->SetColor(Color());
-  try {
-    Paint();
-  } catch (...) {
-    fCanvas->SetHandle(nullptr);
-    throw;
-  }
-  fCanvas->SetHandle(nullptr);
+  Paint();
 }

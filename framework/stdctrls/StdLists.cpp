@@ -310,7 +310,7 @@ void TCustomListBox::MeasureItem(int index, int& height) {
 void TCustomListBox::DrawItemMessage(TMessage& m) {
   const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(m.lParam);
   const TOwnerDrawState state = OwnerDrawState(item.itemState);
-  fCanvas->SetHandle(item.hDC);
+  TCanvasHandleScope lent(*fCanvas, item.hDC);
   fCanvas->Font()->Assign(Font());
   fCanvas->Brush()->SetStyle(bsSolid);
   if (state.Contains(odSelected)) {
@@ -319,16 +319,10 @@ void TCustomListBox::DrawItemMessage(TMessage& m) {
   } else {
     fCanvas->Brush()->SetColor(Color());
   }
-  try {
-    DrawItem(static_cast<int>(item.itemID), item.rcItem, state);
-    if (state.Contains(odFocused)) {
-      fCanvas->DrawFocusRect(item.rcItem);
-    }
-  } catch (...) {
-    fCanvas->SetHandle(nullptr);
-    throw;
+  DrawItem(static_cast<int>(item.itemID), item.rcItem, state);
+  if (state.Contains(odFocused)) {
+    fCanvas->DrawFocusRect(item.rcItem);
   }
-  fCanvas->SetHandle(nullptr);
   m.result = 1;
 }
 
