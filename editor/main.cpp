@@ -17,6 +17,10 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libdbus-1\n";
 }
+// Their use is not news either: standard error carries only what the program says.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 #endif
 
 int main(int argc, char** argv) {
