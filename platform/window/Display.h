@@ -75,6 +75,13 @@ void InputKey(UINT vk, bool down, DWORD time);
 // The keyboard left the program (the window manager took it): every key counts as up, without messages,
 // so that no release acts (an Alt let go elsewhere selects no menu bar here).
 void InputKeysReleased();
+// Another program took the keyboard for a while (a window manager's grab): a key pressed before is no tap
+// when it is let go (an Alt that began the manager's Alt+Tab selects no menu bar here).
+void InputKeyboardTaken();
+// A key was already held when the keyboard came to the program (pressed while another window had it): it
+// counts as down, without messages, and its release is no tap (an Alt held since elsewhere selects no
+// menu bar here).
+void InputKeyHeld(UINT vk);
 // Typed text (UTF-8): one WM_CHAR per character to the focus window.
 void InputText(const std::string& utf8, DWORD time);
 // Files dropped on a top-level window at a screen point.

@@ -719,6 +719,24 @@ void InputKeysReleased() {
   s.altTapped = false;
 }
 
+void InputKeyboardTaken() {
+  auto& s = S();
+  s.altAlone = false;
+  s.altTapped = false;
+}
+
+void InputKeyHeld(UINT vk) {
+  auto& s = S();
+  vk &= 0xFF;
+  SetKey(vk, true);
+  UINT generic = Generic(vk);
+  if (generic != vk) {
+    SetKey(generic, true);
+  }
+  s.altAlone = false;
+  s.altTapped = false;
+}
+
 void InputText(const std::string& utf8, DWORD time) {
   (void)time;
   auto& s = S();

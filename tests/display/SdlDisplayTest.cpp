@@ -331,9 +331,12 @@ TEST_P(SdlDisplayTest, TopLevelWindowsCarryTheProgramIcon) {
   plat::SetProgramIcon("");
 }
 
-// SDL lets go of held keys when the keyboard leaves the program (the window manager's Alt+Tab), just
-// before it reports the focus lost: that release of Alt is no tap that selects the menu bar.
-TEST_P(SdlDisplayTest, AltLetGoByTheKeyboardLeavingSelectsNoMenuBar) {
+// An Alt pressed and let go here selects the menu bar; one the keyboard carried in or out does not. SDL
+// lets go of held keys when the keyboard leaves the program, just before it reports the focus lost;
+// reports the modifiers still held when the keyboard comes back (after an Alt+F4 closed the window that
+// had it) as presses queued right behind the focus gained; and says nothing of a window manager's grab
+// (its Alt+Tab), after which it lets go of the Alt as the keyboard comes back.
+TEST_P(SdlDisplayTest, OnlyAnAltTappedHereSelectsTheMenuBar) {
   HWND h = ShownFrame("Alt");
   SDL_Window* window = SdlWindowOf(h);
   ASSERT_NE(window, nullptr);
@@ -354,28 +357,62 @@ TEST_P(SdlDisplayTest, AltLetGoByTheKeyboardLeavingSelectsNoMenuBar) {
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&e);
   };
-  auto pushFocusLost = [&] {
+  auto pushFocus = [&](SDL_WindowEventID event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(window);
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.event = static_cast<Uint8>(event);
     SDL_PushEvent(&e);
   };
   auto handled = [] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); };
+  // Another program grabs the keyboard and lets it go again (a window manager's Alt+Tab), and the grab's
+  // news reaches the display.
+  auto grabElsewhere = [&] {
+    bool seen = false;
+    SDL_EventFilter watch = [](void* data, SDL_Event* e) {
+      if (e->type == SDL_SYSWMEVENT && e->syswm.msg->msg.x11.event.type == FocusOut &&
+          e->syswm.msg->msg.x11.event.xfocus.mode == NotifyGrab) {
+        *static_cast<bool*>(data) = true;
+      }
+      return 1;
+    };
+    SDL_AddEventWatch(watch, &seen);
+    ::Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(
+        XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+        GrabSuccess);
+    XSync(other, False);
+    XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+    EXPECT_TRUE(PumpUntil([&] { return seen && handled(); }));
+    SDL_DelEventWatch(watch, &seen);
+  };
   struct Case {
     const char* name;
+    bool focusComes;
+    bool grabbed;
     bool focusLeaves;
     int menuKeys;
   };
-  for (const Case& c : {Case{"tapped by the hand", false, 1}, Case{"let go as the keyboard left", true, 0}}) {
+  for (const Case& c : {Case{"tapped by the hand", false, false, false, 1},
+                        Case{"let go as the keyboard left", false, false, true, 0},
+                        Case{"held as the keyboard came", true, false, false, 0},
+                        Case{"grabbed by another program meanwhile", false, true, false, 0}}) {
     SCOPED_TRACE(c.name);
     plat::SetActiveWindow(h);
     menuKeys = 0;
+    if (c.focusComes) {
+      pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
     push(SDL_KEYDOWN, SDLK_LALT);
     ASSERT_TRUE(PumpUntil(handled));
+    if (c.grabbed) {
+      grabElsewhere();
+    }
     push(SDL_KEYUP, SDLK_LALT);
     if (c.focusLeaves) {
-      pushFocusLost();
+      pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
     }
     ASSERT_TRUE(PumpUntil(handled));
     plat::MainLoop().ProcessMessages();

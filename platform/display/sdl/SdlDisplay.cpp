@@ -209,6 +209,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  // The X events themselves, for what SDL does not report: a window manager taking the keyboard.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -378,12 +380,57 @@ bool FocusLossFollows() {
   return false;
 }
 
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool ChangesKeyState(const SDL_Event& e) {
   return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
          e.type == SDL_MOUSEBUTTONUP;
 }
 
 }  // namespace
+
+// SDL reports the modifier keys already held when the keyboard comes to one of its windows as presses
+// made in the same pass that reads the focus change, queued right behind it (an Alt+F4 that closed the
+// window that had the keyboard, the window manager's Alt+Tab). They were pressed elsewhere: they count as
+// held, and their release is no Alt tapped here.
+bool SdlDisplay::HeldAsTheFocusCame(const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      fKeysHeldAtFocus = 0;
+      SDL_Event queued[32];
+      int n = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      for (int i = 0; i < n; ++i) {
+        if (queued[i].type == SDL_KEYDOWN && IsModifierKey(queued[i].key.keysym.sym)) {
+          ++fKeysHeldAtFocus;
+        } else if (queued[i].type != SDL_WINDOWEVENT) {
+          break;
+        }
+      }
+    }
+    return false;
+  }
+  if (e.type == SDL_KEYDOWN && fKeysHeldAtFocus > 0 && IsModifierKey(e.key.keysym.sym)) {
+    --fKeysHeldAtFocus;
+    return true;
+  }
+  fKeysHeldAtFocus = 0;
+  return false;
+}
 
 void SdlDisplay::Drain() {
   SDL_Event event;
@@ -392,6 +439,12 @@ void SdlDisplay::Drain() {
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYUP && FocusLossFollows()) {
       InputKeysReleased();
+      continue;
+    }
+    if (HeldAsTheFocusCame(event)) {
+      if (UINT vk = VirtualKey(event.key.keysym.sym)) {
+        InputKeyHeld(vk);
+      }
       continue;
     }
     Handle(event);
@@ -466,6 +519,17 @@ void SdlDisplay::Handle(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       HandleWindowEvent(e);
+      break;
+    case SDL_SYSWMEVENT:
+      // A window manager that grabs the keyboard (its Alt+Tab) takes it from the program's window, which
+      // SDL leaves unreported as the keyboard comes back with the grab's end: an Alt pressed before that
+      // is no tap when the manager's release of the keyboard lets it go.
+      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type == FocusOut && (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed)) {
+          InputKeyboardTaken();
+        }
+      }
       break;
     default:
       break;

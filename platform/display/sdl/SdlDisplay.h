@@ -60,6 +60,7 @@ class SdlDisplay : public Display {
   void TieToOwner(HWND hwnd, SDL_Window* window);
   void SetIcon(SDL_Window* window);
   void Drain();
+  bool HeldAsTheFocusCame(const SDL_Event& event);
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_Event& event);
@@ -77,6 +78,8 @@ class SdlDisplay : public Display {
   bool fDrainPosted = false;
   HWND fLostFocus = nullptr;
   bool fGainedFocus = false;
+  // Presses of modifier keys queued right behind the last focus gained (HeldAsTheFocusCame) still to come.
+  int fKeysHeldAtFocus = 0;
   bool fFollowingFocus = false;
   bool fWindowManager = false;
   std::set<HWND> fManagerMaximized;  // maximised by the window manager, not by the program
