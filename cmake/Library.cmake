@@ -4,6 +4,7 @@
 # named in DIRS (less those named in EXCLUDE, plus SOURCES, such as generated files), its headers included by
 # their path from the top of the tree, linked with LIBS for its users and with PRIVATE_LIBS for itself only,
 # and compiled, as are its users, with the DEFINITIONS (NAME=value).
+# An EXCLUDE that names no file of the folder is an error: a renamed file would otherwise slip into the library.
 # NO_GLOB builds SOURCES alone, for a folder that holds more than one library or files that are not its own.
 # INTERFACE makes a library without code (headers, resources): no sources, and LIBS, DEFINITIONS and the
 # include path go to its users only.
@@ -28,6 +29,9 @@ function(ostwick_add_library name)
       endforeach()
     endif()
     foreach(excluded IN LISTS L_EXCLUDE)
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+        message(FATAL_ERROR "ostwick_add_library(${name}): EXCLUDE names ${excluded}, which is not in the folder")
+      endif()
       list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
     endforeach()
     add_library(${name} STATIC ${sources} ${L_SOURCES})
