@@ -1,19 +1,50 @@
-# ostwick_add_library(NAME [SOURCES src...] [EXCLUDE file...] [LIBS lib...] [PRIVATE_LIBS lib...])
-# The static library of the folder it is called from: every .cpp file of the folder (less those named in
-# EXCLUDE, plus SOURCES, such as generated files), its headers included by their path from the top of the
-# tree, linked with LIBS for its users and with PRIVATE_LIBS for itself only.
+# ostwick_add_library(NAME [INTERFACE] [NO_GLOB] [DIRS dir...] [SOURCES src...] [EXCLUDE file...]
+#                     [LIBS lib...] [PRIVATE_LIBS lib...] [DEFINITIONS def...])
+# The static library of the folder it is called from: every .cpp file of the folder and of the sub-folders
+# named in DIRS (less those named in EXCLUDE, plus SOURCES, such as generated files), its headers included by
+# their path from the top of the tree, linked with LIBS for its users and with PRIVATE_LIBS for itself only,
+# and compiled, as are its users, with the DEFINITIONS (NAME=value).
+# An EXCLUDE that names no file of the folder is an error: a renamed file would otherwise slip into the library.
+# NO_GLOB builds SOURCES alone, for a folder that holds more than one library or files that are not its own.
+# INTERFACE makes a library without code (headers, resources): no sources, and LIBS, DEFINITIONS and the
+# include path go to its users only.
 function(ostwick_add_library name)
-  cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(excluded IN LISTS L_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-  endforeach()
-  add_library(${name} STATIC ${sources} ${L_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  cmake_parse_arguments(L "INTERFACE;NO_GLOB" "" "DIRS;SOURCES;EXCLUDE;LIBS;PRIVATE_LIBS;DEFINITIONS" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "ostwick_add_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  if(L_INTERFACE)
+    if(L_DIRS OR L_SOURCES OR L_EXCLUDE OR L_PRIVATE_LIBS OR L_NO_GLOB)
+      message(FATAL_ERROR "ostwick_add_library(${name}): an INTERFACE library takes only LIBS and DEFINITIONS")
+    endif()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  else()
+    set(sources)
+    if(NOT L_NO_GLOB)
+      file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+      foreach(dir IN LISTS L_DIRS)
+        file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${found})
+      endforeach()
+    endif()
+    foreach(excluded IN LISTS L_EXCLUDE)
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+        message(FATAL_ERROR "ostwick_add_library(${name}): EXCLUDE names ${excluded}, which is not in the folder")
+      endif()
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+    add_library(${name} STATIC ${sources} ${L_SOURCES})
+    set(scope PUBLIC)
+  endif()
+  target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR})
   if(L_LIBS)
-    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    target_link_libraries(${name} ${scope} ${L_LIBS})
   endif()
   if(L_PRIVATE_LIBS)
     target_link_libraries(${name} PRIVATE ${L_PRIVATE_LIBS})
+  endif()
+  if(L_DEFINITIONS)
+    target_compile_definitions(${name} ${scope} ${L_DEFINITIONS})
   endif()
 endfunction()

@@ -1,7 +1,7 @@
 // The mail message components. TmsCustomMessage carries sender, subject, body, raw headers, attachments
 // and the choice between MIME and uuencode, and derives its MIME content type from its body and
 // attachments; TmsMessage adds recipients, copies, blind copies, priority and return receipt, and reads
-// and writes itself as mail text (network/MsPars.h).
+// and writes itself as mail text (network/mail/MsPars.h).
 //
 // The content type answered by ContentType() is derived each time:
 //   uuencode                                   ""

@@ -1,5 +1,5 @@
 // TagSocket: the TCP client base of the mail components. It gives its descendants a blocking-style
-// client over the asynchronous sockets of the process-wide binding (network/AgWsock.h): it resolves the
+// client over the asynchronous sockets of the process-wide binding (network/tcp/AgWsock.h): it resolves the
 // server's host and port, connects, reads reply lines and writes lines and streams, each step bounded by
 // TimeOut seconds and ended at once by Cancel. Every wait pumps the event loop, so timers and the Cancel
 // button run re-entrantly inside it.

@@ -1,7 +1,7 @@
 // zumalink "ENTRY" "USER" "PASSWORD" [/nodlg]
 // zumalink "ENTRY" "USER" "/passwordfile=FILE" [/nodlg]
 //
-// The second form reads the password from a private file that it removes (network/DialerPassword.h);
+// The second form reads the password from a private file that it removes (network/dialup/DialerPassword.h);
 // the runner uses it, so that the password never shows on a command line.
 // Dials the phone-book entry with the user name and password through the machine's dial-up service and
 // ends when the dial has finished: status 0 when the entry is connected, 1 otherwise. With "/nodlg" no
