@@ -613,10 +613,12 @@ void FollowMaximized(const WindowPtr& w) {
                SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The window manager ended a maximisation: the size the manager gives back follows as a move.
+// The window manager ended a maximisation: the window goes back to its normal place, which the layer
+// keeps. (A manager's own memory of that place is not to be trusted: after the program's maximise and
+// restore, openbox could bring the window back to the whole screen.)
 void FollowUnmaximized(const WindowPtr& w) {
   w->zoomed = false;
-  RECT r = w->rect;
+  RECT r = w->normalRect;
   SetWindowPos(w->hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
