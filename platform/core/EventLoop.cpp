@@ -147,9 +147,18 @@ std::shared_ptr<EventLoop::Window> EventLoop::FindWindow(HWND hwnd) const {
   if (hwnd == nullptr) {
     return nullptr;
   }
+  const std::uintptr_t value = HandleValue(hwnd);
   std::lock_guard lock(fMutex);
-  auto it = fWindows.find(HandleValue(hwnd));
-  return it == fWindows.end() ? nullptr : it->second;
+  if (value == fLastFound) {
+    return *fLastFoundEntry;
+  }
+  auto it = fWindows.find(value);
+  if (it == fWindows.end()) {
+    return nullptr;
+  }
+  fLastFound = value;
+  fLastFoundEntry = &it->second;
+  return it->second;
 }
 
 bool EventLoop::IsWindow(HWND hwnd) const {
@@ -179,6 +188,9 @@ bool EventLoop::DeallocateHWnd(HWND hwnd) {
 bool EventLoop::UnregisterWindow(HWND hwnd) {
   {
     std::lock_guard lock(fMutex);
+    if (fLastFound == HandleValue(hwnd)) {
+      fLastFound = 0;
+    }
     if (fWindows.erase(HandleValue(hwnd)) == 0) {
       return false;
     }

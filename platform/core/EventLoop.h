@@ -179,6 +179,10 @@ class EventLoop {
 
   mutable std::mutex fMutex;  // guards fWindows, fQueue and fNextHandle (PostMessage comes from threads)
   std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> fWindows;
+  // The window FindWindow answered last and its entry (entries stay put until erased): messages to one
+  // window mostly come in runs. Guarded by fMutex as fWindows is.
+  mutable std::uintptr_t fLastFound = 0;
+  mutable const std::shared_ptr<Window>* fLastFoundEntry = nullptr;
   std::uintptr_t fNextHandle;
   std::deque<Posted> fQueue;
   std::atomic<bool> fQueueNonEmpty{false};

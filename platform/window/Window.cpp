@@ -16,9 +16,17 @@ LayerState& S() {
 }
 
 WindowPtr Find(HWND hwnd) {
-  auto& windows = S().windows;
-  auto it = windows.find(hwnd);
-  return it == windows.end() ? nullptr : it->second;
+  auto& s = S();
+  if (hwnd == s.lastFound && hwnd != nullptr) {
+    return *s.lastFoundEntry;
+  }
+  auto it = s.windows.find(hwnd);
+  if (it == s.windows.end()) {
+    return nullptr;
+  }
+  s.lastFound = hwnd;
+  s.lastFoundEntry = &it->second;
+  return it->second;
 }
 
 std::string FoldName(const std::string& name) {
@@ -78,6 +86,16 @@ HWND ServiceWindow() {
 
 namespace {
 
+// The class procedure of a window already found.
+void ClassProcOf(const WindowPtr& w, Message& m) {
+  std::shared_ptr<ClassData> cls = w->cls;
+  if (cls->cls.lpfnWndProc) {
+    cls->cls.lpfnWndProc(w->hwnd, m, 0);
+  } else {
+    DefWindowProc(w->hwnd, m);
+  }
+}
+
 // Runs the chain from position `index` (skipping removed procedures), then the class procedure.
 void InvokeFrom(const WindowPtr& w, std::size_t index, Message& m) {
   for (std::size_t i = index; i < w->chain.size(); ++i) {
@@ -98,7 +116,7 @@ void InvokeFrom(const WindowPtr& w, std::size_t index, Message& m) {
     entry->proc(w->hwnd, m, entry->id);
     return;
   }
-  CallClassProc(w->hwnd, m);
+  ClassProcOf(w, m);
 }
 
 LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -298,6 +316,9 @@ void SendNcDestroyAndDrop(const WindowPtr& w) {
   CaretWindowGone(w->hwnd);
   Unlink(w);
   MenuWindowGone(w->hwnd);
+  if (S().lastFound == w->hwnd) {
+    S().lastFound = nullptr;
+  }
   S().windows.erase(w->hwnd);
   MainLoop().UnregisterWindow(w->hwnd);
   // Nothing can attach data any more (the handle is gone); the data goes last, once it is off the window.
@@ -537,15 +558,8 @@ void CallPreviousProc(HWND hwnd, ProcId self, Message& message) {
 }
 
 void CallClassProc(HWND hwnd, Message& message) {
-  WindowPtr w = Find(hwnd);
-  if (!w) {
-    return;
-  }
-  std::shared_ptr<ClassData> cls = w->cls;
-  if (cls->cls.lpfnWndProc) {
-    cls->cls.lpfnWndProc(hwnd, message, 0);
-  } else {
-    DefWindowProc(hwnd, message);
+  if (WindowPtr w = wl::Find(hwnd)) {
+    wl::ClassProcOf(w, message);
   }
 }
 

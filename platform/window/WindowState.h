@@ -141,6 +141,10 @@ struct DropData {
 
 struct LayerState {
   std::unordered_map<HWND, WindowPtr> windows;
+  // The window Find answered last and its entry in `windows` (an entry stays where it is until it is
+  // erased): a message has the window it is for looked up several times on its way.
+  HWND lastFound = nullptr;
+  const WindowPtr* lastFoundEntry = nullptr;
   std::map<std::string, std::shared_ptr<ClassData>> classes;  // upper-cased names
   std::vector<HWND> topLevels;                                // top of the z-order first
   ProcId nextProcId = 1;
