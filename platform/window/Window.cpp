@@ -15,10 +15,13 @@ LayerState& S() {
   return state;
 }
 
-WindowPtr Find(HWND hwnd) {
+namespace {
+
+// The window's entry in the table; null for a handle that is no window of the layer.
+const WindowPtr* Entry(HWND hwnd) {
   auto& s = S();
   if (hwnd == s.lastFound && hwnd != nullptr) {
-    return *s.lastFoundEntry;
+    return s.lastFoundEntry;
   }
   auto it = s.windows.find(hwnd);
   if (it == s.windows.end()) {
@@ -26,7 +29,19 @@ WindowPtr Find(HWND hwnd) {
   }
   s.lastFound = hwnd;
   s.lastFoundEntry = &it->second;
-  return it->second;
+  return &it->second;
+}
+
+}  // namespace
+
+WindowPtr Find(HWND hwnd) {
+  const WindowPtr* entry = Entry(hwnd);
+  return entry != nullptr ? *entry : nullptr;
+}
+
+WindowData* Peek(HWND hwnd) {
+  const WindowPtr* entry = Entry(hwnd);
+  return entry != nullptr ? entry->get() : nullptr;
 }
 
 std::string FoldName(const std::string& name) {
@@ -462,7 +477,7 @@ bool IsWindowOfLayer(HWND hwnd) {
 }
 
 std::shared_ptr<void> GetAttachedData(HWND hwnd, const void* key) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   if (!w) {
     return nullptr;
   }
@@ -700,7 +715,7 @@ HWND FindWindow(const std::string& className, const std::string& windowName) {
 // State
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   if (!w) {
     return 0;
   }
@@ -765,7 +780,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 }
 
 bool IsWindowVisible(HWND hwnd) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   while (w) {
     if (!(w->style & WS_VISIBLE)) {
       return false;
@@ -773,7 +788,7 @@ bool IsWindowVisible(HWND hwnd) {
     if (!w->parent) {
       return true;
     }
-    w = Find(w->parent);
+    w = Peek(w->parent);
   }
   return false;
 }

@@ -181,6 +181,8 @@ struct LayerState {
 
 LayerState& S();
 WindowPtr Find(HWND hwnd);
+// The window without a hold on it, for a look that calls out to nothing that could destroy it.
+WindowData* Peek(HWND hwnd);
 std::string FoldName(const std::string& name);
 bool IsTopLevel(const WindowData& w);
 WindowPtr Root(const WindowPtr& w);
