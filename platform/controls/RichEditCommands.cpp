@@ -59,8 +59,10 @@ StyledText InFormat(std::string text, FormatId format) {
   return out;
 }
 
+// An empty selection (the caret put somewhere, as most selections are) is snapped once.
 Selection Snapped(const RichEditState& s, Selection sel) {
-  return Selection{s.text.Snap(sel.anchor), s.text.Snap(sel.caret)};
+  const std::size_t caret = s.text.Snap(sel.caret);
+  return Selection{sel.anchor == sel.caret ? caret : s.text.Snap(sel.anchor), caret};
 }
 
 }  // namespace
