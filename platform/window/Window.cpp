@@ -10,11 +10,6 @@
 namespace plat {
 namespace wl {
 
-LayerState& S() {
-  static LayerState state;
-  return state;
-}
-
 namespace {
 
 // The window's entry in the table; null for a handle that is no window of the layer.

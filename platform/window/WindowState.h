@@ -179,7 +179,11 @@ struct LayerState {
                                   // the window manager changed a window's state: nothing goes back to it
 };
 
-LayerState& S();
+// The layer's state (inline: every look-up of a window starts here).
+inline LayerState& S() {
+  static LayerState state;
+  return state;
+}
 WindowPtr Find(HWND hwnd);
 // The window without a hold on it, for a look that calls out to nothing that could destroy it.
 WindowData* Peek(HWND hwnd);
