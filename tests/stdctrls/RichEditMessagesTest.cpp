@@ -458,6 +458,47 @@ TEST_F(RichEditWindowTest, AWideLineScrollsSidewaysByPixels) {
   EXPECT_EQ(info.nPos, 0);
 }
 
+// A line's measured width (the horizontal range) and the caret's place at its end agree, whatever the
+// line holds: tabs, characters of several bytes, runs of other sizes and styles. With the caret at the end of
+// the widest line scrolled into view, the caret stands at the right edge of the text area exactly when the
+// two agree.
+TEST_F(RichEditWindowTest, ALinesWidthAndTheCaretAtItsEndAgree) {
+  UseFixedFont(13);
+  plat::SetFocus(fEdit);
+  struct Case {
+    const char* what;
+    std::string line;
+    LONG from, to;  // a part made bold and larger (none when equal)
+  };
+  const std::string wide(150, 'w');
+  const Case cases[] = {
+      {"plain", wide, 0, 0},
+      {"tabs", "\tx\t\tyy\t" + wide + "\tz", 0, 0},
+      {"several bytes", wide + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xFF\xC3", 0, 0},
+      {"runs", "\tab" + wide + "cd\tef", 2, 60},
+      {"a run of characters of several bytes", wide + "\xE2\x82\xAC\xE2\x82\xAC!", 153, 156},
+      {"runs to the end", wide + "\tend", 100, 156},
+  };
+  for (const Case& c : cases) {
+    SetText(c.line + "\r\nshort");
+    if (c.from < c.to) {
+      plat::CHARFORMATA cf;
+      cf.dwMask = plat::CFM_BOLD | plat::CFM_SIZE;
+      cf.dwEffects = plat::CFE_BOLD;
+      cf.yHeight = 20 * 15;
+      Select(c.from, c.to);
+      Send(plat::EM_SETCHARFORMAT, plat::SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    }
+    const auto end = static_cast<LONG>(c.line.size());
+    Select(end, end);
+    RECT client;
+    plat::GetClientRect(fEdit, client);
+    POINT caret;
+    plat::GetCaretPos(caret);
+    EXPECT_EQ(caret.x, client.right - 2) << c.what;  // the text area's width, past a margin of 1
+  }
+}
+
 // The horizontal range fits the widest line as the text now is, also after the widest line narrowed,
 // split, joined or went, and through undo and redo: the next widest takes its place.
 TEST_F(RichEditWindowTest, HorizontalRangeFollowsTheWidestLineThroughEdits) {
