@@ -219,8 +219,7 @@ void SetCharFormat(HWND hwnd, RichEditState& s, WPARAM scope, const CHARFORMATA&
       if (auto it = more.find(id); it != more.end()) {
         return it->second;
       }
-      const CharFormat format = ApplyCharFormat(s.formats.Get(id), cf);
-      const FormatId to = format == s.formats.Get(id) ? id : s.formats.Intern(format);
+      const FormatId to = s.formats.Apply(id, cf);
       if (count < first.size()) {
         first[count++] = {id, to};
       } else {

@@ -171,6 +171,39 @@ TEST_F(RichEditWindowTest, GetCharFormatMasksTheAttributesThatVary) {
   EXPECT_TRUE(def.dwEffects & plat::CFE_AUTOCOLOR);
 }
 
+// The same change of format asked again gives the same result, and text in the default format changed
+// after the default itself changed takes on the new default's attributes, not the old one's.
+TEST_F(RichEditWindowTest, AChangeOfFormatFollowsTheDefaultFormatAsItIsNow) {
+  SetText("abc def ghi jkl");
+  const auto check = [&](LONG from, LONG to, LONG twips, bool bold, const char* what) {
+    Select(from, to);
+    const plat::CHARFORMATA cf = Format();
+    EXPECT_EQ(cf.dwMask & (plat::CFM_COLOR | plat::CFM_SIZE | plat::CFM_BOLD),
+              plat::CFM_COLOR | plat::CFM_SIZE | plat::CFM_BOLD)
+        << what;
+    EXPECT_EQ(cf.crTextColor, RGB(0, 0, 255)) << what;
+    EXPECT_EQ(cf.yHeight, twips) << what;
+    EXPECT_EQ((cf.dwEffects & plat::CFE_BOLD) != 0, bold) << what;
+  };
+  Select(0, 3);
+  Colour(RGB(0, 0, 255), true);
+  Select(4, 7);
+  Colour(RGB(0, 0, 255), true);
+  check(0, 3, 11 * 15, true, "a change");
+  check(4, 7, 11 * 15, true, "the same change again");
+  plat::CHARFORMATA larger;
+  larger.dwMask = plat::CFM_SIZE;
+  larger.yHeight = 20 * 15;
+  Send(plat::EM_SETCHARFORMAT, plat::SCF_DEFAULT, reinterpret_cast<LPARAM>(&larger));
+  Select(8, 11);
+  Colour(RGB(0, 0, 255), true);
+  check(8, 11, 20 * 15, true, "after the default changed");
+  check(4, 7, 11 * 15, true, "what was changed before keeps its size");
+  Select(12, 15);
+  Colour(RGB(0, 0, 255), false);
+  check(12, 15, 20 * 15, false, "another change");
+}
+
 TEST_F(RichEditWindowTest, EnChangeComesOncePerTextChangeAndNeverOtherwise) {
   struct Step {
     const char* what;
