@@ -157,6 +157,9 @@ class EventLoop {
   std::shared_ptr<Window> FindWindow(HWND hwnd) const;
   void DropWindowWork(HWND hwnd);
   LRESULT CallProc(const std::shared_ptr<Window>& window, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT CallProc(const std::shared_ptr<WndProc>& proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The window's entry in fWindows, null for none (hwnd not null; the caller holds fMutex).
+  const std::shared_ptr<Window>* WindowEntry(HWND hwnd) const;
   bool TakePosted(MSG& out);
   bool DrainPosted();
   bool FireDueTimers();
