@@ -15,15 +15,20 @@ namespace {
 // The window's entry in the table; null for a handle that is no window of the layer.
 const WindowPtr* Entry(HWND hwnd) {
   auto& s = S();
-  if (hwnd == s.lastFound && hwnd != nullptr) {
-    return s.lastFoundEntry;
+  auto& found = s.found;
+  if (hwnd == found[0].first && hwnd != nullptr) {
+    return found[0].second;
+  }
+  if (hwnd == found[1].first && hwnd != nullptr) {
+    std::swap(found[0], found[1]);
+    return found[0].second;
   }
   auto it = s.windows.find(hwnd);
   if (it == s.windows.end()) {
     return nullptr;
   }
-  s.lastFound = hwnd;
-  s.lastFoundEntry = &it->second;
+  found[1] = found[0];
+  found[0] = {hwnd, &it->second};
   return &it->second;
 }
 
@@ -96,11 +101,12 @@ HWND ServiceWindow() {
 
 namespace {
 
-// The class procedure of a window already found.
+// The class procedure of a window already found. The window, held by the caller, holds its class (a
+// window's class is given once, at its creation).
 void ClassProcOf(const WindowPtr& w, Message& m) {
-  std::shared_ptr<ClassData> cls = w->cls;
-  if (cls->cls.lpfnWndProc) {
-    cls->cls.lpfnWndProc(w->hwnd, m, 0);
+  const ClassData& cls = *w->cls;
+  if (cls.cls.lpfnWndProc) {
+    cls.cls.lpfnWndProc(w->hwnd, m, 0);
   } else {
     DefWindowProc(w->hwnd, m);
   }
@@ -326,8 +332,10 @@ void SendNcDestroyAndDrop(const WindowPtr& w) {
   CaretWindowGone(w->hwnd);
   Unlink(w);
   MenuWindowGone(w->hwnd);
-  if (S().lastFound == w->hwnd) {
-    S().lastFound = nullptr;
+  for (auto& found : S().found) {
+    if (found.first == w->hwnd) {
+      found = {};
+    }
   }
   S().windows.erase(w->hwnd);
   MainLoop().UnregisterWindow(w->hwnd);

@@ -1,6 +1,7 @@
 // Internal to the window layer: the data of windows and classes, and the layer's shared state.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,10 +142,10 @@ struct DropData {
 
 struct LayerState {
   std::unordered_map<HWND, WindowPtr> windows;
-  // The window Find answered last and its entry in `windows` (an entry stays where it is until it is
-  // erased): a message has the window it is for looked up several times on its way.
-  HWND lastFound = nullptr;
-  const WindowPtr* lastFoundEntry = nullptr;
+  // The two windows looked up last, the latest first, with their entries in `windows` (an entry stays
+  // where it is until it is erased): a message has the window it is for looked up several times on its
+  // way, between look-ups of its parent.
+  std::array<std::pair<HWND, const WindowPtr*>, 2> found{};
   std::map<std::string, std::shared_ptr<ClassData>> classes;  // upper-cased names
   std::vector<HWND> topLevels;                                // top of the z-order first
   ProcId nextProcId = 1;
