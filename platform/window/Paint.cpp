@@ -201,7 +201,7 @@ void InvalidateParentArea(const WindowData& w, const RECT& rectInParent) {
 using namespace wl;
 
 bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
-  WindowPtr w = Find(hwnd);
+  WindowData* w = Peek(hwnd);  // nothing here calls out to a window procedure
   if (!w || w->messageOnly) {
     return false;
   }
