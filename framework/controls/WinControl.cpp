@@ -12,8 +12,43 @@
 
 namespace {
 
-std::map<HWND, TWinControl*>& Bound() {
-  static std::map<HWND, TWinControl*> bound;
+// The controls by their windows. Every message a control's window gets looks its control up, most often
+// the control of the message before, which is kept aside.
+class BoundControls {
+ public:
+  TWinControl* Find(HWND hwnd) {
+    if (hwnd == fLast && hwnd != nullptr) {
+      return fLastControl;
+    }
+    auto it = fControls.find(hwnd);
+    if (it == fControls.end()) {
+      return nullptr;
+    }
+    fLast = hwnd;
+    fLastControl = it->second;
+    return it->second;
+  }
+  void Bind(HWND hwnd, TWinControl* control) {
+    fControls[hwnd] = control;
+    if (hwnd == fLast) {
+      fLastControl = control;
+    }
+  }
+  void Unbind(HWND hwnd) {
+    fControls.erase(hwnd);
+    if (hwnd == fLast) {
+      fLast = nullptr;
+    }
+  }
+
+ private:
+  std::map<HWND, TWinControl*> fControls;
+  HWND fLast = nullptr;
+  TWinControl* fLastControl = nullptr;
+};
+
+BoundControls& Bound() {
+  static BoundControls bound;
   return bound;
 }
 
@@ -56,7 +91,7 @@ TWinControl::~TWinControl() {
   }
   if (fHandle != nullptr) {
     HWND h = fHandle;
-    Bound().erase(h);
+    Bound().Unbind(h);
     fHandle = nullptr;
     plat::DestroyWindow(h);
   }
@@ -82,8 +117,7 @@ void TWinControl::Publish(Publisher<TWinControl>& p) {
 }
 
 TWinControl* TWinControl::FindControl(HWND hwnd) {
-  auto it = Bound().find(hwnd);
-  return it != Bound().end() ? it->second : nullptr;
+  return Bound().Find(hwnd);
 }
 
 // ---- The window ----
@@ -170,7 +204,7 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
   gCreating = saved;
   if (h != nullptr && fHandle == nullptr) {
     fHandle = h;
-    Bound()[h] = this;
+    Bound().Bind(h, this);
   }
 }
 
@@ -200,7 +234,7 @@ void TWinControl::DestroyHandle() {
   DestroyWnd();
   fControlState.Exclude(csDestroyingHandle);
   if (fHandle != nullptr) {
-    Bound().erase(fHandle);
+    Bound().Unbind(fHandle);
     fHandle = nullptr;
   }
 }
@@ -222,7 +256,7 @@ void TWinControl::ClassProcedure(HWND hwnd, plat::Message& message, plat::ProcId
   if (control == nullptr && gCreating != nullptr && gCreating->fHandle == nullptr) {
     control = gCreating;
     control->fHandle = hwnd;
-    Bound()[hwnd] = control;
+    Bound().Bind(hwnd, control);
   }
   if (control == nullptr) {
     auto it = BaseProcedures().find(plat::GetClassName(hwnd));
@@ -1195,7 +1229,7 @@ bool TWinControl::WindowMessage(TMessage& m) {
       TControlCanvas::FreeDeviceContexts();
       DefaultHandler(m);
       if (fHandle != nullptr) {
-        Bound().erase(fHandle);
+        Bound().Unbind(fHandle);
         fHandle = nullptr;
       }
       return true;

@@ -268,12 +268,24 @@ const std::string& TRichEditStrings::Get(int index) const {
   HWND h = fRichEdit->WindowHandle();
   const LRESULT start =
       index < 0 ? -1 : plat::SendMessage(h, plat::EM_LINEINDEX, static_cast<WPARAM>(index), 0);
-  const std::size_t length = start < 0 ? 0 : LineLength(h, static_cast<std::size_t>(start));
-  if (start < 0 || (length == 0 && static_cast<std::size_t>(start) == TextLength(h))) {
+  if (start < 0) {
     CheckIndex(index, Count());
   }
   const auto from = static_cast<std::size_t>(start);
-  fLine = TextRange(h, from, from + length);
+  // A line that fits the buffer comes in one message; a longer one is measured and fetched whole.
+  char buffer[512];
+  const WORD size = sizeof buffer;
+  std::memcpy(buffer, &size, sizeof size);
+  auto copied = static_cast<std::size_t>(
+      plat::SendMessage(h, plat::EM_GETLINE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
+  if (copied == 0 && from == TextLength(h)) {
+    CheckIndex(index, Count());
+  }
+  if (copied < size) {
+    fLine.assign(buffer, copied);
+  } else {
+    fLine = TextRange(h, from, from + LineLength(h, from));
+  }
   return fLine;
 }
 

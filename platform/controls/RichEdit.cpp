@@ -195,23 +195,24 @@ bool TextMessage(HWND hwnd, Message& m, RichEditState& s) {
 }
 
 bool ClipboardMessage(HWND hwnd, Message& m, RichEditState& s) {
-  const bool writable = !ReadOnly(hwnd);
+  // Read-only is asked only by the messages that change the text: every message of the control comes here.
+  const auto writable = [hwnd] { return !ReadOnly(hwnd); };
   switch (m.msg) {
     case WM_COPY:
       CopySelection(s);
       return true;
     case WM_CUT:
-      if (writable) {
+      if (writable()) {
         CutSelection(hwnd, s);
       }
       return true;
     case WM_PASTE:
-      if (writable) {
+      if (writable()) {
         Paste(hwnd, s);
       }
       return true;
     case WM_CLEAR:
-      if (writable && !s.sel.Empty()) {
+      if (writable() && !s.sel.Empty()) {
         ReplaceSelection(hwnd, s, "");
       }
       return true;

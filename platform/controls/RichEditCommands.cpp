@@ -59,8 +59,10 @@ StyledText InFormat(std::string text, FormatId format) {
   return out;
 }
 
+// An empty selection (the caret put somewhere, as most selections are) is snapped once.
 Selection Snapped(const RichEditState& s, Selection sel) {
-  return Selection{s.text.Snap(sel.anchor), s.text.Snap(sel.caret)};
+  const std::size_t caret = s.text.Snap(sel.caret);
+  return Selection{sel.anchor == sel.caret ? caret : s.text.Snap(sel.anchor), caret};
 }
 
 }  // namespace
@@ -68,16 +70,19 @@ Selection Snapped(const RichEditState& s, Selection sel) {
 std::string NormalizeBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 32);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
-      }
-    } else {
-      out += c;
+  // The bytes between breaks go over whole; a break of any kind becomes CR LF.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t stop = i;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') {
+      ++stop;
     }
+    out.append(text, i, stop - i);
+    if (stop == text.size()) {
+      break;
+    }
+    out += "\r\n";
+    i = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
   }
   return out;
 }
@@ -217,8 +222,7 @@ void SetCharFormat(HWND hwnd, RichEditState& s, WPARAM scope, const CHARFORMATA&
       if (auto it = more.find(id); it != more.end()) {
         return it->second;
       }
-      const CharFormat format = ApplyCharFormat(s.formats.Get(id), cf);
-      const FormatId to = format == s.formats.Get(id) ? id : s.formats.Intern(format);
+      const FormatId to = s.formats.Apply(id, cf);
       if (count < first.size()) {
         first[count++] = {id, to};
       } else {

@@ -1,6 +1,7 @@
 // Character formats, their table and their fonts.
 #include "platform/controls/RichEditFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/Colors.h"
@@ -102,8 +103,32 @@ FormatId FormatTable::Intern(const CharFormat& format) {
   return id;
 }
 
+FormatId FormatTable::Apply(FormatId id, const CHARFORMATA& cf) {
+  const bool keep = (cf.dwMask & CFM_FACE) == 0;
+  FormatChange change;
+  if (keep) {
+    const DWORD mask = cf.dwMask & (kEffectBits | CFM_COLOR | CFM_SIZE);
+    const bool color = (mask & CFM_COLOR) != 0;
+    change = FormatChange{id, mask, cf.dwEffects & ((mask & kEffectBits) | (color ? CFE_AUTOCOLOR : 0)),
+                          color ? cf.crTextColor : 0, (mask & CFM_SIZE) ? cf.yHeight : 0};
+    const std::size_t kept = std::min(fChangeCount, kKeptChanges);
+    for (std::size_t i = 0; i < kept; ++i) {
+      if (fChanges[i].first == change) {
+        return fChanges[i].second;
+      }
+    }
+  }
+  const CharFormat format = ApplyCharFormat(Get(id), cf);
+  const FormatId to = format == Get(id) ? id : Intern(format);
+  if (keep) {
+    fChanges[fChangeCount++ % kKeptChanges] = {change, to};
+  }
+  return to;
+}
+
 void FormatTable::SetDefault(const CharFormat& format) {
   fFormats[kDefaultFormat] = format;
+  fChangeCount = 0;  // what the default format became was worked out from what it was
 }
 
 // ---- Fonts ----------------------------------------------------------------------------------------------

@@ -38,17 +38,36 @@ DWORD AgreeingAttributes(const CharFormat& a, const CharFormat& b);
 CharFormat FormatOfFont(const LOGFONT& font, CharFormat base);
 LOGFONT FontOfFormat(const CharFormat& format);
 
+// A change of a format by the attributes of a CHARFORMATA that ApplyCharFormat reads (those its mask does
+// not name are zero): what FormatTable::Apply keeps its recent answers by.
+struct FormatChange {
+  FormatId from = 0;
+  DWORD mask = 0;
+  DWORD effects = 0;
+  COLORREF color = 0;
+  LONG twips = 0;
+  friend bool operator==(const FormatChange&, const FormatChange&) = default;
+};
+
 class FormatTable {
  public:
   FormatTable();
   const CharFormat& Get(FormatId id) const { return fFormats[id]; }
   // The id of a format other than the default (equal formats share one id; never 0).
   FormatId Intern(const CharFormat& format);
+  // The format id takes on with cf's attributes applied: id itself when they change nothing, else the
+  // interned result. A few recent answers are kept (the editor's colouring asks the same few again and
+  // again); a change naming a face is worked out each time.
+  FormatId Apply(FormatId id, const CHARFORMATA& cf);
   void SetDefault(const CharFormat& format);
 
  private:
+  static constexpr std::size_t kKeptChanges = 8;
+
   std::vector<CharFormat> fFormats;
   std::map<CharFormat, FormatId> fIds;
+  std::array<std::pair<FormatChange, FormatId>, kKeptChanges> fChanges{};
+  std::size_t fChangeCount = 0;  // answers kept (up to kKeptChanges; the oldest goes first after that)
 };
 
 // A font with its metrics and the advance widths looked up so far.

@@ -203,11 +203,6 @@ void LineText::assign(std::string_view text) {
 
 // ---- Line starts ----------------------------------------------------------------------------------------
 
-std::size_t LineStarts::Start(int line) const {
-  const std::int64_t stored = fStarts[static_cast<std::size_t>(line)];
-  return static_cast<std::size_t>(line > fStepLine ? stored + fStepDelta : stored);
-}
-
 int LineStarts::LineOf(std::size_t pos) const {
   int low = 0;
   int high = Count() - 1;

@@ -166,7 +166,10 @@ struct Line {
 class LineStarts {
  public:
   int Count() const { return static_cast<int>(fStarts.size()); }
-  std::size_t Start(int line) const;
+  std::size_t Start(int line) const {
+    const std::int64_t stored = fStarts[static_cast<std::size_t>(line)];
+    return static_cast<std::size_t>(line > fStepLine ? stored + fStepDelta : stored);
+  }
   // The last line starting at or before pos.
   int LineOf(std::size_t pos) const;
   // The lines after `line` move by delta.

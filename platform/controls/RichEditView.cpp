@@ -192,14 +192,48 @@ RECT TextArea(HWND hwnd) {
   return r;
 }
 
+namespace {
+
+// The width of a line's first `end` bytes: what WalkChars and Advancer::Width add up, with each run's font
+// looked up once and its plain ASCII characters read from the font's table in a loop of their own.
+int LineWidth(RichEditState& s, const Line& l, std::size_t end) {
+  const std::string_view text = l.text;
+  const std::size_t runs = l.runs.size();
+  int x = 0;
+  std::size_t offset = 0;
+  std::size_t run = 0;
+  std::size_t runEnd = runs == 0 ? 0 : l.runs[0].length;
+  while (offset < end) {
+    while (offset >= runEnd && run + 1 < runs) {
+      ++run;
+      runEnd += l.runs[run].length;
+    }
+    const FontEntry& entry = s.fonts.ForFormat(s.formats, runs == 0 ? kDefaultFormat : l.runs[run].format);
+    // The last run holds whatever lies past the runs' end, as WalkChars has it.
+    const std::size_t stop = run + 1 < runs ? std::min(runEnd, end) : end;
+    while (offset < stop) {
+      char32_t ch = static_cast<unsigned char>(text[offset]);
+      if (ch == U'\t') {
+        x += (x / kTabStop + 1) * kTabStop - x;
+        ++offset;
+      } else if (ch < 0x80) {
+        x += entry.Advance(ch);
+        ++offset;
+      } else {
+        offset += DecodeChar(text, offset, ch);
+        x += entry.Advance(ch);
+      }
+    }
+  }
+  return x;
+}
+
+}  // namespace
+
 const LineMetrics& MeasureLine(RichEditState& s, int line) {
   const Line& l = s.text.GetLine(line);
   Advancer advancer(s);
-  int x = 0;
-  WalkChars(l, s.text.LineLength(line), [&](std::size_t, std::size_t, char32_t ch, FormatId format) {
-    x += advancer.Width(ch, format, x);
-    return true;
-  });
+  const int x = LineWidth(s, l, s.text.LineLength(line));
   int ascent = 0;
   int descent = 0;
   const auto take = [&](FormatId format) {

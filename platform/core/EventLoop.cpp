@@ -143,13 +143,27 @@ HWND EventLoop::RegisterWindow(WndProc proc) {
   return NewHandle(std::move(proc));
 }
 
+const std::shared_ptr<EventLoop::Window>* EventLoop::WindowEntry(HWND hwnd) const {
+  const std::uintptr_t value = HandleValue(hwnd);
+  if (value == fLastFound) {
+    return fLastFoundEntry;
+  }
+  auto it = fWindows.find(value);
+  if (it == fWindows.end()) {
+    return nullptr;
+  }
+  fLastFound = value;
+  fLastFoundEntry = &it->second;
+  return &it->second;
+}
+
 std::shared_ptr<EventLoop::Window> EventLoop::FindWindow(HWND hwnd) const {
   if (hwnd == nullptr) {
     return nullptr;
   }
   std::lock_guard lock(fMutex);
-  auto it = fWindows.find(HandleValue(hwnd));
-  return it == fWindows.end() ? nullptr : it->second;
+  const std::shared_ptr<Window>* entry = WindowEntry(hwnd);
+  return entry != nullptr ? *entry : nullptr;
 }
 
 bool EventLoop::IsWindow(HWND hwnd) const {
@@ -179,6 +193,9 @@ bool EventLoop::DeallocateHWnd(HWND hwnd) {
 bool EventLoop::UnregisterWindow(HWND hwnd) {
   {
     std::lock_guard lock(fMutex);
+    if (fLastFound == HandleValue(hwnd)) {
+      fLastFound = 0;
+    }
     if (fWindows.erase(HandleValue(hwnd)) == 0) {
       return false;
     }
@@ -204,7 +221,12 @@ void EventLoop::DropWindowWork(HWND hwnd) {
 
 LRESULT EventLoop::CallProc(const std::shared_ptr<Window>& window, HWND hwnd, UINT msg, WPARAM wParam,
                             LPARAM lParam) {
-  std::shared_ptr<WndProc> proc = window->proc;  // a replacement during the call waits for the next one
+  return CallProc(std::shared_ptr<WndProc>(window->proc), hwnd, msg, wParam, lParam);
+}
+
+LRESULT EventLoop::CallProc(const std::shared_ptr<WndProc>& proc, HWND hwnd, UINT msg, WPARAM wParam,
+                            LPARAM lParam) {
+  // The caller holds its own copy of the procedure: a replacement during the call waits for the next one.
   if (!proc || !*proc) {
     return 0;
   }
@@ -248,8 +270,20 @@ BOOL EventLoop::PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT EventLoop::SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto window = FindWindow(hwnd);
-  return window ? CallProc(window, hwnd, msg, wParam, lParam) : 0;
+  if (hwnd == nullptr) {
+    return 0;
+  }
+  // Only the procedure is taken from the window: it is what the call needs held.
+  std::shared_ptr<WndProc> proc;
+  {
+    std::lock_guard lock(fMutex);
+    const std::shared_ptr<Window>* entry = WindowEntry(hwnd);
+    if (entry == nullptr) {
+      return 0;
+    }
+    proc = (*entry)->proc;
+  }
+  return CallProc(proc, hwnd, msg, wParam, lParam);
 }
 
 BOOL EventLoop::PeekMessage(MSG* msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg) {

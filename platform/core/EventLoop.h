@@ -157,6 +157,9 @@ class EventLoop {
   std::shared_ptr<Window> FindWindow(HWND hwnd) const;
   void DropWindowWork(HWND hwnd);
   LRESULT CallProc(const std::shared_ptr<Window>& window, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT CallProc(const std::shared_ptr<WndProc>& proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The window's entry in fWindows, null for none (hwnd not null; the caller holds fMutex).
+  const std::shared_ptr<Window>* WindowEntry(HWND hwnd) const;
   bool TakePosted(MSG& out);
   bool DrainPosted();
   bool FireDueTimers();
@@ -179,6 +182,10 @@ class EventLoop {
 
   mutable std::mutex fMutex;  // guards fWindows, fQueue and fNextHandle (PostMessage comes from threads)
   std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> fWindows;
+  // The window FindWindow answered last and its entry (entries stay put until erased): messages to one
+  // window mostly come in runs. Guarded by fMutex as fWindows is.
+  mutable std::uintptr_t fLastFound = 0;
+  mutable const std::shared_ptr<Window>* fLastFoundEntry = nullptr;
   std::uintptr_t fNextHandle;
   std::deque<Posted> fQueue;
   std::atomic<bool> fQueueNonEmpty{false};

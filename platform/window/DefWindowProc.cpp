@@ -105,7 +105,7 @@ bool HandleMisc(Message& m) {
 using namespace wl;
 
 void DefWindowProc(HWND hwnd, Message& m) {
-  if (!Find(hwnd)) {
+  if (Peek(hwnd) == nullptr) {
     return;
   }
   if (HandleText(hwnd, m) || HandlePaint(hwnd, m) || HandleMenuDefault(hwnd, m) ||

@@ -201,7 +201,7 @@ void InvalidateParentArea(const WindowData& w, const RECT& rectInParent) {
 using namespace wl;
 
 bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
-  WindowPtr w = Find(hwnd);
+  WindowData* w = Peek(hwnd);  // nothing here calls out to a window procedure
   if (!w || w->messageOnly) {
     return false;
   }
@@ -209,12 +209,21 @@ bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
     return true;
   }
   RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-  Region add = region ? *region : Region(client);
-  add.Intersect(client);
-  if (add.Empty()) {
-    return true;
+  // An update region that is the whole client area already holds whatever falls into it (a control
+  // that invalidates itself at every change, with no painting between, finds it so most of the time).
+  const std::vector<RECT>& pending = w->update.Rects();
+  if (pending.size() == 1 && pending.front() == client) {
+    if (region != nullptr && !region->Touches(client)) {
+      return true;
+    }
+  } else {
+    Region add = region ? *region : Region(client);
+    add.Intersect(client);
+    if (add.Empty()) {
+      return true;
+    }
+    w->update.Union(add);
   }
-  w->update.Union(add);
   ++w->invalidations;
   w->erasePending = w->erasePending || erase;
   RequestPaint();

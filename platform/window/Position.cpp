@@ -292,7 +292,7 @@ bool GetWindowRect(HWND hwnd, RECT& rect) {
 }
 
 bool GetClientRect(HWND hwnd, RECT& rect) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   if (!w) {
     return false;
   }

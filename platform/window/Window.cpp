@@ -10,15 +10,38 @@
 namespace plat {
 namespace wl {
 
-LayerState& S() {
-  static LayerState state;
-  return state;
+namespace {
+
+// The window's entry in the table; null for a handle that is no window of the layer.
+const WindowPtr* Entry(HWND hwnd) {
+  auto& s = S();
+  auto& found = s.found;
+  if (hwnd == found[0].first && hwnd != nullptr) {
+    return found[0].second;
+  }
+  if (hwnd == found[1].first && hwnd != nullptr) {
+    std::swap(found[0], found[1]);
+    return found[0].second;
+  }
+  auto it = s.windows.find(hwnd);
+  if (it == s.windows.end()) {
+    return nullptr;
+  }
+  found[1] = found[0];
+  found[0] = {hwnd, &it->second};
+  return &it->second;
 }
 
+}  // namespace
+
 WindowPtr Find(HWND hwnd) {
-  auto& windows = S().windows;
-  auto it = windows.find(hwnd);
-  return it == windows.end() ? nullptr : it->second;
+  const WindowPtr* entry = Entry(hwnd);
+  return entry != nullptr ? *entry : nullptr;
+}
+
+WindowData* Peek(HWND hwnd) {
+  const WindowPtr* entry = Entry(hwnd);
+  return entry != nullptr ? entry->get() : nullptr;
 }
 
 std::string FoldName(const std::string& name) {
@@ -78,6 +101,17 @@ HWND ServiceWindow() {
 
 namespace {
 
+// The class procedure of a window already found. The window, held by the caller, holds its class (a
+// window's class is given once, at its creation).
+void ClassProcOf(const WindowPtr& w, Message& m) {
+  const ClassData& cls = *w->cls;
+  if (cls.cls.lpfnWndProc) {
+    cls.cls.lpfnWndProc(w->hwnd, m, 0);
+  } else {
+    DefWindowProc(w->hwnd, m);
+  }
+}
+
 // Runs the chain from position `index` (skipping removed procedures), then the class procedure.
 void InvokeFrom(const WindowPtr& w, std::size_t index, Message& m) {
   for (std::size_t i = index; i < w->chain.size(); ++i) {
@@ -98,7 +132,7 @@ void InvokeFrom(const WindowPtr& w, std::size_t index, Message& m) {
     entry->proc(w->hwnd, m, entry->id);
     return;
   }
-  CallClassProc(w->hwnd, m);
+  ClassProcOf(w, m);
 }
 
 LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -298,6 +332,11 @@ void SendNcDestroyAndDrop(const WindowPtr& w) {
   CaretWindowGone(w->hwnd);
   Unlink(w);
   MenuWindowGone(w->hwnd);
+  for (auto& found : S().found) {
+    if (found.first == w->hwnd) {
+      found = {};
+    }
+  }
   S().windows.erase(w->hwnd);
   MainLoop().UnregisterWindow(w->hwnd);
   // Nothing can attach data any more (the handle is gone); the data goes last, once it is off the window.
@@ -441,7 +480,7 @@ bool IsWindowOfLayer(HWND hwnd) {
 }
 
 std::shared_ptr<void> GetAttachedData(HWND hwnd, const void* key) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   if (!w) {
     return nullptr;
   }
@@ -537,15 +576,8 @@ void CallPreviousProc(HWND hwnd, ProcId self, Message& message) {
 }
 
 void CallClassProc(HWND hwnd, Message& message) {
-  WindowPtr w = Find(hwnd);
-  if (!w) {
-    return;
-  }
-  std::shared_ptr<ClassData> cls = w->cls;
-  if (cls->cls.lpfnWndProc) {
-    cls->cls.lpfnWndProc(hwnd, message, 0);
-  } else {
-    DefWindowProc(hwnd, message);
+  if (WindowPtr w = wl::Find(hwnd)) {
+    wl::ClassProcOf(w, message);
   }
 }
 
@@ -686,7 +718,7 @@ HWND FindWindow(const std::string& className, const std::string& windowName) {
 // State
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   if (!w) {
     return 0;
   }
@@ -751,7 +783,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 }
 
 bool IsWindowVisible(HWND hwnd) {
-  WindowPtr w = Find(hwnd);
+  const WindowData* w = Peek(hwnd);
   while (w) {
     if (!(w->style & WS_VISIBLE)) {
       return false;
@@ -759,7 +791,7 @@ bool IsWindowVisible(HWND hwnd) {
     if (!w->parent) {
       return true;
     }
-    w = Find(w->parent);
+    w = Peek(w->parent);
   }
   return false;
 }

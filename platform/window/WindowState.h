@@ -1,6 +1,7 @@
 // Internal to the window layer: the data of windows and classes, and the layer's shared state.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,6 +142,10 @@ struct DropData {
 
 struct LayerState {
   std::unordered_map<HWND, WindowPtr> windows;
+  // The two windows looked up last, the latest first, with their entries in `windows` (an entry stays
+  // where it is until it is erased): a message has the window it is for looked up several times on its
+  // way, between look-ups of its parent.
+  std::array<std::pair<HWND, const WindowPtr*>, 2> found{};
   std::map<std::string, std::shared_ptr<ClassData>> classes;  // upper-cased names
   std::vector<HWND> topLevels;                                // top of the z-order first
   ProcId nextProcId = 1;
@@ -175,8 +180,14 @@ struct LayerState {
                                   // the window manager changed a window's state: nothing goes back to it
 };
 
-LayerState& S();
+// The layer's state (inline: every look-up of a window starts here).
+inline LayerState& S() {
+  static LayerState state;
+  return state;
+}
 WindowPtr Find(HWND hwnd);
+// The window without a hold on it, for a look that calls out to nothing that could destroy it.
+WindowData* Peek(HWND hwnd);
 std::string FoldName(const std::string& name);
 bool IsTopLevel(const WindowData& w);
 WindowPtr Root(const WindowPtr& w);

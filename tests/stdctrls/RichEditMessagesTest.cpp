@@ -171,6 +171,39 @@ TEST_F(RichEditWindowTest, GetCharFormatMasksTheAttributesThatVary) {
   EXPECT_TRUE(def.dwEffects & plat::CFE_AUTOCOLOR);
 }
 
+// The same change of format asked again gives the same result, and text in the default format changed
+// after the default itself changed takes on the new default's attributes, not the old one's.
+TEST_F(RichEditWindowTest, AChangeOfFormatFollowsTheDefaultFormatAsItIsNow) {
+  SetText("abc def ghi jkl");
+  const auto check = [&](LONG from, LONG to, LONG twips, bool bold, const char* what) {
+    Select(from, to);
+    const plat::CHARFORMATA cf = Format();
+    EXPECT_EQ(cf.dwMask & (plat::CFM_COLOR | plat::CFM_SIZE | plat::CFM_BOLD),
+              plat::CFM_COLOR | plat::CFM_SIZE | plat::CFM_BOLD)
+        << what;
+    EXPECT_EQ(cf.crTextColor, RGB(0, 0, 255)) << what;
+    EXPECT_EQ(cf.yHeight, twips) << what;
+    EXPECT_EQ((cf.dwEffects & plat::CFE_BOLD) != 0, bold) << what;
+  };
+  Select(0, 3);
+  Colour(RGB(0, 0, 255), true);
+  Select(4, 7);
+  Colour(RGB(0, 0, 255), true);
+  check(0, 3, 11 * 15, true, "a change");
+  check(4, 7, 11 * 15, true, "the same change again");
+  plat::CHARFORMATA larger;
+  larger.dwMask = plat::CFM_SIZE;
+  larger.yHeight = 20 * 15;
+  Send(plat::EM_SETCHARFORMAT, plat::SCF_DEFAULT, reinterpret_cast<LPARAM>(&larger));
+  Select(8, 11);
+  Colour(RGB(0, 0, 255), true);
+  check(8, 11, 20 * 15, true, "after the default changed");
+  check(4, 7, 11 * 15, true, "what was changed before keeps its size");
+  Select(12, 15);
+  Colour(RGB(0, 0, 255), false);
+  check(12, 15, 20 * 15, false, "another change");
+}
+
 TEST_F(RichEditWindowTest, EnChangeComesOncePerTextChangeAndNeverOtherwise) {
   struct Step {
     const char* what;
@@ -456,6 +489,47 @@ TEST_F(RichEditWindowTest, AWideLineScrollsSidewaysByPixels) {
   fDisplay->KeyPress(VK_HOME);
   plat::GetScrollInfo(fEdit, SB_HORZ, info);
   EXPECT_EQ(info.nPos, 0);
+}
+
+// A line's measured width (the horizontal range) and the caret's place at its end agree, whatever the
+// line holds: tabs, characters of several bytes, runs of other sizes and styles. With the caret at the end of
+// the widest line scrolled into view, the caret stands at the right edge of the text area exactly when the
+// two agree.
+TEST_F(RichEditWindowTest, ALinesWidthAndTheCaretAtItsEndAgree) {
+  UseFixedFont(13);
+  plat::SetFocus(fEdit);
+  struct Case {
+    const char* what;
+    std::string line;
+    LONG from, to;  // a part made bold and larger (none when equal)
+  };
+  const std::string wide(150, 'w');
+  const Case cases[] = {
+      {"plain", wide, 0, 0},
+      {"tabs", "\tx\t\tyy\t" + wide + "\tz", 0, 0},
+      {"several bytes", wide + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xFF\xC3", 0, 0},
+      {"runs", "\tab" + wide + "cd\tef", 2, 60},
+      {"a run of characters of several bytes", wide + "\xE2\x82\xAC\xE2\x82\xAC!", 153, 156},
+      {"runs to the end", wide + "\tend", 100, 156},
+  };
+  for (const Case& c : cases) {
+    SetText(c.line + "\r\nshort");
+    if (c.from < c.to) {
+      plat::CHARFORMATA cf;
+      cf.dwMask = plat::CFM_BOLD | plat::CFM_SIZE;
+      cf.dwEffects = plat::CFE_BOLD;
+      cf.yHeight = 20 * 15;
+      Select(c.from, c.to);
+      Send(plat::EM_SETCHARFORMAT, plat::SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    }
+    const auto end = static_cast<LONG>(c.line.size());
+    Select(end, end);
+    RECT client;
+    plat::GetClientRect(fEdit, client);
+    POINT caret;
+    plat::GetCaretPos(caret);
+    EXPECT_EQ(caret.x, client.right - 2) << c.what;  // the text area's width, past a margin of 1
+  }
 }
 
 // The horizontal range fits the widest line as the text now is, also after the widest line narrowed,

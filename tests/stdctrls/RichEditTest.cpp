@@ -175,6 +175,31 @@ TEST_F(RichEditTest, LinesEndWithTheLastBreakAndRefuseIndexesPastThem) {
   }
 }
 
+// A line is read whole whatever its length, short ones and ones past any buffer the list reads through
+// alike, an empty one between them included.
+TEST_F(RichEditTest, LinesOfAnyLengthAreReadWhole) {
+  fForm->Show();
+  std::vector<std::string> lines;
+  for (std::size_t length : {0u, 1u, 255u, 511u, 512u, 513u, 1024u, 70000u}) {
+    std::string line(length, 'x');
+    if (length > 0) {
+      line.front() = 'a';
+      line.back() = 'z';
+    }
+    lines.push_back(line);
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
+  }
+  fEdit->SetText(text);
+  ASSERT_EQ(fEdit->Lines()->Count(), static_cast<int>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(fEdit->Lines()->Strings(static_cast<int>(i)), lines[i]) << lines[i].size();
+  }
+  EXPECT_THROW(fEdit->Lines()->Strings(static_cast<int>(lines.size())), EStringListError);
+}
+
 TEST_F(RichEditTest, AssigningLinesIsOneChangeInTheControlsFont) {
   fForm->Show();
   fEdit->Font()->SetName("Courier New");

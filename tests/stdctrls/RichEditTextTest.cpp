@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/controls/GapArray.h"
+#include "platform/controls/RichEditCommands.h"
 #include "platform/controls/RichEditText.h"
 #include "platform/controls/RichEditUndo.h"
 
@@ -258,6 +259,28 @@ TEST(RichEditTextTest, GapArrayHoldsWhatAVectorWould) {
       added = 400;  // a large paste
     }
     ASSERT_NO_FATAL_FAILURE(replace(at, removed, added)) << step;
+  }
+}
+
+// Every kind of line break becomes CR LF, a CR LF pair staying one break; the bytes between breaks,
+// NULs and bytes of several-byte characters among them, go over unchanged.
+TEST(RichEditBreaksTest, EveryLineBreakBecomesCrLf) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {{"", ""},
+                        {"abc", "abc"},
+                        {"\r", "\r\n"},
+                        {"\n", "\r\n"},
+                        {"\r\n", "\r\n"},
+                        {"\n\r", "\r\n\r\n"},
+                        {"\r\r\n\n", "\r\n\r\n\r\n"},
+                        {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
+                        {"end\r", "end\r\n"},
+                        {std::string("x\0y\n\xC3\xA9", 7), std::string("x\0y\r\n\xC3\xA9", 8)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::rich::NormalizeBreaks(c.in), c.out) << c.in;
   }
 }
 
