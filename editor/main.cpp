@@ -4,13 +4,21 @@
 //
 // Start-up: the splash shows (painted at once) while the main window, the About box, the Send-To
 // description dialog and the progress window are made; the main window frees the splash when it shows.
-// The program ends when its main window closes.
+// The program ends when its main window closes, or on SIGINT, SIGTERM or SIGHUP (status 128 + the signal;
+// what was not saved is not saved), or when its start fails (status 1, the reason on standard error); each
+// way out frees the application and shuts the display down once.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
 #include "components/fills/flxclass.h"
 #include "editor/EditorProgram.h"
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
+#include "platform/core/EventLoop.h"
 #include "platform/display/Displays.h"
+#include "platform/sys/SignalWatch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitizer builds: fontconfig's caches live as long as the process and are not leaks of the program.
@@ -25,15 +33,27 @@ extern "C" const char* __lsan_default_options() {
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  // The system's picture, installed beside the programs, for the window manager to show.
-  plat::SetProgramIcon(ExtractFilePath(ParamStr(0)) + "ostwick.png");
-  Application->Initialize();
-  CreateFlxApplication();  // the fill library's application object, before the first form
-  CreateEditorWindows();
-  Application->Run();
+  // Before any thread starts, so that every thread keeps the signals blocked.
+  plat::SignalWatch signals(plat::MainLoop(), {SIGINT, SIGTERM, SIGHUP});
+  int status = 0;
+  signals.OnSignal = [&status](int signal) {
+    status = 128 + signal;
+    Application->Terminate();
+  };
+  try {
+    // The system's picture, installed beside the programs, for the window manager to show.
+    plat::SetProgramIcon(ExtractFilePath(ParamStr(0)) + "ostwick.png");
+    Application->Initialize();
+    CreateFlxApplication();  // the fill library's application object, before the first form
+    CreateEditorWindows();
+    Application->Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vantorel: %s\n", e.what());
+    status = 1;
+  }
 
   FreeApplication();
   FreeFlxApplication();
   plat::ShutdownDisplay();
-  return 0;
+  return status;
 }

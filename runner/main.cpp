@@ -16,7 +16,7 @@
 #include "platform/core/EventLoop.h"
 #include "platform/display/Displays.h"
 #include "platform/display/headless/HeadlessDisplay.h"
-#include "runner/CancelSignals.h"
+#include "platform/sys/SignalWatch.h"
 #include "runner/ScriptVantorelF.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit makes the write that passes it fail with its error, reported like any other.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Before any thread starts, so that every thread keeps the signals blocked.
-  CancelSignals signals(plat::MainLoop());
+  // SIGINT and SIGTERM as the Cancel button. Before any thread starts, so that every thread keeps the
+  // signals blocked.
+  plat::SignalWatch signals(plat::MainLoop(), {SIGINT, SIGTERM});
 
   // The system's picture, installed beside the programs, for the window manager to show.
   plat::SetProgramIcon(ExtractFilePath(ParamStr(0)) + "ostwick.png");

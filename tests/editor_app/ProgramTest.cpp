@@ -68,6 +68,29 @@ TEST_F(ProgramTest, SplashShowsBeforeTheMainWindowWhichFreesItWhenItShows) {
   }
 }
 
+// SIGINT, SIGTERM and SIGHUP (a terminal closed, a session ending) end the editor the way its own end
+// does: the loop stops, the windows are destroyed (the main window's last picture is written) and the
+// display is shut down, with 128 + the signal as the status.
+TEST_F(ProgramTest, ASignalEndsTheEditorThroughItsOrdinaryEnd) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    testsupport::TempDir snapshots;
+    const std::string log = fOutput.File("vantorel-" + std::to_string(signal) + ".log");
+    const pid_t pid =
+        StartProgram({fFolder.Path() + "vantorel"}, {"VANTOREL_SNAPSHOT_DIR=" + snapshots.Path()}, log);
+    ASSERT_GT(pid, 0);
+    const bool shown = WaitInFolder(snapshots.Path(), [&] {
+      return !Named(snapshots.Path(), "-TScriptingEditor-", "-shown.png").empty();
+    });
+    kill(pid, signal);
+    EXPECT_EQ(WaitProgram(pid), 128 + signal);
+    ASSERT_TRUE(shown) << testsupport::ReadFile(log);
+    EXPECT_EQ(Named(snapshots.Path(), "-TScriptingEditor-", "-destroyed.png").size(), 1u)
+        << testing::PrintToString(FolderNames(snapshots.Path()));
+    EXPECT_EQ(testsupport::ReadFile(log), "");
+  }
+}
+
 TEST_F(ProgramTest, FirstStartRegistersTheFileTypeWithTheDesktop) {
   testsupport::TempDir snapshots;
   StartAndStop(snapshots.Path());
