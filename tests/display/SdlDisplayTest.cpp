@@ -420,6 +420,6 @@ TEST_P(SdlDisplayTest, TheProgramsMaximiseStaysOnTheScreenAndRestoresAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
-                         [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
+                         [](const auto& test) { return std::string(*test.param ? test.param : "bare"); });
 
 }  // namespace
