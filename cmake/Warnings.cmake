@@ -2,6 +2,8 @@
 # every one of them; installed libraries' headers come in as system headers, so only this tree's code is
 # checked.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
+# C++ alone: a C source would be refused these.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
 if(OSTWICK_WERROR)
   add_compile_options(-Werror)
 endif()
