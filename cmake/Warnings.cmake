@@ -3,7 +3,7 @@
 # checked.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
 # C++ alone: a C source would be refused these.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual> $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 if(OSTWICK_WERROR)
   add_compile_options(-Werror)
 endif()
