@@ -3,7 +3,8 @@
 # checked.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
 # C++ alone: a C source would be refused these.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual> $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual> $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 if(OSTWICK_WERROR)
   add_compile_options(-Werror)
 endif()
