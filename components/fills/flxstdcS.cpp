@@ -83,7 +83,7 @@ void TFlxBaseLabel::Notification(TComponent* component, TOperation operation) {
   }
 }
 
-void TFlxBaseLabel::FontChanged(TObject* sender) {
+void TFlxBaseLabel::TextStyleChanged(TObject* sender) {
   if (sender == Font()) {
     SetParentFont(false);
   }
@@ -127,7 +127,7 @@ void TFlxBaseLabel::WndProc(TMessage& message) {
       return;
     case CM_FONTCHANGED:
       TFlxBaseGraphicControl::WndProc(message);
-      FontChanged(Font());
+      TextStyleChanged(Font());
       return;
     case CM_DIALOGCHAR:
       if (DialogChar(message)) {
@@ -147,7 +147,7 @@ TFlxCustomLabel::TFlxCustomLabel(TComponent* owner)
       fBevel(std::make_unique<TFlxBevel>(FlxOwner{this})),
       fFontFx(std::make_unique<TFlxFxCaption>(FlxOwner{this})) {
   fBevel->OnChange = [this](TObject* sender) { RepaintUnlessLoading(sender); };
-  fFontFx->OnChange = [this](TObject* sender) { FontChanged(sender); };
+  fFontFx->OnChange = [this](TObject* sender) { TextStyleChanged(sender); };
 }
 
 TFlxCustomLabel::~TFlxCustomLabel() {
@@ -174,7 +174,7 @@ void TFlxCustomLabel::AdjustSize() {
   TFlxBaseLabel::SetBounds(Left(), Top(), rect.right, rect.bottom);
 }
 
-void TFlxCustomLabel::FontChanged(TObject* sender) {
+void TFlxCustomLabel::TextStyleChanged(TObject* sender) {
   // Painting places a rotated caption in its rectangle by setting the caption style's position; that is
   // the paint's own doing, not a change to repaint for (a filled label would drop the fill it paints with).
   if (Loading() || (fPainting && sender == fFontFx.get())) {

@@ -24,7 +24,7 @@ class TFlxBaseLabel : public TFlxBaseGraphicControl {
   void SetFocusControl(TWinControl* control);
 
   // The font or the caption style changed.
-  virtual void FontChanged(TObject* sender);
+  virtual void TextStyleChanged(TObject* sender);
   virtual void AdjustSize() {}
   // AdjustSize, then the repaint of the control.
   void RepaintUnlessLoading(TObject* sender) override;
@@ -58,7 +58,7 @@ class TFlxCustomLabel : public TFlxBaseLabel {
 
   // With AutoSize (and not while loading): the size of the text with its style, the bevel and the margin.
   void AdjustSize() override;
-  void FontChanged(TObject* sender) override;
+  void TextStyleChanged(TObject* sender) override;
   void RepaintUnlessLoading(TObject* sender) override;
   bool IsEmpty() const override;
   void WndProc(TMessage& message) override;

@@ -44,7 +44,7 @@ class Formatter {
     if (i < fFormat.size() && fFormat[i] == '*') {
       ++i;
       const TVarRec& arg = Next();
-      if (arg.VType() != TVarRec::vtInteger && arg.VType() != TVarRec::vtInt64)
+      if (arg.VType() != TVarRec::Kind::vtInteger && arg.VType() != TVarRec::Kind::vtInt64)
         Invalid();
       return static_cast<int>(std::clamp<std::int64_t>(arg.AsInt(), 0, 100000));
     }
@@ -109,7 +109,7 @@ class Formatter {
 
   std::string Convert(char type, int precision) {
     const TVarRec& arg = Next();
-    const bool isInteger = arg.VType() == TVarRec::vtInteger || arg.VType() == TVarRec::vtInt64;
+    const bool isInteger = arg.VType() == TVarRec::Kind::vtInteger || arg.VType() == TVarRec::Kind::vtInt64;
     switch (type) {
       case 'D':
         if (!isInteger)
@@ -118,7 +118,7 @@ class Formatter {
       case 'U': {
         if (!isInteger)
           Invalid();
-        std::uint64_t v = arg.VType() == TVarRec::vtInteger
+        std::uint64_t v = arg.VType() == TVarRec::Kind::vtInteger
                               ? static_cast<std::uint32_t>(static_cast<std::int32_t>(arg.AsInt()))
                               : static_cast<std::uint64_t>(arg.AsInt());
         return MinDigits(std::to_string(v), precision);
@@ -126,8 +126,8 @@ class Formatter {
       case 'X': {
         if (!isInteger)
           Invalid();
-        std::string hex = arg.VType() == TVarRec::vtInteger ? IntToHex(static_cast<int>(arg.AsInt()), 0)
-                                                            : IntToHex(arg.AsInt(), 0);
+        std::string hex = arg.VType() == TVarRec::Kind::vtInteger ? IntToHex(static_cast<int>(arg.AsInt()), 0)
+                                                                  : IntToHex(arg.AsInt(), 0);
         return MinDigits(hex, precision);
       }
       case 'E':
@@ -137,17 +137,17 @@ class Formatter {
       case 'M':
         return FloatText(type, arg, precision);
       case 'S':
-        if (arg.VType() == TVarRec::vtString || arg.VType() == TVarRec::vtChar) {
+        if (arg.VType() == TVarRec::Kind::vtString || arg.VType() == TVarRec::Kind::vtChar) {
           const std::string& s = arg.AsString();
           return precision >= 0 && static_cast<std::size_t>(precision) < s.size()
                      ? s.substr(0, static_cast<std::size_t>(precision))
                      : s;
         }
-        if (arg.VType() == TVarRec::vtBoolean)
+        if (arg.VType() == TVarRec::Kind::vtBoolean)
           return arg.AsInt() ? "True" : "False";
         Invalid();
       case 'P':
-        if (arg.VType() != TVarRec::vtPointer)
+        if (arg.VType() != TVarRec::Kind::vtPointer)
           Invalid();
         return IntToHex(arg.AsInt(), 16);
       default:
@@ -157,9 +157,9 @@ class Formatter {
 
   std::string FloatText(char type, const TVarRec& arg, int precision) {
     double value = 0;
-    if (arg.VType() == TVarRec::vtExtended) {
+    if (arg.VType() == TVarRec::Kind::vtExtended) {
       value = arg.AsFloat();
-    } else if (arg.VType() == TVarRec::vtInteger || arg.VType() == TVarRec::vtInt64) {
+    } else if (arg.VType() == TVarRec::Kind::vtInteger || arg.VType() == TVarRec::Kind::vtInt64) {
       Invalid();  // as the system: integers are not floats
     } else {
       Invalid();

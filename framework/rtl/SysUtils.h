@@ -126,24 +126,25 @@ bool TryStrToFloat(const std::string& s, double& value, const TFormatSettings& s
 // One argument of Format, as the system's open array of constants holds it.
 class TVarRec {
  public:
-  enum Kind { vtInteger, vtInt64, vtExtended, vtString, vtPointer, vtChar, vtBoolean };
-  TVarRec(int v) : fKind(vtInteger), fInt(v) {}
-  TVarRec(unsigned v) : fKind(vtInt64), fInt(static_cast<std::int64_t>(v)) {}
-  TVarRec(long v) : fKind(vtInt64), fInt(v) {}
-  TVarRec(unsigned long v) : fKind(vtInt64), fInt(static_cast<std::int64_t>(v)) {}
-  TVarRec(long long v) : fKind(vtInt64), fInt(v) {}
-  TVarRec(unsigned long long v) : fKind(vtInt64), fInt(static_cast<std::int64_t>(v)) {}
-  TVarRec(short v) : fKind(vtInteger), fInt(v) {}
-  TVarRec(unsigned short v) : fKind(vtInteger), fInt(v) {}
-  TVarRec(double v) : fKind(vtExtended), fFloat(v) {}
-  TVarRec(float v) : fKind(vtExtended), fFloat(v) {}
-  TVarRec(long double v) : fKind(vtExtended), fFloat(static_cast<double>(v)) {}
-  TVarRec(char v) : fKind(vtChar), fStr(1, v) {}
-  TVarRec(bool v) : fKind(vtBoolean), fInt(v ? 1 : 0) {}
-  TVarRec(const char* v) : fKind(vtString), fStr(v ? v : "") {}
-  TVarRec(std::string v) : fKind(vtString), fStr(std::move(v)) {}
+  // Scoped, as the tool controls' TValueType has a vtInteger of its own.
+  enum class Kind { vtInteger, vtInt64, vtExtended, vtString, vtPointer, vtChar, vtBoolean };
+  TVarRec(int v) : fKind(Kind::vtInteger), fInt(v) {}
+  TVarRec(unsigned v) : fKind(Kind::vtInt64), fInt(static_cast<std::int64_t>(v)) {}
+  TVarRec(long v) : fKind(Kind::vtInt64), fInt(v) {}
+  TVarRec(unsigned long v) : fKind(Kind::vtInt64), fInt(static_cast<std::int64_t>(v)) {}
+  TVarRec(long long v) : fKind(Kind::vtInt64), fInt(v) {}
+  TVarRec(unsigned long long v) : fKind(Kind::vtInt64), fInt(static_cast<std::int64_t>(v)) {}
+  TVarRec(short v) : fKind(Kind::vtInteger), fInt(v) {}
+  TVarRec(unsigned short v) : fKind(Kind::vtInteger), fInt(v) {}
+  TVarRec(double v) : fKind(Kind::vtExtended), fFloat(v) {}
+  TVarRec(float v) : fKind(Kind::vtExtended), fFloat(v) {}
+  TVarRec(long double v) : fKind(Kind::vtExtended), fFloat(static_cast<double>(v)) {}
+  TVarRec(char v) : fKind(Kind::vtChar), fStr(1, v) {}
+  TVarRec(bool v) : fKind(Kind::vtBoolean), fInt(v ? 1 : 0) {}
+  TVarRec(const char* v) : fKind(Kind::vtString), fStr(v ? v : "") {}
+  TVarRec(std::string v) : fKind(Kind::vtString), fStr(std::move(v)) {}
   TVarRec(const void* v)
-      : fKind(vtPointer), fInt(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(v))) {}
+      : fKind(Kind::vtPointer), fInt(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(v))) {}
 
   Kind VType() const { return fKind; }
   std::int64_t AsInt() const { return fInt; }

@@ -278,7 +278,7 @@ int TSplitter::Along(int x, int y) const {
   return Horizontal() ? Left() + x : Top() + y;
 }
 
-void TSplitter::Resize(int size) {
+void TSplitter::SizeControl(int size) {
   size = std::max(fMinSize, std::min(size, fMaxSize));
   if (Horizontal()) {
     fControl->SetWidth(size);
@@ -308,7 +308,7 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
   }
   const int moved = Along(x, y) - fStartAlong;
   const bool grows = Align() == alLeft || Align() == alTop;
-  Resize(fStartSize + (grows ? moved : -moved));
+  SizeControl(fStartSize + (grows ? moved : -moved));
 }
 
 void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

@@ -102,7 +102,8 @@ class TSplitter : public TGraphicControl {
   int MaxSize() const;
   // The pointer's position along the drag direction, in the parent's coordinates.
   int Along(int x, int y) const;
-  void Resize(int size);
+  // Gives the control being resized the size along the drag, kept between MinSize and the drag's largest.
+  void SizeControl(int size);
 
   int fMinSize = 30;
   bool fBeveled = false;

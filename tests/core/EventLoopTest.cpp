@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"sent", [](LoopTest&, plat::EventLoop& l,
                                            HWND w) { EXPECT_EQ(l.SendMessage(w, WM_USER + 1, 0, 0), 0); }},
                       ThrowCase{"timer",
-                                [](LoopTest& t, plat::EventLoop& l, HWND w) {
+                                [](LoopTest& fixture, plat::EventLoop& l, HWND w) {
                                   l.SetTimer(w, 1, 10);
-                                  t.clock.Advance(10ms);
+                                  fixture.clock.Advance(10ms);
                                 }},
                       ThrowCase{"descriptor",
                                 [](LoopTest&, plat::EventLoop& l, HWND) {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     throw std::runtime_error("boom");
                                   });
                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LoopTest, PumpUntilReturnsOnConditionDeadlineAndCancel) {
   bool done = false;
@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(Filters, PeekTest,
                                            PeekCase{"range", 0, WM_USER + 2, WM_USER + 3, WM_USER + 2},
                                            PeekCase{"windowAndRange", 1, WM_TIMER, WM_TIMER, WM_TIMER},
                                            PeekCase{"nothingInRange", 2, WM_USER + 3, WM_USER + 9, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LoopTest, QuitCarriesItsExitCodeAndComesAfterQueuedMessages) {
   HWND w = Window([&](HWND, UINT m, WPARAM) {

@@ -525,6 +525,6 @@ TEST_P(SdlDisplayTest, TheManagersRestoreAfterTheProgramsComesBackToTheNormalPla
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
-                         [](const auto& info) { return std::string(*info.param ? info.param : "bare"); });
+                         [](const auto& test) { return std::string(*test.param ? test.param : "bare"); });
 
 }  // namespace

@@ -211,8 +211,8 @@ TEST_P(ListingLayoutTest, GetAndGetTreeFetchEveryListedFileUnderItsName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ListingLayoutTest, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Layout>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Layout>& test) {
+                           return std::string(test.param.name);
                          });
 
 // A line that no rule reads is named in the history once for the listing that held it; the files the

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"missingFolder", [](const testsupport::TempDir&) { return std::string("sh -c \"exit 0\""); },
                  "/nonexistent-ostwick-folder"},
         FailCase{"emptyLine", [](const testsupport::TempDir&) { return std::string("   "); }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProcessTest, AChildThatOutlivesItsWaiterIsStillReaped) {
   std::string error;

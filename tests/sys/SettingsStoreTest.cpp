@@ -56,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"max", {SettingsType::Integer, "", INT32_MAX}},
                       ValueCase{"bytes", {SettingsType::Binary, std::string("\x00\x01\xfe\xff\n", 5), 0}},
                       ValueCase{"no bytes", {SettingsType::Binary, "", 0}}),
-    [](const auto& info) {
+    [](const auto& test) {
       std::string n;
-      for (char ch : std::string(info.param.name))
+      for (char ch : std::string(test.param.name))
         n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return "v" + std::to_string(info.index) + "_" + n;
+      return "v" + std::to_string(test.index) + "_" + n;
     });
 
 TEST_F(SettingsTest, KeysOpenWithOrWithoutCreateAndCompareWithoutCase) {

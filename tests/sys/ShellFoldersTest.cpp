@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ShellFolderDefaults,
                                            FolderCase{"SendTo", "/data/applications/vantorel-sendto"},
                                            FolderCase{"Recent", "/data/vantorel/Recent"},
                                            FolderCase{"Favorites", "/data/vantorel/Favorites"}),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
+                         [](const auto& test) {
+                           std::string n = test.param.name;
                            std::erase(n, ' ');
                            return n;
                          });
