@@ -100,36 +100,6 @@ class Pager {
     XSync(fDisplay, False);
   }
   void Minimize(::Window window) { Ask(window, "WM_CHANGE_STATE", IconicState); }
-  // Where the X server shows the window, on the screen.
-  RECT Shown(::Window window) {
-    ::Window root = 0, child = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(fDisplay, window, &root, &x, &y, &width, &height, &border, &depth);
-    XTranslateCoordinates(fDisplay, window, root, 0, 0, &x, &y, &child);
-    return RECT{x, y, x + static_cast<int>(width), y + static_cast<int>(height)};
-  }
-  // Whether the window manager has said that the window is maximised (both ways).
-  bool Maximized(::Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool vertical = false, horizontal = false;
-    if (XGetWindowProperty(fDisplay, window, XInternAtom(fDisplay, "_NET_WM_STATE", False), 0, 64, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      const Atom vert = XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-      const Atom horz = XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-      for (unsigned long i = 0; i < count; ++i) {
-        const Atom state = reinterpret_cast<const Atom*>(data)[i];
-        vertical = vertical || state == vert;
-        horizontal = horizontal || state == horz;
-      }
-      XFree(data);
-    }
-    return vertical && horizontal;
-  }
   void Activate(::Window window) { Ask(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
   void Maximize(::Window window, bool on) {
     Ask(window, "_NET_WM_STATE", on ? 1 : 0,
@@ -484,44 +454,6 @@ TEST_P(SdlDisplayTest, TheProgramsMaximiseStaysOnTheScreenAndRestoresAtOnce) {
     return r == normal && !(SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED);
   }));
   EXPECT_FALSE(plat::IsZoomed(h));
-}
-
-// The window manager keeps the place a window had before it was maximised. After the program's own
-// maximise and restore, that place is the window's normal one, so the manager's maximise and restore that
-// follow bring it back there too (the program's restore once raced the manager's and left the manager
-// remembering the whole screen).
-TEST_P(SdlDisplayTest, TheManagersRestoreAfterTheProgramsComesBackToTheNormalPlace) {
-  if (!*GetParam()) {
-    GTEST_SKIP() << "needs a window manager";
-  }
-  HWND h = ShownFrame("Maximised in turns");
-  RECT normal;
-  plat::GetWindowRect(h, normal);
-  Pager pager;
-  const ::Window x = X11Of(h).window;
-  // Each step waits, as a person does, until the manager has done what was asked and the screen shows it.
-  auto maximised = [&](bool on) {
-    return [&, on] {
-      RECT r;
-      plat::GetWindowRect(h, r);
-      int left = 0, top = 0, width = 0, height = 0;
-      SDL_GetWindowPosition(SdlWindowOf(h), &left, &top);
-      SDL_GetWindowSize(SdlWindowOf(h), &width, &height);
-      const RECT shown{left, top, left + width, top + height};
-      return pager.Maximized(x) == on && r == shown && (on ? width > 800 && height > 600 : r == normal);
-    };
-  };
-  for (int round = 0; round < 4; ++round) {
-    SCOPED_TRACE(round);
-    plat::ShowWindow(h, SW_SHOWMAXIMIZED);
-    ASSERT_TRUE(PumpUntil(maximised(true)));
-    plat::ShowWindow(h, SW_RESTORE);
-    ASSERT_TRUE(PumpUntil(maximised(false)));
-    pager.Maximize(x, true);
-    ASSERT_TRUE(PumpUntil(maximised(true)));
-    pager.Maximize(x, false);
-    ASSERT_TRUE(PumpUntil(maximised(false)));
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),

@@ -560,6 +560,12 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      // SDL may report the manager's maximised size before the maximise itself (it has read the state
+      // already): the state goes first, so that the layer keeps the place the window had as its normal one.
+      if ((SDL_GetWindowFlags(it->second) & SDL_WINDOW_MAXIMIZED) && !IsZoomed(hwnd) && !IsIconic(hwnd)) {
+        fManagerMaximized.insert(hwnd);
+        InputShowState(hwnd, SW_SHOWMAXIMIZED);
+      }
       int x = 0, y = 0, w = 0, h = 0;
       SDL_GetWindowPosition(it->second, &x, &y);
       SDL_GetWindowSize(it->second, &w, &h);
