@@ -102,25 +102,6 @@ std::array<ScriptKeyword, kRunnerKeywordCount> RunnerRows() {
 
 }  // namespace
 
-bool BeginsWithKeyword(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (c == '\t' && prefix[i] == ' ') {
-      continue;
-    }
-    if (c != prefix[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::span<const ScriptKeyword> ScriptKeywords() {
   static const std::array<ScriptKeyword, kRunnerKeywordCount> rows = RunnerRows();
   return rows;

@@ -118,8 +118,25 @@ extern const std::array<ScriptKeyword, kScriptKeywordCount> kScriptKeywords;
 std::span<const ScriptKeyword> ScriptKeywords();
 
 // Whether `text` begins with `prefix` (upper case), comparing the text's letters as capitals; a tab in the
-// text stands for a blank of the prefix.
-bool BeginsWithKeyword(std::string_view text, std::string_view prefix);
+// text stands for a blank of the prefix. Inline: the runner tries it for up to every keyword of every line.
+inline bool BeginsWithKeyword(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (c == '\t' && prefix[i] == ' ') {
+      continue;
+    }
+    if (c != prefix[i]) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // The command of a trimmed, rewritten line: kCmdNone for comments (";"), labels (":") and lines that
 // begin with no keyword. keywordLength receives the matched keyword's length (0 for kCmdNone).
