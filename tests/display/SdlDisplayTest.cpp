@@ -357,12 +357,22 @@ TEST_P(SdlDisplayTest, OnlyAnAltTappedHereSelectsTheMenuBar) {
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&e);
   };
+  // SDL passes each X event on as well (the display asks for them), ahead of what SDL makes of it.
+  SDL_SysWMmsg keymap{};
+  SDL_VERSION(&keymap.version);
+  keymap.subsystem = SDL_SYSWM_X11;
+  keymap.msg.x11.event.type = KeymapNotify;
   auto pushFocus = [&](SDL_WindowEventID event) {
+    SDL_Event x{};
+    x.type = SDL_SYSWMEVENT;
+    x.syswm.msg = &keymap;
+    SDL_PushEvent(&x);
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(window);
     e.window.event = static_cast<Uint8>(event);
     SDL_PushEvent(&e);
+    SDL_PushEvent(&x);
   };
   auto handled = [] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); };
   // Another program grabs the keyboard and lets it go again (a window manager's Alt+Tab), and the grab's
@@ -370,7 +380,7 @@ TEST_P(SdlDisplayTest, OnlyAnAltTappedHereSelectsTheMenuBar) {
   auto grabElsewhere = [&] {
     bool seen = false;
     SDL_EventFilter watch = [](void* data, SDL_Event* e) {
-      if (e->type == SDL_SYSWMEVENT && e->syswm.msg->msg.x11.event.type == FocusOut &&
+      if (e->type == SDL_SYSWMEVENT && e->syswm.msg && e->syswm.msg->msg.x11.event.type == FocusOut &&
           e->syswm.msg->msg.x11.event.xfocus.mode == NotifyGrab) {
         *static_cast<bool*>(data) = true;
       }

@@ -369,11 +369,12 @@ namespace {
 
 // SDL lets go of every held key when the keyboard leaves its windows, and reports the focus lost right
 // after those releases: such a release was not the hand's.
+// (The X events SDL passes on as they are, SDL_SYSWMEVENT, stand between the others and are looked past.)
 bool FocusLossFollows() {
   SDL_Event events[32];
   int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (int i = 0; i < n; ++i) {
-    if (events[i].type != SDL_KEYUP) {
+    if (events[i].type != SDL_KEYUP && events[i].type != SDL_SYSWMEVENT) {
       return events[i].type == SDL_WINDOWEVENT && events[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
     }
   }
@@ -409,6 +410,9 @@ bool ChangesKeyState(const SDL_Event& e) {
 // window that had the keyboard, the window manager's Alt+Tab). They were pressed elsewhere: they count as
 // held, and their release is no Alt tapped here.
 bool SdlDisplay::HeldAsTheFocusCame(const SDL_Event& e) {
+  if (e.type == SDL_SYSWMEVENT) {
+    return false;  // the X events behind SDL's own, looked past as below
+  }
   if (e.type == SDL_WINDOWEVENT) {
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
       fKeysHeldAtFocus = 0;
@@ -417,7 +421,7 @@ bool SdlDisplay::HeldAsTheFocusCame(const SDL_Event& e) {
       for (int i = 0; i < n; ++i) {
         if (queued[i].type == SDL_KEYDOWN && IsModifierKey(queued[i].key.keysym.sym)) {
           ++fKeysHeldAtFocus;
-        } else if (queued[i].type != SDL_WINDOWEVENT) {
+        } else if (queued[i].type != SDL_WINDOWEVENT && queued[i].type != SDL_SYSWMEVENT) {
           break;
         }
       }
