@@ -350,7 +350,12 @@ FileTypeResult ExcludeFromDefaults(const std::string& entryPath, const std::stri
   if (changed != current && !WriteFileReplacing(mimeApps, changed, error)) {
     return FileTypeResult::IoError;
   }
-  RunToolIfInstalled("update-desktop-database", XdgDataHome() + "/applications");
+  const std::string applications = XdgDataHome() + "/applications";
+  RunToolIfInstalled("update-desktop-database", applications);
+  // Programs that list applications (a file manager's "Open With") watch the applications folder itself,
+  // not the folders below it where such entries are kept: a new time on it has them read it again. The
+  // cache tool, where installed, does as much by replacing its cache; where it is not, this still does.
+  utimensat(AT_FDCWD, applications.c_str(), nullptr, 0);
   return FileTypeResult::Ok;
 }
 

@@ -43,8 +43,11 @@ std::string SetDefaultApplication(const std::string& mimeApps, const std::string
 
 // Entries that accept files of a type only as an explicit choice ("Open With"), never as the type's
 // default opener: a desktop that has no default for the type would otherwise take the first entry that
-// lists it. Such an entry is listed under "[Removed Associations]" in mimeapps.list, which GIO's default
-// look-up honours, and the desktop database is refreshed so that the change shows at once.
+// lists it. Such an entry is listed under "[Removed Associations]" in mimeapps.list, which GIO's look-ups
+// honour: it is no type's default nor recommended for any, and a file manager's "Open With" offers it
+// among the other applications (which GIO lists whether menus show them or not). GIO takes any entry it
+// recommends for a type as the type's default when none is set, so recommended it cannot be. The desktop
+// database is refreshed so that the change shows at once.
 //
 // The desktop file ID of an entry under $XDG_DATA_HOME/applications (the path below it with "/" as "-":
 // "vantorel-sendto/Skyloft/Nightly.desktop" is "vantorel-sendto-Skyloft-Nightly.desktop"); empty for an
@@ -55,8 +58,10 @@ std::string DesktopFileId(const std::string& entryPath);
 std::string SetRemovedAssociation(const std::string& mimeApps, const std::string& mimeType,
                                   const std::string& desktopId, bool removed);
 // Lists the entry (exclude) or no longer lists it (after it was deleted) under "[Removed Associations]"
-// for `mimeType`, then refreshes the desktop database. Ok without a change for an entry the desktop does
-// not index; IoError, with the reason in *error, when mimeapps.list cannot be written.
+// for `mimeType`, then refreshes the desktop database and has running programs that list applications
+// (a file manager's "Open With") read them again, so that an entry written or deleted just before shows or
+// goes there at once. Ok without a change for an entry the desktop does not index; IoError, with the
+// reason in *error, when mimeapps.list cannot be written.
 FileTypeResult ExcludeFromDefaults(const std::string& entryPath, const std::string& mimeType, bool exclude,
                                    std::string* error = nullptr);
 
