@@ -1,5 +1,6 @@
 #include "editor/core/ScriptingEditorCore.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/core/Templates.h"
@@ -92,6 +93,7 @@ ScriptingEditorCore::~ScriptingEditorCore() {
 }
 
 void ScriptingEditorCore::BindChange() {
+  fLineCount = fWorkbench.LineCount();
   fWorkbench.SetChangeHandler([this] { TextChanged(); });
 }
 
@@ -454,7 +456,15 @@ void ScriptingEditorCore::TextChanged() {
     return;
   }
   SetModified(true);
-  ColourLine(fWorkbench.CaretLine());
+  // Text pasted or inserted ends at the caret: the lines it added above it are coloured with it (the
+  // clipboard carries plain text, not the colours the lines had where they were copied).
+  const int caret = fWorkbench.CaretLine();
+  const int added = std::max(0, fWorkbench.LineCount() - fLineCount);
+  fLineCount = fWorkbench.LineCount();
+  WorkbenchUpdate update(fWorkbench);
+  for (int line = std::max(0, caret - added); line <= caret; ++line) {
+    ColourLine(line);
+  }
 }
 
 void ScriptingEditorCore::Copy() {

@@ -221,6 +221,9 @@ class ScriptingEditorCore {
   bool fModified = false;
   bool fReselecting = false;
   bool fColouring = false;
+  // The workbench's lines as the last change left them: a change that added lines (a paste) colours
+  // them all, not only the caret's.
+  int fLineCount = 0;
   std::array<std::string, 12> fServerNames;
   std::vector<std::string> fDialEntries;
   CheckResult fCheck;

@@ -564,6 +564,10 @@ void Begin(Loop& loop) {
     loop.menuOwner = MenuOwnerWindow(loop.owner);
   }
   SetCursor(IDC_ARROW);
+  // The menu takes the mouse as a window taking the capture does: the one that held it (a button pressed
+  // on its way to opening this menu, whose release the menu takes) hears WM_CAPTURECHANGED, so that the
+  // next press goes where it is made instead of to that button.
+  ReleaseCapture();
   if (S().display) {
     S().display->SetPointerCapture(true);
   }

@@ -162,6 +162,32 @@ TEST_F(CheckAndColourTest, ColouringFollowsTypingStatefully) {
   EXPECT_EQ(fBench.Runs(0), "B*5 K3");
 }
 
+TEST_F(CheckAndColourTest, PastedLinesAreColouredAsTypedOnes) {
+  // The clipboard holds plain text: wherever it came from, every line a paste adds takes its colours,
+  // the caret's and those above it; a paste within one line colours that line.
+  struct Case {
+    std::string clipboard;
+    std::vector<std::string> runs;  // of the lines from the first one
+  };
+  const std::vector<Case> cases = {
+      {"GET a b\n; note\nSEND c d", {"K5", "B*3 K4", "R6", "B*4 K4"}},
+      {"; one\r\nLET n=1\r\n", {"K5", "R5", "B*3 K4", ""}},
+      {"GET a b", {"K5", "B*3 K4"}},
+  };
+  for (const Case& c : cases) {
+    fBench.SetLines({"plain", ""});
+    fCore->ColourAllLines();
+    fBench.PlaceCaret(1, 0);
+    fBench.Clipboard() = c.clipboard;
+    fCore->Paste();
+    ASSERT_EQ(fBench.LineCount(), static_cast<int>(c.runs.size())) << c.clipboard;
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(fBench.Runs(static_cast<int>(i)), c.runs[i]) << c.clipboard << " line " << i;
+    }
+    EXPECT_EQ(fBench.UpdateDepth(), 0);
+  }
+}
+
 TEST_F(CheckAndColourTest, InsertListsOpenAtTheDropPointAndMark) {
   fBench.SetLines({"connect", "", "x"});
   fCore->SetDropPoint(40, 20);

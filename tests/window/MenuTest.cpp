@@ -475,6 +475,26 @@ TEST_F(MenuTest, PopupChoiceIsReturnedOrPostedAfterTrackPopupMenuReturns) {
   plat::DestroyMenu(menu);
 }
 
+TEST_F(MenuTest, AMenuTakesTheCaptureFromThePressThatOpenedIt) {
+  HMENU menu = plat::CreatePopupMenu();
+  plat::AppendMenu(menu, MF_STRING, 1, "&First");
+  bool heard = false;
+  plat::AddWindowProc(fWindow, [&heard](HWND hwnd, Message& m, ProcId self) {
+    heard = heard || m.msg == WM_CAPTURECHANGED;
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  // As a button's press opens its drop-down: the window holds the capture when the menu starts.
+  plat::SetCapture(fWindow);
+  HWND during = fWindow;
+  testsupport::ModalAnswer answer(*fDisplay);
+  answer.Do([&] { during = plat::GetCapture(); }).Keys({VK_ESCAPE}).Arm();
+  plat::TrackPopupMenu(menu, TPM_LEFTALIGN, 300, 300, 0, fWindow);
+  EXPECT_EQ(during, nullptr);
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(plat::GetCapture(), nullptr);
+  plat::DestroyMenu(menu);
+}
+
 TEST_F(MenuTest, SystemMenuOpensWithAltSpaceAndRefusesGrayedItems) {
   plat::AddWindowProc(fWindow, [](HWND hwnd, Message& m, ProcId self) {
     plat::CallPreviousProc(hwnd, self, m);
