@@ -821,9 +821,21 @@ void SdlDisplay::WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {
   if (it == fWindows.end()) {
     return;
   }
-  SDL_SetWindowMinimumSize(it->second, std::max(1, int(minTrack.cx)), std::max(1, int(minTrack.cy)));
+  // The layer tells the limits at every change of size. SDL sends new limits together with a move and a
+  // size to where it last heard the window was, which puts back an outdated place or size while a window
+  // manager is still answering the layer's own move or maximise (the maximised size after a restore): only
+  // a change of the limits is passed on.
+  const int minWidth = std::max(1, int(minTrack.cx)), minHeight = std::max(1, int(minTrack.cy));
+  int width = 0, height = 0;
+  SDL_GetWindowMinimumSize(it->second, &width, &height);
+  if (width != minWidth || height != minHeight) {
+    SDL_SetWindowMinimumSize(it->second, minWidth, minHeight);
+  }
   if (maxTrack.cx > 0 && maxTrack.cy > 0) {
-    SDL_SetWindowMaximumSize(it->second, int(maxTrack.cx), int(maxTrack.cy));
+    SDL_GetWindowMaximumSize(it->second, &width, &height);
+    if (width != maxTrack.cx || height != maxTrack.cy) {
+      SDL_SetWindowMaximumSize(it->second, int(maxTrack.cx), int(maxTrack.cy));
+    }
   }
 }
 
