@@ -100,6 +100,38 @@ class Pager {
     XSync(fDisplay, False);
   }
   void Minimize(::Window window) { Ask(window, "WM_CHANGE_STATE", IconicState); }
+  // Where the X server shows the window, on the screen.
+  RECT Shown(::Window window) {
+    XWindowAttributes attributes{};
+    ::Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(fDisplay, window, &attributes) ||
+        !XTranslateCoordinates(fDisplay, window, attributes.root, 0, 0, &x, &y, &child)) {
+      return RECT{};
+    }
+    return RECT{x, y, x + attributes.width, y + attributes.height};
+  }
+  // Whether the window manager has said that the window is maximised (both ways).
+  bool Maximized(::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool vertical = false, horizontal = false;
+    if (XGetWindowProperty(fDisplay, window, XInternAtom(fDisplay, "_NET_WM_STATE", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      const Atom vert = XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+      const Atom horz = XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+      for (unsigned long i = 0; i < count; ++i) {
+        const Atom state = reinterpret_cast<const Atom*>(data)[i];
+        vertical = vertical || state == vert;
+        horizontal = horizontal || state == horz;
+      }
+      XFree(data);
+    }
+    return vertical && horizontal;
+  }
   void Activate(::Window window) { Ask(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
   void Maximize(::Window window, bool on) {
     Ask(window, "_NET_WM_STATE", on ? 1 : 0,
@@ -464,6 +496,61 @@ TEST_P(SdlDisplayTest, TheProgramsMaximiseStaysOnTheScreenAndRestoresAtOnce) {
     return r == normal && !(SDL_GetWindowFlags(SdlWindowOf(h)) & SDL_WINDOW_MAXIMIZED);
   }));
   EXPECT_FALSE(plat::IsZoomed(h));
+}
+
+// The program and the window manager maximise and restore the window in turns, each step as soon as the
+// one before shows: after every step the layer and the X server agree, on the whole screen or on the
+// window's normal place. (Under load, SDL's reports of the manager's state and of the window's size can
+// come after the program's next request; the layer once took them as new, or sent such an outdated size
+// back to the manager.)
+TEST_P(SdlDisplayTest, MaximiseAndRestoreInTurnsWithTheManagerEndAsAsked) {
+  if (!*GetParam()) {
+    GTEST_SKIP() << "needs a window manager";
+  }
+  HWND h = ShownFrame("Maximised in turns");
+  RECT normal;
+  plat::GetWindowRect(h, normal);
+  Pager pager;
+  const ::Window x = X11Of(h).window;
+  ASSERT_NE(x, 0u);
+  auto describe = [](const char* who, bool maximised, const RECT& r) {
+    return std::string(who) + (maximised ? " maximised at " : " normal at ") + std::to_string(r.left) + "," +
+           std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+  };
+  std::string seen;
+  auto state = [&](bool on) {
+    return [&, on] {
+      RECT r;
+      plat::GetWindowRect(h, r);
+      const RECT shown = pager.Shown(x);
+      const bool zoomed = plat::IsZoomed(h);
+      const bool maximized = pager.Maximized(x);
+      seen = describe("the layer:", zoomed, r) + "; X:" + describe("", maximized, shown);
+      const bool large = shown.right - shown.left > 800 && shown.bottom - shown.top > 600;
+      return zoomed == on && maximized == on && r == shown && (on ? large : r == normal);
+    };
+  };
+  struct Step {
+    const char* name;
+    bool maximise;
+    bool byProgram;
+  };
+  const Step kSteps[] = {{"the program's maximise", true, true},  {"the program's restore", false, true},
+                         {"the manager's maximise", true, false}, {"the manager's restore", false, false},
+                         {"the manager's maximise", true, false}, {"the program's restore", false, true},
+                         {"the program's maximise", true, true},  {"the manager's restore", false, false}};
+  for (int round = 0; round < 4; ++round) {
+    for (const Step& step : kSteps) {
+      SCOPED_TRACE(std::string(step.name) + " in round " + std::to_string(round));
+      if (step.byProgram) {
+        plat::ShowWindow(h, step.maximise ? SW_MAXIMIZE : SW_RESTORE);
+      } else {
+        pager.Maximize(x, step.maximise);
+      }
+      ASSERT_TRUE(PumpUntil(state(step.maximise))) << seen;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),

@@ -172,6 +172,12 @@ int ButtonIndex(Uint8 button) {
   }
 }
 
+::Window X11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+}
+
 // Whether a window manager announces itself on the root window.
 bool WindowManagerRunning(::Display* display) {
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -255,6 +261,15 @@ HWND SdlDisplay::FromId(unsigned id) const {
   return it == fById.end() ? nullptr : it->second;
 }
 
+HWND SdlDisplay::FromXWindow(unsigned long window) const {
+  for (const auto& [hwnd, sdlWindow] : fWindows) {
+    if (X11Window(sdlWindow) == window) {
+      return hwnd;
+    }
+  }
+  return nullptr;
+}
+
 void SdlDisplay::WatchConnection(SDL_Window* window) {
   if (fFd >= 0) {
     return;
@@ -267,6 +282,9 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   fXDisplay = info.info.x11.display;
   fFd = ConnectionNumber(info.info.x11.display);
   fWindowManager = WindowManagerRunning(info.info.x11.display);
+  fNetWmState = XInternAtom(info.info.x11.display, "_NET_WM_STATE", False);
+  fMaximizedVert = XInternAtom(info.info.x11.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  fMaximizedHorz = XInternAtom(info.info.x11.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
   MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
   // Any call that waits for a reply (showing a window, a grab, the clipboard) reads the events that came
   // before it into the connection's buffer, and SDL keeps events of its own: poll() sees neither, so the
@@ -301,14 +319,77 @@ void SdlDisplay::WindowZoomed(HWND hwnd, bool zoomed) {
   if (it == fWindows.end()) {
     return;
   }
+  auto* display = static_cast<::Display*>(fXDisplay);
+  if (display) {
+    fStateAsked[hwnd] = NextRequest(display);
+  }
+  const Uint32 flags = SDL_GetWindowFlags(it->second);
   if (zoomed) {
-    fManagerMaximized.insert(hwnd);
     SDL_MaximizeWindow(it->second);
   } else {
-    fManagerMaximized.erase(hwnd);
     SDL_RestoreWindow(it->second);
   }
+  // SDL passes the request on only when its own flag says otherwise, and that flag follows the window
+  // manager late (as SDL reads the state) or early (SDL sets it as it asks): a shown window's manager is
+  // asked all the same, as the window-manager conventions describe.
+  const ::Window window = X11Window(it->second);
+  if (display && window && !(flags & SDL_WINDOW_HIDDEN) && ((flags & SDL_WINDOW_MAXIMIZED) != 0) == zoomed) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = fNetWmState;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = zoomed ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    e.xclient.data.l[1] = static_cast<long>(fMaximizedVert);
+    e.xclient.data.l[2] = static_cast<long>(fMaximizedHorz);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(display);
+  }
   ScheduleDrain();
+}
+
+bool SdlDisplay::ManagerShowsMaximized(SDL_Window* window) const {
+  auto* display = static_cast<::Display*>(fXDisplay);
+  const ::Window x = X11Window(window);
+  if (!display || !x) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool vertical = false, horizontal = false;
+  if (XGetWindowProperty(display, x, fNetWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && type == XA_ATOM && format == 32) {
+    const auto* states = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      vertical = vertical || states[i] == fMaximizedVert;
+      horizontal = horizontal || states[i] == fMaximizedHorz;
+    }
+  }
+  if (data) {
+    XFree(data);
+  }
+  return vertical && horizontal;
+}
+
+void SdlDisplay::FollowManagerState(HWND hwnd) {
+  auto it = fWindows.find(hwnd);
+  if (!fWindowManager || it == fWindows.end() || !IsWindowVisible(hwnd) || IsIconic(hwnd)) {
+    return;
+  }
+  auto asked = fStateAsked.find(hwnd);
+  if (asked != fStateAsked.end() && fXSerial < asked->second) {
+    return;
+  }
+  const bool maximized = ManagerShowsMaximized(it->second);
+  ScheduleDrain();  // the reply may have brought events along
+  if (maximized != IsZoomed(hwnd)) {
+    InputShowState(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+  }
 }
 
 bool SdlDisplay::CanDrawOnScreen() const {
@@ -530,8 +611,19 @@ void SdlDisplay::Handle(const SDL_Event& e) {
       // is no tap when the manager's release of the keyboard lets it go.
       if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& x = e.syswm.msg->msg.x11.event;
+        fXSerial = x.xany.serial;  // SDL's own events made of this X event come right behind it
         if (x.type == FocusOut && (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed)) {
           InputKeyboardTaken();
+        }
+        // The window manager's maximise and restore (its buttons, its menus, a pager) show in the window's
+        // _NET_WM_STATE. The layer follows the property as it is now rather than SDL's reports of it: SDL
+        // compares each new state with a flag of its own that it sets as soon as the program asks, so a
+        // change made before the request reads as the request undone (and its flag as the request done,
+        // for which SDL then asks the manager no more).
+        if (x.type == PropertyNotify && x.xproperty.atom == fNetWmState) {
+          if (HWND hwnd = FromXWindow(x.xproperty.window)) {
+            FollowManagerState(hwnd);
+          }
         }
       }
       break;
@@ -564,11 +656,10 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      // SDL may report the manager's maximised size before the maximise itself (it has read the state
-      // already): the state goes first, so that the layer keeps the place the window had as its normal one.
-      if ((SDL_GetWindowFlags(it->second) & SDL_WINDOW_MAXIMIZED) && !IsZoomed(hwnd) && !IsIconic(hwnd)) {
-        fManagerMaximized.insert(hwnd);
-        InputShowState(hwnd, SW_SHOWMAXIMIZED);
+      // The manager sizes a window it maximises before it says so in the window's state: the state goes
+      // first, so that the layer keeps the place the window had as its normal one.
+      if (!IsZoomed(hwnd)) {
+        FollowManagerState(hwnd);
       }
       int x = 0, y = 0, w = 0, h = 0;
       SDL_GetWindowPosition(it->second, &x, &y);
@@ -584,22 +675,14 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_LEAVE:
       InputMouseLeftScreen(e.window.timestamp);
       break;
-    // The window manager's minimise, maximise and restore (its buttons, its menus, a taskbar): the
-    // program's state follows the window's real one.
+    // The window manager's minimise and the way back from it (its buttons, its menus, a taskbar): the
+    // program's state follows the window's real one. (Its maximise and restore follow the window's
+    // _NET_WM_STATE, above.)
     case SDL_WINDOWEVENT_MINIMIZED:
       InputShowState(hwnd, SW_SHOWMINIMIZED);
       break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-      fManagerMaximized.insert(hwnd);
-      InputShowState(hwnd, SW_SHOWMAXIMIZED);
-      break;
     case SDL_WINDOWEVENT_RESTORED:
-      // Back from an icon, or out of the manager's maximisation; a window the program maximised itself
-      // and that comes back from an icon stays maximised.
       if (IsIconic(hwnd)) {
-        InputShowState(hwnd, SW_RESTORE);
-      } else if (!(SDL_GetWindowFlags(it->second) & SDL_WINDOW_MAXIMIZED) &&
-                 fManagerMaximized.erase(hwnd) != 0) {
         InputShowState(hwnd, SW_RESTORE);
       }
       break;
@@ -609,12 +692,6 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
 }
 
 namespace {
-
-::Window X11Window(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
-}
 
 // The program's icon read from a PNG file, as straight (not premultiplied) ARGB pixels; null when the file
 // is missing, damaged or larger than a window manager's icon may sensibly be.
@@ -803,7 +880,7 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
     return;
   }
   fById.erase(SDL_GetWindowID(it->second));
-  fManagerMaximized.erase(hwnd);
+  fStateAsked.erase(hwnd);
   SDL_DestroyWindow(it->second);
   fWindows.erase(it);
   ScheduleDrain();
@@ -821,9 +898,21 @@ void SdlDisplay::WindowLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {
   if (it == fWindows.end()) {
     return;
   }
-  SDL_SetWindowMinimumSize(it->second, std::max(1, int(minTrack.cx)), std::max(1, int(minTrack.cy)));
+  // The layer tells the limits at every change of size. SDL sends new limits together with a move and a
+  // size to where it last heard the window was, which puts back an outdated place or size while a window
+  // manager is still answering the layer's own move or maximise (the maximised size after a restore): only
+  // a change of the limits is passed on.
+  const int minWidth = std::max(1, int(minTrack.cx)), minHeight = std::max(1, int(minTrack.cy));
+  int width = 0, height = 0;
+  SDL_GetWindowMinimumSize(it->second, &width, &height);
+  if (width != minWidth || height != minHeight) {
+    SDL_SetWindowMinimumSize(it->second, minWidth, minHeight);
+  }
   if (maxTrack.cx > 0 && maxTrack.cy > 0) {
-    SDL_SetWindowMaximumSize(it->second, int(maxTrack.cx), int(maxTrack.cy));
+    SDL_GetWindowMaximumSize(it->second, &width, &height);
+    if (width != maxTrack.cx || height != maxTrack.cy) {
+      SDL_SetWindowMaximumSize(it->second, int(maxTrack.cx), int(maxTrack.cy));
+    }
   }
 }
 

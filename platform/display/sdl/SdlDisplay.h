@@ -6,7 +6,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +63,13 @@ class SdlDisplay : public Display {
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_Event& event);
+  // The window manager's maximised state of a window as the X server holds it now (_NET_WM_STATE).
+  bool ManagerShowsMaximized(SDL_Window* window) const;
+  // The layer takes the window manager's maximised state, unless the program asked for a state after
+  // the X event that is being handled came about (the request supersedes it).
+  void FollowManagerState(HWND hwnd);
   HWND FromId(unsigned id) const;
+  HWND FromXWindow(unsigned long window) const;
   POINT ScreenPoint(unsigned windowId, int x, int y) const;
   void Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels, const RECT* dirty);
 
@@ -82,7 +87,13 @@ class SdlDisplay : public Display {
   int fKeysHeldAtFocus = 0;
   bool fFollowingFocus = false;
   bool fWindowManager = false;
-  std::set<HWND> fManagerMaximized;  // maximised by the window manager, not by the program
+  // X's request number of the program's last maximise or restore of each window, and that of the last
+  // request the server had handled when it made the X event that SDL passed on last.
+  std::map<HWND, unsigned long> fStateAsked;
+  unsigned long fXSerial = 0;
+  unsigned long fNetWmState = 0;  // atoms
+  unsigned long fMaximizedVert = 0;
+  unsigned long fMaximizedHorz = 0;
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
   std::string fIconFile;  // the program icon last read, and its picture (null when unreadable)
