@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EventLoop.h"
@@ -132,6 +133,33 @@ class Pager {
     }
     return vertical && horizontal;
   }
+  // The part of the screen that the window manager leaves to windows (all of it without a manager).
+  RECT WorkArea() {
+    RECT area{0, 0, DisplayWidth(fDisplay, DefaultScreen(fDisplay)),
+              DisplayHeight(fDisplay, DefaultScreen(fDisplay))};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay),
+                           XInternAtom(fDisplay, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && count == 4) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      auto value = [&](int i) { return static_cast<LONG>(values[i]); };
+      area = RECT{value(0), value(1), value(0) + value(2), value(1) + value(3)};
+    }
+    if (data) {
+      XFree(data);
+    }
+    return area;
+  }
+  // Moves the pointer to a point of the screen, as the hand does.
+  void PointAt(POINT screen) {
+    XWarpPointer(fDisplay, 0, DefaultRootWindow(fDisplay), 0, 0, 0, 0, static_cast<int>(screen.x),
+                 static_cast<int>(screen.y));
+    XSync(fDisplay, False);
+  }
   void Activate(::Window window) { Ask(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
   void Maximize(::Window window, bool on) {
     Ask(window, "_NET_WM_STATE", on ? 1 : 0,
@@ -142,6 +170,33 @@ class Pager {
  private:
   ::Display* fDisplay;
 };
+
+// "maximised at 0,0 1024x768", for the messages of failed waits.
+std::string Describe(const char* who, bool maximised, const RECT& r) {
+  return std::string(who) + (maximised ? " maximised at " : " normal at ") + std::to_string(r.left) + "," +
+         std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+         std::to_string(r.bottom - r.top);
+}
+
+// A top-level window as the layer has it and as the X server shows it (`maximized`: the manager's state, or
+// the layer's without a manager), described in `seen` for the messages of failed waits.
+struct BothSides {
+  RECT layer;
+  RECT shown;
+  bool zoomed;
+  bool maximized;
+};
+
+BothSides Look(HWND h, Pager& pager, ::Window x, bool managed, std::string& seen) {
+  BothSides sides{};
+  plat::GetWindowRect(h, sides.layer);
+  sides.shown = pager.Shown(x);
+  sides.zoomed = plat::IsZoomed(h);
+  sides.maximized = managed ? pager.Maximized(x) : sides.zoomed;
+  seen =
+      Describe("the layer:", sides.zoomed, sides.layer) + "; X:" + Describe("", sides.maximized, sides.shown);
+  return sides;
+}
 
 // A session with the SDL backend installed on it, and a shown top-level window.
 class SdlDisplayTest : public ::testing::TestWithParam<const char*> {
@@ -513,20 +568,10 @@ TEST_P(SdlDisplayTest, MaximiseAndRestoreInTurnsWithTheManagerEndAsAsked) {
   Pager pager;
   const ::Window x = X11Of(h).window;
   ASSERT_NE(x, 0u);
-  auto describe = [](const char* who, bool maximised, const RECT& r) {
-    return std::string(who) + (maximised ? " maximised at " : " normal at ") + std::to_string(r.left) + "," +
-           std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
-  };
   std::string seen;
   auto state = [&](bool on) {
     return [&, on] {
-      RECT r;
-      plat::GetWindowRect(h, r);
-      const RECT shown = pager.Shown(x);
-      const bool zoomed = plat::IsZoomed(h);
-      const bool maximized = pager.Maximized(x);
-      seen = describe("the layer:", zoomed, r) + "; X:" + describe("", maximized, shown);
+      const auto [r, shown, zoomed, maximized] = Look(h, pager, x, true, seen);
       const bool large = shown.right - shown.left > 800 && shown.bottom - shown.top > 600;
       return zoomed == on && maximized == on && r == shown && (on ? large : r == normal);
     };
@@ -551,6 +596,60 @@ TEST_P(SdlDisplayTest, MaximiseAndRestoreInTurnsWithTheManagerEndAsAsked) {
       ASSERT_TRUE(PumpUntil(state(step.maximise))) << seen;
     }
   }
+}
+
+// A window shown straight into the maximised state, never shown before (a program that starts as it was
+// left): the layer has it where the X server shows it, over the work area, so that what the layer places or
+// finds by screen position (drop-down menus, the pointer, the place a restore leaves) is where it is seen;
+// a restore brings the normal place back on both sides. (Under a window manager SDL never reported the
+// move that the maximise made, and the layer kept the window at its normal place.)
+TEST_P(SdlDisplayTest, AWindowShownMaximisedAtOnceIsWhereTheServerShowsIt) {
+  const bool managed = *GetParam();
+  HWND h = plat::CreateWindowEx(0, "SdlFrame", "Shown maximised", WS_OVERLAPPEDWINDOW, 100, 100, 320, 240,
+                                nullptr);
+  RECT normal;
+  plat::GetWindowRect(h, normal);
+  plat::ShowWindow(h, SW_SHOWMAXIMIZED);
+  plat::UpdateWindow(h);
+  const ::Window x = X11Of(h).window;
+  ASSERT_NE(x, 0u);
+  Pager pager;
+  const RECT work = pager.WorkArea();
+  std::string seen;
+  auto state = [&](bool on) {
+    return [&, on] {
+      const auto [r, shown, zoomed, maximized] = Look(h, pager, x, managed, seen);
+      const bool covers = shown.left <= work.left && shown.top <= work.top && shown.right >= work.right &&
+                          shown.bottom >= work.bottom;
+      return zoomed == on && maximized == on && r == shown && (on ? covers : r == normal);
+    };
+  };
+  ASSERT_TRUE(PumpUntil(state(true))) << seen;
+
+  // The pointer at a point of the screen is at that point for the layer, and over the client point that
+  // the layer maps it to.
+  POINT client{-1, -1};
+  plat::AddWindowProc(h, [&](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    if (m.msg == WM_MOUSEMOVE) {
+      client = POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(m.lParam))),
+                     static_cast<short>(HIWORD(static_cast<std::uintptr_t>(m.lParam)))};
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  auto pair = [](POINT p) { return std::make_pair(p.x, p.y); };
+  const POINT spot{work.left + 300, work.top + 200};
+  pager.PointAt(spot);
+  POINT cursor{};
+  EXPECT_TRUE(PumpUntil([&] { return plat::GetCursorPos(cursor) && pair(cursor) == pair(spot); }))
+      << "the pointer is at " << cursor.x << "," << cursor.y << " for the layer; " << seen;
+  plat::MainLoop().ProcessMessages();  // the move's message
+  POINT expected = spot;
+  plat::ScreenToClient(h, expected);
+  EXPECT_EQ(pair(client), pair(expected));
+  EXPECT_EQ(plat::WindowFromPoint(spot), h);
+
+  plat::ShowWindow(h, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil(state(false))) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),

@@ -392,6 +392,46 @@ void SdlDisplay::FollowManagerState(HWND hwnd) {
   }
 }
 
+void SdlDisplay::TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place) {
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end() || !fConfigured.insert(hwnd).second) {
+    return;
+  }
+  // SDL reports a move only to a place other than the last one it was told, and before the first it takes
+  // the window for being at 0,0: a window whose first place on the screen is 0,0 (shown maximised, where
+  // the manager frames it) is never reported moved there, and SDL keeps the place it was created at.
+  // A window manager tells the place in the screen's coordinates (a synthetic event); the server's own
+  // event gives it in the parent's, which is the manager's frame once the manager has framed the window.
+  auto* display = static_cast<::Display*>(fXDisplay);
+  ::Window root = 0, parent = 0, child = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!inScreen && display && XQueryTree(display, window, &root, &parent, &children, &count)) {
+    if (children) {
+      XFree(children);
+    }
+    int left = 0, top = 0;
+    if (parent != root &&
+        XTranslateCoordinates(display, parent, root, place.left, place.top, &left, &top, &child)) {
+      OffsetRect(place, left - place.left, top - place.top);
+    }
+    ScheduleDrain();  // the replies may have brought events along
+  }
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(it->second, &x, &y);
+  auto asked = fPlaceAsked.find(hwnd);
+  if (place.left != 0 || place.top != 0 || (x == 0 && y == 0) ||
+      (asked != fPlaceAsked.end() && fXSerial < asked->second)) {
+    return;  // SDL reports it, or the program's move since supersedes it
+  }
+  // The state first, as for SDL's reports (below). The layer hands the place back (WindowMoved), which
+  // puts SDL's own idea of it right as well: SDL's later reports and requests start from that.
+  if (!IsZoomed(hwnd)) {
+    FollowManagerState(hwnd);
+  }
+  InputWindowRect(hwnd, place);
+}
+
 bool SdlDisplay::CanDrawOnScreen() const {
   return fXDisplay != nullptr && !CompositingManagerRunning(static_cast<::Display*>(fXDisplay));
 }
@@ -625,6 +665,12 @@ void SdlDisplay::Handle(const SDL_Event& e) {
             FollowManagerState(hwnd);
           }
         }
+        if (x.type == ConfigureNotify) {
+          if (HWND hwnd = FromXWindow(x.xconfigure.window)) {
+            const XConfigureEvent& c = x.xconfigure;
+            TakeFirstPlace(hwnd, c.window, c.send_event, RECT{c.x, c.y, c.x + c.width, c.y + c.height});
+          }
+        }
       }
       break;
     default:
@@ -825,6 +871,9 @@ void SdlDisplay::WindowMoved(HWND hwnd, const RECT& r) {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(it->second, &x, &y);
   SDL_GetWindowSize(it->second, &w, &h);
+  if (fXDisplay && (x != r.left || y != r.top)) {
+    fPlaceAsked[hwnd] = NextRequest(static_cast<::Display*>(fXDisplay));
+  }
   if (x != r.left || y != r.top) {
     SDL_SetWindowPosition(it->second, r.left, r.top);
   }
@@ -881,6 +930,8 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
   }
   fById.erase(SDL_GetWindowID(it->second));
   fStateAsked.erase(hwnd);
+  fPlaceAsked.erase(hwnd);
+  fConfigured.erase(hwnd);
   SDL_DestroyWindow(it->second);
   fWindows.erase(it);
   ScheduleDrain();

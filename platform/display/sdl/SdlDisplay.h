@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ class SdlDisplay : public Display {
   // The layer takes the window manager's maximised state, unless the program asked for a state after
   // the X event that is being handled came about (the request supersedes it).
   void FollowManagerState(HWND hwnd);
+  // The layer takes the place that the first move or size of a window tells (its X window's first
+  // ConfigureNotify: on the screen when `inScreen`, else in its parent) where SDL does not report it.
+  void TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place);
   HWND FromId(unsigned id) const;
   HWND FromXWindow(unsigned long window) const;
   POINT ScreenPoint(unsigned windowId, int x, int y) const;
@@ -87,9 +91,11 @@ class SdlDisplay : public Display {
   int fKeysHeldAtFocus = 0;
   bool fFollowingFocus = false;
   bool fWindowManager = false;
-  // X's request number of the program's last maximise or restore of each window, and that of the last
-  // request the server had handled when it made the X event that SDL passed on last.
+  // X's request numbers of the program's last maximise or restore, and last move, of each window, and
+  // that of the last request the server had handled when it made the X event that SDL passed on last.
   std::map<HWND, unsigned long> fStateAsked;
+  std::map<HWND, unsigned long> fPlaceAsked;
+  std::set<HWND> fConfigured;  // windows whose first ConfigureNotify has come
   unsigned long fXSerial = 0;
   unsigned long fNetWmState = 0;  // atoms
   unsigned long fMaximizedVert = 0;
