@@ -459,10 +459,14 @@ void ScriptingEditorCore::TextChanged() {
   // Text pasted or inserted ends at the caret: the lines it added above it are coloured with it (the
   // clipboard carries plain text, not the colours the lines had where they were copied).
   const int caret = fWorkbench.CaretLine();
-  const int added = std::max(0, fWorkbench.LineCount() - fLineCount);
+  const int first = std::max(0, caret - std::max(0, fWorkbench.LineCount() - fLineCount));
   fLineCount = fWorkbench.LineCount();
+  if (first == caret) {
+    ColourLine(caret);  // a keystroke: no repaint suspended for a line that takes no colour
+    return;
+  }
   WorkbenchUpdate update(fWorkbench);
-  for (int line = std::max(0, caret - added); line <= caret; ++line) {
+  for (int line = first; line <= caret; ++line) {
     ColourLine(line);
   }
 }

@@ -871,10 +871,10 @@ void SdlDisplay::WindowMoved(HWND hwnd, const RECT& r) {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(it->second, &x, &y);
   SDL_GetWindowSize(it->second, &w, &h);
-  if (fXDisplay && (x != r.left || y != r.top)) {
-    fPlaceAsked[hwnd] = NextRequest(static_cast<::Display*>(fXDisplay));
-  }
   if (x != r.left || y != r.top) {
+    if (fXDisplay) {
+      fPlaceAsked[hwnd] = NextRequest(static_cast<::Display*>(fXDisplay));
+    }
     SDL_SetWindowPosition(it->second, r.left, r.top);
   }
   if (w != r.right - r.left || h != r.bottom - r.top) {
