@@ -38,7 +38,8 @@ void ExpectEveryCut(const std::string& text, const std::string& expected) {
   EXPECT_EQ(InChunks<Converter>(text, std::vector<std::size_t>(text.size(), 1)), expected)
       << "single bytes: " << testing::PrintToString(text);
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    EXPECT_EQ(InChunks<Converter>(text, {cut}), expected) << "cut at " << cut << ": " << testing::PrintToString(text);
+    EXPECT_EQ(InChunks<Converter>(text, {cut}), expected)
+        << "cut at " << cut << ": " << testing::PrintToString(text);
   }
 }
 
