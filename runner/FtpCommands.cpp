@@ -12,6 +12,9 @@ namespace {
 
 const std::string kProcessing(23, ' ');
 const std::string kFailIndent(17, ' ');
+// A resume in ASCII mode: the two copies of a text differ in size (CR LF on the wire, LF here), so no
+// offset could be trusted; the whole file goes instead, which leaves both sides right.
+const std::string kAsciiNoResume = "   ---> ASCII mode does not resume: the whole file is ";
 
 bool HasRemoteMask(const std::string& name, char wildcard) {
   return name.find(wildcard) != std::string::npos || name.find('?') != std::string::npos;
@@ -170,7 +173,14 @@ void FtpCommands::ResumeGet(const ScriptCommand& command) {
   remote = Trim(remote);
   local = LocalArgument(local);
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Retrieving " + remote + " to " + local);
-  fSteps.Step([&] { fFtp.DownloadRestart(remote, local); });
+  fSteps.Step([&] {
+    if (fState.transferMode == kTypeAscii) {
+      fLog.AddLogLine(kAsciiNoResume + "retrieved");
+      fFtp.Download(remote, local);
+    } else {
+      fFtp.DownloadRestart(remote, local);
+    }
+  });
 }
 
 // ---- Uploads --------------------------------------------------------------------------------------------
@@ -227,7 +237,9 @@ void FtpCommands::SendWildcardFiles(const std::string& mask, const std::string& 
   }
 }
 
-// RESUME-SEND continues after the bytes the remote file holds, or sends the whole file when it has none.
+// RESUME-SEND continues after the bytes the remote file holds, or sends the whole file when it has none or
+// its size is not known. Without a remote name the remote file is named like the local one, as SEND names
+// it.
 void FtpCommands::ResumeSend(const ScriptCommand& command) {
   std::string first;
   std::string remote;
@@ -236,11 +248,15 @@ void FtpCommands::ResumeSend(const ScriptCommand& command) {
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Sending " + local + " to " + remote);
   fState.success = true;
   TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
-  const std::string target = fSteps.ForcedCase(remote);
+  const std::string target = remote.empty() ? ExtractFileName(local) : fSteps.ForcedCase(remote);
+  const bool ascii = fState.transferMode == kTypeAscii;
   const bool ok = fSteps.Transfer([&] {
-    const std::int64_t offset = QueryRemoteFileSize(fFtp, fLog, fState.transferMode, target);
+    const std::int64_t offset = ascii ? 0 : QueryRemoteFileSize(fFtp, fLog, fState.transferMode, target);
     fSteps.SetTransferType();
     fSteps.LogTransferMode();
+    if (ascii) {
+      fLog.AddLogLine(kAsciiNoResume + "sent");
+    }
     if (offset < 1) {
       fFtp.Upload(local, target);
     } else {

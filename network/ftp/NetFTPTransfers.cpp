@@ -68,6 +68,14 @@ std::string CacheFileName(const std::string& text) {
   return name;
 }
 
+// A resume offset counts the bytes of one side's copy, and text mode makes the two copies differ in size
+// (CR LF on the wire, LF here): no offset could be trusted to fall where the other copy ends.
+void RefuseTextResume(int transferType) {
+  if (transferType == kTypeAscii) {
+    throw EInvalidOperation("A transfer in ASCII mode cannot resume: its line ends differ on the two sides");
+  }
+}
+
 }  // namespace
 
 // ---- Public operations ---------------------------------------------------------------------------------
@@ -167,6 +175,7 @@ void TNetFTP::DownloadAppend(const std::string& remoteName, const std::string& l
 }
 
 void TNetFTP::DownloadRestart(const std::string& remoteName, const std::string& localName) {
+  RefuseTextResume(fTransferType);
   RunData(FileRequest(DataOp::DownloadRestart, remoteName, localName.empty() ? remoteName : localName));
 }
 
@@ -180,6 +189,7 @@ void TNetFTP::UploadAppend(const std::string& localName, const std::string& remo
 
 void TNetFTP::UploadRestart(const std::string& localName, const std::string& remoteName,
                             std::int64_t offset) {
+  RefuseTextResume(fTransferType);
   DataRequest request = FileRequest(DataOp::UploadRestart, UploadName(localName, remoteName), localName);
   request.offset = offset;
   RunData(request);
@@ -381,6 +391,8 @@ void TNetFTP::AcceptData(const TransferOp& op) {
 }
 
 void TNetFTP::DataPhase(const DataRequest& request) {
+  // In ASCII mode a file's line ends are CR LF on the wire and LF here.
+  fDataLink->SetTextMode(request.op->direction != Direction::Listing && fTransferType == kTypeAscii);
   switch (request.op->direction) {
     case Direction::Listing:
       ListLines(request);

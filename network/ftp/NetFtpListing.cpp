@@ -115,26 +115,103 @@ bool IsClockWord(std::string_view text) {
          AllDigits(text.substr(colon + 1), 2, 2);
 }
 
+// Two-digit years fall within the hundred years from fifty years before `now`.
+int FullYear(int year, TDateTime now) {
+  if (year < 0 || year >= 100) {
+    return year;
+  }
+  Word thisYear = 0;
+  Word month = 0;
+  Word day = 0;
+  DecodeDate(now, thisYear, month, day);
+  int windowStart = thisYear - 50;
+  int result = windowStart / 100 * 100 + year;
+  return result < windowStart ? result + 100 : result;
+}
+
+// ---- Sizes ---------------------------------------------------------------------------------------------
+
+// The decimal text of a size made of digits; "" (not known) when it is beyond the sizes of files.
+std::string ExactSize(std::string_view digits) {
+  std::int64_t value = 0;
+  return ParseDecimal(digits, value) ? std::to_string(value) : std::string();
+}
+
+// A size as servers print it: digits ("9730"); digits in groups of three with "," "." or "'" between
+// them, one kind throughout ("9,730", "1.234.567"); or rounded, with a unit ("33.5k", "2M", "1,2GB"). True
+// for each of these, with the exact size in `exact`, or "" for a rounded one, whose exact size is not
+// known.
+bool ReadSize(std::string_view word, std::string& exact) {
+  if (AllDigits(word, 1, 20)) {
+    exact = ExactSize(word);
+    return true;
+  }
+  const std::size_t first = word.find_first_not_of("0123456789");
+  if (first == 0 || first == std::string_view::npos) {
+    return false;
+  }
+  const char separator = word[first];
+  if (first <= 3 && (separator == ',' || separator == '.' || separator == '\'')) {
+    std::string digits(word.substr(0, first));
+    std::size_t at = first;
+    while (at < word.size() && word[at] == separator && AllDigits(word.substr(at + 1, 3), 3, 3)) {
+      digits += word.substr(at + 1, 3);
+      at += 4;
+    }
+    if (at == word.size() && digits.size() <= 20) {
+      exact = ExactSize(digits);
+      return true;
+    }
+  }
+  std::size_t at = first;
+  if (separator == '.' || separator == ',') {
+    at = word.find_first_not_of("0123456789", at + 1);
+    if (at == first + 1 || at == std::string_view::npos) {
+      return false;
+    }
+  }
+  if (std::string_view("kKmMgGtTpP").find(word[at]) == std::string_view::npos) {
+    return false;
+  }
+  ++at;
+  if (at < word.size() && (word[at] == 'B' || word[at] == 'b')) {
+    ++at;
+  }
+  if (at != word.size()) {
+    return false;
+  }
+  exact.clear();
+  return true;
+}
+
+// The exact size a word holds, or "" when it holds none.
+std::string SizeText(std::string_view word) {
+  std::string exact;
+  return ReadSize(word, exact) ? exact : std::string();
+}
+
 // ---- UNIX ----------------------------------------------------------------------------------------------
 
-// Month, day and either a time (this year) or a year. False when no date can be made.
-bool ReadUnixDate(const std::string& monthWord, const std::string& dayWord, const std::string& third,
-                  TDateTime now, int yearShift, TDateTime& value) {
+int NumberOf(std::string_view text) {
+  return NumberOr(std::string(text), -1);
+}
+
+// Month and day with either a time (this year) or a year. False when no date can be made.
+bool ReadMonthDay(int month, int day, std::string_view third, TDateTime now, int yearShift,
+                  TDateTime& value) {
   Word thisYear = 0;
   Word thisMonth = 0;
   Word thisDay = 0;
   DecodeDate(now, thisYear, thisMonth, thisDay);
-  int month = ListMonthNumber(monthWord);
-  int day = NumberOr(dayWord, -1);
   int year = thisYear;
   int hour = 0;
   int minute = 0;
   std::size_t colon = third.find(':');
-  if (colon != std::string::npos) {
-    hour = NumberOr(third.substr(0, colon), 0);
-    minute = NumberOr(third.substr(colon + 1), 0);
+  if (colon != std::string_view::npos) {
+    hour = NumberOr(std::string(third.substr(0, colon)), 0);
+    minute = NumberOr(std::string(third.substr(colon + 1)), 0);
   } else {
-    year = NumberOr(third, -1);
+    year = NumberOf(third);
   }
   TDateTime date = 0;
   if (!MakeDate(year - yearShift, month, day, date)) {
@@ -145,76 +222,191 @@ bool ReadUnixDate(const std::string& monthWord, const std::string& dayWord, cons
   return true;
 }
 
-std::string UnixDateText(const std::string& w1, const std::string& w2, const std::string& w3, TDateTime now) {
+// A date with a time and no year lies within a day from now or before it: one later than that is last
+// year's. The current date and time when no date can be made.
+std::string MonthDayText(int month, int day, std::string_view third, TDateTime now) {
   TDateTime value = 0;
-  if (!ReadUnixDate(w1, w2, w3, now, 0, value)) {
+  if (!ReadMonthDay(month, day, third, now, 0, value)) {
     return DateTimeToStr(now);
   }
-  if (value > now + 1 && !ReadUnixDate(w1, w2, w3, now, 1, value)) {
+  if (value > now + 1 && !ReadMonthDay(month, day, third, now, 1, value)) {
     return DateTimeToStr(now);
   }
   return DateTimeToStr(value);
 }
 
+std::string UnixDateText(const std::string& w1, const std::string& w2, const std::string& w3, TDateTime now) {
+  return MonthDayText(ListMonthNumber(w1), NumberOf(w2), w3, now);
+}
+
 bool IsDayWord(std::string_view text) {
-  return AllDigits(text, 1, 2) && NumberOr(std::string(text), 0) >= 1 && NumberOr(std::string(text), 0) <= 31;
+  return AllDigits(text, 1, 2) && NumberOf(text) >= 1 && NumberOf(text) <= 31;
 }
 
 bool IsYearWord(std::string_view text) {
-  return AllDigits(text, 4, 4) && NumberOr(std::string(text), 0) >= 1900 &&
-         NumberOr(std::string(text), 0) < 2200;
+  return AllDigits(text, 4, 4) && NumberOf(text) >= 1900 && NumberOf(text) < 2200;
 }
 
-// "2005-04-08".
-bool IsIsoDateWord(std::string_view text) {
-  return text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4), 4, 4) &&
-         AllDigits(text.substr(5, 2), 2, 2) && AllDigits(text.substr(8, 2), 2, 2);
-}
-
-std::string IsoDateText(std::string_view date, std::string_view clock, TDateTime now) {
-  TDateTime day = 0;
-  TDateTime time = 0;
-  std::size_t colon = clock.find(':');
-  if (!MakeDate(NumberOr(std::string(date.substr(0, 4)), -1), NumberOr(std::string(date.substr(5, 2)), -1),
-                NumberOr(std::string(date.substr(8, 2)), -1), day) ||
-      !MakeTime(NumberOr(std::string(clock.substr(0, colon)), -1),
-                NumberOr(std::string(clock.substr(colon + 1)), -1), time)) {
+// A date with its year, at the time `clock` tells when it tells one; the current date and time when they
+// make no date (an ambiguous date is given with the month -1).
+std::string FullDateText(int year, int month, int day, std::string_view clock, TDateTime now) {
+  TDateTime date = 0;
+  if (!MakeDate(FullYear(year, now), month, day, date)) {
     return DateTimeToStr(now);
   }
-  return DateTimeToStr(day + time);
+  if (clock.empty()) {
+    return DateTimeToStr(date);
+  }
+  const std::size_t colon = clock.find(':');
+  TDateTime time = 0;
+  if (!MakeTime(NumberOf(clock.substr(0, colon)), NumberOf(clock.substr(colon + 1)), time)) {
+    return DateTimeToStr(now);
+  }
+  return DateTimeToStr(date + time);
 }
 
-// Reads a UNIX line from its date rather than from its columns: the size is the number right before the
-// date, the name all that follows it. The date is a month word, a day and a time or a year, or (as
-// "ls --time-style=long-iso" prints it) an ISO date and a time. So owner and group names that hold
-// blanks ("Domain Users") and bracketed rights ("[RWCEAFMS]") leave size and name where they are. The
-// first date after the permissions, the link count and at least one more word counts, so that a name
-// holding a date keeps it. False when no such date is found.
-bool ReadUnixByDate(const std::string& line, TListingEntry& entry, TDateTime now) {
-  const std::vector<LineWord> words = SplitWords(line);
-  auto word = [&](std::size_t i) {
-    return std::string_view(line).substr(words[i].start, words[i].end - words[i].start);
-  };
-  for (std::size_t i = 3; i + 2 < words.size(); ++i) {
-    if (!AllDigits(word(i - 1), 1, 20)) {
-      continue;
-    }
-    std::size_t last = 0;
-    std::string date;
-    if (ListMonthNumber(std::string(word(i))) > 0 && IsDayWord(word(i + 1)) &&
-        (IsClockWord(word(i + 2)) || IsYearWord(word(i + 2))) && i + 3 < words.size()) {
-      last = i + 2;
-      date = UnixDateText(std::string(word(i)), std::string(word(i + 1)), std::string(word(i + 2)), now);
-    } else if (IsIsoDateWord(word(i)) && IsClockWord(word(i + 1))) {
-      last = i + 1;
-      date = IsoDateText(word(i), word(i + 1), now);
-    } else {
-      continue;
-    }
-    entry.Size = std::string(word(i - 1));
-    entry.Date = date;
-    entry.Name = Trim(line.substr(words[last].end));
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at = text.find(separator); at != std::string_view::npos;
+       at = text.find(separator, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+struct DateParts {
+  int year = -1;
+  int month = -1;
+  int day = -1;
+};
+
+// Day and month of two numbers that may stand either way round: the only reading when one of them
+// cannot be a month (or both are the same), none (month -1) when both readings are dates.
+void DayAndMonth(int dayFirst, int monthFirst, DateParts& parts) {
+  if (dayFirst == monthFirst || (dayFirst > 12 && monthFirst <= 12)) {
+    parts.day = dayFirst;
+    parts.month = monthFirst;
+  } else if (monthFirst > 12 && dayFirst <= 12) {
+    parts.day = monthFirst;
+    parts.month = dayFirst;
+  }
+}
+
+// One word that holds a whole date: "2004-07-15", "1999/10/12", "2004.07.15" (year first), "24-04-2003"
+// (day and month either way round, read where only one way makes a date) or "01-jun-99" (a two-digit year
+// falls within the hundred years around now). False for any other word.
+bool ReadDateWord(std::string_view word, DateParts& parts) {
+  const std::size_t first = word.find_first_not_of("0123456789");
+  if (first == std::string_view::npos || (word[first] != '-' && word[first] != '/' && word[first] != '.')) {
+    return false;
+  }
+  const std::vector<std::string_view> p = SplitAt(word, word[first]);
+  if (p.size() != 3 || !AllDigits(p[2], 1, 4)) {
+    return false;
+  }
+  if (AllDigits(p[0], 4, 4) && AllDigits(p[1], 1, 2) && AllDigits(p[2], 1, 2)) {
+    parts = {NumberOf(p[0]), NumberOf(p[1]), NumberOf(p[2])};
     return true;
+  }
+  if (word[first] != '-' || !AllDigits(p[0], 1, 2)) {
+    return false;
+  }
+  if (AllDigits(p[1], 1, 2) && AllDigits(p[2], 4, 4)) {
+    parts = {NumberOf(p[2]), -1, -1};
+    DayAndMonth(NumberOf(p[0]), NumberOf(p[1]), parts);
+    return true;
+  }
+  const int month = ListMonthNumber(std::string(p[1]));
+  if (month > 0 && (p[2].size() == 2 || p[2].size() == 4)) {
+    parts = {NumberOf(p[2]), month, NumberOf(p[0])};
+    return true;
+  }
+  return false;
+}
+
+// "09-26": month and day of a date whose time or year follows as a word of its own. A first number that
+// cannot be a month while the second can is read as the day.
+bool ReadMonthDayWord(std::string_view word, DateParts& parts) {
+  const std::vector<std::string_view> p = SplitAt(word, '-');
+  if (p.size() != 2 || !AllDigits(p[0], 1, 2) || !AllDigits(p[1], 1, 2)) {
+    return false;
+  }
+  parts.month = NumberOf(p[0]);
+  parts.day = NumberOf(p[1]);
+  if (parts.month > 12 && parts.day <= 12) {
+    std::swap(parts.month, parts.day);
+  }
+  return true;
+}
+
+// A date found in a UNIX line: the index of its last word and its text.
+struct DateAnchor {
+  std::size_t last = 0;
+  std::string date;
+};
+
+// The date that starts at word i, when it has one of the shapes servers print and a name follows it:
+//   "Oct  2 10:59", "Nov 22  2001"            month, day, time or year
+//   "Oct 08, 2002 09:47"                       month, day with a comma, year, and a time or not
+//   "2004-07-15", "1999/10/12 17:12", "2004.07.15", "24-04-2003 17:12", "01-jun-99"
+//                                              one word (ReadDateWord), and a time or not
+//   "09-26 13:45", "09-26 2000"                month and day, time or year
+bool DateAt(const std::vector<std::string_view>& w, std::size_t i, TDateTime now, DateAnchor& anchor) {
+  const std::size_t n = w.size();
+  // The time that may follow a date with its year, at word k: taken when a name still follows it.
+  auto timeAt = [&](std::size_t k) { return k + 1 < n && IsClockWord(w[k]) ? w[k] : std::string_view(); };
+  auto found = [&](std::size_t last, std::string date) {
+    anchor = {last, std::move(date)};
+    return last + 1 < n;
+  };
+  if (const int month = ListMonthNumber(std::string(w[i])); month > 0 && i + 2 < n) {
+    if (IsDayWord(w[i + 1]) && (IsClockWord(w[i + 2]) || IsYearWord(w[i + 2]))) {
+      return found(i + 2, MonthDayText(month, NumberOf(w[i + 1]), w[i + 2], now));
+    }
+    const std::string_view day = w[i + 1].substr(0, w[i + 1].size() - 1);
+    if (w[i + 1].ends_with(',') && IsDayWord(day) && IsYearWord(w[i + 2])) {
+      const std::string_view clock = timeAt(i + 3);
+      return found(clock.empty() ? i + 2 : i + 3,
+                   FullDateText(NumberOf(w[i + 2]), month, NumberOf(day), clock, now));
+    }
+    return false;
+  }
+  DateParts parts;
+  if (ReadDateWord(w[i], parts)) {
+    const std::string_view clock = timeAt(i + 1);
+    return found(clock.empty() ? i : i + 1, FullDateText(parts.year, parts.month, parts.day, clock, now));
+  }
+  if (i + 1 < n && ReadMonthDayWord(w[i], parts) && (IsClockWord(w[i + 1]) || IsYearWord(w[i + 1]))) {
+    return found(i + 1, MonthDayText(parts.month, parts.day, w[i + 1], now));
+  }
+  return false;
+}
+
+// Reads a UNIX line from its date rather than from its columns: the size is the word right before the
+// date, the name all that follows the one blank after it (so a name that begins with a blank keeps it).
+// The date has one of the shapes of DateAt. So owner and group names that hold blanks ("Domain Users")
+// and bracketed rights ("[RWCEAFMS]") leave size and name where they are. The first date after the
+// permissions, the link count and at least one more word counts, so that a name holding a date keeps
+// it. False when no such date is found.
+bool ReadUnixByDate(const std::string& line, TListingEntry& entry, TDateTime now) {
+  const std::vector<LineWord> positions = SplitWords(line);
+  std::vector<std::string_view> words;
+  words.reserve(positions.size());
+  for (const LineWord& word : positions) {
+    words.push_back(std::string_view(line).substr(word.start, word.end - word.start));
+  }
+  std::string size;
+  DateAnchor anchor;
+  for (std::size_t i = 3; i + 1 < words.size(); ++i) {
+    if (ReadSize(words[i - 1], size) && DateAt(words, i, now, anchor)) {
+      entry.Size = size;
+      entry.Date = anchor.date;
+      entry.Name = TrimRight(line.substr(positions[anchor.last].end + 1));
+      return true;
+    }
   }
   return false;
 }
@@ -253,7 +445,7 @@ bool ParseUnix(std::string line, TListingEntry& entry, TDateTime now) {
   }
   entry.Date =
       UnixDateText(ListWord(line, dateWord), ListWord(line, dateWord + 1), ListWord(line, dateWord + 2), now);
-  entry.Size = ListColumn(line, sizeColumn);
+  entry.Size = SizeText(ListColumn(line, sizeColumn));
   entry.Name = TextAfterColumn(line, nameColumn);
   return true;
 }
@@ -348,19 +540,6 @@ bool ParseVmVps(std::string line, TListingEntry& entry, TDateTime) {
 
 // ---- NT/DOS --------------------------------------------------------------------------------------------
 
-int FullYear(int year, TDateTime now) {
-  if (year >= 100) {
-    return year;
-  }
-  Word thisYear = 0;
-  Word month = 0;
-  Word day = 0;
-  DecodeDate(now, thisYear, month, day);
-  int windowStart = thisYear - 50;  // two-digit years fall within the 100 years from here
-  int result = windowStart / 100 * 100 + year;
-  return result < windowStart ? result + 100 : result;
-}
-
 // "mm-dd-yy[yy]" and "hh:mm" with an optional AM or PM.
 bool ReadNtDateTime(const std::string& dateWord, const std::string& timeWord, TDateTime now,
                     TDateTime& value) {
@@ -416,9 +595,10 @@ bool ReadNtName24(const std::string& line, TListingEntry& entry) {
   }
   const std::string token = UpperCase(word(2));
   std::string name;
+  std::string size = "0";
   if (token == "<DIR>") {
     name = TrimLeft(line.substr(words[2].end));
-  } else if (AllDigits(token, 1, 20)) {
+  } else if (ReadSize(token, size)) {
     name = line.substr(words[2].end + 1);
   } else {
     return false;
@@ -426,12 +606,8 @@ bool ReadNtName24(const std::string& line, TListingEntry& entry) {
   if (Trim(name).empty()) {
     return false;
   }
-  std::int64_t size = 0;
-  if (token == "<DIR>" || !ParseDecimal(token, size)) {
-    size = 0;
-  }
   entry.Name = name;
-  entry.Size = std::to_string(size);
+  entry.Size = size;
   return true;
 }
 
@@ -452,12 +628,10 @@ bool ParseNtDos(std::string line, TListingEntry& entry, TDateTime now) {
   entry.Name = line.substr(blank + 1);
   std::string before = Trim(line.substr(0, blank));
   std::size_t lastBlank = before.rfind(' ');
-  std::int64_t size = 0;
-  if (!ParseDecimal(lastBlank == std::string::npos ? before : before.substr(lastBlank + 1), size) ||
-      size < 0) {
-    size = 0;
-  }
-  entry.Size = std::to_string(size);
+  // A folder's "<DIR>" is size 0; a file's size that cannot be read is not known.
+  entry.Size = entry.IsDirectory
+                   ? "0"
+                   : SizeText(lastBlank == std::string::npos ? before : before.substr(lastBlank + 1));
   return !Trim(entry.Name).empty();
 }
 
@@ -486,15 +660,22 @@ bool NoEntries(std::string, TListingEntry&, TDateTime) {
   return false;
 }
 
+bool UsesUnixRules(std::uint8_t listingType) {
+  return listingType <= 5;
+}
+
+// The link cut of a UNIX name: the text before any "->", without the blanks that end it. Blanks that
+// begin it are part of the name, which starts after the one blank that follows the date.
+std::string UnixLinkCut(const std::string& name) {
+  const std::size_t arrow = name.find("->");
+  return TrimRight(arrow == std::string::npos ? name : name.substr(0, arrow));
+}
+
 ParseRule RuleFor(std::uint8_t listingType) {
+  if (UsesUnixRules(listingType)) {
+    return ParseUnix;
+  }
   switch (listingType) {
-    case kListingUnixNoDetect:
-    case kListingAutomatic:
-    case kListingUnix:
-    case 3:
-    case 4:
-    case 5:
-      return ParseUnix;
     case kListingVmsMultinet:
     case kListingVmsUcx:
       return ParseVms;
@@ -537,15 +718,11 @@ bool IsVmsDataLine(const std::string& line) {
 // VM/VPS and HP3000 rules leave out by name.
 bool IsFrameLine(std::uint8_t listingType, const std::string& line) {
   const std::string lower = LowerAscii(Trim(line));
+  if (UsesUnixRules(listingType)) {
+    return lower.starts_with("total") ||
+           (line.size() > 10 && std::string_view("bcps").find(line[0]) != std::string_view::npos);
+  }
   switch (listingType) {
-    case kListingUnixNoDetect:
-    case kListingAutomatic:
-    case kListingUnix:
-    case 3:
-    case 4:
-    case 5:
-      return lower.starts_with("total") ||
-             (line.size() > 10 && std::string_view("bcps").find(line[0]) != std::string_view::npos);
     case kListingVmsMultinet:
     case kListingVmsUcx:
       return lower.starts_with("directory ") || lower.starts_with("total of ") ||
@@ -668,7 +845,7 @@ void SplitListingLines(std::uint8_t listingType, const std::vector<std::string>&
       line = Trim(line) + " " + Trim(lines[++i]);
     }
     if (ParseListingLine(listingType, line, entry, now)) {
-      entry.Name = ListLinkCut(entry.Name);
+      entry.Name = UsesUnixRules(listingType) ? UnixLinkCut(entry.Name) : ListLinkCut(entry.Name);
       if (!entry.Name.empty()) {  // a name made only of a link part names nothing
         add(entry);
         continue;

@@ -21,6 +21,8 @@ constexpr std::size_t kChunkSize = 1024 * 1024;  // one receive
 // One read of the file being sent: small enough to stay in the processor's cache between the read and
 // the send that copies it again, large enough to make the system calls few.
 constexpr std::int64_t kFileSendChunk = 512 * 1024;
+// A text-mode send converts one read of the file into the chunk buffer, where it may double.
+static_assert(kChunkSize >= 2 * kFileSendChunk);
 // The most one write notification sends before it lets other messages, timers and Cancel run.
 constexpr std::int64_t kSendPassBytes = 16 << 20;
 constexpr int kTimerId = 1;
@@ -497,7 +499,7 @@ void TNetSock::WriteFromStream() {
 }
 
 bool TNetSock::SendWaiting() const {
-  bool waiting = fFileMode ? fBytesSent < fFileSize : !fSendBuffer.empty();
+  bool waiting = fFileMode ? !FileSent() : !fSendBuffer.empty();
   return waiting && !fCanceled && !fSendFailed && fConnected;
 }
 
@@ -524,7 +526,7 @@ void TNetSock::SendChunk() {
     if (!fFileMode) {
       fSendBuffer.erase(0, static_cast<std::size_t>(sent));
     }
-    fSendDone = fFileMode ? fBytesSent >= fFileSize : fSendBuffer.empty();
+    fSendDone = fFileMode ? FileSent() : fSendBuffer.empty();
     if (fCounting && OnPacketSent) {
       OnPacketSent(this);
     }
@@ -535,7 +537,11 @@ void TNetSock::SendChunk() {
 // spare this process a copy, but over loopback the receiver then copies from page-cache pages that no
 // processor touched lately instead of from bytes just written, and the receiver is the slower side.)
 std::int64_t TNetSock::SendFromFile() {
-  if (fPendingStart == fPendingEnd) {
+  if (fPendingStart == fPendingEnd && fTextMode) {
+    if (!ReadTextChunk()) {
+      return -1;
+    }
+  } else if (fPendingStart == fPendingEnd) {
     char* buffer = Chunk();
     std::size_t wanted = static_cast<std::size_t>(
         std::min({fFileSize - fBytesSent, kFileSendChunk, static_cast<std::int64_t>(fChunk.size())}));
@@ -553,6 +559,27 @@ std::int64_t TNetSock::SendFromFile() {
     fPendingStart += static_cast<std::size_t>(sent);
   }
   return sent;
+}
+
+// Every byte of the file is on its way: in text mode, every byte read and its converted form sent.
+bool TNetSock::FileSent() const {
+  return fTextMode ? fFileRead >= fFileSize && fPendingStart == fPendingEnd : fBytesSent >= fFileSize;
+}
+
+// Text mode: the next read of the file, converted into the chunk buffer as the pending bytes.
+bool TNetSock::ReadTextChunk() {
+  fTextBuffer.resize(static_cast<std::size_t>(kFileSendChunk));
+  const auto wanted = static_cast<std::size_t>(std::min(fFileSize - fFileRead, kFileSendChunk));
+  ssize_t n = ::pread(fFile.Get(), fTextBuffer.data(), wanted, fFileRead);
+  if (n <= 0) {
+    fSendFailed = true;
+    fLastErrorNo = plat::WSAEINVAL;
+    return false;
+  }
+  fFileRead += n;
+  fPendingStart = 0;
+  fPendingEnd = fToWire.Convert(fTextBuffer.data(), static_cast<std::size_t>(n), Chunk());
+  return true;
 }
 
 void TNetSock::SendFile(const std::string& fileName) {
@@ -574,8 +601,10 @@ void TNetSock::SendFile(const std::string& fileName) {
     fFileMode = false;
   });
   fBytesSent = fResume ? std::min(fResumeOffset, fFileSize) : 0;
+  fFileRead = fBytesSent;
+  fToWire = TextToWire();
   fPendingStart = fPendingEnd = 0;
-  fSendDone = fBytesSent >= fFileSize;
+  fSendDone = FileSent();
   fSendFailed = false;
   fBytesTotal = fFileSize;
   PostSelf(kSendNext);
@@ -588,8 +617,8 @@ void TNetSock::SendFile(const std::string& fileName) {
     throw ESockError(ErrorText(fLastErrorNo));
   }
   if (!fSendDone && fBytesTotal > 0) {
-    throw ESockError("Connection closed after " + std::to_string(fBytesSent) + " of " +
-                     std::to_string(fFileSize) + " bytes");
+    throw ESockError("Connection closed after " + std::to_string(fTextMode ? fFileRead : fBytesSent) +
+                     " of " + std::to_string(fFileSize) + " bytes");
   }
 }
 
@@ -654,6 +683,9 @@ void TNetSock::ReceiveChunk() {
 
 // One chunk from the socket straight into the capture file.
 std::int64_t TNetSock::ReceiveIntoFile() {
+  if (fTextMode) {
+    return ReceiveTextIntoFile();
+  }
   int fileError = 0;
   std::int64_t moved =
       plat::recvfile(fSocket, fFile.Get(), static_cast<std::int64_t>(kChunkSize), &fileError);
@@ -662,6 +694,40 @@ std::int64_t TNetSock::ReceiveIntoFile() {
     fWriteErrno = fileError;
   }
   return moved;
+}
+
+// Text mode: one chunk from the socket, converted on its way into the capture file.
+std::int64_t TNetSock::ReceiveTextIntoFile() {
+  const int received = plat::recv(fSocket, Chunk(), kChunkSize);
+  if (received > 0) {
+    WriteCaptured(fChunk.data(), static_cast<std::size_t>(received));
+  }
+  return received;
+}
+
+// Received bytes into the capture file, converted in text mode. After a failed write nothing more is
+// written: the capture ends with that failure.
+void TNetSock::WriteCaptured(const char* data, std::size_t length) {
+  if (fWriteFailed) {
+    return;
+  }
+  if (!fTextMode) {
+    fWriteFailed = !WriteAll(fFile.Get(), data, length, fWriteErrno);
+    return;
+  }
+  if (fTextBuffer.size() < length + 1) {
+    fTextBuffer.resize(length + 1);
+  }
+  const std::size_t converted = fFromWire.Convert(data, length, fTextBuffer.data());
+  fWriteFailed = !WriteAll(fFile.Get(), fTextBuffer.data(), converted, fWriteErrno);
+}
+
+// Text mode: a CR that ended the data is data.
+void TNetSock::FinishCapturedText() {
+  char held = 0;
+  if (fFromWire.Finish(&held) > 0 && !fWriteFailed) {
+    fWriteFailed = !WriteAll(fFile.Get(), &held, 1, fWriteErrno);
+  }
 }
 
 void TNetSock::CountReceived(std::int64_t received) {
@@ -753,12 +819,16 @@ void TNetSock::CaptureFile(const std::string& fileName) {
     fFileMode = false;
   });
   fBytesReceived = 0;
+  fFromWire = TextFromWire();
   if (!fReceived.Empty()) {
     std::string early = fReceived.TakeAll();
-    fWriteFailed = !WriteAll(fFile.Get(), early.data(), early.size(), fWriteErrno);
+    WriteCaptured(early.data(), early.size());
     fBytesReceived = static_cast<std::int64_t>(early.size());
   }
   WaitFor([this] { return !fConnected || fCanceled || fWriteFailed; });
+  if (fTextMode && !fCanceled) {
+    FinishCapturedText();
+  }
   if (fCanceled) {
     ClearCanceled();
     throw EAbortError("Socket send aborted");

@@ -17,6 +17,7 @@
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/Exception.h"
 #include "network/tcp/LineBuffer.h"
+#include "network/tcp/TextLineEnds.h"
 #include "platform/core/Clock.h"
 #include "platform/core/WinTypes.h"
 #include "platform/net/WinSock.h"
@@ -158,6 +159,11 @@ class TNetSock : public TComponent {
   // The resume switch of file transfers: a capture appends to its file, a send starts at the offset.
   void SetResume(bool on, std::int64_t offset = 0);
   bool Resume() const { return fResume; }
+  // The text mode of file transfers (FTP's TYPE A): a capture writes LF where CR LF arrives, a send sends
+  // CR LF for each LF of its file (TextLineEnds). Off, bytes move untouched. BytesReceived and BytesSent
+  // count the bytes on the wire either way.
+  void SetTextMode(bool on) { fTextMode = on; }
+  bool TextMode() const { return fTextMode; }
   // Listen binds to this address (network order) instead of any address.
   void SetBindAddress(std::uint32_t address) { fBindAddress = address; }
 
@@ -222,11 +228,16 @@ class TNetSock : public TComponent {
   void ReadToStream();
   void ReceiveChunk();
   std::int64_t ReceiveIntoFile();
+  std::int64_t ReceiveTextIntoFile();
+  void WriteCaptured(const char* data, std::size_t length);
+  void FinishCapturedText();
   void CountReceived(std::int64_t received);
   void WriteFromStream();
   bool SendWaiting() const;
   void SendChunk();
   std::int64_t SendFromFile();
+  bool FileSent() const;
+  bool ReadTextChunk();
   void PostSelf(UINT msg);
   char* Chunk();
 
@@ -285,4 +296,9 @@ class TNetSock : public TComponent {
   std::size_t fPendingStart = 0;  // the part of the chunk buffer read from the file and not yet sent
   std::size_t fPendingEnd = 0;
   std::vector<char> fChunk;
+  bool fTextMode = false;
+  TextFromWire fFromWire;
+  TextToWire fToWire;
+  std::vector<char> fTextBuffer;  // text mode: the converted bytes of a capture, the file bytes of a send
+  std::int64_t fFileRead = 0;     // text mode: the bytes of the file read so far by a send
 };

@@ -219,6 +219,90 @@ TEST_F(ListingTest, LinesAsServersSendThem) {
   }
 }
 
+// The entry of one line as kind|name|size|date, or "" when it gives none.
+std::string EntryOf(std::uint8_t type, const std::string& line, TDateTime now) {
+  std::string entry;
+  SplitListingLines(type, {line}, now, [&entry](const TListingEntry& e) {
+    entry = std::string(e.IsDirectory ? "D" : "F") + "|" + e.Name + "|" + e.Size + "|" + e.Date;
+  });
+  return entry;
+}
+
+// UNIX lines whose dates are not "Mon DD HH:MM|YYYY", as servers set to other locales or time styles print
+// them: the name is all that follows the date, blanks and digits included; the date is read where only
+// one reading makes a date, and is now (as for a date that cannot be read) where day and month could stand
+// either way round.
+TEST_F(ListingTest, UnixLinesWithNumericDatesKeepTheirNames) {
+  struct Case {
+    const char* line;
+    const char* entry;  // kind|name|size|date
+  } cases[] = {
+      {"-rw-r--r--   1 root     other        531 09-26 2000 05-unix-date file",
+       "F|05-unix-date file|531|2000-09-26"},
+      {"-rw-r--r--   1 root     other        531 04-01 08:15 spring notes.txt",
+       "F|spring notes.txt|531|2026-04-01 08:15:00"},
+      // Later this year than tomorrow: last year's.
+      {"-rw-r--r--   1 root     other         17 09-26 13:45 README", "F|README|17|2025-09-26 13:45:00"},
+      {"-rw-r--r--   1 user     group       2235 1999/10/12 17:12 30-datetest file",
+       "F|30-datetest file|2235|1999-10-12 17:12:00"},
+      {"drwxr-xr-x   2 user     group       4096 24-04-2003 17:12 Projects 2003",
+       "D|Projects 2003|4096|2003-04-24 17:12:00"},
+      {"-rw-r--r--   1 user     group         12 04-25-2003 09:00 us order.txt",
+       "F|us order.txt|12|2003-04-25 09:00:00"},
+      {"-rw-r--r--   1 user     group         12 04-05-2003 09:00 either way.txt",
+       "F|either way.txt|12|2026-06-15 12:00:00"},
+      {"drwxr-xr-x   2 user     group          9 Oct 08, 2002 09:47 Projects",
+       "D|Projects|9|2002-10-08 09:47:00"},
+      {"-rw-r--r--   1 user     group         77 Feb 29, 2024 leap day.txt", "F|leap day.txt|77|2024-02-29"},
+      {"-rw-r--r--   1 user     group       1024 2004.07.15 notes.txt", "F|notes.txt|1024|2004-07-15"},
+      {"-rw-r--r--   1 user     group       1024 2004.07.15 10:05 timed notes.txt",
+       "F|timed notes.txt|1024|2004-07-15 10:05:00"},
+      {"-rw-r--r--   1 user     group       1024 01-jun-99 old file.txt", "F|old file.txt|1024|1999-06-01"},
+      {"-rw-r--r--   1 user     group         20 15-Mar-2021 10:30 march.csv",
+       "F|march.csv|20|2021-03-15 10:30:00"},
+      {"-rw-r--r--   1 user     group          3 2004-13-45 no such day.txt",
+       "F|no such day.txt|3|2026-06-15 12:00:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EntryOf(kListingUnix, c.line, fNow), c.entry) << c.line;
+  }
+}
+
+// Sizes with thousands separators are read; a size rounded to a unit ("33.5k") cannot be read exactly and
+// is not known (empty), never 0. A name that begins with a blank keeps it: it starts after the one blank
+// that follows the date.
+TEST_F(ListingTest, SizesAsServersPrintThemAndNamesThatBeginWithABlank) {
+  struct Case {
+    std::uint8_t type;
+    const char* line;
+    const char* entry;  // kind|name|size|date
+  } cases[] = {
+      {kListingUnix, "-rw-r--r--   1 user     group      9,730 Mar  2 15:13 grouped.txt",
+       "F|grouped.txt|9730|2026-03-02 15:13:00"},
+      {kListingUnix, "-rw-r--r--   1 user     group  1.234.567 2004.07.15 dotted.bin",
+       "F|dotted.bin|1234567|2004-07-15"},
+      {kListingUnix, "-rw-r--r--   1 user     group      33.5k Mar  2 15:13 rounded size.pdf",
+       "F|rounded size.pdf||2026-03-02 15:13:00"},
+      {kListingUnix, "-rw-r--r--   1 user     group       1,2G Mar  2 15:13 big.iso",
+       "F|big.iso||2026-03-02 15:13:00"},
+      {kListingUnix, "-rw-r--r--   1 user     group 99999999999999999999 Mar  2 15:13 huge",
+       "F|huge||2026-03-02 15:13:00"},
+      {kListingNtDos, "09-26-00  05:12PM                9,730 report.txt",
+       "F|report.txt|9730|2000-09-26 17:12:00"},
+      {kListingNtDos, "09-13-10  13:08   1,024 Control.lnk", "F|Control.lnk|1024|2010-09-13 13:08:00"},
+      {kListingNtDos, "09-26-00  05:12PM                 2.5M scan.tif", "F|scan.tif||2000-09-26 17:12:00"},
+      {kListingUnix, "-rw-r--r--    1 ftp      ftp             5 Jun 15 10:00  lead.txt",
+       "F| lead.txt|5|2026-06-15 10:00:00"},
+      {kListingUnix, "-rw-r--r--    1 ftp      ftp             5 2026-06-15 10:00   two blanks.txt",
+       "F|  two blanks.txt|5|2026-06-15 10:00:00"},
+      {kListingUnix, "lrwxrwxrwx    1 ftp      ftp             9 Jun 15 10:00  lead link -> target",
+       "D| lead link|9|2026-06-15 10:00:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EntryOf(c.type, c.line, fNow), c.entry) << c.line;
+  }
+}
+
 // Lines that give no entry and frame nothing are handed on, so that the files behind them are not lost
 // without a word; headers, totals, blank lines and entries of kinds never transferred are not.
 TEST_F(ListingTest, LinesThatCannotBeReadAreReported) {

@@ -356,6 +356,47 @@ TEST_F(NetFtpTest, AppendAndResumeBothWays) {
   EXPECT_TRUE(SameBytes(testsupport::ReadFile(Remote("up.bin")), bytes + bytes));
 }
 
+// ASCII mode against a server that converts TYPE A data (CR LF on the wire): a text of several MiB, so that
+// line ends fall on every edge of the network's and the file's chunks, comes down with the LF line ends it
+// has on the server and goes back up unchanged; appending converts too. Binary mode moves it byte for
+// byte. A resume in ASCII mode is refused before any command: the sizes of the two copies differ.
+TEST_F(NetFtpTest, AsciiModeConvertsLineEndsAndBinaryModeDoesNot) {
+  Start();
+  Login();
+  std::mt19937 random(7);
+  std::string text;
+  std::int64_t lines = 0;
+  while (text.size() < 3 * 1024 * 1024) {
+    text += std::string(random() % 120, static_cast<char>('a' + random() % 26)) + "\n";
+    ++lines;
+  }
+  WriteBytes(Remote("lines.txt"), text);
+  fFtp->SetTransferType(kTypeAscii);
+  fFtp->Download("lines.txt", Local("lines.txt"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("lines.txt")), text));
+  EXPECT_EQ(fFtp->BytesTotal(), static_cast<std::int64_t>(text.size()) + lines);  // counted on the wire
+  fFtp->Upload(Local("lines.txt"), "back.txt");
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Remote("back.txt")), text));
+
+  WriteBytes(Local("log.txt"), "local\n");
+  WriteBytes(Remote("tail.txt"), "remote 1\nremote 2\n");
+  fFtp->DownloadAppend("tail.txt", Local("log.txt"));
+  EXPECT_EQ(testsupport::ReadFile(Local("log.txt")), "local\nremote 1\nremote 2\n");
+  fFtp->UploadAppend(Local("log.txt"), "tail.txt");
+  EXPECT_EQ(testsupport::ReadFile(Remote("tail.txt")), "remote 1\nremote 2\nlocal\nremote 1\nremote 2\n");
+
+  fFtp->SetTransferType(kTypeBinary);
+  fFtp->Download("lines.txt", Local("binary.txt"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("binary.txt")), text));
+
+  fFtp->SetTransferType(kTypeAscii);
+  const std::string commands = fServer->CommandLog();
+  EXPECT_THROW(fFtp->DownloadRestart("lines.txt", Local("log.txt")), EInvalidOperation);
+  EXPECT_THROW(fFtp->UploadRestart(Local("lines.txt"), "tail.txt", 6), EInvalidOperation);
+  EXPECT_EQ(fServer->CommandLog(), commands);
+  EXPECT_EQ(testsupport::ReadFile(Local("log.txt")), "local\nremote 1\nremote 2\n");
+}
+
 // Offsets beyond 2 GiB: sparse files, so only the tails move.
 TEST_F(NetFtpTest, ResumeBeyondTwoGigabytes) {
   Start();

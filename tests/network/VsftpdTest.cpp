@@ -88,4 +88,19 @@ TEST_F(VsftpdTest, ResumeAppendAndRename) {
   EXPECT_FALSE(fFtp->IsConnected());
 }
 
+// vsftpd moves TYPE A data as it comes (it converts nothing unless told to), so its files show the wire
+// form: a text sent in ASCII mode is stored with CR LF (an LF gains a CR, an existing CR LF is not doubled,
+// a lone CR is data), and comes back in ASCII mode with LF.
+TEST_F(VsftpdTest, AsciiModeSendsCrLfAndFetchesLf) {
+  const std::string local = fLocal.Write("text.txt", "one\ntwo\r\nthree\rfour\n");
+  fFtp->SetTransferType(kTypeAscii);
+  fFtp->Upload(local, "text.txt");
+  EXPECT_EQ(testsupport::ReadFile(Pub("text.txt")), "one\r\ntwo\r\nthree\rfour\r\n");
+  fFtp->Download("text.txt", Local("back.txt"));
+  EXPECT_EQ(testsupport::ReadFile(Local("back.txt")), "one\ntwo\nthree\rfour\n");
+  fFtp->SetTransferType(kTypeBinary);
+  fFtp->Download("text.txt", Local("wire.txt"));
+  EXPECT_EQ(testsupport::ReadFile(Local("wire.txt")), "one\r\ntwo\r\nthree\rfour\r\n");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -89,6 +90,23 @@ std::string Content(const std::string& path) {
   return "content of " + path + "\n";
 }
 
+// Writes each folder's canned listing (lines ending in CR LF) below the server's root.
+void PutListings(const testsupport::FtpTestServer& server,
+                 const std::map<std::string, std::vector<std::string>>& listings) {
+  for (const auto& [folder, lines] : listings) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+      bytes += line + "\r\n";
+    }
+    fs::create_directories(fs::path(server.Root()) / folder);
+    testsupport::WriteBytes((fs::path(server.Root()) / folder / ".listing").string(), bytes);
+  }
+}
+
+std::string Login(const testsupport::FtpTestServer& server) {
+  return "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) + "\r\nUSER=user\r\nPASSWORD=secret\r\n";
+}
+
 struct Layout {
   const char* name;
   const char* serverType;  // the SERVERTYPE= value; empty for automatic detection
@@ -150,6 +168,29 @@ const Layout kLayouts[] = {
         "drwxr-xr-x 2 a b 4096 2026-06-01 08:05 2026-06 reports"}},
       {"2026-06 reports", {"total 4", "-rw-r--r-- 1 a b 3 2026-06-01 08:05 june 1.txt"}}},
      {"services.vsp", "2026-06 reports/june 1.txt"}},
+    // Dates in the shapes of other locales and time styles; names with blanks and digits after them, sizes
+    // with separators or rounded.
+    {"unix_numeric_dates",
+     "",
+     {{"",
+       {"total 20", "-rw-r--r--   1 root     other        531 09-26 2000 05-unix-date file",
+        "-rw-r--r--   1 user     group       2235 1999/10/12 17:12 30-datetest file",
+        "-rw-r--r--   1 user     group         12 24-04-2003 17:12 24 april.txt",
+        "drwxr-xr-x   2 user     group          9 Oct 08, 2002 09:47 Projects",
+        "-rw-r--r--   1 user     group       1024 2004.07.15 notes.txt",
+        "-rw-r--r--   1 user     group       1024 01-jun-99 old file.txt",
+        "-rw-r--r--   1 user     group      9,730 Mar  2 15:13 grouped size.txt",
+        "-rw-r--r--   1 user     group      33.5k Mar  2 15:13 rounded size.txt"}},
+      {"Projects", {"total 1", "-rw-r--r--   1 user     group          7 09-26 13:45 inner 09-26.txt"}}},
+     {"05-unix-date file", "30-datetest file", "24 april.txt", "notes.txt", "old file.txt",
+      "grouped size.txt", "rounded size.txt", "Projects/inner 09-26.txt"}},
+    {"iis_grouped_sizes",
+     "",
+     {{"",
+       {"09-26-00  05:12PM                9,730 report 2000.txt",
+        "09-26-00  05:12PM       <DIR>          Old Reports"}},
+      {"Old Reports", {"01-02-01  07:45AM            1,048,576 1 MiB.bin"}}},
+     {"report 2000.txt", "Old Reports/1 MiB.bin"}},
     {"mvs_names_end_the_line",
      "",
      {{"",
@@ -170,15 +211,7 @@ TEST_P(ListingLayoutTest, GetAndGetTreeFetchEveryListedFileUnderItsName) {
   const Layout& layout = GetParam();
   testsupport::FtpTestServer server({.faults = {"listing-here"}});
   ASSERT_TRUE(server.Started()) << server.Error();
-  for (const auto& [folder, lines] : layout.listings) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-      bytes += line + "\r\n";
-    }
-    const fs::path path = fs::path(server.Root()) / folder;
-    fs::create_directories(path);
-    testsupport::WriteBytes((path / ".listing").string(), bytes);
-  }
+  PutListings(server, layout.listings);
   Files expectedGet;
   Files expectedTree;
   for (const std::string& file : layout.files) {
@@ -193,8 +226,7 @@ TEST_P(ListingLayoutTest, GetAndGetTreeFetchEveryListedFileUnderItsName) {
 
   testsupport::TempDir dir;
   fs::create_directories(dir.File("Get"));
-  std::string script =
-      "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) + "\r\nUSER=user\r\nPASSWORD=secret\r\n";
+  std::string script = Login(server);
   if (*layout.serverType != '\0') {
     script += std::string("SERVERTYPE=") + layout.serverType + "\r\n";
   }
@@ -214,6 +246,62 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ListingLayoutTest, ::testing::ValuesIn(kLayout
                          [](const ::testing::TestParamInfo<Layout>& test) {
                            return std::string(test.param.name);
                          });
+
+// GETIFNEWER compares the dates of numeric listings with local copies of yesterday: a file listed with an
+// older date is skipped, a newer one is fetched, and one whose day and month could stand either way round
+// counts as listed now (as a date that cannot be read does), so it is fetched rather than missed.
+TEST(ListingDateTest, GetIfNewerComparesNumericDates) {
+  testsupport::FtpTestServer server({.faults = {"listing-here"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  PutListings(server,
+              {{"",
+                {"total 3", "-rw-r--r--   1 user     group          7 24-04-2003 17:12 old report.txt",
+                 "-rw-r--r--   1 user     group          7 2099/01/01 00:00 new report.txt",
+                 "-rw-r--r--   1 user     group          7 04-05-2003 09:00 either.txt"}}});
+  testsupport::TempDir dir;
+  for (const char* name : {"old report.txt", "new report.txt", "either.txt"}) {
+    testsupport::WriteBytes(server.Root() + "/" + name, "remote\n");
+    const std::string local = dir.File(std::string("In/") + name);
+    testsupport::WriteBytes(local, "local\n");
+    fs::last_write_time(local, fs::file_time_type::clock::now() - std::chrono::hours(24));
+  }
+  dir.Write("newer.ftp", Login(server) + "CONNECT\r\nGETIFNEWER * " + dir.File("In") + "\r\nDISCONNECT\r\n");
+  const ProgramRun run = RunOstwick(dir.File("newer.ftp"), dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(
+      TreeFiles(dir.File("In")),
+      (Files{{"either.txt", "remote\n"}, {"new report.txt", "remote\n"}, {"old report.txt", "local\n"}}))
+      << run.output;
+  EXPECT_NE(run.output.find("   ---> Skipped: old report.txt\n"), std::string::npos) << run.output;
+}
+
+// Sizes as servers print them, where the runner reads sizes from listings (a server without SIZE):
+// remote-filesize( reads thousands separators, and a rounded size is not known (-1), never 0; RESUME-SEND
+// onto a file whose size is not known sends the whole file, replacing it.
+TEST(ListingSizeTest, SizesWithSeparatorsAreReadAndRoundedOnesAreNotKnown) {
+  testsupport::FtpTestServer server({.faults = {"listing-here", "size-500"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  PutListings(server, {{"dos", {"09-26-00  05:12PM                9,730 report.txt"}},
+                       {"unix", {"-rw-r--r--   1 user     group      33.5k Mar  2 15:13 rounded.txt"}}});
+  testsupport::WriteBytes(server.Root() + "/dos/report.txt", std::string(9730, 'r'));
+  testsupport::WriteBytes(server.Root() + "/unix/rounded.txt", "partial");
+  testsupport::TempDir dir;
+  dir.Write("rounded.txt", "the whole of it\n");
+  dir.Write("sizes.ftp",
+            Login(server) +
+                "CONNECT\r\n"
+                "IF remote-filesize(dos/report.txt) = 9730\r\nCHARVARIABLE grouped_size_read\r\nENDIF\r\n"
+                "DISCONNECT\r\nCONNECT\r\n"
+                "IF remote-filesize(unix/rounded.txt) = -1\r\nCHARVARIABLE rounded_size_unknown\r\n"
+                "ENDIF\r\n"
+                "RESUME-SEND rounded.txt unix/rounded.txt\r\nDISCONNECT\r\n");
+  const ProgramRun run = RunOstwick(dir.File("sizes.ftp"), dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(" CHARVARIABLE grouped_size_read\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" CHARVARIABLE rounded_size_unknown\n"), std::string::npos) << run.output;
+  EXPECT_EQ(testsupport::ReadFile(server.Root() + "/unix/rounded.txt"), "the whole of it\n");
+  EXPECT_EQ(server.CommandLog().find("REST"), std::string::npos) << server.CommandLog();
+}
 
 // A line that no rule reads is named in the history once for the listing that held it; the files the
 // listing does name still arrive, and the line changes nothing else: the run goes on as it would.

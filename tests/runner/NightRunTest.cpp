@@ -1,7 +1,8 @@
 // The `ostwick` program as unattended runs meet it, run as a child process against vsftpd and the
 // scriptable server: a settings folder that cannot be made, servers that name listed files differently,
 // names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download onto a
-// longer file, and signals while a box waits in a real window.
+// longer file, text-mode line ends, a resumed upload without a remote name, a name that begins with a
+// blank, and signals while a box waits in a real window.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -83,6 +84,11 @@ class Server {
     testsupport::WriteBytes(path.string(), bytes);
     chmod(path.c_str(), 0666);
     return path.string();
+  }
+
+  // The commands vsftpd received, in order (none from the scriptable server).
+  std::vector<std::string> Commands() const {
+    return fVsftpd ? fVsftpd->Commands() : std::vector<std::string>();
   }
 
   // The login lines of a script.
@@ -222,6 +228,118 @@ TEST(NightRunTest, AResumedDownloadOntoALongerLocalFileFailsAndLeavesIt) {
       << run.output;
   EXPECT_EQ(testsupport::ReadFile(local), "a local file much longer than the remote one\n");
   EXPECT_EQ(fs::last_write_time(local), before);
+}
+
+// ASCII mode on either server: the scriptable one converts TYPE A data (it stores LF), vsftpd stores what
+// the wire carries (CR LF). Every download writes LF whatever the server sends (CR LF or bare LF), every
+// upload sends CR LF without doubling the CR of a line that has one; appends convert the same way. A resume
+// cannot count its offset in ASCII mode (the copies differ in size): it transfers the whole file and says
+// so, and never sends REST. Binary mode leaves the bytes alone.
+TEST(NightRunTest, TextModeConvertsLineEndsAndResumesWithTheWholeFile) {
+  for (const Server::Kind kind : {Server::kListsPaths, Server::kVsftpd}) {
+    Server server(kind);
+    SCOPED_TRACE(server.Name());
+    ASSERT_TRUE(server.Started()) << server.Error();
+    const bool storesWire = kind == Server::kVsftpd;
+    auto stored = [storesWire](const std::string& lf) {
+      return storesWire ? ReplaceAll(lf, "\n", "\r\n") : lf;
+    };
+    server.Put("lines.txt", "alpha\nbravo\ncharlie\n");
+    server.Put("resume.txt", stored("resumed\n"));
+    testsupport::TempDir dir;
+    dir.Write("up.txt", "one\ntwo\r\nthree\n");
+    dir.Write("head.txt", "head\n");
+    dir.Write("more.txt", "more\n");
+    dir.Write("part.txt", "alpha\n");
+    dir.Write("resume.txt", "resumed\ntext\n");
+    dir.Write("ascii.ftp", server.Login() + Script({
+                                                "REMOTE-CD pub",
+                                                "ASCII",
+                                                "GET lines.txt lines.txt",
+                                                "SEND up.txt up.txt",
+                                                "APPEND-GET lines.txt head.txt",
+                                                "APPEND-SEND more.txt up.txt",
+                                                "GET up.txt back.txt",
+                                                "RESUME-GET lines.txt part.txt",
+                                                "RESUME-SEND resume.txt",
+                                                "IF success = False",
+                                                "CHARVARIABLE flag_cleared",
+                                                "ENDIF",
+                                                "BINARY",
+                                                "GET up.txt wire.txt",
+                                            }));
+    const ProgramRun run = RunProgram({dir.File("ascii.ftp")}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Fail message"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("flag_cleared"), std::string::npos) << run.output;
+    EXPECT_EQ(testsupport::ReadFile(dir.File("lines.txt")), "alpha\nbravo\ncharlie\n");
+    EXPECT_EQ(testsupport::ReadFile(server.Pub() + "/up.txt"), stored("one\ntwo\nthree\nmore\n"));
+    EXPECT_EQ(testsupport::ReadFile(dir.File("head.txt")), "head\nalpha\nbravo\ncharlie\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("back.txt")), "one\ntwo\nthree\nmore\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("part.txt")), "alpha\nbravo\ncharlie\n");
+    EXPECT_EQ(testsupport::ReadFile(server.Pub() + "/resume.txt"), stored("resumed\ntext\n"));
+    EXPECT_EQ(testsupport::ReadFile(dir.File("wire.txt")), stored("one\ntwo\nthree\nmore\n"));
+    const std::vector<std::string> log = SplitLines(run.output);
+    for (const char* line : {"   ---> ASCII mode does not resume: the whole file is retrieved",
+                             "   ---> ASCII mode does not resume: the whole file is sent"}) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line << "\n" << run.output;
+    }
+    if (kind == Server::kVsftpd) {
+      for (const std::string& command : server.Commands()) {
+        EXPECT_FALSE(command.starts_with("REST")) << command;
+      }
+    }
+  }
+}
+
+// RESUME-SEND without a remote name resumes the remote file of the local file's name, as SEND names it:
+// the remote copy's first bytes (here unlike the local file's, to show that they stay) are kept and the
+// rest follows them.
+TEST(NightRunTest, AResumedUploadWithoutARemoteNameResumesTheFileOfTheLocalName) {
+  for (const Server::Kind kind : {Server::kListsPaths, Server::kVsftpd}) {
+    Server server(kind);
+    SCOPED_TRACE(server.Name());
+    ASSERT_TRUE(server.Started()) << server.Error();
+    const std::string bytes = testsupport::RandomBytes(70000, 5);
+    server.Put("big.bin", std::string(500, 'x'));
+    testsupport::TempDir dir;
+    dir.Write("big.bin", bytes);
+    dir.Write("resume.ftp",
+              server.Login() + Script({"REMOTE-CD pub", "RESUME-SEND big.bin", "IF success = False",
+                                       "CHARVARIABLE flag_cleared", "ENDIF"}));
+    const ProgramRun run = RunProgram({dir.File("resume.ftp")}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("flag_cleared"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("   ---> Check \"big.bin\" existence and size...\n"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(testsupport::SameBytes(testsupport::ReadFile(server.Pub() + "/big.bin"),
+                                       std::string(500, 'x') + bytes.substr(500)));
+  }
+}
+
+// A name that begins with a blank keeps it (vsftpd lists it after the one blank that follows the date):
+// a wildcard GET and GETTREE fetch the file under its own name.
+TEST(NightRunTest, ANameThatBeginsWithABlankIsFetched) {
+  Server server(Server::kVsftpd);
+  ASSERT_TRUE(server.Started()) << server.Error();
+  server.Put(" lead.txt", "leading blank\n");
+  server.Put("plain.txt", "plain\n");
+  server.Put("tree/ lead.txt", "in the tree\n");
+  testsupport::TempDir dir;
+  fs::create_directories(dir.File("In"));
+  dir.Write("lead.ftp",
+            server.Login() + Script({"GET pub/*.txt In", "GETTREE /pub/tree/*.* " + dir.File("Tree"),
+                                     "IF success = False", "CHARVARIABLE flag_cleared", "ENDIF"}));
+  const ProgramRun run = RunProgram({dir.File("lead.ftp")}, dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("flag_cleared"), std::string::npos) << run.output;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("In/ lead.txt")), "leading blank\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("In/plain.txt")), "plain\n");
+  EXPECT_FALSE(fs::exists(dir.File("In/lead.txt")));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Tree/ lead.txt")), "in the tree\n");
+  const std::vector<std::string> commands = server.Commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "RETR pub/ lead.txt"), commands.end())
+      << testing::PrintToString(commands);
 }
 
 // Names with an apostrophe, written plain and in double quotes, go up and come back on either server; a

@@ -203,8 +203,9 @@ TEST(WireCommandResults, TreesAndTypesStillMoveTheRightBytes) {
     EXPECT_EQ(testsupport::ReadFile(dir.File("copy" + sub + Name(i))), "remote " + std::to_string(i));
     EXPECT_EQ(testsupport::ReadFile(server.Pub() + "/up" + sub + Name(i)), "local " + std::to_string(i));
   }
-  // vsftpd sends ASCII downloads unchanged unless told otherwise.
-  EXPECT_EQ(testsupport::ReadFile(dir.File("x.txt")), std::string("x\r\ny", 4));
+  // vsftpd sends ASCII downloads as they are stored unless told otherwise: the ASCII download writes the
+  // CR LF it receives as LF, the binary one keeps every byte.
+  EXPECT_EQ(testsupport::ReadFile(dir.File("x.txt")), "x\ny");
   EXPECT_EQ(testsupport::ReadFile(dir.File("y.bin")), std::string("y\r\nz", 4));
 }
 
