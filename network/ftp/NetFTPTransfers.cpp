@@ -219,11 +219,15 @@ void TNetFTP::RunData(DataRequest request) {
   }
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
+  fRunningRequest = &request;
+  fInDataPhase = false;
   bool completed = false;
   plat::Finally cleanup([this, &op, &completed] {
     if (op.direction == Direction::Download && Canceled()) {
       CollectLeftoverReply();
     }
+    fRunningRequest = nullptr;
+    fInDataPhase = false;
     fDataLink.reset();
     if (!completed) {
       ForgetServerState();  // whatever the failure left behind, nothing the server said is relied on
@@ -248,12 +252,16 @@ void TNetFTP::RunData(DataRequest request) {
     OnTransactionStart(this);
   }
   if (!Canceled() && !TimedOut()) {
+    fInDataPhase = true;
     try {
       DataPhase(request);
     } catch (const EAbortError&) {
       throw;  // a cancel leaves its reply to CollectLeftoverReply
+    } catch (const ESockError&) {
+      DrainFailedTransfer(request, op.direction == Direction::Upload);
+      throw;
     } catch (...) {
-      DrainFailedTransfer();
+      DrainFailedTransfer(request, false);
       throw;
     }
   }
@@ -469,7 +477,8 @@ void TNetFTP::FinishData(const DataRequest& request, std::int64_t announced) {
   if (!Canceled() && !TimedOut()) {
     std::string first;
     const std::string reply = ReadReply(&first);
-    const ReplyCheck check{400, op.kind, false, op.verb, true};
+    const bool arrived = op.direction == Direction::Upload ? fDataLink->BytesSent() > 0 : BytesTotal() > 0;
+    const ReplyCheck check{400, op.kind, false, op.verb, true, arrived};
     // A preliminary reply where the final one belongs does not say that the transfer completed.
     if (const int number = ReplyNumberOf(first); number >= 100 && number < 200) {
       Fail(check, reply);
@@ -510,15 +519,37 @@ void TNetFTP::CheckArrivedBytes(const DataRequest& request, std::int64_t announc
   }
 }
 
-// A data phase that failed on our side (a local file that cannot be written, a full disk) leaves the
-// server's final reply on its way: the data connection is closed so that the server ends the transfer, and
-// that reply is taken (bounded by the time-out) so that the next command does not read it as its own. The
-// data phase's own failure is the one reported.
-void TNetFTP::DrainFailedTransfer() {
-  IgnoreFailures([this] {
+// A data phase that failed leaves the server's final reply on its way: the data connection is closed so
+// that the server ends the transfer, and that reply is taken (bounded by the time-out) so that the next
+// command does not read it as its own. A failure on our side (a local file that cannot be written, a full
+// disk) is the one reported. When the server broke an upload's data connection, its refusal ("552 Quota
+// exceeded") says why, where the socket's error only says that the connection went: the refusal is then
+// reported instead.
+void TNetFTP::DrainFailedTransfer(const DataRequest& request, bool dataConnectionFailed) {
+  std::string first;
+  std::string reply;
+  IgnoreFailures([&] {
     fDataLink->CloseConnection();
-    ReadReply();
+    reply = ReadReply(&first);
   });
+  const int number = ReplyNumberOf(first);
+  if (dataConnectionFailed && number >= 400 && number <= 599) {
+    const TransferOp& op = *request.op;
+    Fail({400, op.kind, false, op.verb, true, true}, reply);
+  }
+}
+
+TNetFTP::RunningTransfer TNetFTP::Running() const {
+  RunningTransfer running;
+  if (!fDataLink || fRunningRequest == nullptr || fRunningRequest->op->direction == Direction::Listing) {
+    return running;
+  }
+  running.running = true;
+  running.download = fRunningRequest->op->direction == Direction::Download;
+  running.dataPhase = fInDataPhase;
+  running.local = fRunningRequest->local;
+  running.remote = fRunningRequest->remote;
+  return running;
 }
 
 // After a cancelled download: the server's reply to the cancel is taken and dropped, waiting briefly.
