@@ -359,10 +359,13 @@ TEST(NightRunTest, ASignalClosesAWaitingBoxAndEndsTheRunWithItsHistory) {
     std::string title;  // of the box's window
     int signal;
     int status;
+    std::string cancelled;  // the log's line for the cancel
   };
   const Case cases[] = {
-      {"message", "MESSAGE \"Waiting for a person\"", "FTP Scripts vantorel...", SIGTERM, 143},
-      {"input", "INPUT answer \"Your answer?\"", "Please provide...", SIGINT, 130},
+      {"message", "MESSAGE \"Waiting for a person\"", "FTP Scripts vantorel...", SIGTERM, 143,
+       "   ---> The run was cancelled by the user (SIGTERM)"},
+      {"input", "INPUT answer \"Your answer?\"", "Please provide...", SIGINT, 130,
+       "   ---> The run was cancelled by the user (SIGINT)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,7 +403,7 @@ TEST(NightRunTest, ASignalClosesAWaitingBoxAndEndsTheRunWithItsHistory) {
     const std::vector<std::string> log =
         MaskLog(SplitLines(testsupport::ReadFile(dir.File(c.name + ".History.txt"))));
     EXPECT_EQ(log, (std::vector<std::string>{"**** <date time>: Start script " + c.name + ".ftp ****", "",
-                                             " CHARVARIABLE before", " " + c.line, "",
+                                             " CHARVARIABLE before", " " + c.line, c.cancelled, "",
                                              "**** <date time>: End script " + c.name + ".ftp ****", ""}));
   }
 }
