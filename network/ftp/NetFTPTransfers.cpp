@@ -1,6 +1,7 @@
 // TNetFTP: listings and file transfers over active-mode data connections, and the analysis of listings.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
@@ -18,6 +19,11 @@ constexpr std::int64_t kMaxListingBytes = std::int64_t{256} << 20;
 
 // How long a cancelled download waits for the server's leftover reply (1.1e-5 day).
 constexpr std::int64_t kLeftoverReplyMs = 950;
+
+// How long a transfer whose data phase failed waits for the server's final reply to begin. A server may
+// send none at all (pure-ftpd, when its data connection was reset, goes back to reading commands without a
+// word), so the wait is short; a reply that comes later is dropped as stale before the next command.
+constexpr int kFailedTransferReplyMs = 2000;
 
 // Every listing and transfer, what it needs and what it sends. The frame of RunData reads this table and
 // nothing else to tell the operations apart.
@@ -520,17 +526,22 @@ void TNetFTP::CheckArrivedBytes(const DataRequest& request, std::int64_t announc
 }
 
 // A data phase that failed leaves the server's final reply on its way: the data connection is closed so
-// that the server ends the transfer, and that reply is taken (bounded by the time-out) so that the next
-// command does not read it as its own. A failure on our side (a local file that cannot be written, a full
-// disk) is the one reported. When the server broke an upload's data connection, its refusal ("552 Quota
-// exceeded") says why, where the socket's error only says that the connection went: the refusal is then
-// reported instead.
+// that the server ends the transfer, and that reply is taken so that the next command does not read it as
+// its own. The reply must begin within a short wait (and end within the time-out). A failure on our side
+// (a local file that cannot be written, a full disk) is the one reported. When the server broke an
+// upload's data connection, its refusal ("552 Quota exceeded") says why, where the socket's error only
+// says that the connection went: the refusal is then reported instead.
 void TNetFTP::DrainFailedTransfer(const DataRequest& request, bool dataConnectionFailed) {
   std::string first;
   std::string reply;
   IgnoreFailures([&] {
     fDataLink->CloseConnection();
-    reply = ReadReply(&first);
+    plat::EventLoop& loop = plat::MainLoop();
+    const int wait = Timeout() > 0 ? std::min(Timeout(), kFailedTransferReplyMs) : kFailedTransferReplyMs;
+    loop.PumpUntil([this] { return HasLine() || !Connected() || Canceled(); }, loop.Deadline(wait));
+    if (HasLine()) {
+      reply = ReadReply(&first);
+    }
   });
   const int number = ReplyNumberOf(first);
   if (dataConnectionFailed && number >= 400 && number <= 599) {

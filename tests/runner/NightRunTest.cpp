@@ -19,6 +19,7 @@
 #include "tests/fills/XScreen.h"
 #include "tests/runner/ProgramProcess.h"
 #include "tests/runner/RunnerHarness.h"
+#include "tests/runner/ScriptServers.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -29,12 +30,6 @@ using namespace runnertest;
 namespace fs = std::filesystem;
 
 constexpr long kDay = 24 * 3600;
-
-void SetAge(const std::string& path, long secondsAgo) {
-  const long when = static_cast<long>(std::time(nullptr)) - secondsAgo;
-  const timeval times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
-}
 
 // The lines of the log that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
@@ -47,55 +42,7 @@ std::vector<std::string> LinesStartingWith(const std::string& log, const std::st
   return found;
 }
 
-// Either server, with the folder the script reaches as "pub" and files put there readable by it.
-class Server {
- public:
-  enum Kind { kVsftpd, kListsPaths };
-
-  explicit Server(Kind kind) : fKind(kind) {
-    if (kind == kVsftpd) {
-      fVsftpd = std::make_unique<testsupport::VsftpdServer>();
-    } else {
-      // Lists the files of a mask with the mask's folder, as pure-ftpd does (it cannot be installed beside
-      // vsftpd, which Debian's packages forbid).
-      testsupport::FtpTestServer::Options options;
-      options.faults = {"list-paths"};
-      options.anonymous = true;
-      fScriptable = std::make_unique<testsupport::FtpTestServer>(options);
-      fs::create_directories(Pub());
-    }
-  }
-
-  bool Started() const { return fVsftpd ? fVsftpd->Started() : fScriptable->Started(); }
-  std::string Error() const { return fVsftpd ? fVsftpd->Error() : fScriptable->Error(); }
-  int Port() const { return fVsftpd ? fVsftpd->Port() : fScriptable->Port(); }
-  // The served folder that scripts name "pub".
-  std::string Pub() const { return fVsftpd ? fVsftpd->Pub() : fScriptable->Root() + "/pub"; }
-  const char* Name() const { return fKind == kVsftpd ? "vsftpd" : "paths"; }
-
-  // Writes a file below "pub", readable and writable by the server's user.
-  std::string Put(const std::string& name, const std::string& bytes) const {
-    const fs::path path = fs::path(Pub()) / name;
-    fs::create_directories(path.parent_path());
-    for (fs::path folder = path.parent_path(); folder != fs::path(Pub()); folder = folder.parent_path()) {
-      chmod(folder.c_str(), 0777);
-    }
-    testsupport::WriteBytes(path.string(), bytes);
-    chmod(path.c_str(), 0666);
-    return path.string();
-  }
-
-  // The login lines of a script.
-  std::string Login() const {
-    return "HOST=127.0.0.1\r\nPORT=" + std::to_string(Port()) +
-           "\r\nUSER=anonymous\r\nPASSWORD=guest\r\nCONNECT\r\n";
-  }
-
- private:
-  Kind fKind;
-  std::unique_ptr<testsupport::VsftpdServer> fVsftpd;
-  std::unique_ptr<testsupport::FtpTestServer> fScriptable;
-};
+using Server = ScriptServer;
 
 std::string Script(const std::vector<std::string>& lines) {
   return Join(lines, "\r\n") + "\r\n";
@@ -161,13 +108,13 @@ TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFiles
     ASSERT_TRUE(server.Started()) << server.Error();
     server.Put("r1.txt", "one\n");
     server.Put("r2.txt", "two\n");
-    SetAge(server.Put("old.csv", "old\n"), 1000 * kDay);
-    SetAge(server.Put("new.csv", "new\n"), kDay);
-    SetAge(server.Put("kept.csv", "remote kept\n"), 3 * kDay);
+    SetFileAge(server.Put("old.csv", "old\n"), 1000 * kDay);
+    SetFileAge(server.Put("new.csv", "new\n"), kDay);
+    SetFileAge(server.Put("kept.csv", "remote kept\n"), 3 * kDay);
     testsupport::TempDir dir;
     fs::create_directories(dir.File("Dl"));
     testsupport::WriteBytes(dir.File("Newer/kept.csv"), "local kept\n");
-    SetAge(dir.File("Newer/kept.csv"), kDay);
+    SetFileAge(dir.File("Newer/kept.csv"), kDay);
     testsupport::WriteBytes(dir.File("Append/r1.txt"), "head\n");
     dir.Write("mask.ftp", server.Login() + Script({
                                                "GET pub/*.txt Dl",
@@ -208,7 +155,7 @@ TEST(NightRunTest, AResumedDownloadOntoALongerLocalFileFailsAndLeavesIt) {
   server.Put("short.bin", "short\n");
   testsupport::TempDir dir;
   const std::string local = dir.Write("long.bin", "a local file much longer than the remote one\n");
-  SetAge(local, kDay);
+  SetFileAge(local, kDay);
   const auto before = fs::last_write_time(local);
   dir.Write("resume.ftp", server.Login() + Script({"RESUME-GET pub/short.bin long.bin", "IF success = False",
                                                    "CHARVARIABLE flag_cleared", "ENDIF"}));

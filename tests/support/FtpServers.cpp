@@ -107,8 +107,7 @@ void FtpDaemon::Start(const std::string& name, const std::string& banner,
   }
 }
 
-std::string FtpDaemon::PutFileBelow(const std::string& folder, const std::string& name,
-                                    const std::string& bytes) {
+std::string PutServerFile(const std::string& folder, const std::string& name, const std::string& bytes) {
   const std::string path = folder + "/" + name;
   for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
     const std::string made = folder + "/" + name.substr(0, slash);
@@ -176,7 +175,7 @@ std::vector<std::string> VsftpdServer::Commands() const {
 }
 
 std::string VsftpdServer::PutFile(const std::string& name, const std::string& bytes) const {
-  return PutFileBelow(Pub(), name, bytes);
+  return PutServerFile(Pub(), name, bytes);
 }
 
 // ---- Daemons with a login -------------------------------------------------------------------------------
@@ -203,7 +202,7 @@ std::string LoginFtpDaemon::Root() const {
 }
 
 std::string LoginFtpDaemon::PutFile(const std::string& name, const std::string& bytes) const {
-  return PutFileBelow(Root(), name, bytes);
+  return PutServerFile(Root(), name, bytes);
 }
 
 const char* LoginFtpDaemon::LoginHash() {

@@ -54,6 +54,10 @@ class FtpTestServer {
   std::string fError;
 };
 
+// Writes a file below a served folder (making the folders on the way) that any server's user may read,
+// write and replace; returns its path.
+std::string PutServerFile(const std::string& folder, const std::string& name, const std::string& bytes);
+
 // What the real daemons share: a temporary folder that holds their configuration and the served folder,
 // and a start on a free loopback port, taken again on another port when the daemon ended at start (another
 // program took the port in between), that waits until the daemon greets.
@@ -65,20 +69,16 @@ class FtpDaemon {
   bool Started() const { return fStarted; }
   const std::string& Error() const { return fError; }
   int Port() const { return fPort; }
+  virtual ~FtpDaemon();
   // The folder the login starts in.
   virtual std::string Root() const = 0;
 
  protected:
   FtpDaemon() = default;
-  virtual ~FtpDaemon();
   // Starts the daemon `name`: `commandFor` writes its configuration for a port and gives its command line;
   // `banner` is a text of its greeting.
   void Start(const std::string& name, const std::string& banner,
              const std::function<std::vector<std::string>(int port)>& commandFor);
-  // Writes a file below `folder` (making the folders on the way) that the daemon's user may read, write
-  // and replace; returns its path.
-  static std::string PutFileBelow(const std::string& folder, const std::string& name,
-                                  const std::string& bytes);
 
   TempDir fDir;
   ServerProcess fServer;
@@ -109,10 +109,10 @@ class LoginFtpDaemon : public FtpDaemon {
   std::string Root() const override;
   // Writes a file below Root() that the login may read, write and replace; returns its path.
   std::string PutFile(const std::string& name, const std::string& bytes) const;
+  ~LoginFtpDaemon() override;
 
  protected:
   LoginFtpDaemon();
-  ~LoginFtpDaemon() override;
   // The identity the login has.
   unsigned LoginUid() const { return fUid; }
   unsigned LoginGid() const { return fGid; }
