@@ -2,6 +2,7 @@
 // listings, and the faults a server can commit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -554,6 +555,25 @@ TEST_F(NetFtpTest, PeerClosingMidUploadFailsTheUpload) {
   EXPECT_EQ(fFailures, std::vector<TCmdType>{cmdUpload});
   EXPECT_EQ(fFtp->DataLink(), nullptr);
   EXPECT_TRUE(fFtp->IsConnected());
+}
+
+// A download that fails on our side breaks off its data connection. A server that then sends no final
+// reply at all (as pure-ftpd does) costs a short wait, not the time-out, and not the connection: the next
+// transfer works.
+TEST_F(NetFtpTest, AFailedDownloadDoesNotWaitForAReplyThatNeverComes) {
+  Start({{"reset-silent"}});
+  fFtp->SetTimeout(60000);
+  Login();
+  fFtp->SetTransferType(kTypeBinary);
+  const std::string big = RandomBytes(16 * 1024 * 1024, 9);
+  WriteBytes(Remote("big.bin"), big);
+  ASSERT_TRUE(CreateDir(Local("folder")));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(fFtp->Download("big.bin", Local("folder")), EFCreateError);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(fFtp->IsConnected());
+  fFtp->Download("big.bin", Local("big.bin"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("big.bin")), big));
 }
 
 // ---- Listings ------------------------------------------------------------------------------------------

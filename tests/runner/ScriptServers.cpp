@@ -80,8 +80,8 @@ std::string ScriptServer::Login() const {
 }
 
 std::string ScriptServer::LoginAs(const std::string& user, const std::string& password) const {
-  return "HOST=127.0.0.1\r\nPORT=" + std::to_string(Port()) + "\r\nUSER=" + user + "\r\nPASSWORD=" + password +
-         "\r\nCONNECT\r\n";
+  return "HOST=127.0.0.1\r\nPORT=" + std::to_string(Port()) + "\r\nUSER=" + user +
+         "\r\nPASSWORD=" + password + "\r\nCONNECT\r\n";
 }
 
 std::vector<std::string> ScriptServer::Commands() const {

@@ -55,7 +55,7 @@ struct TruthCase {
   std::vector<std::string> script{};  // the lines after the login
   // Lines the history holds in this order (others may come between); <dir> is the run's folder.
   std::vector<std::string> expected{};
-  std::vector<std::string> absent{};  // texts no line of the history holds
+  std::vector<std::string> absent{};   // texts no line of the history holds
   std::vector<std::string> account{};  // another login than the server's: user and password
   std::function<void(const ScriptServer&, const testsupport::TempDir&)> check{};
 };
@@ -116,8 +116,8 @@ TEST_P(TruthfulRunTest, HistoryAndFlagTellWhatHappened) {
 
 std::string CaseName(const testing::TestParamInfo<TruthCase>& info) {
   std::string name = info.param.name;
-  std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
-                  '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
   return name;
 }
 
@@ -126,7 +126,8 @@ const char* ServerName(Kind kind) {
   return kNames[kind];
 }
 
-// ---- 1. A folder that is not there -------------------------------------------------------------------------
+// ---- 1. A folder that is not there
+// -------------------------------------------------------------------------
 
 // Each command is preceded by a REMOTE-CD that succeeds, so that each sets the flag False itself. A mask
 // that matches nothing in a folder that is there leaves the flag as it was, True or False.
@@ -144,7 +145,8 @@ TruthCase MissingFolders(Kind kind) {
     expected.push_back(" CHARVARIABLE " + what + (failed.empty() ? ": True" : ": False"));
   };
   const std::string remote = "   ---> Failed: pub/missing (the folder cannot be entered)";
-  const std::string local = "   ---> Failed: Missing (the folder cannot be opened: No such file or directory)";
+  const std::string local =
+      "   ---> Failed: Missing (the folder cannot be opened: No such file or directory)";
   command("GET pub/*.zip In", "nothing matched", "");
   command("GET pub/missing/*.txt In", "GET", remote);
   command("GETIFNEWER pub/missing/*.txt In", "GETIFNEWER", remote);
@@ -172,12 +174,12 @@ TruthCase MissingFolders(Kind kind) {
               },
           .script = script,
           .expected = expected,
-          .check = [](const ScriptServer& server, const testsupport::TempDir&) {
-            EXPECT_TRUE(fs::exists(server.Pub() + "/keep.dat"));
-          }};
+          .check = [](const ScriptServer& server,
+                      const testsupport::TempDir&) { EXPECT_TRUE(fs::exists(server.Pub() + "/keep.dat")); }};
 }
 
-// ---- 2. One failed file in a command that moves several -----------------------------------------------------
+// ---- 2. One failed file in a command that moves several
+// -----------------------------------------------------
 
 // In each command b.txt fails and c.txt, after it, arrives: the flag ends False all the same. b.txt fails
 // because a folder holds its name where it should land, or (SENDIFOLDER) because the server may not write
@@ -191,7 +193,8 @@ TruthCase PartialFailures(Kind kind) {
       .options = {.quotaMegabytes = kind == ScriptServer::kPureFtpd ? 1 : 0},
       .setup =
           [kind](const ScriptServer& server, const testsupport::TempDir& dir) {
-            for (const char* name : {"tree/a.txt", "tree/b.txt", "tree/c.txt", "dated/b.txt", "dated/c.txt"}) {
+            for (const char* name :
+                 {"tree/a.txt", "tree/b.txt", "tree/c.txt", "dated/b.txt", "dated/c.txt"}) {
               SetFileAge(server.Put(name, std::string("remote ") + name + "\n"), 2 * kDay);
             }
             fs::create_directories(dir.File("Back/b.txt"));
@@ -271,7 +274,8 @@ TruthCase PartialFailures(Kind kind) {
   };
 }
 
-// ---- 3. A refused login --------------------------------------------------------------------------------------
+// ---- 3. A refused login
+// --------------------------------------------------------------------------------------
 
 TruthCase RefusedLogin(Kind kind, const std::string& user, const std::string& password,
                        const std::vector<std::string>& faults, const std::string& refusal) {
@@ -279,7 +283,8 @@ TruthCase RefusedLogin(Kind kind, const std::string& user, const std::string& pa
           .server = kind,
           .options = {.faults = faults},
           .script = {"LET flag = success", "CHARVARIABLE CONNECT: %%flag%%"},
-          .expected = {" CONNECT", refusal, "   ---> Unable to Connect. Quitting...", " CHARVARIABLE CONNECT: False"},
+          .expected = {" CONNECT", refusal, "   ---> Unable to Connect. Quitting...",
+                       " CHARVARIABLE CONNECT: False"},
           .account = {user, password}};
 }
 
@@ -289,18 +294,21 @@ TruthCase RefusedLogin(Kind kind, const std::string& user, const std::string& pa
 // refusal comes first, for the operand, the guard and REMOTE-DELETE alike; the run goes on and ends
 // normally.
 TruthCase MissingFileOnProftpd() {
-  return {.name = "proftpd_missing_file_is_no_error",
-          .server = ScriptServer::kProftpd,
-          .setup = [](const ScriptServer& server, const testsupport::TempDir&) { server.Put("here.txt", "here\n"); },
-          .script = {"REMOTE-CD pub", "IF remote-exists(missing.txt)", "CHARVARIABLE wrongly found", "ENDIF",
-                     "IF remote-exists(nofolder/missing.txt)", "CHARVARIABLE wrongly found", "ENDIF",
-                     "REMOTE-DELETE missing.tmp", "LET flag = success", "CHARVARIABLE REMOTE-DELETE: %%flag%%",
-                     "REMOTE-EXISTS(missing.txt)", "CHARVARIABLE after a missing file"},
-          .expected = {"   ---> No Remote file \"missing.txt\"!", "   ---> No Remote file \"nofolder/missing.txt\"!",
-                       " CHARVARIABLE REMOTE-DELETE: True", " REMOTE-EXISTS(missing.txt)",
-                       "   ---> No Remote file \"missing.txt\"!"},
-          .absent = {"wrongly found", "after a missing file", "Error"},
-          .check = [](const ScriptServer& server, const testsupport::TempDir&) {
+  return {
+      .name = "proftpd_missing_file_is_no_error",
+      .server = ScriptServer::kProftpd,
+      .setup = [](const ScriptServer& server,
+                  const testsupport::TempDir&) { server.Put("here.txt", "here\n"); },
+      .script = {"REMOTE-CD pub", "IF remote-exists(missing.txt)", "CHARVARIABLE wrongly found", "ENDIF",
+                 "IF remote-exists(nofolder/missing.txt)", "CHARVARIABLE wrongly found", "ENDIF",
+                 "REMOTE-DELETE missing.tmp", "LET flag = success", "CHARVARIABLE REMOTE-DELETE: %%flag%%",
+                 "REMOTE-EXISTS(missing.txt)", "CHARVARIABLE after a missing file"},
+      .expected = {"   ---> No Remote file \"missing.txt\"!",
+                   "   ---> No Remote file \"nofolder/missing.txt\"!", " CHARVARIABLE REMOTE-DELETE: True",
+                   " REMOTE-EXISTS(missing.txt)", "   ---> No Remote file \"missing.txt\"!"},
+      .absent = {"wrongly found", "after a missing file", "Error"},
+      .check =
+          [](const ScriptServer& server, const testsupport::TempDir&) {
             // The listings that proftpd refuses after their "150" were asked.
             const std::vector<std::string> commands = server.Commands();
             for (const char* listing : {"LIST nofolder", "LIST missing.tmp"}) {
@@ -353,8 +361,9 @@ TruthCase PlainNames(Kind kind) {
                   "REMOTE-EXISTS(\"Monthly report.pdf\")",
                   "CHARVARIABLE after the guards",
               },
-          .expected = {" CHARVARIABLE found John's", " CHARVARIABLE remote size 7", " CHARVARIABLE found John's here",
-                       " CHARVARIABLE local size 7", "   ---> Local file \"<dir>/John's report.txt\" exists!",
+          .expected = {" CHARVARIABLE found John's", " CHARVARIABLE remote size 7",
+                       " CHARVARIABLE found John's here", " CHARVARIABLE local size 7",
+                       "   ---> Local file \"<dir>/John's report.txt\" exists!",
                        "   ---> Remote file \"John's report.txt\" exists!", " CHARVARIABLE found the blank",
                        " CHARVARIABLE found the dash", " CHARVARIABLE found the brackets",
                        "   ---> No Remote file \"[y].txt\"!", " CHARVARIABLE after the guards"},
@@ -366,14 +375,16 @@ TruthCase WithoutSize() {
   return {.name = "scriptable_exists_without_size",
           .server = ScriptServer::kScriptable,
           .options = {.faults = {"size-500"}},
-          .setup = [](const ScriptServer& server, const testsupport::TempDir&) { server.Put("a.txt", "alpha\n"); },
+          .setup = [](const ScriptServer& server,
+                      const testsupport::TempDir&) { server.Put("a.txt", "alpha\n"); },
           .script = {"REMOTE-EXISTS(pub/a.txt)", "CHARVARIABLE after the guard"},
           .expected = {"   ---> Remote file \"pub/a.txt\" exists!", " CHARVARIABLE after the guard"},
-          .check = [](const ScriptServer& server, const testsupport::TempDir&) {
-            const std::vector<std::string> commands = server.Commands();
-            EXPECT_NE(std::find(commands.begin(), commands.end(), "MDTM pub/a.txt"), commands.end());
-            EXPECT_EQ(std::find(commands.begin(), commands.end(), "LIST pub/a.txt"), commands.end());
-          }};
+          .check =
+              [](const ScriptServer& server, const testsupport::TempDir&) {
+                const std::vector<std::string> commands = server.Commands();
+                EXPECT_NE(std::find(commands.begin(), commands.end(), "MDTM pub/a.txt"), commands.end());
+                EXPECT_EQ(std::find(commands.begin(), commands.end(), "LIST pub/a.txt"), commands.end());
+              }};
 }
 
 // ---- 7. The server's reason for a broken upload --------------------------------------------------------
@@ -383,29 +394,31 @@ TruthCase QuotaRefusal() {
   return {.name = "pureftpd_quota_reason",
           .server = ScriptServer::kPureFtpd,
           .options = {.quotaMegabytes = 1},
-          .setup = [](const ScriptServer&,
-                      const testsupport::TempDir& dir) { dir.Write("big.bin", testsupport::RandomBytes(32 << 20, 3)); },
+          .setup =
+              [](const ScriptServer&, const testsupport::TempDir& dir) {
+                dir.Write("big.bin", testsupport::RandomBytes(32 << 20, 3));
+              },
           .script = {"SEND big.bin pub/big.bin", "LET flag = success", "CHARVARIABLE SEND: %%flag%%"},
           .expected = {"   ---> Failed to upload item.", Containing("   ---> Fail message: 552 "),
                        " CHARVARIABLE SEND: False"},
           .absent = {"Unknown Error"},
-          .check = [](const ScriptServer& server, const testsupport::TempDir&) {
-            EXPECT_FALSE(fs::exists(server.Pub() + "/big.bin"));
-          }};
+          .check = [](const ScriptServer& server,
+                      const testsupport::TempDir&) { EXPECT_FALSE(fs::exists(server.Pub() + "/big.bin")); }};
 }
 
 std::vector<TruthCase> Cases() {
   std::vector<TruthCase> cases;
-  for (const Kind kind : {ScriptServer::kVsftpd, ScriptServer::kScriptable, ScriptServer::kProftpd,
-                          ScriptServer::kPureFtpd}) {
+  for (const Kind kind :
+       {ScriptServer::kVsftpd, ScriptServer::kScriptable, ScriptServer::kProftpd, ScriptServer::kPureFtpd}) {
     cases.push_back(MissingFolders(kind));
     cases.push_back(PlainNames(kind));
   }
   for (const Kind kind : {ScriptServer::kVsftpd, ScriptServer::kProftpd, ScriptServer::kPureFtpd}) {
     cases.push_back(PartialFailures(kind));
   }
-  cases.push_back(RefusedLogin(ScriptServer::kVsftpd, "user", "secret", {},
-                               "   ---> The server refused the login: 530 This FTP server is anonymous only."));
+  cases.push_back(
+      RefusedLogin(ScriptServer::kVsftpd, "user", "secret", {},
+                   "   ---> The server refused the login: 530 This FTP server is anonymous only."));
   cases.push_back(RefusedLogin(ScriptServer::kProftpd, "user", "wrong", {},
                                "   ---> The server refused the login: 530 Login incorrect."));
   cases.push_back(RefusedLogin(ScriptServer::kPureFtpd, "user", "wrong", {},
@@ -441,18 +454,21 @@ TEST(TruthfulRunSignals, ACancelledDownloadNamesItsPartialFile) {
     server.Put("big.bin", testsupport::RandomBytes(70000, 1));
     testsupport::TempDir dir;
     testsupport::TempHome home;
-    dir.Write("night.ftp", server.Login() + Joined({{"GET pub/big.bin big.bin", "CHARVARIABLE not reached"}}));
+    dir.Write("night.ftp",
+              server.Login() + Joined({{"GET pub/big.bin big.bin", "CHARVARIABLE not reached"}}));
     bool signalled = false;
-    const ProgramRun run = RunProgram({dir.File("night.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
-      if (line == "   ---> Starting transaction..." && !signalled) {
-        signalled = true;
-        kill(pid, c.signal);
-      }
-    });
+    const ProgramRun run =
+        RunProgram({dir.File("night.ftp")}, dir.Path(), [&](const std::string& line, pid_t pid) {
+          if (line == "   ---> Starting transaction..." && !signalled) {
+            signalled = true;
+            kill(pid, c.signal);
+          }
+        });
     EXPECT_EQ(run.status, c.status) << run.output;
     const std::string history = testsupport::ReadFile(dir.File("night.History.txt"));
-    const std::string told = "   ---> Cancelled by the user: " + dir.File("big.bin") + " is left partial\r\n" +
-                             "   ---> The run was cancelled by the user (" + c.name + ")\r\n";
+    const std::string told = "   ---> Cancelled by the user: " + dir.File("big.bin") +
+                             " is left partial\r\n" + "   ---> The run was cancelled by the user (" + c.name +
+                             ")\r\n";
     EXPECT_NE(history.find(told), std::string::npos) << history;
     EXPECT_EQ(history.find("not reached"), std::string::npos) << history;
     EXPECT_LE(fs::file_size(dir.File("big.bin")), 35000u);
