@@ -153,6 +153,11 @@ VsftpdServer::VsftpdServer() {
         << "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\nvsftpd_log_file="
         << fDir.File("protocol.log") << "\n"
         << "max_clients=0\nmax_per_ip=0\nhide_ids=NO\ncheck_shell=NO\nftpd_banner=vsftpd test server\n";
+    if (::geteuid() != 0) {
+      // Run by another user, vsftpd can neither change its identity nor keep the login inside Root():
+      // the login starts there, and PWD names it as it is.
+      out << "run_as_launching_user=YES\n";
+    }
     return {kVsftpd, config};
   });
 }

@@ -87,7 +87,8 @@ class FtpDaemon {
   std::string fError;
 };
 
-// vsftpd with anonymous access: Root() is the (read-only) chroot, Pub() its writable sub-folder "pub".
+// vsftpd with anonymous access: Root() is the (read-only) chroot, Pub() its writable sub-folder "pub". Run
+// by a user other than root, vsftpd cannot keep the login inside Root(): it starts there all the same.
 class VsftpdServer : public FtpDaemon {
  public:
   VsftpdServer();
