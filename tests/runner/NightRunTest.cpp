@@ -1,7 +1,7 @@
-// The `ostwick` program as unattended runs meet it, run as a child process against vsftpd and the
-// scriptable server: a settings folder that cannot be made, servers that name listed files differently,
-// names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download onto a
-// longer file, and signals while a box waits in a real window.
+// The `ostwick` program as unattended runs meet it, run as a child process against vsftpd, proftpd,
+// pure-ftpd and the scriptable server: a settings folder that cannot be made, servers that name listed files
+// differently, names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download
+// onto a longer file, and signals while a box waits in a real window.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <thread>
 
 #include "tests/fills/XScreen.h"
@@ -43,6 +44,18 @@ std::vector<std::string> LinesStartingWith(const std::string& log, const std::st
 }
 
 using Server = ScriptServer;
+
+// False, and said, when a server of the kind cannot run here for want of root; a missing program is not
+// left out, so that the server's start fails the test.
+bool CanRunHere(Server::Kind kind) {
+  bool toolMissing = false;
+  const std::string why = Server::Unavailable(kind, &toolMissing);
+  if (why.empty() || toolMissing) {
+    return true;
+  }
+  std::cout << "[     INFO ] left out: " << why << "\n";
+  return false;
+}
 
 std::string Script(const std::vector<std::string>& lines) {
   return Join(lines, "\r\n") + "\r\n";
@@ -99,10 +112,14 @@ TEST(NightRunTest, ASettingsFolderThatCannotBeMadeLosesNoListing) {
 }
 
 // A mask with a folder reaches the same files whether the server lists bare names or names with the
-// folder: GET, APPEND-GET, the conditional downloads and REMOTE-DELETE. GETIFNEWER fetches a missing local
-// file however old the remote one is, and compares a present one by its date.
+// folder, on every server: GET, APPEND-GET, the conditional downloads and REMOTE-DELETE. GETIFNEWER fetches a
+// missing local file however old the remote one is, and compares a present one by its date.
 TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFilesAreFetched) {
-  for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
+  for (const Server::Kind kind :
+       {Server::kVsftpd, Server::kListsPaths, Server::kProftpd, Server::kPureFtpd}) {
+    if (!CanRunHere(kind)) {
+      continue;
+    }
     Server server(kind);
     SCOPED_TRACE(server.Name());
     ASSERT_TRUE(server.Started()) << server.Error();
@@ -171,10 +188,14 @@ TEST(NightRunTest, AResumedDownloadOntoALongerLocalFileFailsAndLeavesIt) {
   EXPECT_EQ(fs::last_write_time(local), before);
 }
 
-// Names with an apostrophe, written plain and in double quotes, go up and come back on either server; a
+// Names with an apostrophe, written plain and in double quotes, go up and come back on every server; a
 // SEND that the server refuses or of a file that is not there clears the flag and says why.
 TEST(NightRunTest, NamesWithAnApostropheTransfer) {
-  for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
+  for (const Server::Kind kind :
+       {Server::kVsftpd, Server::kListsPaths, Server::kProftpd, Server::kPureFtpd}) {
+    if (!CanRunHere(kind)) {
+      continue;
+    }
     Server server(kind);
     SCOPED_TRACE(server.Name());
     ASSERT_TRUE(server.Started()) << server.Error();
