@@ -11,10 +11,11 @@ bool BeginsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The name inside "prefix(name)": up to the first ")", unquoted.
+// The file name inside "prefix(name)": up to the first ")", unquoted, its apostrophes kept as the transfers
+// keep them.
 std::string NameInParentheses(const std::string& text, std::size_t prefixLength) {
   const std::size_t close = text.find(')', prefixLength);
-  return UnquoteValue(
+  return UnquoteFileName(
       text.substr(prefixLength, close == std::string::npos ? std::string::npos : close - prefixLength));
 }
 

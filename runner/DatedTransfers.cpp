@@ -150,7 +150,8 @@ void DatedTransfers::HostTzDiff(const ScriptCommand& command) {
 
 // ---- Date-conditional downloads -------------------------------------------------------------------------
 
-// GETIFNEWER and GETIFOLDER: a file without a local copy is fetched (NEWER) or counts as new (OLDER).
+// GETIFNEWER and GETIFOLDER: a file without a local copy is fetched (NEWER) or counts as new (OLDER). Each
+// file fetched is named, and so is each that fails; one failure leaves the flag False.
 void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
   std::string remote;
   std::string local;
@@ -161,10 +162,11 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Retrieving NEWER " : ": Retrieving OLDER ") + remote +
                   " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemoteFiles(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
+  FailureTally failures(fState);
   for (std::size_t k = 0; k < listing.fileNames.size() && !fState.aborted; ++k) {
     const std::string& name = listing.fileNames[k];
     const std::string target = LocalTargetFor(fLog, fState.currentLocalDir, local, name);
@@ -180,13 +182,21 @@ void DatedTransfers::GetIfDated(const ScriptCommand& command, bool newer) {
     const TDateTime remoteDate = ListedDate(listing.fileDates[k], now);
     // A file that is not here is always fetched by NEWER, however old the remote one is.
     const bool fetch = newer ? !here || remoteDate > localDate : remoteDate < localDate;
-    fSteps.Step([&] {
+    if (fetch) {
+      fLog.AddLogLine(kProcessing + (newer ? "Processing NEWER:  " : "Processing OLDER:  ") + name + " to " +
+                      target);
+    }
+    const bool ok = fSteps.Step([&] {
       if (fetch) {
         fFtp.Download(name, target);
       } else {
         fLog.AddLogLine("   ---> Skipped: " + name);
       }
     });
+    if (!ok) {
+      fLog.AddLogLine(kProcessing + "Failed:  " + name + " to " + target);
+    }
+    failures.Count(ok);
   }
 }
 
@@ -199,10 +209,11 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
   }
   fLog.AddLogLine("   ---> " + Stamp() + ": Retrieving NEW " + remote + " to " + local);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, remote); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemoteFiles(fFtp, fLog, remote); })) {
     fState.success = false;
     return;
   }
+  FailureTally failures(fState);
   for (const std::string& name : listing.fileNames) {
     if (fState.aborted) {
       break;
@@ -217,7 +228,7 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
       continue;
     }
     fLog.AddLogLine(std::string(12, ' ') + "> " + Stamp() + ": Retrieving NEW " + target);
-    fSteps.Step([&] { fFtp.Download(name, target); });
+    failures.Count(fSteps.Step([&] { fFtp.Download(name, target); }));
   }
 }
 
@@ -225,13 +236,18 @@ void DatedTransfers::GetIfNew(const ScriptCommand& command) {
 
 // Each local file is compared with the listed file of the same name; the folder is listed once. A file the
 // listing does not hold counts as a day older than the local one (NEWER sends it, OLDER skips it). A
-// listing that fails sends and skips nothing.
+// listing that fails, or a local folder that cannot be read, sends and skips nothing; one file that fails
+// leaves the flag False.
 void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
   std::string mask;
   std::string second;
   GetTwoFileNames(command.argument, mask, second);
   fLog.AddLogLine("   ---> " + Stamp() + (newer ? ": Sending NEWER " : ": Sending OLDER ") + mask + " to " +
                   second);
+  std::vector<std::string> files;
+  if (!fSteps.LocalFilesToSend(MakeLocalPath(fState.currentLocalDir, mask), files)) {
+    return;
+  }
   const std::string folder = WithoutTrailingSlash(second);
   RemoteListing listing;
   if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, folder); })) {
@@ -239,7 +255,8 @@ void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
     return;
   }
   const ListedFiles listed(listing);
-  for (const std::string& path : plat::MatchingFiles(MakeLocalPath(fState.currentLocalDir, mask))) {
+  FailureTally failures(fState);
+  for (const std::string& path : files) {
     if (fState.aborted) {
       break;
     }
@@ -257,7 +274,7 @@ void DatedTransfers::SendIfDated(const ScriptCommand& command, bool newer) {
     }
     fLog.AddLogLine(kProcessing + (newer ? "Processing NEWER:  " : "Processing OLDER:  ") + fileName +
                     " to " + folder + "/" + fileName);
-    fSteps.Step([&] { fFtp.Upload(path, JoinRemote(folder, name)); });
+    failures.Count(fSteps.Step([&] { fFtp.Upload(path, JoinRemote(folder, name)); }));
   }
 }
 
@@ -383,10 +400,17 @@ void DatedTransfers::IncrementalSend(const ScriptCommand& command) {
   }
 }
 
+// Every matching file is sent; one that fails leaves the flag False, and so does a local folder that
+// cannot be read.
 void DatedTransfers::IncrementalSendWildcard(const std::string& mask, const std::string& remoteFolder) {
   fLog.AddLogLine("   ---> " + Stamp() + ": Sending " + mask + " to " + remoteFolder);
   const std::string folder = WithoutTrailingSlash(remoteFolder);
-  for (const std::string& path : plat::MatchingFiles(mask)) {
+  std::vector<std::string> files;
+  if (!fSteps.LocalFilesToSend(mask, files)) {
+    return;
+  }
+  FailureTally failures(fState);
+  for (const std::string& path : files) {
     if (fState.aborted) {
       break;
     }
@@ -404,5 +428,6 @@ void DatedTransfers::IncrementalSendWildcard(const std::string& mask, const std:
     if (!ok) {
       fState.success = false;
     }
+    failures.Count(ok);
   }
 }

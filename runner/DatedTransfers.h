@@ -1,7 +1,8 @@
 // The transfers that decide per file whether and under which name to transfer: HOSTTZDIFF with the
 // date-conditional GETIFNEWER, GETIFOLDER, SENDIFNEWER and SENDIFOLDER, GETIFNEW, and the numbered names of
-// INCREMENTAL-GET, INCREMENTAL-SEND, GENERATELOCALNAME and GENERATEREMOTENAME. A listing that fails clears
-// the success flag; per-file failures clear it and the loop goes on.
+// INCREMENTAL-GET, INCREMENTAL-SEND, GENERATELOCALNAME and GENERATEREMOTENAME. A listing that fails, or a
+// folder of a name or mask that cannot be entered or read, clears the success flag; per-file failures clear
+// it, the loop goes on, and the flag stays False after a later file that succeeds.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@ bool FileProbes::LocalFileExists(const std::string& name) {
 }
 
 bool FileProbes::RemoteFileExists(const std::string& name) {
-  return ::RemoteFileExists(fFtp, fLog, name);
+  return ::RemoteFileExists(fFtp, fLog, name, fState.wildcardChar, fState.transferMode);
 }
 
 std::int64_t FileProbes::LocalFileSize(const std::string& name) {

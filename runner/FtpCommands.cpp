@@ -55,19 +55,42 @@ void FtpCommands::WalkStarting() {
   fState.forceUpper = false;
 }
 
+// The transfer then fails, which its command reports. A file the cancel leaves with only the part that
+// had moved lies under its final name: the log says which, so that nobody takes it for a complete one.
 void FtpCommands::Cancel() {
-  IgnoreFailures([this] { fFtp.Abort(); });  // the transfer then fails, which its command reports
+  const TNetFTP::RunningTransfer running = fFtp.Running();
+  IgnoreFailures([this] { fFtp.Abort(); });
+  if (!running.running || !running.dataPhase) {
+    return;
+  }
+  fLog.AddLogLine(running.download ? "   ---> Cancelled by the user: " + running.local + " is left partial"
+                                   : "   ---> Cancelled by the user: the remote file " + running.remote +
+                                         " is left partial");
 }
 
 // ---- Connection -----------------------------------------------------------------------------------------
 
+// A server that refuses the connection (421 at the greeting) or the login (a refused USER or PASS) is
+// named with its reply, so that a wrong password does not read like a server that is down.
 void FtpCommands::Connect() {
-  const bool ok = TransferSteps::Try([this] {
-    fFtp.Connect();
+  std::string refusal;
+  const bool ok = TransferSteps::Try([&] {
+    try {
+      fFtp.Connect();
+    } catch (const FTPException& failure) {
+      const bool login = failure.Command() == "USER" || failure.Command() == "PASS";
+      refusal =
+          (login ? "   ---> The server refused the login: " : "   ---> The server refused the connection: ") +
+          LogMessage(failure.Message());
+      throw;
+    }
     fServices.variables.SetCharVariable("CurrentRemoteDir", fFtp.CurrentDir());
   });
   fState.success = ok;
   if (!ok) {
+    if (!refusal.empty()) {
+      fLog.AddLogLine(refusal);
+    }
     fLog.AddLogLine("   ---> Unable to Connect. Quitting...");
   }
 }
@@ -208,14 +231,20 @@ std::string FtpCommands::WildcardTarget(const std::string& folder, const std::st
   return vms ? folder + name : folder + "/" + name;
 }
 
-// Every matching local file is sent; a failing one is logged with its reason and the next one follows.
+// Every matching local file is sent; a failing one is logged with its reason and the next one follows, and
+// the flag ends False. A local folder that cannot be read fails the command.
 void FtpCommands::SendWildcardFiles(const std::string& mask, const std::string& remoteFolder, bool append) {
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Sending " + mask + " to " + remoteFolder);
   std::string folder = remoteFolder;
   if (folder.size() > 1 && folder.back() == '/') {
     folder.pop_back();
   }
-  for (const std::string& path : plat::MatchingFiles(mask)) {
+  std::vector<std::string> files;
+  if (!fSteps.LocalFilesToSend(mask, files)) {
+    return;
+  }
+  FailureTally failures(fState);
+  for (const std::string& path : files) {
     fServices.loop.ProcessMessages();
     if (fState.aborted) {
       break;
@@ -234,6 +263,7 @@ void FtpCommands::SendWildcardFiles(const std::string& mask, const std::string& 
       fLog.AddLogLine(kFailIndent + "Fail message:  " + LogMessage(failure.Message()));
       fState.success = false;
     }
+    failures.Count(fState.success);
   }
 }
 

@@ -210,14 +210,18 @@ void LocalFileCommands::Execute(const std::string& argument, bool wait) {
   fState.success = true;
 }
 
-// LOCAL-EXISTS(name): a missing file ends the walk, a normal end of the run.
+// LOCAL-EXISTS(name): a missing file ends the walk, a normal end of the run. The name is read as the
+// transfers read it (an apostrophe stays).
 void LocalFileCommands::Exists(const ScriptCommand& command) {
   const std::size_t close = command.argument.find(')');
   if (close == std::string::npos) {
     fServices.walk.EndWalk();
     return;
   }
-  const std::string name = Local(FirstValue(command.argument.substr(0, close)));
+  std::string written;
+  std::string unused;
+  GetTwoFileNames(command.argument.substr(0, close), written, unused);
+  const std::string name = Local(written);
   const bool exists = LocalEntryExists(name);
   fLog.AddLogLine(exists ? "   ---> Local file " + Quoted(name) + " exists!"
                          : "   ---> No Local file " + Quoted(name) + "!");

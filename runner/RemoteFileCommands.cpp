@@ -81,16 +81,19 @@ void RemoteFileCommands::MakeDir(const std::string& directory) {
   }
 }
 
-// Each listed file is deleted in turn; the success flag tells the last one. A failed listing clears it.
+// Each listed file is deleted in turn, the loop going on past a failure; the success flag is False when
+// any of them could not be deleted. A failed listing, or a folder that cannot be entered, clears it.
 void RemoteFileCommands::Delete(const std::string& mask) {
   fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": Deleting " + mask);
   RemoteListing listing;
-  if (!TransferSteps::Try([&] { listing = ListRemote(fFtp, fLog, mask); })) {
+  if (!TransferSteps::Try([&] { listing = ListRemoteFiles(fFtp, fLog, mask); })) {
     fState.success = false;
     return;
   }
+  FailureTally failures(fState);
   for (const std::string& name : listing.fileNames) {
     fState.success = TransferSteps::Try([&] { fFtp.Delete(name); });
+    failures.Count(fState.success);
   }
 }
 
@@ -106,13 +109,17 @@ void RemoteFileCommands::SiteCommand(const std::string& line) {
 }
 
 // REMOTE-EXISTS(name): a missing file ends the walk normally; a listing that fails ends it with an error.
+// The name is read as the transfers read it (an apostrophe stays).
 void RemoteFileCommands::Exists(const ScriptCommand& command) {
   const std::size_t close = command.argument.find(')');
   if (close == std::string::npos) {
     fServices.walk.EndWalk();
     return;
   }
-  if (!RemoteFileExists(fFtp, fLog, FirstValue(command.argument.substr(0, close)))) {
+  std::string name;
+  std::string unused;
+  GetTwoFileNames(command.argument.substr(0, close), name, unused);
+  if (!RemoteFileExists(fFtp, fLog, name, fState.wildcardChar, fState.transferMode)) {
     fServices.walk.EndWalk();
   }
 }

@@ -1,5 +1,9 @@
 #include "runner/RemoteListing.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
 #include "runner/TransferNames.h"
@@ -37,6 +41,83 @@ void JoinMaskFolder(const std::string& mask, std::vector<std::string>& names) {
       name.insert(0, folder);
     }
   }
+}
+
+// While it lives, refusals of the server fire no failure event: a probe whose refusal is an answer ("no
+// such file") leaves no failure line in the log.
+class QuietRefusals {
+ public:
+  explicit QuietRefusals(TNetFTP& ftp)
+      : fFtp(ftp), fFailure(std::move(ftp.OnFailure)), fUnsupported(std::move(ftp.OnUnSupportedFunction)) {
+    fFtp.OnFailure = nullptr;
+    fFtp.OnUnSupportedFunction = nullptr;
+  }
+  ~QuietRefusals() {
+    fFtp.OnFailure = std::move(fFailure);
+    fFtp.OnUnSupportedFunction = std::move(fUnsupported);
+  }
+  QuietRefusals(const QuietRefusals&) = delete;
+  QuietRefusals& operator=(const QuietRefusals&) = delete;
+
+ private:
+  TNetFTP& fFtp;
+  TFailureEvent fFailure;
+  TUnsupportedEvent fUnsupported;
+};
+
+// Whether the server answers a question about a file with success: false when it refuses it. A failure
+// of the connection (or a cancel) is raised.
+bool Answers(TNetFTP& ftp, const std::function<void()>& question) {
+  QuietRefusals quiet(ftp);
+  try {
+    question();
+    return true;
+  } catch (const FTPException&) {
+    return false;
+  }
+}
+
+// A CWD into the folder and back to where the walk is. When the current folder is not known there is no
+// way back: the folder counts as one that can be entered. A failure to come back is raised.
+bool RemoteFolderCanBeEntered(TNetFTP& ftp, const std::string& folder) {
+  const std::string here = ftp.CurrentDir();
+  if (here.empty() || here.front() != '/') {
+    return true;
+  }
+  if (!Answers(ftp, [&] { ftp.ChangeDir(folder); })) {
+    return false;
+  }
+  ftp.ReturnToDir(here);
+  return true;
+}
+
+// SIZE, then MDTM, then the folder's listing; the listing of the name itself when none of them tells.
+bool PlainRemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name, int transferMode) {
+  // Servers refuse SIZE in ASCII mode: it is asked in the mode the next transfer uses anyway.
+  ftp.SetTransferType(transferMode);
+  if (Answers(ftp, [&] { ftp.RemoteFileSize(name); }) || Answers(ftp, [&] { ftp.RemoteFileTime(name); })) {
+    return true;
+  }
+  const std::string file = RemoteNameToFileName(name);
+  if (!file.empty()) {
+    std::optional<RemoteListing> folder;
+    try {
+      folder = ListRemote(ftp, log, RemoteNameToFolder(name));
+    } catch (const FTPException&) {
+      // The folder's listing cannot tell: the name's own listing may.
+    }
+    if (folder) {
+      for (const std::string& listed : folder->fileNames) {
+        if (RemoteNameToFileName(listed) == file) {
+          return true;
+        }
+      }
+      if (ftp.UnreadLines().Count() == 0) {
+        return false;
+      }
+    }
+  }
+  return !ListRemote(ftp, log, name).fileNames.empty();
 }
 
 }  // namespace
@@ -83,8 +164,23 @@ int ListedFiles::Find(const std::string& fileName) const {
   return found == fByName.end() ? -1 : found->second;
 }
 
-bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name) {
-  const bool exists = !ListRemote(ftp, log, name).fileNames.empty();
+RemoteListing ListRemoteFiles(TNetFTP& ftp, RunLog& log, const std::string& mask) {
+  RemoteListing listing = ListRemote(ftp, log, mask);
+  if (!listing.fileNames.empty() || !listing.dirNames.empty() || ftp.UnreadLines().Count() > 0) {
+    return listing;
+  }
+  const std::string folder = RemoteNameToFolder(mask);
+  if (folder.empty() || folder == "/" || RemoteFolderCanBeEntered(ftp, folder)) {
+    return listing;
+  }
+  log.AddLogLine(FolderFailedLine(folder));
+  throw Exception("The remote folder " + folder + " cannot be entered");
+}
+
+bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name, char wildcard, int transferMode) {
+  const bool mask = name.find(wildcard) != std::string::npos || name.find('?') != std::string::npos;
+  const bool exists = mask ? !ListRemote(ftp, log, name).fileNames.empty()
+                           : PlainRemoteFileExists(ftp, log, name, transferMode);
   log.AddLogLine(exists ? "   ---> Remote file " + Quoted(name) + " exists!"
                         : "   ---> No Remote file " + Quoted(name) + "!");
   return exists;

@@ -42,8 +42,18 @@ class ListedFiles {
   std::unordered_map<std::string, int> fByName;
 };
 
-// Whether the listing of the name holds a file; logs "Remote file ... exists!" or "No Remote file ...!".
-bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name);
+// The files a transfer or delete of a name or mask acts on: ListRemote, except that a listing that comes
+// back empty or refused for a name in a folder that cannot be entered (a CWD into it and back fails) is a
+// failure, logged with the folder, not a mask that matches nothing: a missing folder is raised.
+RemoteListing ListRemoteFiles(TNetFTP& ftp, RunLog& log, const std::string& mask);
+
+// Whether a remote file exists; logs "Remote file ... exists!" or "No Remote file ...!". A mask (a name
+// with the wildcard character or "?") is listed, and exists when the listing holds a file. A plain name is
+// asked for with SIZE (in the transfer mode given), then MDTM, then looked for in its folder's listing, so
+// that a server whose LIST reads its argument as options or a pattern ("-x.txt", "[x].txt", "a b.txt") does
+// not decide; the listing of the name itself is asked when none of them can tell. A listing that fails
+// otherwise than "no such file" is raised.
+bool RemoteFileExists(TNetFTP& ftp, RunLog& log, const std::string& name, char wildcard, int transferMode);
 
 // The size of a remote file: SIZE (in the transfer type in force); -1 when the reply names none. A server
 // that does not know SIZE (500 to 502) is asked for a listing instead: 0 when it lists nothing, the listed

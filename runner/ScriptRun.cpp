@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
@@ -32,6 +33,13 @@ constexpr unsigned kHoldupInterval = 30000;
 // After Cancel, a reply of the server (the end of an aborted transfer, QUIT's reply) is waited for at most
 // this long, so that a cancelled run ends promptly whatever the server does.
 constexpr int kCancelledReplyWait = 2000;
+
+// The line that tells a cancelled run from one that ran to its end; a signal is named.
+std::string CancelledLine(int status) {
+  const char* signal = status > 128 ? ::sigabbrev_np(status - 128) : nullptr;
+  return "   ---> The run was cancelled by the user" +
+         (signal != nullptr ? " (SIG" + std::string(signal) + ")" : "");
+}
 
 }  // namespace
 
@@ -148,6 +156,9 @@ void ScriptRun::RunScript() {
     } catch (const std::exception& error) {
       HandleRunError(error.what());
     }
+  }
+  if (fCancelStatus != 0) {
+    log.AddLogLine(CancelledLine(fCancelStatus));
   }
   EndLog();
   fRunning = false;

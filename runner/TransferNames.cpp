@@ -1,5 +1,9 @@
 #include "runner/TransferNames.h"
 
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -43,6 +47,31 @@ std::string WildcardTargets::For(const std::string& remoteName) {
 std::string RemoteNameToFileName(const std::string& remoteName) {
   const std::size_t last = remoteName.find_last_of("/\\");
   return last == std::string::npos ? remoteName : remoteName.substr(last + 1);
+}
+
+std::string RemoteNameToFolder(const std::string& remoteName) {
+  const std::size_t last = remoteName.find_last_of("/\\");
+  if (last == std::string::npos) {
+    return "";
+  }
+  return last == 0 ? remoteName.substr(0, 1) : remoteName.substr(0, last);
+}
+
+std::string FolderFailedLine(const std::string& folder) {
+  return "   ---> Failed: " + folder + " (the folder cannot be entered)";
+}
+
+bool LocalMaskFolderReadable(RunLog& log, const std::string& mask) {
+  const std::size_t slash = mask.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : mask.substr(0, slash);
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries != nullptr) {
+    ::closedir(entries);
+    return true;
+  }
+  log.AddLogLine("   ---> Failed: " + folder + " (the folder cannot be opened: " + std::strerror(errno) +
+                 ")");
+  return false;
 }
 
 bool IsSafeLocalName(const std::string& name) {

@@ -37,6 +37,17 @@ class WildcardTargets {
 
 // The part of a remote name after its last "/" or "\".
 std::string RemoteNameToFileName(const std::string& remoteName);
+// The part of a remote name before its last "/" or "\" ("/" for a name right below the root); empty when it
+// names no folder.
+std::string RemoteNameToFolder(const std::string& remoteName);
+
+// The log line of a remote folder that cannot be entered.
+std::string FolderFailedLine(const std::string& folder);
+
+// Whether the folder of a local mask can be read. A mask that matches no file in a folder that exists
+// matches nothing; in a folder that cannot be read (missing, or not ours to read) the command fails, and
+// this logs the folder and the reason.
+bool LocalMaskFolderReadable(RunLog& log, const std::string& mask);
 
 // A listing name may name a local file only when it is not empty, ".", ".." and holds no "/" and no NUL
 // byte: anything else could reach outside the folder it is written into.

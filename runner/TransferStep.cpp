@@ -1,6 +1,7 @@
 #include "runner/TransferStep.h"
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/ShellFileOp.h"
 #include "runner/TransferNames.h"
 
 TransferTimer::TransferTimer(TTimer& timer, RunState& state) : fTimer(timer), fState(state) {}
@@ -65,7 +66,7 @@ bool TransferSteps::Step(const std::function<void()>& operation) {
 }
 
 bool TransferSteps::ListForTransfers(const std::string& mask, RemoteListing& listing) {
-  if (!Try([&] { listing = ListRemote(fFtp, fLog, mask); })) {
+  if (!Try([&] { listing = ListRemoteFiles(fFtp, fLog, mask); })) {
     fState.success = false;
     return false;
   }
@@ -78,6 +79,15 @@ bool TransferSteps::ListForTransfers(const std::string& mask, RemoteListing& lis
   }
   LogTransferMode();
   fState.success = true;
+  return true;
+}
+
+bool TransferSteps::LocalFilesToSend(const std::string& mask, std::vector<std::string>& files) {
+  files = plat::MatchingFiles(mask);
+  if (files.empty() && !LocalMaskFolderReadable(fLog, mask)) {
+    fState.success = false;
+    return false;
+  }
   return true;
 }
 

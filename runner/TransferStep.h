@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/controls/Timer.h"
 #include "network/ftp/NetFTP.h"
@@ -44,6 +45,26 @@ class TransferTimerScope {
   TransferTimer& fTimer;
 };
 
+// The success flag of a command that moves or deletes several files: False when any of them failed,
+// whatever came after. Each file's step sets the flag as it goes; when the command's loop is left (the tally
+// ends), a failure counted before clears it again.
+class FailureTally {
+ public:
+  explicit FailureTally(RunState& state) : fState(state) {}
+  ~FailureTally() {
+    if (fFailed) {
+      fState.success = false;
+    }
+  }
+  FailureTally(const FailureTally&) = delete;
+  FailureTally& operator=(const FailureTally&) = delete;
+  void Count(bool ok) { fFailed = fFailed || !ok; }
+
+ private:
+  RunState& fState;
+  bool fFailed = false;
+};
+
 // The parts of a transfer the command families share.
 class TransferSteps {
  public:
@@ -62,10 +83,13 @@ class TransferSteps {
   // Runs an operation of the FTP client or the file system: false when it failed with one of the system's
   // failures (the command reports it through the success flag); any other fault is raised.
   static bool Try(const std::function<void()>& operation);
-  // Lists the files of mask for a loop of transfers and sets the transfer type once for them, logging it:
-  // false when there is nothing to transfer (no file listed) or the listing or the type failed (the
-  // success flag cleared).
+  // Lists the files of mask for a loop of transfers (ListRemoteFiles) and sets the transfer type once for
+  // them, logging it: false when there is nothing to transfer (no file listed) or the listing, its folder
+  // or the type failed (the success flag cleared).
   bool ListForTransfers(const std::string& mask, RemoteListing& listing);
+  // The local files a mask matches, for a loop of uploads: false, with the success flag cleared, when the
+  // mask's folder cannot be read (LocalMaskFolderReadable), which is no mask that matches nothing.
+  bool LocalFilesToSend(const std::string& mask, std::vector<std::string>& files);
   // Runs one transfer of the FTP client: false when it failed. Every failure (the server's refusal, the
   // local file, the data or control connection, a reply that never came or had no code) leaves its reason
   // in the log as "   ---> Fail message: " and the text, after the failure event's line; a cancel or

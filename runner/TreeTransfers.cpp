@@ -16,11 +16,6 @@ namespace {
 // above it as a folder would otherwise be walked without end.
 constexpr int kMaxTreeDepth = 32;
 
-// The log line of a folder the walk could not enter.
-std::string FolderFailedLine(const std::string& folder) {
-  return "   ---> Failed: " + folder + " (the folder cannot be entered)";
-}
-
 // Whether `ancestor` is `path` or a folder above it (both absolute remote paths as PWD gives them).
 bool IsSameOrAbove(const std::string& ancestor, const std::string& path) {
   if (ancestor.empty() || path.empty()) {
@@ -114,6 +109,7 @@ void TreeTransfers::Register(CommandTable& table) {
 void TreeTransfers::StartWalk() {
   fWalkFolders = 0;
   fWalkOverflow = false;
+  fWalkFileFailed = false;
 }
 
 void TreeTransfers::CheckCancel() {
@@ -126,7 +122,7 @@ void TreeTransfers::CheckCancel() {
 // ---- SENDTREE -------------------------------------------------------------------------------------------
 
 // SENDTREE C:/Out/*.txt /remote: the mask and the local folder from the first value, the remote folder
-// from the second; the success flag tells the last file.
+// from the second; the success flag is False when a file or a folder of the walk failed.
 void TreeTransfers::SendTreeCommand(const ScriptCommand& command) {
   std::string source;
   std::string destination;
@@ -134,8 +130,8 @@ void TreeTransfers::SendTreeCommand(const ScriptCommand& command) {
   const std::string folder =
       LocalFolderOrCurrent(fState.currentLocalDir, ExcludeTrailingPathDelimiter(ExtractFilePath(source)));
   StartWalk();
-  if (!SendTree(ExtractFileName(source), folder, destination, 0)) {
-    fState.success = false;  // a folder of the walk failed
+  if (!SendTree(ExtractFileName(source), folder, destination, 0) || fWalkFileFailed) {
+    fState.success = false;  // a folder or a file of the walk failed
   }
 }
 
@@ -176,6 +172,7 @@ void TreeTransfers::SendTreeFiles(const std::string& mask, const std::string& lo
     TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
     if (!fSteps.Transfer([&] { fFtp.Upload(folder + entry, name); })) {
       fState.success = false;
+      fWalkFileFailed = true;
       fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": *** ERROR Uploading " + shown);
     }
   }
@@ -224,8 +221,9 @@ void TreeTransfers::GetTreeCommand(const ScriptCommand& command) {
     mask.clear();
   }
   StartWalk();
-  if (!GetTree(mask, folder, LocalFolderOrCurrent(fState.currentLocalDir, destination), 0)) {
-    fState.success = false;  // a folder of the walk failed
+  if (!GetTree(mask, folder, LocalFolderOrCurrent(fState.currentLocalDir, destination), 0) ||
+      fWalkFileFailed) {
+    fState.success = false;  // a folder or a file of the walk failed
   }
 }
 
@@ -289,6 +287,7 @@ void TreeTransfers::DownloadTreeFile(const std::string& name, const TreePlace& p
   TransferTimerScope timer(fSteps.Timer(), fSteps.TimeoutMs());
   if (!fSteps.Transfer([&] { fFtp.Download(name, name); })) {
     fState.success = false;
+    fWalkFileFailed = true;
     fLog.AddLogLine("   ---> " + DateTimeText(fServices.clock) + ": *** ERROR Downloading " + shown);
   }
 }

@@ -1,9 +1,9 @@
 // The tree walks of SENDTREE and GETTREE: a folder and its sub-folders, level by level, with the remote and
 // local current folders given back at the end of each level. A level fails when its folder cannot be
 // entered, listed or left; the failed folder is logged and the walk goes on with its siblings, and the
-// command ends with the success flag False. A listed link that cannot be entered is fetched as the file it
-// names; one that leads to the folder being walked or one above it is left out. One walk takes at most
-// kMaxTreeFolders folders and fails beyond them.
+// command ends with the success flag False, as it does when any of its files failed. A listed link that
+// cannot be entered is fetched as the file it names; one that leads to the folder being walked or one above
+// it is left out. One walk takes at most kMaxTreeFolders folders and fails beyond them.
 #pragma once
 
 #include <string>
@@ -67,4 +67,5 @@ class TreeTransfers : public CommandFamily {
   TransferSteps& fSteps;
   int fWalkFolders = 0;
   bool fWalkOverflow = false;
+  bool fWalkFileFailed = false;  // a file of the walk failed: the command's flag ends False
 };

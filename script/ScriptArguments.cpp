@@ -31,7 +31,7 @@ std::string TakeValue(std::string& rest) {
 
 }  // namespace
 
-std::string UnquoteValue(const std::string& text) {
+std::string UnquoteFileName(const std::string& text) {
   std::string value = Trim(text);
   if (!value.empty() && value.front() == '"') {
     value.erase(0, 1);
@@ -39,7 +39,11 @@ std::string UnquoteValue(const std::string& text) {
   if (!value.empty() && value.back() == '"') {
     value.pop_back();
   }
-  return QuotesForApostrophes(value);
+  return value;
+}
+
+std::string UnquoteValue(const std::string& text) {
+  return QuotesForApostrophes(UnquoteFileName(text));
 }
 
 std::string GetOneArgument(const std::string& text) {

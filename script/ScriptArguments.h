@@ -7,6 +7,8 @@
 // Trims; removes a leading double quote and, independently, a trailing one; then every apostrophe
 // becomes a double quote.
 std::string UnquoteValue(const std::string& text);
+// As UnquoteValue, for a file name: apostrophes stay as they are (see GetTwoFileNames).
+std::string UnquoteFileName(const std::string& text);
 
 // Trims; removes the double quotes around the whole text (when it begins and ends with one); then every
 // apostrophe becomes a double quote.

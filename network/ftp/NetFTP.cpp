@@ -47,14 +47,15 @@ TCmdType KindOfCommandLine(const std::string& line) {
 
 }  // namespace
 
-FTPException::FTPException(std::string replyLine, std::string command, bool finalReply)
+FTPException::FTPException(std::string replyLine, std::string command, bool finalReply, bool dataArrived)
     : Exception(std::move(replyLine)),
       fReplyCode(ReplyNumberOf(Message())),
       fCommand(std::move(command)),
-      fFinalReply(finalReply) {}
+      fFinalReply(finalReply),
+      fDataArrived(dataArrived) {}
 
 bool ListingMatchedNothing(const FTPException& failure) {
-  return failure.Command() == "LIST" && !failure.FinalReply() &&
+  return failure.Command() == "LIST" && !failure.DataArrived() &&
          (failure.ReplyCode() == 550 || failure.ReplyCode() == 450);
 }
 
@@ -161,7 +162,7 @@ namespace {
 
 // Commands after which a listing of the same folder cannot read differently.
 bool ChangesNothing(const std::string& verb) {
-  static const char* const kVerbs[] = {"TYPE", "PORT", "LIST", "RETR", "REST", "PWD", "SIZE", "NOOP"};
+  static const char* const kVerbs[] = {"TYPE", "PORT", "LIST", "RETR", "REST", "PWD", "SIZE", "MDTM", "NOOP"};
   return std::find(std::begin(kVerbs), std::end(kVerbs), verb) != std::end(kVerbs);
 }
 
@@ -292,7 +293,7 @@ void TNetFTP::Fail(const ReplyCheck& check, const std::string& line) {
     OnFailure(this, handled, check.kind);
   }
   if (!handled) {
-    throw FTPException(line, check.command, check.finalReply);
+    throw FTPException(line, check.command, check.finalReply, check.dataArrived);
   }
 }
 
@@ -509,6 +510,11 @@ std::int64_t TNetFTP::RemoteFileSize(const std::string& name) {
   }
   std::int64_t size = -1;
   return plat::ParseDecimal(digits, size) ? size : -1;
+}
+
+std::string TNetFTP::RemoteFileTime(const std::string& name) {
+  RunCommand(cmdOther, "MDTM " + name);
+  return Trim(ExtractField(LastReply(), ' ', 2));
 }
 
 void TNetFTP::SetTransferType(int type) {

@@ -16,29 +16,35 @@
 #include "network/tcp/NetSock.h"
 
 // A reply in a failure range; the message is the reply line as received (line end included). It also
-// tells which command the reply answered and whether it was the final reply after a data phase, so that a
-// caller can tell "no such file" from a listing that failed.
+// tells which command the reply answered, whether it was the final reply after a data phase and whether
+// data had arrived before it, so that a caller can tell "no such file" from a listing that failed.
 class FTPException : public Exception {
  public:
-  explicit FTPException(std::string replyLine, std::string command = "", bool finalReply = false);
+  explicit FTPException(std::string replyLine, std::string command = "", bool finalReply = false,
+                        bool dataArrived = false);
   const char* ClassName() const noexcept override { return "FTPException"; }
 
   // The number at the start of the reply line, 0 when it has none.
   int ReplyCode() const noexcept { return fReplyCode; }
-  // The command the reply answered ("LIST", "PORT", "RETR", ...); empty when not known.
+  // The command the reply answered ("LIST", "PORT", "RETR", ...); empty when not known (the greeting).
   const std::string& Command() const noexcept { return fCommand; }
   // The reply that ends a data transfer, after its data phase.
   bool FinalReply() const noexcept { return fFinalReply; }
+  // A final reply that came after some of the data had arrived.
+  bool DataArrived() const noexcept { return fDataArrived; }
 
  private:
   int fReplyCode;
   std::string fCommand;
   bool fFinalReply;
+  bool fDataArrived;
 };
 
-// True when a listing failed only because its name or mask matches nothing: the LIST command itself was
-// answered 550, or 450 (which some servers give for "no files found"). Every other failure of a listing
-// (a refused PORT, 425, 426 or 451 instead of or after the data, a reply cut off, a time-out) is a failure.
+// True when a listing failed only because its name or mask matches nothing: the LIST command was answered
+// 550, or 450 (which some servers give for "no files found"), either at once or, with no listing line
+// before it, after the data connection opened (as proftpd answers "150" and then "450" for a missing
+// name). Every other failure of a listing (a refused PORT, 425, 426 or 451 instead of or after the data, a
+// refusal after some lines, a reply cut off, a time-out) is a failure.
 bool ListingMatchedNothing(const FTPException& failure);
 
 // The kind of operation passed with the failure, success and unsupported-function events.
@@ -162,6 +168,9 @@ class TNetFTP : public TNetSock {
   void Rename(const std::string& oldName, const std::string& newName);
   std::string CurrentDir();
   std::int64_t RemoteFileSize(const std::string& name);
+  // The modification time of a remote file as MDTM gives it ("YYYYMMDDhhmmss"); the reply's failure is
+  // raised as for any command.
+  std::string RemoteFileTime(const std::string& name);
   void SetTransferType(int type);
 
   // --- Listings and transfers ---
@@ -182,6 +191,16 @@ class TNetFTP : public TNetSock {
   static std::int64_t ReplyByteCount(const std::string& line);
   // The data link of the running listing or transfer, or null.
   TNetSock* DataLink() const { return fDataLink.get(); }
+  // The file transfer that runs, as a canceller reports it: its local and remote names, whether it is a
+  // download, and whether its data phase has begun (a download's local file then holds what arrived).
+  struct RunningTransfer {
+    bool running = false;
+    bool download = false;
+    bool dataPhase = false;
+    std::string local{};
+    std::string remote{};
+  };
+  RunningTransfer Running() const;
 
   // --- Listing analysis ---
   void DetectListingType();
@@ -227,6 +246,7 @@ class TNetFTP : public TNetSock {
     bool unsupported;
     std::string command;
     bool finalReply = false;
+    bool dataArrived = false;
   };
   // Called with each line of a reply as it is read (`first` for its first line).
   using ReplyLineCheck = std::function<void(const std::string& line, bool first)>;
@@ -266,7 +286,7 @@ class TNetFTP : public TNetSock {
   void FinishData(const DataRequest& request, std::int64_t announced);
   void CheckArrivedBytes(const DataRequest& request, std::int64_t announced);
   void CollectLeftoverReply();
-  void DrainFailedTransfer();
+  void DrainFailedTransfer(const DataRequest& request, bool dataConnectionFailed);
   void AnalyseListing(const DataRequest& request);
 
   // What the server answered on this connection and cannot answer differently while nothing changed:
@@ -315,6 +335,8 @@ class TNetFTP : public TNetSock {
   ListingRecord fListingRecord;
   int fControlWaits = 0;  // login and reply waits running: Abort ends them
   std::unique_ptr<TNetSock> fDataLink;
+  const DataRequest* fRunningRequest = nullptr;  // the request of the running listing or transfer
+  bool fInDataPhase = false;
   // The listening socket PORT names. It stays from one upload to the next: our side ends an upload's data
   // connection and keeps that pair of ports in TIME_WAIT, which a fresh listener per upload would pay with
   // one local port each (a long run of uploads would use up the ephemeral range). A data connection the

@@ -1,6 +1,7 @@
 // TNetFTP: listings and file transfers over active-mode data connections, and the analysis of listings.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
@@ -18,6 +19,11 @@ constexpr std::int64_t kMaxListingBytes = std::int64_t{256} << 20;
 
 // How long a cancelled download waits for the server's leftover reply (1.1e-5 day).
 constexpr std::int64_t kLeftoverReplyMs = 950;
+
+// How long a transfer whose data phase failed waits for the server's final reply to begin. A server may
+// send none at all (pure-ftpd, when its data connection was reset, goes back to reading commands without a
+// word), so the wait is short; a reply that comes later is dropped as stale before the next command.
+constexpr int kFailedTransferReplyMs = 2000;
 
 // Every listing and transfer, what it needs and what it sends. The frame of RunData reads this table and
 // nothing else to tell the operations apart.
@@ -229,11 +235,15 @@ void TNetFTP::RunData(DataRequest request) {
   }
   RequireConnection();
   fDataLink = std::make_unique<TNetSock>();
+  fRunningRequest = &request;
+  fInDataPhase = false;
   bool completed = false;
   plat::Finally cleanup([this, &op, &completed] {
     if (op.direction == Direction::Download && Canceled()) {
       CollectLeftoverReply();
     }
+    fRunningRequest = nullptr;
+    fInDataPhase = false;
     fDataLink.reset();
     if (!completed) {
       ForgetServerState();  // whatever the failure left behind, nothing the server said is relied on
@@ -258,12 +268,16 @@ void TNetFTP::RunData(DataRequest request) {
     OnTransactionStart(this);
   }
   if (!Canceled() && !TimedOut()) {
+    fInDataPhase = true;
     try {
       DataPhase(request);
     } catch (const EAbortError&) {
       throw;  // a cancel leaves its reply to CollectLeftoverReply
+    } catch (const ESockError&) {
+      DrainFailedTransfer(request, op.direction == Direction::Upload);
+      throw;
     } catch (...) {
-      DrainFailedTransfer();
+      DrainFailedTransfer(request, false);
       throw;
     }
   }
@@ -481,7 +495,8 @@ void TNetFTP::FinishData(const DataRequest& request, std::int64_t announced) {
   if (!Canceled() && !TimedOut()) {
     std::string first;
     const std::string reply = ReadReply(&first);
-    const ReplyCheck check{400, op.kind, false, op.verb, true};
+    const bool arrived = op.direction == Direction::Upload ? fDataLink->BytesSent() > 0 : BytesTotal() > 0;
+    const ReplyCheck check{400, op.kind, false, op.verb, true, arrived};
     // A preliminary reply where the final one belongs does not say that the transfer completed.
     if (const int number = ReplyNumberOf(first); number >= 100 && number < 200) {
       Fail(check, reply);
@@ -522,15 +537,42 @@ void TNetFTP::CheckArrivedBytes(const DataRequest& request, std::int64_t announc
   }
 }
 
-// A data phase that failed on our side (a local file that cannot be written, a full disk) leaves the
-// server's final reply on its way: the data connection is closed so that the server ends the transfer, and
-// that reply is taken (bounded by the time-out) so that the next command does not read it as its own. The
-// data phase's own failure is the one reported.
-void TNetFTP::DrainFailedTransfer() {
-  IgnoreFailures([this] {
+// A data phase that failed leaves the server's final reply on its way: the data connection is closed so
+// that the server ends the transfer, and that reply is taken so that the next command does not read it as
+// its own. The reply must begin within a short wait (and end within the time-out). A failure on our side
+// (a local file that cannot be written, a full disk) is the one reported. When the server broke an
+// upload's data connection, its refusal ("552 Quota exceeded") says why, where the socket's error only
+// says that the connection went: the refusal is then reported instead.
+void TNetFTP::DrainFailedTransfer(const DataRequest& request, bool dataConnectionFailed) {
+  std::string first;
+  std::string reply;
+  IgnoreFailures([&] {
     fDataLink->CloseConnection();
-    ReadReply();
+    plat::EventLoop& loop = plat::MainLoop();
+    const int wait = Timeout() > 0 ? std::min(Timeout(), kFailedTransferReplyMs) : kFailedTransferReplyMs;
+    loop.PumpUntil([this] { return HasLine() || !Connected() || Canceled(); }, loop.Deadline(wait));
+    if (HasLine()) {
+      reply = ReadReply(&first);
+    }
   });
+  const int number = ReplyNumberOf(first);
+  if (dataConnectionFailed && number >= 400 && number <= 599) {
+    const TransferOp& op = *request.op;
+    Fail({400, op.kind, false, op.verb, true, true}, reply);
+  }
+}
+
+TNetFTP::RunningTransfer TNetFTP::Running() const {
+  RunningTransfer running;
+  if (!fDataLink || fRunningRequest == nullptr || fRunningRequest->op->direction == Direction::Listing) {
+    return running;
+  }
+  running.running = true;
+  running.download = fRunningRequest->op->direction == Direction::Download;
+  running.dataPhase = fInDataPhase;
+  running.local = fRunningRequest->local;
+  running.remote = fRunningRequest->remote;
+  return running;
 }
 
 // After a cancelled download: the server's reply to the cancel is taken and dropped, waiting briefly.

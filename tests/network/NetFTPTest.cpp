@@ -2,6 +2,7 @@
 // listings, and the faults a server can commit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -583,9 +584,37 @@ TEST_F(NetFtpTest, PeerClosingMidUploadFailsTheUpload) {
   Login();
   fFtp->SetTransferType(kTypeBinary);
   WriteBytes(Local("big"), RandomBytes(32 * 1024 * 1024, 5));
-  EXPECT_THROW(fFtp->Upload(Local("big"), "big"), ESockError);  // the reset ends the send
+  // The reset ends the send; the server's final reply, read after it, says why.
+  try {
+    fFtp->Upload(Local("big"), "big");
+    ADD_FAILURE() << "the upload did not fail";
+  } catch (const FTPException& e) {
+    EXPECT_EQ(e.ReplyCode(), 426);
+    EXPECT_EQ(e.Command(), "STOR");
+    EXPECT_TRUE(e.FinalReply());
+  }
+  EXPECT_EQ(fFailures, std::vector<TCmdType>{cmdUpload});
   EXPECT_EQ(fFtp->DataLink(), nullptr);
   EXPECT_TRUE(fFtp->IsConnected());
+}
+
+// A download that fails on our side breaks off its data connection. A server that then sends no final
+// reply at all (as pure-ftpd does) costs a short wait, not the time-out, and not the connection: the next
+// transfer works.
+TEST_F(NetFtpTest, AFailedDownloadDoesNotWaitForAReplyThatNeverComes) {
+  Start({{"reset-silent"}});
+  fFtp->SetTimeout(60000);
+  Login();
+  fFtp->SetTransferType(kTypeBinary);
+  const std::string big = RandomBytes(16 * 1024 * 1024, 9);
+  WriteBytes(Remote("big.bin"), big);
+  ASSERT_TRUE(CreateDir(Local("folder")));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(fFtp->Download("big.bin", Local("folder")), EFCreateError);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(fFtp->IsConnected());
+  fFtp->Download("big.bin", Local("big.bin"));
+  EXPECT_TRUE(SameBytes(testsupport::ReadFile(Local("big.bin")), big));
 }
 
 // ---- Listings ------------------------------------------------------------------------------------------
@@ -657,8 +686,9 @@ TEST_F(NetFtpTest, EmptyListingKeepsDetectionAndTypeNineGivesNoEntries) {
   EXPECT_EQ(fFtp->ListingLines().Count(), 1);
 }
 
-// A failed listing tells which reply failed it; only LIST answered 550 or 450 means "nothing matches".
-// Either way no entry of an earlier listing is left in the lists.
+// A failed listing tells which reply failed it; only LIST answered 550 or 450 means "nothing matches",
+// whether the refusal comes at once or, with no line before it, after the data connection opened (as
+// proftpd refuses a missing name). Either way no entry of an earlier listing is left in the lists.
 TEST_F(NetFtpTest, FailedListingsTellWhichReplyFailedThem) {
   struct Case {
     std::string fault;
@@ -666,6 +696,7 @@ TEST_F(NetFtpTest, FailedListingsTellWhichReplyFailedThem) {
     int code;
     bool finalReply;
     bool matchedNothing;
+    std::string mask = "*.txt";  // a.txt is there
   };
   for (const Case& c : std::vector<Case>{
            {"list-fail=550", "LIST", 550, false, true},
@@ -675,19 +706,23 @@ TEST_F(NetFtpTest, FailedListingsTellWhichReplyFailedThem) {
            {"port-refused", "PORT", 500, false, false},
            {"list-final=426", "LIST", 426, true, false},
            {"list-final=451", "LIST", 451, true, false},
+           {"list-final=450", "LIST", 450, true, true, "*.zip"},
+           {"list-final=550", "LIST", 550, true, true, "*.zip"},
+           {"list-final=450", "LIST", 450, true, false},  // after a line: the listing broke off
+           {"list-final=426", "LIST", 426, true, false, "*.zip"},
        }) {
     Start({{c.fault}});
     Login();
     WriteBytes(Remote("a.txt"), "a");
     fFtp->FileNames().Add("stale.txt");
     try {
-      fFtp->List("*.txt", true);
+      fFtp->List(c.mask, true);
       ADD_FAILURE() << c.fault;
     } catch (const FTPException& e) {
       EXPECT_EQ(e.Command(), c.command) << c.fault;
       EXPECT_EQ(e.ReplyCode(), c.code) << c.fault;
       EXPECT_EQ(e.FinalReply(), c.finalReply) << c.fault;
-      EXPECT_EQ(ListingMatchedNothing(e), c.matchedNothing) << c.fault;
+      EXPECT_EQ(ListingMatchedNothing(e), c.matchedNothing) << c.fault << " " << c.mask;
     }
     EXPECT_EQ(fFtp->FileNames().Count(), 0) << c.fault;
     EXPECT_EQ(fFtp->DataLink(), nullptr) << c.fault;

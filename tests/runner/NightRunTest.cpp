@@ -1,8 +1,8 @@
-// The `ostwick` program as unattended runs meet it, run as a child process against vsftpd and the
-// scriptable server: a settings folder that cannot be made, servers that name listed files differently,
-// names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download onto a
-// longer file, text-mode line ends, a resumed upload without a remote name, a name that begins with a
-// blank, and signals while a box waits in a real window.
+// The `ostwick` program as unattended runs meet it, run as a child process against vsftpd, proftpd,
+// pure-ftpd and the scriptable server: a settings folder that cannot be made, servers that name listed files
+// differently, names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download
+// onto a longer file, text-mode line ends, a resumed upload without a remote name, a name that begins with
+// a blank, and signals while a box waits in a real window.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,11 +15,13 @@
 #include <ctime>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <thread>
 
 #include "tests/fills/XScreen.h"
 #include "tests/runner/ProgramProcess.h"
 #include "tests/runner/RunnerHarness.h"
+#include "tests/runner/ScriptServers.h"
 #include "tests/support/FtpServers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -30,12 +32,6 @@ using namespace runnertest;
 namespace fs = std::filesystem;
 
 constexpr long kDay = 24 * 3600;
-
-void SetAge(const std::string& path, long secondsAgo) {
-  const long when = static_cast<long>(std::time(nullptr)) - secondsAgo;
-  const timeval times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
-}
 
 // The lines of the log that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
@@ -48,60 +44,19 @@ std::vector<std::string> LinesStartingWith(const std::string& log, const std::st
   return found;
 }
 
-// Either server, with the folder the script reaches as "pub" and files put there readable by it.
-class Server {
- public:
-  enum Kind { kVsftpd, kListsPaths };
+using Server = ScriptServer;
 
-  explicit Server(Kind kind) : fKind(kind) {
-    if (kind == kVsftpd) {
-      fVsftpd = std::make_unique<testsupport::VsftpdServer>();
-    } else {
-      // Lists the files of a mask with the mask's folder, as pure-ftpd does (it cannot be installed beside
-      // vsftpd, which Debian's packages forbid).
-      testsupport::FtpTestServer::Options options;
-      options.faults = {"list-paths"};
-      options.anonymous = true;
-      fScriptable = std::make_unique<testsupport::FtpTestServer>(options);
-      fs::create_directories(Pub());
-    }
+// False, and said, when a server of the kind cannot run here for want of root; a missing program is not
+// left out, so that the server's start fails the test.
+bool CanRunHere(Server::Kind kind) {
+  bool toolMissing = false;
+  const std::string why = Server::Unavailable(kind, &toolMissing);
+  if (why.empty() || toolMissing) {
+    return true;
   }
-
-  bool Started() const { return fVsftpd ? fVsftpd->Started() : fScriptable->Started(); }
-  std::string Error() const { return fVsftpd ? fVsftpd->Error() : fScriptable->Error(); }
-  int Port() const { return fVsftpd ? fVsftpd->Port() : fScriptable->Port(); }
-  // The served folder that scripts name "pub".
-  std::string Pub() const { return fVsftpd ? fVsftpd->Pub() : fScriptable->Root() + "/pub"; }
-  const char* Name() const { return fKind == kVsftpd ? "vsftpd" : "paths"; }
-
-  // Writes a file below "pub", readable and writable by the server's user.
-  std::string Put(const std::string& name, const std::string& bytes) const {
-    const fs::path path = fs::path(Pub()) / name;
-    fs::create_directories(path.parent_path());
-    for (fs::path folder = path.parent_path(); folder != fs::path(Pub()); folder = folder.parent_path()) {
-      chmod(folder.c_str(), 0777);
-    }
-    testsupport::WriteBytes(path.string(), bytes);
-    chmod(path.c_str(), 0666);
-    return path.string();
-  }
-
-  // The commands vsftpd received, in order (none from the scriptable server).
-  std::vector<std::string> Commands() const {
-    return fVsftpd ? fVsftpd->Commands() : std::vector<std::string>();
-  }
-
-  // The login lines of a script.
-  std::string Login() const {
-    return "HOST=127.0.0.1\r\nPORT=" + std::to_string(Port()) +
-           "\r\nUSER=anonymous\r\nPASSWORD=guest\r\nCONNECT\r\n";
-  }
-
- private:
-  Kind fKind;
-  std::unique_ptr<testsupport::VsftpdServer> fVsftpd;
-  std::unique_ptr<testsupport::FtpTestServer> fScriptable;
-};
+  std::cout << "[     INFO ] left out: " << why << "\n";
+  return false;
+}
 
 std::string Script(const std::vector<std::string>& lines) {
   return Join(lines, "\r\n") + "\r\n";
@@ -158,22 +113,26 @@ TEST(NightRunTest, ASettingsFolderThatCannotBeMadeLosesNoListing) {
 }
 
 // A mask with a folder reaches the same files whether the server lists bare names or names with the
-// folder: GET, APPEND-GET, the conditional downloads and REMOTE-DELETE. GETIFNEWER fetches a missing local
-// file however old the remote one is, and compares a present one by its date.
+// folder, on every server: GET, APPEND-GET, the conditional downloads and REMOTE-DELETE. GETIFNEWER fetches a
+// missing local file however old the remote one is, and compares a present one by its date.
 TEST(NightRunTest, AMaskWithAFolderWorksWhateverTheServerListsAndOldMissingFilesAreFetched) {
-  for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
+  for (const Server::Kind kind :
+       {Server::kVsftpd, Server::kListsPaths, Server::kProftpd, Server::kPureFtpd}) {
+    if (!CanRunHere(kind)) {
+      continue;
+    }
     Server server(kind);
     SCOPED_TRACE(server.Name());
     ASSERT_TRUE(server.Started()) << server.Error();
     server.Put("r1.txt", "one\n");
     server.Put("r2.txt", "two\n");
-    SetAge(server.Put("old.csv", "old\n"), 1000 * kDay);
-    SetAge(server.Put("new.csv", "new\n"), kDay);
-    SetAge(server.Put("kept.csv", "remote kept\n"), 3 * kDay);
+    SetFileAge(server.Put("old.csv", "old\n"), 1000 * kDay);
+    SetFileAge(server.Put("new.csv", "new\n"), kDay);
+    SetFileAge(server.Put("kept.csv", "remote kept\n"), 3 * kDay);
     testsupport::TempDir dir;
     fs::create_directories(dir.File("Dl"));
     testsupport::WriteBytes(dir.File("Newer/kept.csv"), "local kept\n");
-    SetAge(dir.File("Newer/kept.csv"), kDay);
+    SetFileAge(dir.File("Newer/kept.csv"), kDay);
     testsupport::WriteBytes(dir.File("Append/r1.txt"), "head\n");
     dir.Write("mask.ftp", server.Login() + Script({
                                                "GET pub/*.txt Dl",
@@ -214,7 +173,7 @@ TEST(NightRunTest, AResumedDownloadOntoALongerLocalFileFailsAndLeavesIt) {
   server.Put("short.bin", "short\n");
   testsupport::TempDir dir;
   const std::string local = dir.Write("long.bin", "a local file much longer than the remote one\n");
-  SetAge(local, kDay);
+  SetFileAge(local, kDay);
   const auto before = fs::last_write_time(local);
   dir.Write("resume.ftp", server.Login() + Script({"RESUME-GET pub/short.bin long.bin", "IF success = False",
                                                    "CHARVARIABLE flag_cleared", "ENDIF"}));
@@ -342,10 +301,14 @@ TEST(NightRunTest, ANameThatBeginsWithABlankIsFetched) {
       << testing::PrintToString(commands);
 }
 
-// Names with an apostrophe, written plain and in double quotes, go up and come back on either server; a
+// Names with an apostrophe, written plain and in double quotes, go up and come back on every server; a
 // SEND that the server refuses or of a file that is not there clears the flag and says why.
 TEST(NightRunTest, NamesWithAnApostropheTransfer) {
-  for (const Server::Kind kind : {Server::kVsftpd, Server::kListsPaths}) {
+  for (const Server::Kind kind :
+       {Server::kVsftpd, Server::kListsPaths, Server::kProftpd, Server::kPureFtpd}) {
+    if (!CanRunHere(kind)) {
+      continue;
+    }
     Server server(kind);
     SCOPED_TRACE(server.Name());
     ASSERT_TRUE(server.Started()) << server.Error();
@@ -477,10 +440,13 @@ TEST(NightRunTest, ASignalClosesAWaitingBoxAndEndsTheRunWithItsHistory) {
     std::string title;  // of the box's window
     int signal;
     int status;
+    std::string cancelled;  // the log's line for the cancel
   };
   const Case cases[] = {
-      {"message", "MESSAGE \"Waiting for a person\"", "FTP Scripts vantorel...", SIGTERM, 143},
-      {"input", "INPUT answer \"Your answer?\"", "Please provide...", SIGINT, 130},
+      {"message", "MESSAGE \"Waiting for a person\"", "FTP Scripts vantorel...", SIGTERM, 143,
+       "   ---> The run was cancelled by the user (SIGTERM)"},
+      {"input", "INPUT answer \"Your answer?\"", "Please provide...", SIGINT, 130,
+       "   ---> The run was cancelled by the user (SIGINT)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -518,7 +484,7 @@ TEST(NightRunTest, ASignalClosesAWaitingBoxAndEndsTheRunWithItsHistory) {
     const std::vector<std::string> log =
         MaskLog(SplitLines(testsupport::ReadFile(dir.File(c.name + ".History.txt"))));
     EXPECT_EQ(log, (std::vector<std::string>{"**** <date time>: Start script " + c.name + ".ftp ****", "",
-                                             " CHARVARIABLE before", " " + c.line, "",
+                                             " CHARVARIABLE before", " " + c.line, c.cancelled, "",
                                              "**** <date time>: End script " + c.name + ".ftp ****", ""}));
   }
 }

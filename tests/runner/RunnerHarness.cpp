@@ -1,5 +1,9 @@
 #include "tests/runner/RunnerHarness.h"
 
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -131,6 +135,12 @@ std::string Join(const std::vector<std::string>& lines, const std::string& separ
     }
   }
   return text;
+}
+
+void SetFileAge(const std::string& path, long secondsAgo) {
+  const long when = static_cast<long>(std::time(nullptr)) - secondsAgo;
+  const timeval times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {

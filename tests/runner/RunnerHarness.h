@@ -85,6 +85,9 @@ std::vector<std::string> MaskLog(const std::vector<std::string>& lines);
 
 using testsupport::SplitLines;
 std::string Join(const std::vector<std::string>& lines, const std::string& separator);
+// Sets a file's modification time to `secondsAgo` before now.
+void SetFileAge(const std::string& path, long secondsAgo);
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 
 // Copies a fixture folder into `target`, replacing "<dir>" in every file with target.

@@ -23,6 +23,7 @@ receives to a file, and misbehaves on request (--fault, repeatable):
   long-reply       NOOP answered with a 300 000-character line
   silent-noop      NOOP never answered
   upload-close-early   an upload's data connection is closed after its first 64 KiB
+  reset-silent     a data connection the client breaks off gets no final reply at all (as pure-ftpd does)
   listing=FILE     LIST sends the bytes of FILE as they are
   listing-here     LIST of a folder that holds a file ".listing" sends the bytes of that file as they are
                    (the folder listed, or the folder of a mask); the files it names are served as usual
@@ -75,6 +76,8 @@ class FaultyDTPHandler(DTPHandler):
             final = self.cmd_channel.list_final_reply
         if not self._closed and final and self._resp:
             self._resp = (final, logging.debug)
+        if "reset-silent" in self.cmd_channel.faults and self._resp and self._resp[0].startswith("426"):
+            self._resp = ()
         super().close()
 
 
