@@ -86,6 +86,7 @@ void TTextViewer::FitWidth(std::size_t columns) {
   const int missing = needed - (area.right - area.left);
   if (missing > 0) {
     SetWidth(std::min(Width() + missing, GetScreen()->Width()));
+    Button1->SetLeft((Panel1->ClientWidth() - Button1->Width()) / 2);  // still in the middle
   }
 }
 

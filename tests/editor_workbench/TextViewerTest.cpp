@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,6 +85,9 @@ TEST_F(TextViewerTest, LinesShowWholeUpToTheScreensWidth) {
     Flush();
     EXPECT_GE(viewer->Width(), 640);
     EXPECT_LE(viewer->Width(), GetScreen()->Width());
+    EXPECT_LE(
+        std::abs(2 * viewer->Button1->Left() + viewer->Button1->Width() - viewer->Panel1->ClientWidth()), 1)
+        << "the Close button in the middle";
     // What the memo shows, before and after it is scrolled to its right end.
     HWND h = viewer->Handle();
     const auto shown = [&] {
