@@ -63,7 +63,8 @@ std::vector<Example> ReadExamples(const std::string& text) {
     }
     Example example;
     example.line = static_cast<int>(i) + 1;
-    for (; i < lines.size() && Indent(lines[i]) != std::string::npos && Indent(lines[i]) >= kExampleIndent; ++i) {
+    for (; i < lines.size() && Indent(lines[i]) != std::string::npos && Indent(lines[i]) >= kExampleIndent;
+         ++i) {
       example.lines.push_back(lines[i].substr(kExampleIndent));
     }
     examples.push_back(example);
@@ -254,9 +255,13 @@ std::string Remote(const ExampleRun& run, const std::string& name) {
 const std::vector<Said>& WhatTheTextSays() {
   static const std::vector<Said> kSaid = {
       {"CharVariable No connection tonight",
-       [](const ExampleRun& r) { EXPECT_FALSE(HasLine(r.program.output, " CharVariable No connection tonight")); }},
+       [](const ExampleRun& r) {
+         EXPECT_FALSE(HasLine(r.program.output, " CharVariable No connection tonight"));
+       }},
       {"NoDialogs",
-       [](const ExampleRun& r) { EXPECT_TRUE(HasLine(r.program.output, "   ---> No error dialogs will be shown")); }},
+       [](const ExampleRun& r) {
+         EXPECT_TRUE(HasLine(r.program.output, "   ---> No error dialogs will be shown"));
+       }},
       {"get \"/pub/*.txt\" \"in\"",
        [](const ExampleRun& r) {
          EXPECT_EQ(Local(r, "in/report.txt"), "the server's report\n");
@@ -272,11 +277,14 @@ const std::vector<Said>& WhatTheTextSays() {
        [](const ExampleRun& r) { EXPECT_EQ(Local(r, "in/big.iso"), Pattern(100000)); }},
       {"Resume-Send \"out/big.iso\" \"/incoming/big.iso\"",
        [](const ExampleRun& r) { EXPECT_EQ(Remote(r, "incoming/big.iso"), Pattern(80000)); }},
-      {"GetIfNew \"/pub/*.txt\" \"in\"", [](const ExampleRun& r) { EXPECT_EQ(Local(r, "in/notes.txt"), "notes\n"); }},
+      {"GetIfNew \"/pub/*.txt\" \"in\"",
+       [](const ExampleRun& r) { EXPECT_EQ(Local(r, "in/notes.txt"), "notes\n"); }},
       {"SendIfNewer \"out/*.txt\" \"/incoming\"",
        [](const ExampleRun& r) { EXPECT_EQ(Remote(r, "incoming/report.txt"), "the local report\n"); }},
       {"HostTzDiff \"-2\"",
-       [](const ExampleRun& r) { EXPECT_TRUE(HasLine(r.program.output, "   ---> Host timezone difference: -2 hrs")); }},
+       [](const ExampleRun& r) {
+         EXPECT_TRUE(HasLine(r.program.output, "   ---> Host timezone difference: -2 hrs"));
+       }},
       {"Incremental-Get \"/pub/daily.csv\" \"in/daily.csv\"",
        [](const ExampleRun& r) { EXPECT_EQ(Local(r, "in/daily.csv.1"), "day,count\n"); }},
       {"Incremental-Send \"out/daily.csv\" \"/incoming/daily.csv\"",
@@ -301,7 +309,8 @@ const std::vector<Said>& WhatTheTextSays() {
          EXPECT_EQ(Remote(r, "incoming/readme.txt"), "read me\n");
          EXPECT_FALSE(fs::exists(r.remote + "/incoming/README.TXT"));
        }},
-      {"Remote-MD \"/pub/new\"", [](const ExampleRun& r) { EXPECT_TRUE(fs::is_directory(r.remote + "/pub/new")); }},
+      {"Remote-MD \"/pub/new\"",
+       [](const ExampleRun& r) { EXPECT_TRUE(fs::is_directory(r.remote + "/pub/new")); }},
       {"Remote-Delete \"/pub/old/*.tmp\"",
        [](const ExampleRun& r) {
          EXPECT_FALSE(fs::exists(r.remote + "/pub/old/x.tmp"));
@@ -359,10 +368,13 @@ const std::vector<Said>& WhatTheTextSays() {
              << r.program.output;
        }},
       {"Message \"Transfer of %%Param1%% done\"",
-       [](const ExampleRun& r) { EXPECT_NE(r.program.errors.find("Transfer of out/report.txt done"), std::string::npos); }},
+       [](const ExampleRun& r) {
+         EXPECT_NE(r.program.errors.find("Transfer of out/report.txt done"), std::string::npos);
+       }},
       {"CharVariable %%ParamCount%% files for %%Param0%% on %%Today%%",
        [](const ExampleRun& r) {
-         EXPECT_TRUE(HasLine(r.program.output, " CharVariable 2 files for " + r.script + " on " + Now("%Y-%m-%d")))
+         EXPECT_TRUE(
+             HasLine(r.program.output, " CharVariable 2 files for " + r.script + " on " + Now("%Y-%m-%d")))
              << r.program.output;
          EXPECT_TRUE(HasLine(r.program.output, " CharVariable Local folder " + r.local)) << r.program.output;
        }},
@@ -379,11 +391,13 @@ const std::vector<Said>& WhatTheTextSays() {
       {"send \"out/README.TXT\" \"/incoming/LOWER(README.TXT)\"",
        [](const ExampleRun& r) { EXPECT_EQ(Remote(r, "incoming/readme.txt"), "read me\n"); }},
       {"CharVariable SUBSTR(report.txt,1,6) POSITION(txt,report.txt) LENGTH(report.txt)",
-       [](const ExampleRun& r) { EXPECT_TRUE(HasLine(r.program.output, " CharVariable report 8 10")) << r.program.output; }},
+       [](const ExampleRun& r) {
+         EXPECT_TRUE(HasLine(r.program.output, " CharVariable report 8 10")) << r.program.output;
+       }},
       {"Let DAYNO=DAYNO-1",
        [](const ExampleRun& r) {
-         EXPECT_TRUE(HasLine(r.program.output,
-                             " CharVariable Yesterday was " + Yesterday("%Y-%m-%d") + ", day " + Yesterday("%-d")))
+         EXPECT_TRUE(HasLine(r.program.output, " CharVariable Yesterday was " + Yesterday("%Y-%m-%d") +
+                                                   ", day " + Yesterday("%-d")))
              << r.program.output;
          EXPECT_TRUE(HasLine(r.program.output,
                              " CharVariable of month " + Yesterday("%-m") + " of " + Yesterday("%Y")))
@@ -420,7 +434,8 @@ TEST(ScriptsReferenceTest, EveryExampleRunsAsWrittenAndDoesWhatItsTextSays) {
         said[&example] = &one;
       }
     }
-    EXPECT_EQ(holders, 1) << "the reference's examples hold the line " << one.line << " " << holders << " times";
+    EXPECT_EQ(holders, 1) << "the reference's examples hold the line " << one.line << " " << holders
+                          << " times";
   }
 
   testsupport::TempHome home;
@@ -431,7 +446,8 @@ TEST(ScriptsReferenceTest, EveryExampleRunsAsWrittenAndDoesWhatItsTextSays) {
   testsupport::TempDir phoneBook;
   phoneBook.Write("phonebook.ini", "[Office]\nUserName=me\nAccept=secret\n");
   for (const Example& example : examples) {
-    SCOPED_TRACE("the example at line " + std::to_string(example.line) + " of Scripts.txt: " + example.lines[0]);
+    SCOPED_TRACE("the example at line " + std::to_string(example.line) +
+                 " of Scripts.txt: " + example.lines[0]);
     testsupport::TempDir local;
     testsupport::TempDir scripts;
     fs::remove_all(server.Root());
