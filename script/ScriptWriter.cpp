@@ -41,8 +41,8 @@ std::string ScriptFileBytes(const std::vector<std::string>& lines) {
 
 void WriteScriptFile(const std::string& fileName, const std::vector<std::string>& lines) {
   const std::string bytes = ScriptFileBytes(lines);
+  // A new script is its owner's alone (ReplaceOptions' mode): it holds passwords, only scrambled.
   plat::ReplaceOptions options;
-  options.mode = plat::NewFileMode();
   options.keepExistingMode = true;
   options.sync = true;
   options.followLinks = true;

@@ -2,9 +2,11 @@
 // last one too, with every other byte as it stands.
 //
 // The file is written into a temporary file in the script's folder that is renamed over the script, so
-// a failed write never truncates it. A script that exists keeps its permission bits (and its owner where
-// the user may set it); a symbolic link is followed and the file it points to is replaced, the link
-// stays. A script the user may not write is refused before anything is written.
+// a failed write never truncates it. A new script is made readable and writable by its owner alone (mode
+// 0600, whatever the umask), as its password values are only scrambled; a script that exists keeps its
+// permission bits (and its owner where the user may set it); a symbolic link is followed and the file it
+// points to is replaced, the link stays. A script the user may not write is refused before anything is
+// written.
 #pragma once
 
 #include <string>

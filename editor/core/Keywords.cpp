@@ -68,9 +68,10 @@ bool LinePasses(std::string_view trimmed, const std::function<int(const std::str
       continue;
     }
     if (keyword.checkPrefix == kDialEntryPrefix) {
+      // No entry has an empty name: an empty setting (the new-script template's, a blank to fill in) is
+      // refused as an unknown entry is, since DIAL with it cannot dial.
       const std::string name = StripQuotes(std::string(trimmed.substr(kDialEntryPrefix.size())));
-      // An empty name sets no entry (the new-script template writes one): the script does not dial.
-      if (!name.empty() && findDialEntry(name) < 0) {
+      if (findDialEntry(name) < 0) {
         errorText = kDialEntryNotFound;
         return false;
       }

@@ -1,11 +1,14 @@
 #include "editor/core/ScriptingEditorCore.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "editor/core/Templates.h"
 #include "framework/rtl/IniFiles.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/sys/ShellFileOp.h"
 #include "script/ProtectedFields.h"
 #include "script/ScriptFile.h"
 #include "script/ScriptWriter.h"
@@ -125,12 +128,12 @@ void ScriptingEditorCore::ReselectCurrentFile() {
 // --- The window's life ---
 
 void ScriptingEditorCore::Initialize(const std::vector<std::string>& dialEntries) {
-  std::error_code error;
-  std::filesystem::create_directories(fScriptsFolder, error);
-  if (error || !DirectoryExists(fScriptsFolder)) {
+  // Scripts hold passwords, only scrambled: the folder the editor makes for them is its owner's alone.
+  if (const int error = plat::MakePrivateFolder(fScriptsFolder)) {
     // The list then shows what the folder holds, if anything; the user learns why it stays empty.
-    fUi.ErrorBox("The scripts folder \"" + fScriptsFolder + "\" cannot be made: " +
-                 (error ? error.message() : std::string("a file of that name is in the way")) + ".");
+    fUi.ErrorBox(
+        "The scripts folder \"" + fScriptsFolder + "\" cannot be made: " +
+        (error == ENOTDIR ? std::string("a file of that name is in the way") : std::strerror(error)) + ".");
   }
   for (std::size_t i = 0; i < fServerNames.size(); ++i) {
     fServerNames[i] = std::string(kServerNames[i]);

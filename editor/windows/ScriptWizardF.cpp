@@ -140,7 +140,9 @@ void TScriptWizard::FindFormFields() {
   }
 }
 
-// The four tabs show the image list's pictures 0 to 3; the wizard opens on the description.
+// The four tabs show the image list's pictures 0 to 3; the wizard opens on the description. Where the
+// machine has no dial-up entry, "Do not dial up!" starts ticked, so that a first script goes straight to
+// its server; an answer stored from an earlier use (restored as the wizard shows) still holds.
 void TScriptWizard::FormCreate(TObject*) {
   FindFormFields();
   TTabExSheet* const pages[] = {TabExSheet1, TabExSheet2, TabExSheet3, TabExSheet4};
@@ -148,6 +150,9 @@ void TScriptWizard::FormCreate(TObject*) {
     pages[i]->SetImageIndex(i);
   }
   PageControl981->SetActivePage(TabExSheet1);
+  if (DialUp->GetEntries()->Count() == 0) {
+    CheckBox1->SetChecked(true);
+  }
 }
 
 // The entry box lists the phone book's entries; the entry it holds (restored just before) stays.

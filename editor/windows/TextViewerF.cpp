@@ -1,10 +1,13 @@
 #include "editor/windows/TextViewerF.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "editor/windows/EditorWindows.h"
+#include "framework/controls/Graphics.h"
+#include "platform/controls/StdControls.h"
 
 namespace {
 
@@ -26,6 +29,23 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, std::string& byte
   }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return true;
+}
+
+// The characters of the longest line (a tab reaching the next multiple of eight; a UTF-8 sequence is one).
+std::size_t WidestLine(const std::string& text) {
+  std::size_t widest = 0;
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n') {
+      column = 0;
+    } else if (c == '\t') {
+      column = (column / 8 + 1) * 8;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++column;
+    }
+    widest = std::max(widest, column);
+  }
+  return widest;
 }
 
 }  // namespace
@@ -50,7 +70,24 @@ bool TTextViewer::LoadFile(const std::string& path) {
   Memo1->Lines()->SetText(read ? bytes : std::string());
   Memo1->SetSelStart(0);
   SetCaption(path);
+  FitWidth(WidestLine(bytes));
   return read;
+}
+
+// Widens the window until a line of `columns` characters shows whole, up to the screen's width (a wider
+// line still scrolls sideways); it never narrows below its own width.
+void TTextViewer::FitWidth(std::size_t columns) {
+  RECT area{};
+  plat::SendMessage(Memo1->Handle(), plat::EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Memo1->Font());
+  // One pixel more for the caret after the last character.
+  const int needed = measure.Canvas()->TextWidth(std::string(columns, 'M')) + 1;
+  const int missing = needed - (area.right - area.left);
+  if (missing > 0) {
+    SetWidth(std::min(Width() + missing, GetScreen()->Width()));
+    Button1->SetLeft((Panel1->ClientWidth() - Button1->Width()) / 2);  // still in the middle
+  }
 }
 
 void TTextViewer::FormClose(TObject*, TCloseAction& action) {

@@ -1,6 +1,7 @@
 // The editor's own read-only viewer of a text file (the run log, the command help), used when the desktop
 // has no viewer to hand the file to. The window shows the file's bytes as they are, in a read-only memo
-// with the file's path in its caption, and closes with its Close button or Escape. It is not modal: the
+// with the file's path in its caption, and closes with its Close button or Escape. It opens wide enough
+// for the file's widest line, up to the screen's width (wider lines scroll sideways). It is not modal: the
 // editor goes on working while it is open, and the window frees itself when closed.
 #pragma once
 
@@ -30,6 +31,8 @@ class TTextViewer : public TForm {
   // Reads the file into the memo and names it in the caption; false (the memo emptied) when it cannot be
   // read.
   bool LoadFile(const std::string& path);
+  // Widens the window for a line of that many characters (see above).
+  void FitWidth(std::size_t columns);
 
   void FormClose(TObject* sender, TCloseAction& action);
   // Escape closes the viewer wherever the focus is.

@@ -122,11 +122,20 @@ void Redraw(HWND hwnd, EditState& s) {
 void Paint(HWND hwnd, HDC dc, const EditState& s) {
   RECT client;
   GetClientRect(hwnd, client);
-  bool plain = ReadOnly(hwnd) || !IsWindowEnabled(hwnd);
-  dc->SetTextColor(GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-  COLORREF back = AskColors(hwnd, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc,
-                            GetSysColor(plain && !Multi(hwnd) ? COLOR_BTNFACE : COLOR_WINDOW));
+  const bool enabled = IsWindowEnabled(hwnd);
+  bool plain = ReadOnly(hwnd) || !enabled;
+  dc->SetTextColor(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  const COLORREF face = GetSysColor(plain && !Multi(hwnd) ? COLOR_BTNFACE : COLOR_WINDOW);
+  COLORREF back = AskColors(hwnd, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc, face);
   COLORREF text = dc->GetTextColor();
+  if (!enabled) {
+    // A disabled edit looks disabled whatever its parent answered (a form answers with the control's own
+    // colours): grey text, and a one-line edit on the button face, as a disabled combo box shows.
+    text = GetSysColor(COLOR_GRAYTEXT);
+    if (!Multi(hwnd)) {
+      back = face;
+    }
+  }
   dc->FillRect(client, CreateSolidBrush(back));
   dc->SelectFont(ControlFont(hwnd));
   RECT area = TextArea(hwnd);

@@ -469,6 +469,29 @@ int MakeDirectory(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
+int MakePrivateFolder(const std::string& path) {
+  if (path.empty()) {
+    return ENOENT;
+  }
+  if (IsFolder(path)) {
+    return 0;
+  }
+  const std::string parent = FolderOf(path);
+  if (!parent.empty() && parent != path) {
+    if (const int error = MakePath(parent)) {
+      return error;
+    }
+  }
+  if (mkdir(path.c_str(), 0700) == 0) {
+    return 0;
+  }
+  const int error = errno;
+  if (error == EEXIST) {
+    return IsFolder(path) ? 0 : ENOTDIR;
+  }
+  return error;
+}
+
 int RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0 ? 0 : errno;
 }

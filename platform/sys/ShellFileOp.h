@@ -82,6 +82,11 @@ int RenameEntry(const std::string& oldName, const std::string& newName);
 // Makes one folder (mode 0777 less the umask). Returns 0 or an errno value.
 int MakeDirectory(const std::string& path);
 
+// Makes a folder that its owner alone may enter (mode 0700), and the folders above it that are missing
+// (mode 0777 less the umask). A folder that exists already keeps its mode. Returns 0 or an errno value
+// (ENOTDIR when a file is in the way).
+int MakePrivateFolder(const std::string& path);
+
 // Removes one file, or a symbolic link itself (never what it names); a folder is not removed (EISDIR).
 // Returns 0 or an errno value.
 int RemoveFile(const std::string& path);

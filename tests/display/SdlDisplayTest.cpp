@@ -2,6 +2,7 @@
 // reaches the program by the display's own paths, window states that follow the window manager, and the
 // properties a window manager reads.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "platform/display/Displays.h"
 #include "platform/window/Window.h"
 #include "tests/display/XSession.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
@@ -650,6 +652,89 @@ TEST_P(SdlDisplayTest, AWindowShownMaximisedAtOnceIsWhereTheServerShowsIt) {
 
   plat::ShowWindow(h, SW_RESTORE);
   EXPECT_TRUE(PumpUntil(state(false))) << seen;
+}
+
+// What a hand does with the mouse, given to xdotool and run to its end while the program handles no event:
+// it all reaches the program at once, as input does that comes while the program is busy. False when
+// xdotool could not run.
+bool Hand(const std::vector<std::string>& words) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), words.begin(), words.end());
+  const pid_t pid = testsupport::SpawnProgram(argv, nullptr);
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The press that makes a window active is a press like any other: handled before the release that
+// follows it (the button reads as held while it is handled), and a window that takes the mouse at the
+// press holds it to the release, wherever the pointer goes meanwhile (a drag out of the window).
+TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
+  HWND other = ShownFrame("Active before");
+  HWND h = plat::CreateWindowEx(0, "SdlFrame", "Pressed", WS_OVERLAPPEDWINDOW, 500, 100, 320, 240, nullptr);
+  plat::ShowWindow(h, SW_SHOW);
+  plat::UpdateWindow(h);
+  struct Seen {
+    UINT msg;
+    bool held;  // the left button reads as held
+    POINT at;   // on the screen
+  };
+  std::vector<Seen> seen;
+  plat::AddWindowProc(h, [&seen](HWND hwnd, plat::Message& m, plat::ProcId self) {
+    if (m.msg == WM_LBUTTONDOWN || m.msg == WM_LBUTTONUP || (m.msg == WM_MOUSEMOVE && !seen.empty())) {
+      POINT at{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(m.lParam))),
+               static_cast<short>(HIWORD(static_cast<std::uintptr_t>(m.lParam)))};
+      plat::ClientToScreen(hwnd, at);
+      seen.push_back({m.msg, plat::GetKeyState(VK_LBUTTON) < 0, at});
+    }
+    if (m.msg == WM_LBUTTONDOWN) {
+      plat::SetCapture(hwnd);
+    } else if (m.msg == WM_LBUTTONUP) {
+      plat::ReleaseCapture();
+    }
+    plat::CallPreviousProc(hwnd, self, m);
+  });
+  auto released = [&seen] { return !seen.empty() && seen.back().msg == WM_LBUTTONUP; };
+  struct Case {
+    const char* name;
+    bool activeBefore;
+  };
+  for (const Case& c : {Case{"inactive", false}, Case{"active", true}}) {
+    SCOPED_TRACE(c.name);
+    HWND first = c.activeBefore ? h : other;
+    plat::SetActiveWindow(first);
+    SDL_Window* firstWindow = SdlWindowOf(first);
+    ASSERT_TRUE(
+        PumpUntil([&] { return plat::GetActiveWindow() == first && SDL_GetKeyboardFocus() == firstWindow; }));
+    seen.clear();
+    RECT client{};
+    plat::GetClientRect(h, client);
+    POINT press{client.right / 2, client.bottom / 2};
+    plat::ClientToScreen(h, press);
+    RECT frame{};
+    plat::GetWindowRect(h, frame);
+    const POINT out{frame.right + 40, frame.bottom + 60};
+    ASSERT_TRUE(
+        Hand({"mousemove", "--sync", std::to_string(press.x), std::to_string(press.y), "mousedown", "1",
+              "mousemove", "--sync", std::to_string(out.x), std::to_string(out.y), "mouseup", "1"}));
+    ASSERT_TRUE(PumpUntil(released)) << [&] {
+      std::string text;
+      for (const Seen& one : seen) {
+        text += std::to_string(one.msg) + (one.held ? " held at " : " at ") + std::to_string(one.at.x) + "," +
+                std::to_string(one.at.y) + "; ";
+      }
+      return text;
+    }();
+    EXPECT_EQ(plat::GetActiveWindow(), h);
+    ASSERT_EQ(seen.front().msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_TRUE(seen.front().held) << "the release was handled before the press";
+    EXPECT_EQ(seen.front().at.x, press.x);
+    EXPECT_EQ(seen.front().at.y, press.y);
+    EXPECT_FALSE(seen.back().held);
+    EXPECT_EQ(seen.back().at.x, out.x) << "the release outside the window did not reach it where it was made";
+    EXPECT_EQ(seen.back().at.y, out.y);
+    plat::MainLoop().ProcessMessages();
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),

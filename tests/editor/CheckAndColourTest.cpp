@@ -41,7 +41,7 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
       {{"DialEntry=\"Office\""}, false, 0, ""},
       {{"  dialentry = \"x\""}, false, 0, ""},  // no "DIALENTRY=": it passes as "DIAL"
       {{"DialEntry=\"office\""}, true, 0, notFound},
-      {{"DialEntry=\"\""}, false, 0, ""},  // no entry: the script does not dial
+      {{"DialEntry=\"\""}, true, 0, notFound},  // no entry has an empty name
       {{"connect", "bogus", "DialEntry=\"x\""}, true, 1, ""},
       {{"connect", "DialEntry=\"x\"", "bogus"}, true, 1, notFound},
   };
@@ -55,11 +55,13 @@ TEST_F(CheckAndColourTest, CheckFindsTheFirstBadLine) {
       EXPECT_EQ(result.ErrorText, c.text) << testing::PrintToString(c.lines);
     }
   }
-  // The template, with its empty dial-up entry, passes.
+  // The template fails on its third line, the empty dial-up entry it leaves to be filled in.
   CheckResult result;
   CheckScriptLines(
       {kNewScriptTemplate.begin(), kNewScriptTemplate.end()}, [](const std::string&) { return -1; }, result);
-  EXPECT_FALSE(result.CheckFailed) << result.ErrorLine;
+  EXPECT_TRUE(result.CheckFailed);
+  EXPECT_EQ(result.ErrorLine, 2);
+  EXPECT_EQ(result.ErrorText, notFound);
 }
 
 TEST_F(CheckAndColourTest, ReportSelectsTheWholeLineUntrimmed) {

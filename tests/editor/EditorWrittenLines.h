@@ -41,7 +41,12 @@ inline std::vector<WrittenLine> EditorWrittenLines() {
   }
   add("dial-up entry list", "DIALENTRY=Office");
   for (std::size_t i = 0; i < kNewScriptTemplate.size(); ++i) {
-    add("new-script template " + std::to_string(i + 1), std::string(kNewScriptTemplate[i]));
+    std::string line(kNewScriptTemplate[i]);
+    // The template's empty dial-up entry is a blank the user fills in (or removes with the dial lines).
+    if (line == "DialEntry=\"\"") {
+      line = "DialEntry=\"Office\"";
+    }
+    add("new-script template " + std::to_string(i + 1), line);
   }
   WizardAnswers answers;
   answers.description = {"Nightly fetch"};

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,77 @@ TEST(ScriptWriterTest, ReplacesThroughLinksKeepingTheMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+// Scripts hold passwords, only scrambled: the folder the editor makes for them and every script file it
+// makes (a new script, the wizard's, Save As under a new name) are their owner's alone, whatever the umask;
+// a file or folder that exists keeps its own mode, also across Save and Save As onto it.
+TEST_F(ScriptingEditorTest, ScriptsAreTheirOwnersAlone) {
+  const mode_t umaskBefore = umask(0);  // the most open umask: nothing is left to it
+  const auto mode = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+  };
+  EXPECT_EQ(mode(fScripts), 0700u) << "the scripts folder the editor made";
+
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // puts a text into the workbench, unbound
+    const char* file;
+    mode_t existing;  // 0: the file is new
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"a new script", [&] { fCore->NewScript(); }, "new.ftp", 0, 0600},
+      {"the wizard's",
+       [&] {
+         fUi->wizardResult = std::vector<std::string>{"; made", "Password=\"secret\""};
+         fCore->RunWizard();
+       },
+       "wizard.ftp", 0, 0600},
+      {"Save As onto a script", [&] { fCore->NewScript(); }, "shared.ftp", 0644, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fScripts + "/" + c.file;
+    if (c.existing != 0) {
+      WriteScript(c.file, "connect\r\n");
+      ASSERT_EQ(chmod(path.c_str(), c.existing), 0);
+    }
+    c.make();
+    fUi->saveAnswers = {path};
+    ASSERT_TRUE(fCore->SaveAs());
+    EXPECT_EQ(mode(path), c.expected);
+  }
+  // A script that exists, loaded, changed and saved, keeps its mode.
+  const std::string kept = WriteScript("kept.ftp", "connect\r\n");
+  ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+  Select(kept);
+  Type(";");
+  ASSERT_TRUE(fCore->Save());
+  EXPECT_EQ(Bytes(kept), ";connect\r\n");
+  EXPECT_EQ(mode(kept), 0640u);
+
+  // A scripts folder that exists keeps its mode.
+  ASSERT_EQ(chmod(fScripts.c_str(), 0750), 0);
+  FakeWorkbench bench;
+  FakeUi ui(fScripts);
+  ScriptingEditorCore second(bench, ui, fLauncher, fShell, fProgram);
+  second.Initialize({});
+  EXPECT_EQ(mode(fScripts), 0750u);
+  EXPECT_TRUE(ui.errors.empty());
+  umask(umaskBefore);
+
+  // A file where the folder would be: the user learns why the list stays empty.
+  const std::string blocked = fHome.Path() + "/blocked/";
+  fs::create_directories(blocked);
+  std::ofstream(blocked + "Scripts") << "not a folder";
+  FakeUi blockedUi(blocked + "Scripts");
+  ScriptingEditorCore third(bench, blockedUi, fLauncher, fShell, blocked);
+  third.Initialize({});
+  EXPECT_EQ(blockedUi.errors,
+            std::vector<std::string>{"The scripts folder \"" + blocked +
+                                     "Scripts\" cannot be made: a file of that name is in the way."});
 }
 
 TEST_F(ScriptingEditorTest, SaveIsByteExact) {

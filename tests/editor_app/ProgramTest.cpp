@@ -242,6 +242,10 @@ TEST_F(ReadOnlyProgramTest, ScriptsLiveInTheUsersDataFolderAndTheRunnerFollowsTh
   const std::string output = StartEditor({});
   const std::string scripts = data + "/vantorel/Scripts";
   EXPECT_TRUE(fs::is_directory(scripts)) << output;
+  // Its scripts hold passwords, only scrambled: the folder is the user's alone.
+  struct stat info {};
+  ASSERT_EQ(stat(scripts.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
   EXPECT_FALSE(fs::exists(fFolder.Scripts()));
   EXPECT_EQ(output.find("Error:"), std::string::npos) << output;
 

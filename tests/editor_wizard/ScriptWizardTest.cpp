@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -173,6 +174,41 @@ TEST_F(ScriptWizardTest, CheckBoxesEnableTheirFields) {
             << box->Caption() << " " << field->Name() << " ticked " << ticked;
       }
     }
+  }
+}
+
+// "Do not dial up!" starts ticked where the machine has no dial-up entry, so that a first script goes
+// straight to its server, and unticked where it has entries; a choice stored by an earlier use holds.
+TEST_F(ScriptWizardTest, DoNotDialUpStartsTickedWhereThereIsNoEntryToDial) {
+  testsupport::TempDir noEntries;
+  noEntries.Write("phonebook.ini", "");
+  struct Case {
+    const char* name;
+    bool entries;
+    bool storedBefore;  // an earlier wizard stored its choice (the last case's)
+    bool ticked;
+  };
+  const Case cases[] = {
+      {"no entry", false, false, true},
+      {"entries", true, false, false},
+      {"no entry, unticked before", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.storedBefore) {
+      std::filesystem::remove(IniPath());
+    }
+    testsupport::ScopedEnv dialUp("VANTOREL_DIALUP_DIR", c.entries ? fPhoneBook.Path() : noEntries.Path());
+    TScriptWizard* wizard = Shown(&TScriptWizard::TabExSheet2);
+    EXPECT_EQ(wizard->CheckBox1->Checked(), c.ticked);
+    for (TWinControl* field :
+         {static_cast<TWinControl*>(wizard->ComboBox1), static_cast<TWinControl*>(wizard->Edit1),
+          static_cast<TWinControl*>(wizard->Edit2)}) {
+      EXPECT_EQ(field->Enabled(), !c.ticked) << field->Name();
+    }
+    wizard->Close();  // stores its choice
+    delete wizard;
+    Flush();
   }
 }
 

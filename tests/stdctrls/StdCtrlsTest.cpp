@@ -115,6 +115,64 @@ TEST_F(StdCtrlsTest, EditTakesTypedTextWithinItsLimits) {
   EXPECT_EQ(edit->Text(), "X-cda");
 }
 
+// A disabled edit is drawn as disabled, whatever colours the form answers for it (the control's Color
+// and font colour): grey text, a one-line edit on the button face as a disabled combo box is; enabled,
+// also read-only, it shows the form's answer.
+TEST_F(StdCtrlsTest, ADisabledEditLooksDisabledWhateverColoursTheFormAnswers) {
+  const plat::Pixel white = plat::ToPixel(RGB(0xFF, 0xFF, 0xFF));
+  const plat::Pixel yellow = plat::ToPixel(RGB(0xFF, 0xFF, 0x00));
+  const plat::Pixel face = plat::ToPixel(RGB(0xC0, 0xC0, 0xC0));
+  const plat::Pixel black = plat::ToPixel(RGB(0, 0, 0));
+  const plat::Pixel grey = plat::ToPixel(RGB(0x80, 0x80, 0x80));
+  struct Case {
+    const char* name;
+    bool memo;
+    TColor color;
+    bool enabled;
+    bool readOnly;
+    plat::Pixel background;
+    plat::Pixel text;
+  };
+  const Case cases[] = {
+      {"edit", false, clWindow, true, false, white, black},
+      {"disabled edit", false, clWindow, false, false, face, grey},
+      {"disabled yellow edit", false, clYellow, false, false, face, grey},
+      {"read-only edit", false, clYellow, true, true, yellow, black},
+      {"disabled memo", true, clYellow, false, false, yellow, grey},
+  };
+  fForm->SetBorderStyle(bsNone);
+  fForm->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomEdit* edit = c.memo ? static_cast<TCustomEdit*>(new TMemo(fForm)) : new TEdit(fForm);
+    edit->SetParent(fForm);
+    edit->SetBounds(10, 10, 160, c.memo ? 60 : 21);
+    edit->SetText("Proxy host");
+    edit->SetColor(c.color);
+    edit->SetEnabled(c.enabled);
+    edit->SetReadOnly(c.readOnly);
+    Flush();
+    HWND h = fForm->Handle();
+    const POINT origin = edit->ClientOrigin();
+    RECT window;
+    plat::GetWindowRect(h, window);
+    auto at = [&](int x, int y) { return PixelAt(h, origin.x - window.left + x, origin.y - window.top + y); };
+    EXPECT_EQ(at(edit->ClientWidth() - 2, edit->ClientHeight() - 2), c.background);
+    int textPixels = 0, blackPixels = 0;
+    for (int y = 0; y < edit->ClientHeight(); ++y) {
+      for (int x = 0; x < edit->ClientWidth(); ++x) {
+        textPixels += at(x, y) == c.text ? 1 : 0;
+        blackPixels += at(x, y) == black ? 1 : 0;
+      }
+    }
+    EXPECT_GT(textPixels, 20) << "the text in its colour";
+    if (c.text != black) {
+      EXPECT_EQ(blackPixels, 0) << "black text";
+    }
+    delete edit;
+  }
+}
+
 TEST_F(StdCtrlsTest, PasswordEditShowsOnlyThePasswordCharacterAndDoesNotCopy) {
   auto* edit = new TEdit(fForm);
   edit->SetParent(fForm);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EventLoop.h"
@@ -222,13 +223,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
     display->fScreen = SIZE{mode.w, mode.h};
   }
-  display->fDrainWindow = MainLoop().AllocateHWnd([raw = display.get()](HWND, UINT msg, WPARAM, LPARAM) {
-    if (msg == kDrainMessage) {
-      raw->fDrainPosted = false;
-      raw->Drain();
-    }
-    return LRESULT{0};
-  });
+  display->fDrainWindow =
+      MainLoop().AllocateHWnd([raw = display.get()](HWND, UINT msg, WPARAM wParam, LPARAM) {
+        // A drain asked for before the messages of a key or button event were posted is not run: the drain
+        // asked for after them is (Drain).
+        if (msg == kDrainMessage && wParam == raw->fDrainTurn) {
+          raw->fDrainPosted = false;
+          raw->Drain();
+        }
+        return LRESULT{0};
+      });
   SDL_StartTextInput();
   return display;
 }
@@ -482,7 +486,7 @@ void SdlDisplay::ScheduleDrain() {
   // them: look at them once the current message is done.
   if (!fDrainPosted && fDrainWindow) {
     fDrainPosted = true;
-    PostMessage(fDrainWindow, kDrainMessage, 0, 0);
+    PostMessage(fDrainWindow, kDrainMessage, fDrainTurn, 0);
   }
 }
 
@@ -559,8 +563,6 @@ bool SdlDisplay::HeldAsTheFocusCame(const SDL_Event& e) {
 
 void SdlDisplay::Drain() {
   SDL_Event event;
-  fLostFocus = nullptr;
-  fGainedFocus = false;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYUP && FocusLossFollows()) {
       InputKeysReleased();
@@ -575,17 +577,26 @@ void SdlDisplay::Drain() {
     Handle(event);
     // A key or button event changes the key state (GetKeyState) that the handlers of the messages it
     // posted read: the next event waits until those messages are handled, so that a Ctrl+Home pressed and
-    // released before the program got to it still reaches the control as Ctrl+Home.
-    if (ChangesKeyState(event) && !fLostFocus) {
+    // released before the program got to it still reaches the control as Ctrl+Home. That holds also when
+    // handling the event asked for a drain before its messages were posted (a press that activates a
+    // window gives that window the keyboard first): that drain would run ahead of them, and a release
+    // read by it would reach the program before the press; it is passed over. A loss of the keyboard read
+    // so far is settled once the events are all read, by a later drain.
+    if (ChangesKeyState(event)) {
+      ++fDrainTurn;
+      fDrainPosted = false;
       ScheduleDrain();
       return;
     }
   }
 
-  if (fLostFocus && !fGainedFocus) {
-    InputActivate(fLostFocus, false);
+  FlushPointerMove();
+  // The keyboard left the program's windows unless it came back to one of them among the events read.
+  const HWND lost = std::exchange(fLostFocus, nullptr);
+  const bool gained = std::exchange(fGainedFocus, false);
+  if (lost && !gained) {
+    InputActivate(lost, false);
   }
-  fLostFocus = nullptr;
 }
 
 POINT SdlDisplay::ScreenPoint(unsigned windowId, int x, int y) const {
@@ -597,17 +608,64 @@ POINT SdlDisplay::ScreenPoint(unsigned windowId, int x, int y) const {
   return POINT{r.left + x, r.top + y};
 }
 
+// SDL makes its reports of the pointer with its state at the time it reads the X event: a move or a
+// release read before the program has handled the press that came first (a drag made while the program
+// was busy, or the press that activated the window, before SDL knew of the keyboard) comes out clamped to
+// the window, without the window, or not at all. The X server's own report, which SDL passes on just
+// before its own, has the place on the screen: SDL's report takes that place, and a move SDL does not
+// report reaches the program all the same.
+void SdlDisplay::NotePointer(const XEvent& x) {
+  FlushPointerMove();
+  switch (x.type) {
+    case MotionNotify:
+      fXPointer = XPointer{XPointer::Move, POINT{x.xmotion.x_root, x.xmotion.y_root},
+                           static_cast<DWORD>(x.xmotion.time)};
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      fXPointer = XPointer{XPointer::Button, POINT{x.xbutton.x_root, x.xbutton.y_root},
+                           static_cast<DWORD>(x.xbutton.time)};
+      break;
+    default:
+      break;
+  }
+}
+
+// A move the X server reported that SDL passed over.
+void SdlDisplay::FlushPointerMove() {
+  const XPointer pending = std::exchange(fXPointer, XPointer{});
+  if (pending.kind == XPointer::Move) {
+    InputMouseMove(pending.at, pending.time);
+  }
+}
+
+// The place of SDL's report of the pointer: the X server's, when SDL made the report of it.
+POINT SdlDisplay::PointerAt(XPointer::Kind kind, unsigned windowId, int x, int y) {
+  const XPointer pending = std::exchange(fXPointer, XPointer{});
+  if (pending.kind == kind) {
+    return pending.at;
+  }
+  if (pending.kind == XPointer::Move) {
+    InputMouseMove(pending.at, pending.time);
+  }
+  return ScreenPoint(windowId, x, y);
+}
+
 void SdlDisplay::Handle(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT && e.type != SDL_MOUSEMOTION && e.type != SDL_MOUSEBUTTONDOWN &&
+      e.type != SDL_MOUSEBUTTONUP) {
+    FlushPointerMove();
+  }
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y), e.motion.timestamp);
+      InputMouseMove(PointerAt(XPointer::Move, e.motion.windowID, e.motion.x, e.motion.y),
+                     e.motion.timestamp);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      int button = ButtonIndex(e.button.button);
-      if (button >= 0) {
-        InputMouseButton(ScreenPoint(e.button.windowID, e.button.x, e.button.y), button,
-                         e.type == SDL_MOUSEBUTTONDOWN, e.button.timestamp);
+      const POINT at = PointerAt(XPointer::Button, e.button.windowID, e.button.x, e.button.y);
+      if (const int button = ButtonIndex(e.button.button); button >= 0) {
+        InputMouseButton(at, button, e.type == SDL_MOUSEBUTTONDOWN, e.button.timestamp);
       }
       break;
     }
@@ -652,6 +710,7 @@ void SdlDisplay::Handle(const SDL_Event& e) {
       if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& x = e.syswm.msg->msg.x11.event;
         fXSerial = x.xany.serial;  // SDL's own events made of this X event come right behind it
+        NotePointer(x);
         if (x.type == FocusOut && (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed)) {
           InputKeyboardTaken();
         }
@@ -919,6 +978,13 @@ void SdlDisplay::WindowActivated(HWND hwnd) {
   auto it = fWindows.find(hwnd);
   if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
     SDL_SetWindowInputFocus(it->second);
+    // SDL holds the pointer for the window that has the keyboard as SDL knows it: the program's capture
+    // (a drag) must not begin before SDL has seen the keyboard come (as when this is the press that
+    // activates the window).
+    if (auto* display = static_cast<::Display*>(fXDisplay)) {
+      XSync(display, False);
+      SDL_PumpEvents();
+    }
     ScheduleDrain();
   }
 }

@@ -16,6 +16,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
 union SDL_Event;
+union _XEvent;  // Xlib's XEvent
 
 namespace plat {
 
@@ -74,6 +75,15 @@ class SdlDisplay : public Display {
   void TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place);
   HWND FromId(unsigned id) const;
   HWND FromXWindow(unsigned long window) const;
+  // The X server's report of the pointer, which SDL passes on ahead of its own (NotePointer).
+  struct XPointer {
+    enum Kind { None, Move, Button } kind = None;
+    POINT at{};
+    DWORD time = 0;
+  };
+  void NotePointer(const _XEvent& x);
+  void FlushPointerMove();
+  POINT PointerAt(XPointer::Kind kind, unsigned windowId, int x, int y);
   POINT ScreenPoint(unsigned windowId, int x, int y) const;
   void Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels, const RECT* dirty);
 
@@ -85,6 +95,11 @@ class SdlDisplay : public Display {
   void* fXDisplay = nullptr;
   HWND fDrainWindow = nullptr;
   bool fDrainPosted = false;
+  // Which posted drain message runs: the one posted last (ScheduleDrain, Drain).
+  WPARAM fDrainTurn = 0;
+  XPointer fXPointer;  // the last one, until SDL's report of it comes or another event does
+  // The window that lost the keyboard, and whether one gained it since, among the events read since the
+  // last drain that read them all (Drain).
   HWND fLostFocus = nullptr;
   bool fGainedFocus = false;
   // Presses of modifier keys queued right behind the last focus gained (HeldAsTheFocusCame) still to come.
