@@ -85,8 +85,7 @@ TEST_F(PrimarySelectionTest, ASelectionMadeByHandIsOfferedAsThePrimarySelection)
     std::string single, multi;  // the selection offered by a single-line and by a multi-line control
   };
   const Gesture gestures[] = {
-      {"a drag over the first line",
-       [this](TWinControl* c) { fDisplay->Drag(Start(c), FirstLineEnd(c)); },
+      {"a drag over the first line", [this](TWinControl* c) { fDisplay->Drag(Start(c), FirstLineEnd(c)); },
        "alpha beta", "alpha beta"},
       {"Shift with Down and End from the start",
        [this](TWinControl*) {
@@ -95,13 +94,11 @@ TEST_F(PrimarySelectionTest, ASelectionMadeByHandIsOfferedAsThePrimarySelection)
          fDisplay->KeyChord({VK_SHIFT}, VK_END);
        },
        "alpha beta", "alpha beta\ngamma"},
-      {"Ctrl+A", [this](TWinControl*) { fDisplay->KeyChord({VK_CONTROL}, 'A'); },
-       "alpha beta", "alpha beta\ngamma"},
-      {"all selected by code", [](TWinControl* c) { SelectAllByCode(c); }, "before",
-       "before"},
-      {"a click, which selects nothing",
-       [this](TWinControl* c) { fDisplay->Click(FirstLineEnd(c)); }, "before",
-       "before"},
+      {"Ctrl+A", [this](TWinControl*) { fDisplay->KeyChord({VK_CONTROL}, 'A'); }, "alpha beta",
+       "alpha beta\ngamma"},
+      {"all selected by code", [](TWinControl* c) { SelectAllByCode(c); }, "before", "before"},
+      {"a click, which selects nothing", [this](TWinControl* c) { fDisplay->Click(FirstLineEnd(c)); },
+       "before", "before"},
   };
   for (const EditKind& kind : Kinds()) {
     for (const Gesture& g : gestures) {
@@ -169,10 +166,12 @@ TEST_F(PrimarySelectionTest, ThePastedTextEndsAtTheCaretAndCopiesTakeLineFeeds) 
     plat::SetPrimarySelectionText("one ");
     fDisplay->Click(Start(c), 2);
     fDisplay->TypeText("more ");
-    EXPECT_EQ(TextOf(c), kind.multiLine ? "one more alpha beta\r\ngamma" : "one more alpha beta") << kind.name;
+    EXPECT_EQ(TextOf(c), kind.multiLine ? "one more alpha beta\r\ngamma" : "one more alpha beta")
+        << kind.name;
     fDisplay->KeyChord({VK_CONTROL}, 'A');
     fDisplay->KeyChord({VK_CONTROL}, 'C');
-    EXPECT_EQ(plat::GetClipboardText().value_or(""), kind.multiLine ? "one more alpha beta\ngamma" : "one more alpha beta")
+    EXPECT_EQ(plat::GetClipboardText().value_or(""),
+              kind.multiLine ? "one more alpha beta\ngamma" : "one more alpha beta")
         << kind.name;
     c->Free();
   }
