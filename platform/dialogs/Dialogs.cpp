@@ -10,7 +10,7 @@
 #include <map>
 
 #include "platform/controls/StdControls.h"
-#include "platform/core/Ascii.h"
+#include "platform/dialogs/DialogWindow.h"
 #include "platform/display/Displays.h"
 
 namespace plat {
@@ -135,17 +135,9 @@ int ClientWidthForCaption(const std::string& caption) {
 
 // The button whose caption underlines the letter ("&No": n or N), or -1.
 int MnemonicButton(const DialogState& d, WPARAM key) {
-  if (key == 0 || key > 0x7F) {
-    return -1;
-  }
-  const char letter = AsciiUpper(static_cast<char>(key));
   for (std::size_t i = 0; i < d.spec.buttons.size(); ++i) {
-    const std::string& caption = d.spec.buttons[i].caption;
-    for (std::size_t at = caption.find('&'); at != std::string::npos && at + 1 < caption.size();
-         at = caption.find('&', at + 2)) {
-      if (caption[at + 1] != '&' && AsciiUpper(caption[at + 1]) == letter) {
-        return static_cast<int>(i);
-      }
+    if (dialogs::UnderlinesLetter(d.spec.buttons[i].caption, key)) {
+      return static_cast<int>(i);
     }
   }
   return -1;
