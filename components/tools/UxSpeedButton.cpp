@@ -580,7 +580,9 @@ void TUxSpeedButton::WndProc(TMessage& message) {
       Invalidate();
       return;
     case CM_DIALOGCHAR:
-      if (uxinternal::IsAccelerator(static_cast<unsigned>(message.wParam), Caption()) && Enabled()) {
+      // The caption's letter presses a button that a person can see and use.
+      if (uxinternal::IsAccelerator(static_cast<unsigned>(message.wParam), Caption()) && Enabled() &&
+          Showing()) {
         Click();
         message.result = 1;
         return;

@@ -253,6 +253,13 @@ void TButton::WndProc(TMessage& m) {
       }
       m.result = 0;
       return;
+    case CM_DIALOGCHAR:
+      // The underlined letter of the caption presses the button, wherever the focus is.
+      if (IsAccel(static_cast<WORD>(m.wParam), Caption()) && CanFocus()) {
+        Click();
+        m.result = 1;
+      }
+      return;
     case CN_CTLCOLORBTN:
       m.result = static_cast<LRESULT>(ColorToRGB(Color())) + 1;
       return;

@@ -26,6 +26,51 @@ HFONT ControlFont(HWND hwnd) {
 
 namespace ctl {
 
+std::string CrLfBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  // The bytes between breaks go over whole; a break of any kind becomes CR LF.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t stop = text.find_first_of("\r\n", i);
+    if (stop == std::string_view::npos) {
+      out.append(text, i);
+      break;
+    }
+    out.append(text, i, stop - i);
+    out += "\r\n";
+    i = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
+std::string LineFeedBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+void OfferPrimarySelection(std::string_view text) {
+  if (!text.empty()) {
+    SetPrimarySelectionText(LineFeedBreaks(text));
+  }
+}
+
+std::optional<std::string> PrimarySelectionToPaste() {
+  std::optional<std::string> text = GetPrimarySelectionText();
+  if (!text || text->empty()) {
+    return std::nullopt;
+  }
+  return text;
+}
+
 bool HandleFontMessage(HWND hwnd, Message& m) {
   switch (m.msg) {
     case WM_SETFONT: {

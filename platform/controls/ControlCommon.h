@@ -2,6 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/window/Window.h"
 
@@ -23,6 +26,17 @@ void NotifyParent(HWND hwnd, WORD code);
 // painting the control into its own context, to draw over it afterwards), else between BeginPaint and
 // EndPaint.
 void PaintMessage(HWND hwnd, Message& m, const std::function<void(HDC dc)>& paint);
+
+// Text with every CR LF, lone CR and lone LF made a CR LF (the edit controls' line end).
+std::string CrLfBreaks(std::string_view text);
+// Text handed to other programs: CR LF (and a lone CR) made X's line end, LF.
+std::string LineFeedBreaks(std::string_view text);
+
+// X's PRIMARY selection as the edit controls use it: a selection the user makes with the mouse or the keys
+// is offered to every program (its text with CR LF line ends), and a middle click pastes what was selected
+// last anywhere: empty text counts as none.
+void OfferPrimarySelection(std::string_view text);
+std::optional<std::string> PrimarySelectionToPaste();
 
 void RegisterButtonClass();
 void RegisterEditClass();

@@ -5,7 +5,9 @@
 // WS_VSCROLL keeps its vertical bar in step with its lines (range: the lines, page: the lines shown,
 // position: the first line shown) and one with WS_HSCROLL its horizontal bar with the widest line in
 // pixels; the bars stay shown, without a thumb, while everything fits. EM_SETRECT and EM_SETRECTNP set
-// the formatting rectangle in which the text is laid out, drawn and scrolled to the caret.
+// the formatting rectangle in which the text is laid out, drawn and scrolled to the caret. As X's own text
+// controls do, a selection made with the mouse or with Shift and the keys becomes the PRIMARY selection of
+// the screen, and a middle click pastes that selection where it points (never into a read-only edit).
 //
 // This file holds the window procedure: the messages, keys and mouse. The layout of the lines is in
 // EditLayout.cpp, scrolling and painting in EditView.cpp, the text and the selection in EditState.cpp.
@@ -25,6 +27,8 @@ void KeyDown(HWND hwnd, EditState& s, UINT vk) {
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   auto lines = Layout(hwnd, s);
   const Line& cur = lines[static_cast<std::size_t>(LineOf(lines, s.caret))];
+  // Shift with a caret move makes a selection, which other programs are offered.
+  const bool selecting = shift && vk != VK_DELETE;
   switch (vk) {
     case VK_LEFT:
       MoveCaret(hwnd, s, StepLeft(s, s.caret), shift);
@@ -52,9 +56,12 @@ void KeyDown(HWND hwnd, EditState& s, UINT vk) {
       break;
     case VK_DELETE:
       DeleteKey(hwnd, s, false);
-      break;
+      return;
     default:
-      break;
+      return;
+  }
+  if (selecting) {
+    OfferSelection(s);
   }
 }
 
@@ -63,6 +70,7 @@ void Char(HWND hwnd, EditState& s, char32_t ch) {
     case 1:  // Ctrl+A
       s.anchor = 0;
       MoveCaret(hwnd, s, s.text.size(), true);
+      OfferSelection(s);
       return;
     case 3:  // Ctrl+C
       Copy(s);
@@ -135,7 +143,15 @@ bool Mouse(HWND hwnd, Message& m, EditState& s) {
       if (s.tracking) {
         s.tracking = false;
         ReleaseCapture();
+        OfferSelection(s);
       }
+      return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+      }
+      PastePrimary(hwnd, s, PosAtPoint(hwnd, s, p.x, p.y));
       return true;
     default:
       return false;

@@ -92,7 +92,7 @@ void Paint(HWND hwnd, HDC dc, const EditState& s);
 void VScroll(HWND hwnd, EditState& s, WORD request);
 void HScroll(HWND hwnd, EditState& s, WORD request);
 
-// State (EditState.cpp): changes of the text and the selection, and the clipboard.
+// State (EditState.cpp): changes of the text and the selection, the clipboard and the PRIMARY selection.
 void Changed(HWND hwnd, EditState& s, bool notify);
 std::string Filter(HWND hwnd, std::string text);
 void ReplaceSel(HWND hwnd, EditState& s, const std::string& input);
@@ -104,5 +104,9 @@ std::size_t VerticalMove(HWND hwnd, const EditState& s, int delta);
 void DeleteKey(HWND hwnd, EditState& s, bool back);
 void Copy(const EditState& s);
 void Paste(HWND hwnd, EditState& s);
+// A selection the user made becomes X's PRIMARY selection (never a password's).
+void OfferSelection(const EditState& s);
+// A middle click at pos: the PRIMARY selection goes in there, unless the edit is read-only.
+void PastePrimary(HWND hwnd, EditState& s, std::size_t pos);
 
 }  // namespace plat::ctl::edit

@@ -1,6 +1,6 @@
 // The state of the "EDIT" class: every window's text and selection, the changes to them (filtered to
-// the style, cut to the limit, told to the parent), the caret's moves by character and line, and the
-// clipboard.
+// the style, cut to the limit, told to the parent), the caret's moves by character and line, the
+// clipboard and X's PRIMARY selection.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -136,15 +136,41 @@ void DeleteKey(HWND hwnd, EditState& s, bool back) {
   }
 }
 
+namespace {
+
+// Text from another program (any line ends) in place of the selection: a multi-line edit's lines end with
+// CR LF; a single-line edit keeps none (Filter).
+void InsertPasted(HWND hwnd, EditState& s, const std::string& text) {
+  ReplaceSel(hwnd, s, Multi(hwnd) ? CrLfBreaks(text) : text);
+}
+
+}  // namespace
+
 void Copy(const EditState& s) {
   if (s.password == 0 && s.anchor != s.caret) {
-    SetClipboardText(Selected(s));
+    SetClipboardText(LineFeedBreaks(Selected(s)));
   }
 }
 
 void Paste(HWND hwnd, EditState& s) {
   if (auto text = GetClipboardText(); text && !ReadOnly(hwnd)) {
-    ReplaceSel(hwnd, s, *text);
+    InsertPasted(hwnd, s, *text);
+  }
+}
+
+void OfferSelection(const EditState& s) {
+  if (s.password == 0) {
+    OfferPrimarySelection(Selected(s));
+  }
+}
+
+void PastePrimary(HWND hwnd, EditState& s, std::size_t pos) {
+  if (ReadOnly(hwnd)) {
+    return;
+  }
+  if (auto text = PrimarySelectionToPaste()) {
+    s.anchor = s.caret = pos;
+    InsertPasted(hwnd, s, *text);
   }
 }
 

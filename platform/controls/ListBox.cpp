@@ -2,9 +2,11 @@
 // bar that follows the items (WS_VSCROLL), owner-drawn items of one height (LBS_OWNERDRAWFIXED), sorted
 // insertion (LBS_SORT). A click, the arrows, Page Up/Down, Home/End and a letter (the next item that
 // begins with it) select; with LBS_NOTIFY the parent hears LBN_SELCHANGE for each change the user makes
-// and LBN_DBLCLK for a double click. A dropped list never takes the focus: its combo box holds the mouse
-// for it while it is shown, the item under the pointer is highlighted, and a release over an item or a
-// press outside the list ends it (kComboListChosen / kComboListCancelled to the combo box).
+// and LBN_DBLCLK for a double click. While the list has the focus a focus rectangle marks its current
+// item: the selected one, else the first (the first row when it is empty). A dropped list never takes the
+// focus: its combo box holds the mouse for it while it is shown, the item under the pointer is
+// highlighted, and a release over an item or a press outside the list ends it (kComboListChosen /
+// kComboListCancelled to the combo box).
 #include <algorithm>
 #include <memory>
 
@@ -87,11 +89,15 @@ RECT ItemRect(HWND hwnd, const ListState& s, int index) {
   return RECT{0, (index - s.top) * h, r.right, (index - s.top + 1) * h};
 }
 
-void InvalidateItem(HWND hwnd, const ListState& s, int index) {
-  if (index >= 0 && index < Count(s)) {
-    RECT r = ItemRect(hwnd, s, index);
-    InvalidateRect(hwnd, &r, true);
-  }
+// The current item, which the focus rectangle marks while the list has the focus: the selected one, else
+// the first (the first row of an empty list).
+int CurrentItem(const ListState& s) {
+  return std::max(s.sel, 0);
+}
+
+void InvalidateCurrent(HWND hwnd, const ListState& s) {
+  RECT r = ItemRect(hwnd, s, CurrentItem(s));
+  InvalidateRect(hwnd, &r, true);
 }
 
 // Lists changed in number or height: the bar and the whole client.
@@ -135,9 +141,9 @@ void Select(HWND hwnd, ListState& s, int index, bool byUser) {
     EnsureVisible(hwnd, s, index);
     return;
   }
-  InvalidateItem(hwnd, s, s.sel);
+  InvalidateCurrent(hwnd, s);
   s.sel = index;
-  InvalidateItem(hwnd, s, index);
+  InvalidateCurrent(hwnd, s);
   EnsureVisible(hwnd, s, index);
   if (byUser) {
     Notify(hwnd, s, LBN_SELCHANGE);
@@ -341,7 +347,8 @@ void DrawOwnerItem(HWND hwnd, const ListState& s, HDC dc, int index, const RECT&
   item.CtlID = static_cast<UINT>(GetWindowLongPtr(hwnd, GWL_ID));
   item.itemID = static_cast<UINT>(index);
   item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = (index == s.sel ? ODS_SELECTED : 0) | (s.focused && index == s.sel ? ODS_FOCUS : 0) |
+  item.itemState = (index == s.sel ? ODS_SELECTED : 0) |
+                   (s.focused && index == CurrentItem(s) ? ODS_FOCUS : 0) |
                    (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
   item.hwndItem = hwnd;
   item.hDC = dc;
@@ -365,7 +372,7 @@ void DrawTextItem(HWND hwnd, const ListState& s, HDC dc, int index, const RECT& 
   r.left += 2;
   dc->DrawText(s.items[static_cast<std::size_t>(index)].text, r,
                DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (selected && s.focused) {
+  if (s.focused && index == CurrentItem(s)) {
     dc->DrawFocusRect(rect);
   }
 }
@@ -390,6 +397,10 @@ void Paint(HWND hwnd, HDC dc, const ListState& s) {
   }
   if (y < client.bottom) {
     dc->FillRect(RECT{0, y, client.right, client.bottom}, CreateSolidBrush(back));
+  }
+  // An empty list that has the focus shows it on its first row.
+  if (Count(s) == 0 && s.focused) {
+    dc->DrawFocusRect(RECT{0, 0, client.right, h});
   }
 }
 
@@ -672,7 +683,7 @@ void ListProc(HWND hwnd, Message& m, ProcId) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       s.focused = m.msg == WM_SETFOCUS;
-      InvalidateItem(hwnd, s, s.sel);
+      InvalidateCurrent(hwnd, s);
       Notify(hwnd, s, s.focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return;
     case WM_ENABLE:

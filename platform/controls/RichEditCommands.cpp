@@ -68,23 +68,7 @@ Selection Snapped(const RichEditState& s, Selection sel) {
 }  // namespace
 
 std::string NormalizeBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 32);
-  // The bytes between breaks go over whole; a break of any kind becomes CR LF.
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t stop = i;
-    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') {
-      ++stop;
-    }
-    out.append(text, i, stop - i);
-    if (stop == text.size()) {
-      break;
-    }
-    out += "\r\n";
-    i = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
-  }
-  return out;
+  return ctl::CrLfBreaks(text);
 }
 
 bool ReadOnly(HWND hwnd) {
@@ -169,9 +153,13 @@ void CopySelection(const RichEditState& s) {
   if (s.sel.Empty()) {
     return;
   }
-  std::string text = s.text.Text(s.sel.Min(), s.sel.Max());
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  SetClipboardText(text);
+  SetClipboardText(ctl::LineFeedBreaks(s.text.Text(s.sel.Min(), s.sel.Max())));
+}
+
+void OfferSelection(const RichEditState& s) {
+  if (!s.sel.Empty()) {
+    ctl::OfferPrimarySelection(s.text.Text(s.sel.Min(), s.sel.Max()));
+  }
 }
 
 void CutSelection(HWND hwnd, RichEditState& s) {
@@ -183,6 +171,16 @@ void CutSelection(HWND hwnd, RichEditState& s) {
 
 void Paste(HWND hwnd, RichEditState& s) {
   if (auto text = GetClipboardText()) {
+    ReplaceSelection(hwnd, s, *text);
+  }
+}
+
+void PastePrimary(HWND hwnd, RichEditState& s, std::size_t pos) {
+  if (ReadOnly(hwnd)) {
+    return;
+  }
+  if (auto text = ctl::PrimarySelectionToPaste()) {
+    Select(hwnd, s, pos, pos);
     ReplaceSelection(hwnd, s, *text);
   }
 }

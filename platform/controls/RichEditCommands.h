@@ -33,6 +33,10 @@ bool UndoOrRedo(HWND hwnd, RichEditState& s, bool redo);
 void CopySelection(const RichEditState& s);
 void CutSelection(HWND hwnd, RichEditState& s);
 void Paste(HWND hwnd, RichEditState& s);
+// X's PRIMARY selection: a selection the user made is offered to every program; a middle click at pos
+// pastes what was selected last anywhere, unless the edit is read-only.
+void OfferSelection(const RichEditState& s);
+void PastePrimary(HWND hwnd, RichEditState& s, std::size_t pos);
 
 // EM_SETCHARFORMAT / EM_GETCHARFORMAT (scope SCF_SELECTION or SCF_DEFAULT). Getting answers the mask of
 // the attributes that hold for the whole selection.

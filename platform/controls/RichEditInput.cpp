@@ -86,6 +86,7 @@ bool Shortcut(HWND hwnd, RichEditState& s, UINT vk) {
   switch (vk) {
     case 'A':
       Select(hwnd, s, 0, s.text.Length());
+      OfferSelection(s);
       return true;
     case 'C':
     case VK_INSERT:
@@ -145,11 +146,15 @@ void Drag(HWND hwnd, RichEditState& s, POINT p) {
   MoveTo(hwnd, s, PosAtPoint(hwnd, s, p), true);
 }
 
+// The end of a press that selects: what it selected is offered to other programs.
 void EndDrag(HWND hwnd, RichEditState& s) {
-  s.selecting = false;
   if (s.autoScroll != 0) {
     KillTimer(hwnd, kAutoScrollTimer);
     s.autoScroll = 0;
+  }
+  if (s.selecting) {
+    s.selecting = false;
+    OfferSelection(s);
   }
 }
 
@@ -239,9 +244,13 @@ void KeyDown(HWND hwnd, RichEditState& s, UINT vk) {
     case VK_DELETE:
     case VK_INSERT:
       EditingKey(hwnd, s, vk, shift);
-      break;
+      return;
     default:
-      break;
+      return;
+  }
+  // Shift with a caret move makes a selection, which other programs are offered.
+  if (shift) {
+    OfferSelection(s);
   }
 }
 
@@ -271,8 +280,16 @@ bool Mouse(HWND hwnd, Message& m, RichEditState& s) {
     case WM_LBUTTONDBLCLK: {
       const Selection word = WordAt(s.text, PosAtPoint(hwnd, s, MousePoint(m.lParam)));
       Select(hwnd, s, word.anchor, word.caret);
+      OfferSelection(s);
       return true;
     }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+      }
+      PastePrimary(hwnd, s, PosAtPoint(hwnd, s, MousePoint(m.lParam)));
+      return true;
     case WM_MOUSEMOVE:
       if (s.selecting) {
         Drag(hwnd, s, MousePoint(m.lParam));

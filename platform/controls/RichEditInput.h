@@ -1,6 +1,7 @@
 // The rich edit's keyboard and mouse: caret moves and selection, editing keys, clipboard and undo
 // shortcuts, typed characters, clicks, drags (scrolling past the edges on a timer), double clicks on words
-// and the wheel.
+// and the wheel. A selection made with the mouse or with Shift and the keys becomes X's PRIMARY selection,
+// and a middle click pastes that selection where it points.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/Ascii.h"
 #include "platform/gfx/Colors.h"
 
 namespace plat::dialogs {
@@ -169,8 +170,42 @@ void DialogWindow::HandleMessage(HWND hwnd, plat::Message& m) {
   }
 }
 
+namespace {
+
+// The shown, enabled button of the dialog whose caption underlines the key's letter.
+HWND ButtonOfLetter(HWND dialog, WPARAM key) {
+  for (HWND child : GetChildWindows(dialog)) {
+    if (GetClassName(child) == "BUTTON" && IsWindowVisible(child) && IsWindowEnabled(child) &&
+        UnderlinesLetter(GetWindowText(child), key)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool UnderlinesLetter(const std::string& caption, WPARAM key) {
+  if (key == 0 || key > 0x7F) {
+    return false;
+  }
+  for (std::size_t at = caption.find('&'); at != std::string::npos && at + 1 < caption.size();
+       at = caption.find('&', at + 2)) {
+    if (caption[at + 1] != '&') {
+      return AsciiUpper(caption[at + 1]) == AsciiUpper(static_cast<char>(key));
+    }
+  }
+  return false;
+}
+
 void DialogWindow::FilterKeys(HWND control) {
   AddWindowProc(control, [this](HWND hwnd, plat::Message& m, ProcId self) {
+    if (fHwnd != nullptr && (m.msg == WM_SYSCHAR || (m.msg == WM_CHAR && GetClassName(hwnd) == "BUTTON"))) {
+      if (HWND button = ButtonOfLetter(fHwnd, m.wParam)) {
+        SendMessage(button, BM_CLICK, 0, 0);
+        return;
+      }
+    }
     if (m.msg == WM_KEYDOWN) {
       UINT vk = static_cast<UINT>(m.wParam);
       if (Key(hwnd, vk)) {

@@ -1,10 +1,10 @@
 // The frame shared by the common dialogs (files, folders, printers): a modal window of the class
 // "OstwickCommonDialog" with standard controls as children, painted labels, and the keys of a dialog box:
 // Enter does the focused control's or the dialog's default action, Escape cancels, Tab and Shift+Tab move
-// through the controls in the order they were added. Buttons with the identifiers IDOK and IDCANCEL
-// accept and cancel. The window answers WM_GETFONT with the font its controls use, so that a procedure
-// added to it can make more controls in the same font; it goes on running such procedures until
-// WM_NCDESTROY.
+// through the controls in the order they were added, and a button's underlined letter presses it (with Alt
+// anywhere, alone on a button). Buttons with the identifiers IDOK and IDCANCEL accept and cancel. The window
+// answers WM_GETFONT with the font its controls use, so that a procedure added to it can make more controls
+// in the same font; it goes on running such procedures until WM_NCDESTROY.
 #pragma once
 
 #include <string>
@@ -73,6 +73,9 @@ class DialogWindow {
   bool fDone = false;
   bool fAccepted = false;
 };
+
+// Whether the caption underlines the key's letter ("&No": n or N; "&&" is an ampersand).
+bool UnderlinesLetter(const std::string& caption, WPARAM key);
 
 // Writes the dialog's title to standard error, as dialogs do that answer Cancel by themselves.
 void ReportHeadless(const std::string& title);

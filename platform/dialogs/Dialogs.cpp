@@ -10,7 +10,7 @@
 #include <map>
 
 #include "platform/controls/StdControls.h"
-#include "platform/core/Ascii.h"
+#include "platform/dialogs/DialogWindow.h"
 #include "platform/display/Displays.h"
 
 namespace plat {
@@ -120,19 +120,24 @@ RECT MeasureText(const std::string& text, int maxWidth) {
   return r;
 }
 
+// The width of the client area that shows the whole caption in the title bar above it: the caption's text
+// in the caption font, with room for the title bar's icon and three buttons (as many as a window manager
+// may draw beside a dialog's title). Never wider than the screen allows.
+int ClientWidthForCaption(const std::string& caption) {
+  Bitmap scratch(1, 1);
+  Canvas dc(scratch);
+  dc.SelectFont(CreateFontIndirect(GetCaptionLogFont(false)));
+  RECT r{0, 0, 0, 0};
+  dc.DrawText(caption, r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  const int wanted = static_cast<int>(r.right) + 4 * GetSystemMetrics(SM_CXSIZE) + kGap;
+  return std::min(wanted, GetSystemMetrics(SM_CXSCREEN) - 4 * kMargin);
+}
+
 // The button whose caption underlines the letter ("&No": n or N), or -1.
 int MnemonicButton(const DialogState& d, WPARAM key) {
-  if (key == 0 || key > 0x7F) {
-    return -1;
-  }
-  const char letter = AsciiUpper(static_cast<char>(key));
   for (std::size_t i = 0; i < d.spec.buttons.size(); ++i) {
-    const std::string& caption = d.spec.buttons[i].caption;
-    for (std::size_t at = caption.find('&'); at != std::string::npos && at + 1 < caption.size();
-         at = caption.find('&', at + 2)) {
-      if (caption[at + 1] != '&' && AsciiUpper(caption[at + 1]) == letter) {
-        return static_cast<int>(i);
-      }
+    if (dialogs::UnderlinesLetter(d.spec.buttons[i].caption, key)) {
+      return static_cast<int>(i);
     }
   }
   return -1;
@@ -189,7 +194,8 @@ int RunDialog(DialogState& d) {
   const int buttonsWidth = buttonCount * kButtonWidth + std::max(0, buttonCount - 1) * kGap;
   RECT text = MeasureText(d.hasEdit ? d.prompt : d.spec.text, d.hasEdit ? 320 : 400);
   int clientWidth =
-      std::max<int>({buttonsWidth, static_cast<int>(text.right), d.hasEdit ? 320 : 0}) + 2 * kMargin;
+      std::max(std::max<int>({buttonsWidth, static_cast<int>(text.right), d.hasEdit ? 320 : 0}) + 2 * kMargin,
+               ClientWidthForCaption(d.spec.caption));
   int editTop = kMargin + text.bottom + kGap;
   int buttonTop = d.hasEdit ? editTop + 21 + kMargin : kMargin + text.bottom + kMargin + 4;
   int clientHeight = buttonTop + kButtonHeight + kMargin;

@@ -55,9 +55,17 @@ class Display {
     return true;
   }
   virtual std::optional<std::string> GetClipboardText() { return fClipboard; }
+  // X's PRIMARY selection: the text last selected in an edit control of any program, which a middle
+  // click pastes. Kept in the process unless the backend has the real one.
+  virtual bool SetPrimarySelectionText(const std::string& text) {
+    fPrimary = text;
+    return true;
+  }
+  virtual std::optional<std::string> GetPrimarySelectionText() { return fPrimary; }
 
  private:
   std::optional<std::string> fClipboard;
+  std::optional<std::string> fPrimary;
 };
 
 // The backend in use (not owned); null shows nothing.

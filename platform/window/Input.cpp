@@ -887,8 +887,12 @@ bool MessageBeep(UINT type) {
 
 namespace {
 
-// The clipboard while no display is in use.
+// The clipboard and the PRIMARY selection while no display is in use.
 std::optional<std::string>& MemoryClipboard() {
+  static std::optional<std::string> text;
+  return text;
+}
+std::optional<std::string>& MemoryPrimary() {
   static std::optional<std::string> text;
   return text;
 }
@@ -905,6 +909,18 @@ bool SetClipboardText(const std::string& text) {
 
 std::optional<std::string> GetClipboardText() {
   return S().display ? S().display->GetClipboardText() : MemoryClipboard();
+}
+
+bool SetPrimarySelectionText(const std::string& text) {
+  if (S().display) {
+    return S().display->SetPrimarySelectionText(text);
+  }
+  MemoryPrimary() = text;
+  return true;
+}
+
+std::optional<std::string> GetPrimarySelectionText() {
+  return S().display ? S().display->GetPrimarySelectionText() : MemoryPrimary();
 }
 
 void DragAcceptFiles(HWND hwnd, bool accept) {

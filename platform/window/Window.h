@@ -262,6 +262,9 @@ void DrawDefaultWindowIcon(Canvas& dc, const RECT& rect);
 bool MessageBeep(UINT type);
 bool SetClipboardText(const std::string& text);
 std::optional<std::string> GetClipboardText();
+// The PRIMARY selection (X's selected text, pasted with the middle button); in memory without a display.
+bool SetPrimarySelectionText(const std::string& text);
+std::optional<std::string> GetPrimarySelectionText();
 // Whether WM_DROPFILES reaches the window (sets or clears WS_EX_ACCEPTFILES).
 void DragAcceptFiles(HWND hwnd, bool accept);
 // A drop handle (WPARAM of WM_DROPFILES) names a list of files and a client point.

@@ -2,11 +2,13 @@
 // owner of a drawn button is told.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/classes/FormResource.h"
 #include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ExtCtrls.h"
 #include "framework/stdctrls/StdCtrls.h"
 #include "platform/controls/StdControls.h"
 #include "platform/window/ControlTypes.h"
@@ -244,6 +246,64 @@ TEST_F(ButtonsTest, ABitBtnsGlyphIsStoredInTheFormResource) {
   EXPECT_EQ(copy->NumGlyphs(), 2);
   EXPECT_EQ(copy->Glyph()->Width(), 16);
   EXPECT_EQ(copy->Glyph()->Canvas()->Pixels(10, 2), clBlue);
+}
+
+// The underlined letter of a push button's caption presses it: with Alt from anywhere on the form, alone
+// while no control that takes text has the focus. The focus stays where it was.
+TEST_F(ButtonsTest, APushButtonTakesItsLetter) {
+  auto* submit = Add<TButton>(10, 10, 75, 25);
+  submit->SetCaption("&Submit!");
+  auto* cancel = Add<TBitBtn>(90, 10, 75, 25);
+  cancel->SetCaption("&Cancel");
+  cancel->SetModalResult(mrCancel);
+  auto* both = Add<TButton>(170, 10, 90, 25);
+  both->SetCaption("Save && &Quit");
+  auto* pane = Add<TPanel>(10, 100, 200, 40);
+  auto* hidden = Add<TButton>(5, 5, 75, 25, pane);
+  hidden->SetCaption("&Hidden");
+  auto* edit = Add<TEdit>(10, 60, 100, 21);
+  std::vector<std::string> clicked;
+  for (TButton* b : {submit, static_cast<TButton*>(cancel), both, hidden}) {
+    b->OnClick = [&clicked, b](TObject*) { clicked.push_back(b->Caption()); };
+  }
+  ShowForm();
+  pane->SetVisible(false);
+  struct Case {
+    const char* name;
+    TWinControl* focus;
+    std::function<void()> key;
+    std::vector<std::string> clicked;
+  };
+  auto alt = [&](UINT letter) { return [this, letter] { fDisplay->KeyChord({VK_MENU}, letter); }; };
+  auto typed = [&](const char* text) { return [this, text] { fDisplay->TypeText(text); }; };
+  const Case cases[] = {
+      {"Alt+S in the edit", edit, alt('S'), {"&Submit!"}},
+      {"Alt+C in the edit, a button with glyphs", edit, alt('C'), {"&Cancel"}},
+      {"Alt+Q after a doubled ampersand", edit, alt('Q'), {"Save && &Quit"}},
+      {"S typed on another button", cancel, typed("s"), {"&Submit!"}},
+      {"s typed into the edit is text", edit, typed("s"), {}},
+      {"Alt+A, no button's letter", edit, alt('A'), {}},
+      {"Alt+H, a hidden button's letter", edit, alt('H'), {}},
+  };
+  for (const Case& c : cases) {
+    clicked.clear();
+    fForm->SetModalResult(mrNone);
+    c.focus->SetFocus();
+    c.key();
+    Flush();
+    EXPECT_EQ(clicked, c.clicked) << c.name;
+    EXPECT_TRUE(c.focus->Focused()) << c.name;
+  }
+  EXPECT_EQ(edit->Text(), "s");
+  // The button's own work goes with its letter: a modal result closes the form.
+  edit->SetFocus();
+  fDisplay->KeyChord({VK_MENU}, 'C');
+  EXPECT_EQ(fForm->ModalResult(), mrCancel);
+  // A disabled button leaves its letter alone.
+  submit->SetEnabled(false);
+  clicked.clear();
+  fDisplay->KeyChord({VK_MENU}, 'S');
+  EXPECT_TRUE(clicked.empty());
 }
 
 TEST_F(ButtonsTest, ABitBtnClosesItsModalFormLikeAButton) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/controls/Timer.h"
 #include "framework/stdctrls/Dialogs.h"
 #include "framework/stdctrls/StdCtrls.h"
@@ -163,6 +167,46 @@ TEST_F(DialogWindowsTest, ModalDialogDisablesTheFormBehindIt) {
   ShowMessage("Hello");
   EXPECT_FALSE(enabledDuringDialog);
   EXPECT_TRUE(plat::IsWindowEnabled(form->Handle()));
+}
+
+// A box is wide enough for its caption: the title bar of a box with a short message shows the caption as
+// the title bar of a box made wide by its message does, not cut short.
+TEST_F(DialogWindowsTest, ABoxShowsItsWholeCaption) {
+  Application->SetTitle("FTP Scripts vantorel...");
+  struct Shown {
+    int width = 0;
+    std::vector<plat::Pixel> titleBar;  // the rows of the caption, up to the given width
+  };
+  auto show = [this](const std::string& message, int columns) {
+    Shown shown;
+    fTimer->OnTimer = [&](TObject*) {
+      fTimer->SetEnabled(false);
+      HWND box = plat::GetActiveWindow();
+      plat::UpdateAllWindows();
+      RECT r;
+      plat::GetWindowRect(box, r);
+      shown.width = r.right - r.left;
+      const plat::Bitmap* pixels = plat::GetWindowPixels(box);
+      const int rows = plat::GetSystemMetrics(SM_CYCAPTION);
+      for (int y = 0; pixels != nullptr && y < rows; ++y) {
+        for (int x = 0; x < std::min(columns, shown.width); ++x) {
+          shown.titleBar.push_back(pixels->ScanLine(y)[x] & plat::kPixelMask);
+        }
+      }
+      fDisplay->KeyPress(VK_RETURN);
+    };
+    fTimer->SetEnabled(true);
+    ShowMessage(message);
+    return shown;
+  };
+  // The columns of the short box's title bar left of its close button, against the same of a wide box.
+  const Shown first = show("Done", 10000);
+  const int columns = first.width - plat::GetSystemMetrics(SM_CXSIZE) - 8;
+  const Shown narrow = show("Done", columns);
+  const Shown wide = show(std::string(60, 'w'), columns);
+  ASSERT_GT(wide.width, narrow.width);
+  ASSERT_FALSE(narrow.titleBar.empty());
+  EXPECT_EQ(narrow.titleBar, wide.titleBar);
 }
 
 // When a box ends, the keyboard is back with the control that had it, in the program and on the display.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/stdctrls/StdCtrls.h"
@@ -240,6 +242,74 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreDrawnWithTheirStateAndHeight) {
   const POINT inside = ScreenPoint(list, 30, 30);
   POINT formPoint = fForm->ScreenToClient(inside);
   EXPECT_EQ(PixelAt(FormHandle(), formPoint.x, formPoint.y), plat::ToPixel(RGB(255, 0, 0)));
+}
+
+// While the list has the focus, a focus rectangle marks its current item: the selected one, else the first
+// (the first row of an empty list). An owner-drawn list is told which item that is.
+TEST_F(ListBoxTest, TheFocusedListMarksItsCurrentItem) {
+  TCustomListBox* list = NewList({"first", "second", "third"});
+  auto* other = Add<TEdit>(10, 150, 80, 21);
+  ShowForm();
+  const int h = static_cast<int>(Send(list, plat::LB_GETITEMHEIGHT));
+  // The rows whose left edge shows dots of another colour than the row's own (taken at its right end).
+  auto marked = [&] {
+    Flush();
+    std::vector<int> rows;
+    for (int row = 0; row < 4; ++row) {
+      auto at = [&](int x, int y) {
+        POINT p = fForm->ScreenToClient(ScreenPoint(list, x, y));
+        return PixelAt(FormHandle(), p.x, p.y);
+      };
+      const plat::Pixel fill = at(list->ClientWidth() - 4, row * h + h / 2);
+      int dots = 0;
+      for (int y = row * h; y < (row + 1) * h; ++y) {
+        dots += at(0, y) != fill ? 1 : 0;
+      }
+      if (dots >= 2) {
+        rows.push_back(row);
+      }
+    }
+    return rows;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<int> rows;
+  };
+  const Step steps[] = {
+      {"no focus", [&] { other->SetFocus(); }, {}},
+      {"the focus, nothing selected", [&] { list->SetFocus(); }, {0}},
+      {"End", [&] { fDisplay->KeyPress(VK_END); }, {2}},
+      {"selected by code", [&] { list->SetItemIndex(1); }, {1}},
+      {"nothing selected by code", [&] { list->SetItemIndex(-1); }, {0}},
+      {"the focus elsewhere", [&] { other->SetFocus(); }, {}},
+      {"emptied, with the focus back",
+       [&] {
+         list->Items()->Clear();
+         list->SetFocus();
+       },
+       {0}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(marked(), step.rows) << step.name;
+  }
+  // Owner-drawn, nothing selected: the first item is drawn focused and not selected.
+  list->Items()->Add("one");
+  list->Items()->Add("two");
+  list->SetStyle(lbOwnerDrawFixed);
+  std::vector<std::pair<int, TOwnerDrawState>> drawn;
+  list->OnDrawItem = [&](TWinControl*, int index, RECT, TOwnerDrawState state) {
+    drawn.emplace_back(index, state);
+  };
+  list->SetFocus();
+  list->Invalidate();
+  Flush();
+  ASSERT_FALSE(drawn.empty());
+  for (const auto& [index, state] : drawn) {
+    EXPECT_EQ(state.Contains(odFocused), index == 0) << index;
+    EXPECT_FALSE(state.Contains(odSelected)) << index;
+  }
 }
 
 }  // namespace

@@ -282,6 +282,35 @@ TEST_F(EditDialogTest, TheFolderBrowserCentresSelectsAndAddsItsHelpButton) {
   EXPECT_THROW(dialog.Execute(), EOSError);
 }
 
+// The folder browser's "&Help" button takes its letter as every button does: Alt+H presses it (the dialog
+// stays open), Alt with another letter presses nothing.
+TEST_F(EditDialogTest, TheFolderBrowsersHelpButtonTakesItsLetter) {
+  TBrowseFolderDlg dialog(nullptr);
+  dialog.SetFolderName(Folder("a"));
+  dialog.SetHelpContext(12);
+  int helpClicks = -1;
+  bool stillOpen = false;
+  fForm->Show();
+  fAnswer
+      ->Do([&] {
+        helpClicks = 0;
+        plat::AddWindowProc(plat::GetActiveWindow(), [&](HWND hwnd, plat::Message& m, plat::ProcId self) {
+          if (m.msg == WM_COMMAND && LOWORD(m.wParam) == 0xFFFF && HIWORD(m.wParam) == plat::BN_CLICKED) {
+            ++helpClicks;
+          }
+          plat::CallPreviousProc(hwnd, self, m);
+        });
+      })
+      .Chord({VK_MENU}, 'X')
+      .Chord({VK_MENU}, 'H')
+      .Do([&] { stillOpen = plat::IsWindowOfLayer(plat::GetActiveWindow()) && dialog.Handle() != nullptr; })
+      .Keys({VK_ESCAPE})
+      .Arm();
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(helpClicks, 1);
+  EXPECT_TRUE(stillOpen);
+}
+
 TEST_F(EditDialogTest, SelectFolderGivesTheChosenFolder) {
   const std::string a = Folder("a");
   std::string folder = a;

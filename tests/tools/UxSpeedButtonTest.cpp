@@ -10,6 +10,7 @@
 
 #include "components/tools/UXCtrls.h"
 #include "framework/stdctrls/ImgList.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/uisupport/ModalAnswer.h"
@@ -339,6 +340,41 @@ TEST_F(SpeedButtonTest, GroupsAndAllowAllUp) {
   fForm->SetModalResult(mrOk);
   fDisplay->Click(ScreenPoint(loose, 5, 5));
   EXPECT_EQ(fForm->ModalResult(), mrNone);
+}
+
+// The underlined letter of the caption presses a speed button that is shown and enabled, with Alt from a
+// control of the form that has the focus.
+TEST_F(SpeedButtonTest, TheCaptionsLetterPressesAShownButton) {
+  NewForm();
+  auto* edit = new TEdit(fForm);
+  edit->SetParent(fForm);
+  edit->SetBounds(10, 100, 100, 21);
+  fForm->Show();
+  TUxSpeedButton* button = NewButton(10, 10, 80, 25);
+  button->SetCaption("&Go");
+  int clicks = 0;
+  button->OnClick = [&clicks](TObject*) { ++clicks; };
+  edit->SetFocus();
+  struct Case {
+    const char* name;
+    bool visible, enabled;
+    UINT key;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"its letter", true, true, 'G', 1},
+      {"another letter", true, true, 'H', 0},
+      {"hidden", false, true, 'G', 0},
+      {"disabled", true, false, 'G', 0},
+  };
+  for (const Case& c : cases) {
+    clicks = 0;
+    button->SetVisible(c.visible);
+    button->SetEnabled(c.enabled);
+    fDisplay->KeyChord({VK_MENU}, c.key);
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+    EXPECT_TRUE(edit->Focused()) << c.name;
+  }
 }
 
 TEST_F(SpeedButtonTest, ADropDownButtonShowsItsMenuAndDoesNotClick) {

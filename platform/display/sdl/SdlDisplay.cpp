@@ -1130,4 +1130,26 @@ std::optional<std::string> SdlDisplay::GetClipboardText() {
   return out;
 }
 
+// X's PRIMARY selection. SDL owns it for the program and answers other programs' requests from its event
+// handling; reading it when another program owns it waits for that program's answer (bounded by SDL).
+bool SdlDisplay::SetPrimarySelectionText(const std::string& text) {
+  const bool set = SDL_SetPrimarySelectionText(text.c_str()) == 0;
+  ScheduleDrain();
+  return set;
+}
+
+std::optional<std::string> SdlDisplay::GetPrimarySelectionText() {
+  char* text = SDL_GetPrimarySelectionText();
+  ScheduleDrain();  // events read while waiting for the owner's answer
+  if (!text) {
+    return std::nullopt;
+  }
+  std::string out = text;
+  SDL_free(text);
+  if (out.empty()) {
+    return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace plat

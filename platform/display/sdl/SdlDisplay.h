@@ -51,6 +51,8 @@ class SdlDisplay : public Display {
   void Beep() override;
   bool SetClipboardText(const std::string& text) override;
   std::optional<std::string> GetClipboardText() override;
+  bool SetPrimarySelectionText(const std::string& text) override;
+  std::optional<std::string> GetPrimarySelectionText() override;
 
   // For the hit-test callback.
   HWND WindowOf(SDL_Window* window) const;
