@@ -6,7 +6,8 @@
 // description dialog and the progress window are made; the main window frees the splash when it shows.
 // The program ends when its main window closes, or on SIGINT, SIGTERM or SIGHUP (status 128 + the signal;
 // what was not saved is not saved), or when its start fails (status 1, the reason on standard error); each
-// way out frees the application and shuts the display down once.
+// way out frees the application and shuts the display down once. Losing the display is a hang-up that ends
+// the process at once (status 128 + SIGHUP), without touching the lost connection on the way out.
 #include <csignal>
 #include <cstdio>
 #include <exception>
