@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -139,6 +141,12 @@ bool XSession::StartManager(const std::string& program) {
   XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
   XMapWindow(display, probe);
   XSync(display, False);
+  if (program == "fluxbox") {
+    // fluxbox sets its style's wallpaper through fbsetbg, which without a wallpaper program says so in a
+    // window of its own, over the test's: the root window is left as it is.
+    std::filesystem::create_directories(fHome.Path() + "/.fluxbox");
+    std::ofstream(fHome.Path() + "/.fluxbox/overlay") << "background: unset\n";
+  }
   fManager = Spawn({program}, nullptr);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManagerStartMs);
   bool framed = false;
