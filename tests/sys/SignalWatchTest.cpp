@@ -67,4 +67,29 @@ TEST_F(SignalWatchTest, ASignalTheLoopDoesNotTakeEndsTheProcessAtOnce) {
   }
 }
 
+// A program that took the signal and is on its way out stops there for ever (its window is being shown
+// under a window manager that no longer answers): it is ended all the same, once the time it gave itself
+// has passed.
+TEST_F(SignalWatchTest, AWayOutThatStopsIsEndedOnceItsTimeHasPassed) {
+  EXPECT_EXIT(
+      {
+        plat::EventLoop& loop = plat::MainLoop();
+        plat::SignalWatch watch(loop, {SIGINT, SIGTERM, SIGHUP});
+        bool taken = false;
+        watch.OnSignal = [&](int signal) {
+          taken = true;
+          watch.EndBy(std::chrono::milliseconds(300), signal);
+        };
+        ::kill(::getpid(), SIGHUP);
+        loop.PumpUntil([&] { return taken; }, loop.Deadline(30000));
+        int never[2];
+        char byte = 0;
+        if (taken && ::pipe(never) == 0) {
+          (void)!::read(never[0], &byte, 1);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGHUP), "SIGHUP ends the program at once: it did not end in time");
+}
+
 }  // namespace
