@@ -6,7 +6,9 @@
 // description dialog and the progress window are made; the main window frees the splash when it shows.
 // The program ends when its main window closes, or on SIGINT, SIGTERM or SIGHUP (status 128 + the signal;
 // what was not saved is not saved), or when its start fails (status 1, the reason on standard error); each
-// way out frees the application and shuts the display down once.
+// way out frees the application and shuts the display down once. Losing the display is a hang-up that ends
+// the process at once (status 128 + SIGHUP), without touching the lost connection on the way out.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -36,9 +38,12 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that every thread keeps the signals blocked.
   plat::SignalWatch signals(plat::MainLoop(), {SIGINT, SIGTERM, SIGHUP});
   int status = 0;
-  signals.OnSignal = [&status](int signal) {
+  signals.OnSignal = [&status, &signals](int signal) {
     status = 128 + signal;
     Application->Terminate();
+    // The way out must not stop for ever (a window manager that no longer answers would keep a window
+    // that is being shown from ever showing).
+    signals.EndBy(std::chrono::seconds(2), signal);
   };
   try {
     // The system's picture, installed beside the programs, for the window manager to show.

@@ -143,6 +143,7 @@ void ScriptRun::RunScript() {
   fRunFailed = false;
   fHistoryFailed = false;
   fCancelStatus = 0;
+  fEnding = false;
   fRunning = true;
   log.Clear();
   log.AddLogLine("**** " + DateTimeToStr(fSurroundings.now()) + ": Start script " + scriptName + " ****");
@@ -196,10 +197,15 @@ void ScriptRun::HandleRunError(const std::string& message) {
 
 void ScriptRun::EndLog() {
   MemoRunLog& log = fParts.log;
+  fEnding = true;
   log.AddLogLine("");
   log.AddLogLine("**** " + DateTimeToStr(fSurroundings.now()) + ": End script " +
                  ExtractFileName(fSurroundings.commandLine.Argument(1)) + " ****");
   log.AddLogLine("");
+  KeepHistory();
+}
+
+void ScriptRun::KeepHistory() {
   try {
     SaveHistory();
   } catch (const Exception& error) {
@@ -224,12 +230,16 @@ void ScriptRun::ExecuteScriptLines(const TStrings& script) {
   fRooms->walk.Run(script);
 }
 
-void ScriptRun::Cancel(int status) {
+void ScriptRun::NoteCancel(int status) {
   if (fRunning && fCancelStatus == 0) {
     fCancelStatus = status;
     std::fputs("cancelled\n", stderr);
     std::fflush(stderr);
   }
+}
+
+void ScriptRun::Cancel(int status) {
+  NoteCancel(status);
   TNetFTP& ftp = fParts.ftp;
   const int timeout = ftp.Timeout();
   ftp.SetTimeout(timeout > 0 ? std::min(timeout, kCancelledReplyWait) : kCancelledReplyWait);
@@ -246,5 +256,19 @@ void ScriptRun::DisconnectHung() {
   fRunFailed = true;
   fParts.log.AddLogLine("Error: The disconnect did not finish within " + IntToStr(kHoldupInterval / 1000) +
                         " seconds");
+  EndLog();
+}
+
+void ScriptRun::EndAtOnce(int status, const std::string& reason) {
+  if (!fRunning) {
+    return;
+  }
+  NoteCancel(status);
+  fRunning = false;
+  if (fEnding) {
+    KeepHistory();  // the end line is in the log already; its saving was cut short
+    return;
+  }
+  fParts.log.AddLogLine(reason);
   EndLog();
 }

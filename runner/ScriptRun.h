@@ -79,6 +79,10 @@ class ScriptRun {
   // A disconnect hung: each family closes what it opened and the log is still saved, ending the run as
   // failed.
   void DisconnectHung();
+  // The program ends at once (its display was lost): a run under way is cancelled with `status` as by
+  // Cancel, `reason` follows the lines logged so far, and the end line and the history come at once,
+  // without waiting for anything the run waits on. Nothing when no run is under way.
+  void EndAtOnce(int status, const std::string& reason);
 
   // The exit status of the run: the cancel status for a cancelled run; 1 after "Error: " or when the
   // history could not be saved, else 0.
@@ -107,7 +111,10 @@ class ScriptRun {
 
   void LoadAndRun(TStringList& script);
   void HandleRunError(const std::string& message);
+  void NoteCancel(int status);
   void EndLog();
+  // Saves the history; a failure is said on standard error and fails the run.
+  void KeepHistory();
   void SaveHistory();
 
   Surroundings fSurroundings;
@@ -118,6 +125,7 @@ class ScriptRun {
   bool fRunFailed = false;
   bool fHistoryFailed = false;
   bool fRunning = false;
+  bool fEnding = false;   // the end line is logged: the history is being saved
   int fCancelStatus = 0;  // the exit status of a cancelled run; 0 while it is not cancelled
   std::unique_ptr<Rooms> fRooms;
 };

@@ -1,5 +1,6 @@
 #include "runner/ScriptVantorelF.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -253,6 +254,16 @@ void TScriptVantorel::CancelBySignal(int signal) {
   fRun->Cancel(128 + signal);
   // A box waiting for a person is answered as its close box would answer it; the run then ends.
   fDesktop.CloseBoxes();
+}
+
+void TScriptVantorel::DisplayLost() {
+  if (!fRun->Running()) {
+    return;
+  }
+  fRun->EndAtOnce(128 + SIGHUP, "   ---> The display was lost: the run is cancelled");
+  if (OnEndProcess) {
+    OnEndProcess(fRun->ExitStatus());
+  }
 }
 
 void TScriptVantorel::NumbersParserError(TCustomParser*, const Exception& error) {

@@ -119,8 +119,12 @@ class TScriptVantorel : public TForm {
   // The exit status of the run: 128 + the signal for a run cancelled by a signal, 1 for one cancelled by
   // the Cancel button, after "Error: " or when the history could not be saved, else 0.
   int ExitStatus() const { return fRun->ExitStatus(); }
-  // Cancel by a signal (SIGINT, SIGTERM): as the Cancel button, with the exit status 128 + signal.
+  // Cancel by a signal (SIGINT, SIGTERM, SIGHUP): as the Cancel button, with the exit status 128 + signal.
   void CancelBySignal(int signal);
+  // The display was lost, which is a hang-up that must end the process at once: a run under way is
+  // cancelled as by SIGHUP, its log says why and is saved at once, and the process ends through
+  // OnEndProcess; without a run under way nothing is done.
+  void DisplayLost();
   // True from the start of the run until its history is saved.
   bool Running() const { return fRun->Running(); }
   // Called by Holdup to end the process at once; the default exits.

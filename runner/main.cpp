@@ -1,7 +1,9 @@
 // The runner: `ostwick SCRIPT [PARAMS...]` runs the script once in its window, logs every step, saves the
 // log beside the script as NAME.History.txt and ends with status 0, or 1 when the run ended with "Error: ",
-// its history could not be saved or Cancel ended it; a run ended by SIGINT or SIGTERM ends with 128 + the
-// signal and "cancelled" on standard error. Without a script it prints its usage and ends with status 1.
+// its history could not be saved or Cancel ended it; a run ended by SIGINT, SIGTERM or SIGHUP ends with
+// 128 + the signal and "cancelled" on standard error. Losing the display is a hang-up that ends the process
+// at once: a run under way saves its history with a line saying so and ends with 128 + SIGHUP. Without a
+// script it prints its usage and ends with status 1.
 // Without a display (the headless backend) the window is not seen: its log lines also go to standard
 // output, and the program ends as soon as the history is saved.
 #include <csignal>
@@ -57,9 +59,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit makes the write that passes it fail with its error, reported like any other.
   std::signal(SIGXFSZ, SIG_IGN);
-  // SIGINT and SIGTERM as the Cancel button. Before any thread starts, so that every thread keeps the
-  // signals blocked.
-  plat::SignalWatch signals(plat::MainLoop(), {SIGINT, SIGTERM});
+  // SIGINT, SIGTERM and SIGHUP as the Cancel button. Before any thread starts, so that every thread keeps
+  // the signals blocked.
+  plat::SignalWatch signals(plat::MainLoop(), {SIGINT, SIGTERM, SIGHUP});
 
   // The system's picture, installed beside the programs, for the window manager to show.
   plat::SetProgramIcon(ExtractFilePath(ParamStr(0)) + "ostwick.png");
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::_Exit(exitStatus);
   };
+  plat::SetDisplayLostHandler([form] { form->DisplayLost(); });
   // A signal while the script runs cancels it; one more, or one after the history is saved, ends the
   // process at once: nothing is left that a wait could save.
   bool cancelled = false;
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   // The window goes with its FTP client, which says QUIT and waits for the reply (at most about two
   // seconds after a cancel).
   signals.OnSignal = EndAtOnce;
+  plat::SetDisplayLostHandler(nullptr);  // the window goes
   FreeApplication();
   FreeFlxApplication();
   plat::ShutdownDisplay();

@@ -1,7 +1,13 @@
 #include "platform/display/Displays.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -22,6 +28,11 @@ HeadlessDisplay* gHeadless = nullptr;
 std::string& IconFile() {
   static std::string file;
   return file;
+}
+
+std::function<void()>& LostHandler() {
+  static std::function<void()> handler;
+  return handler;
 }
 
 // The SDL backend talks to an X server (XWayland included).
@@ -78,6 +89,34 @@ void SetProgramIcon(const std::string& pngFile) {
 
 const std::string& ProgramIcon() {
   return IconFile();
+}
+
+void SetDisplayLostHandler(std::function<void()> handler) {
+  LostHandler() = std::move(handler);
+}
+
+void EndForLostDisplay(const std::string& name) {
+  constexpr int kHangUpStatus = 128 + SIGHUP;
+  // The backend stays allocated but is never called again: its destructor would talk to the connection.
+  SetDisplay(nullptr);
+  static bool ending = false;
+  if (ending) {
+    _exit(kHangUpStatus);  // the handler itself reached the lost display
+  }
+  ending = true;
+  std::fprintf(stderr, "%s: the display %s was lost\n", program_invocation_short_name, name.c_str());
+  std::fflush(stderr);
+  if (const auto& handler = LostHandler()) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
+    } catch (...) {
+    }
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(kHangUpStatus);
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // otherwise real windows through SDL2 when a display can be opened, and the headless backend when not.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/window/Display.h"
@@ -24,5 +25,15 @@ void ShutdownDisplay();
 // cannot be read leaves the manager's own picture.
 void SetProgramIcon(const std::string& pngFile);
 const std::string& ProgramIcon();
+
+// Losing the display (its X server ended, the connection broke) is a hang-up: the program ends at once.
+// The backend that notices it says so on standard error in one line, takes itself out (the window layer
+// goes on in memory and nothing touches the lost connection again) and calls the handler, from wherever
+// the program was; the process then ends with status 128 + SIGHUP, unless the handler ended it itself.
+// The handler does only what must not be lost (the runner saves its history): it neither pumps the loop
+// nor waits. Null: nothing but the end.
+void SetDisplayLostHandler(std::function<void()> handler);
+// For backends: the display `name` is lost. Never returns.
+[[noreturn]] void EndForLostDisplay(const std::string& name);
 
 }  // namespace plat

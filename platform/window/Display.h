@@ -102,6 +102,10 @@ void InputWindowRect(HWND topLevel, const RECT& screenRect);
 // The window manager minimised, maximised or restored a top-level window (SW_SHOWMINIMIZED,
 // SW_SHOWMAXIMIZED, SW_RESTORE): the layer's state follows, and nothing is asked of the display again.
 void InputShowState(HWND topLevel, int showCmd);
+// The place a maximised top-level window goes back to when it is restored, where the backend knows it
+// better than the layer (a window manager that maximises one way at a time showed the window maximised one
+// way first, and the layer took that place for the window's own). Nothing for a window not maximised.
+void InputNormalPlace(HWND topLevel, const RECT& screenRect);
 // The pointer left every window of the program.
 void InputMouseLeftScreen(DWORD time);
 

@@ -652,6 +652,13 @@ void InputShowState(HWND topLevel, int showCmd) {
   s.followingDisplay = wasFollowing;
 }
 
+void InputNormalPlace(HWND topLevel, const RECT& screenRect) {
+  WindowPtr w = Find(topLevel);
+  if (w && IsTopLevel(*w) && w->zoomed) {
+    w->normalRect = screenRect;
+  }
+}
+
 bool ShowWindow(HWND hwnd, int showCmd) {
   WindowPtr w = Find(hwnd);
   if (!w || w->messageOnly) {

@@ -1,8 +1,13 @@
 // The SDL backend on an X server of the test's own (Xvfb, bare or under a window manager): input that
-// reaches the program by the display's own paths, window states that follow the window manager, and the
-// properties a window manager reads.
+// reaches the program by the display's own paths, window states that follow the window manager, the
+// properties a window manager reads, the keyboard, X errors and the loss of the display.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +30,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+extern char** environ;
 
 namespace {
 
@@ -163,6 +170,13 @@ class Pager {
     XSync(fDisplay, False);
   }
   void Activate(::Window window) { Ask(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
+  // The window that has the keyboard.
+  ::Window Focus() {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fDisplay, &focus, &revert);
+    return focus;
+  }
   void Maximize(::Window window, bool on) {
     Ask(window, "_NET_WM_STATE", on ? 1 : 0,
         static_cast<long>(XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
@@ -465,8 +479,10 @@ TEST_P(SdlDisplayTest, OnlyAnAltTappedHereSelectsTheMenuBar) {
   };
   auto handled = [] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); };
   // Another program grabs the keyboard and lets it go again (a window manager's Alt+Tab), and the grab's
-  // news reaches the display.
+  // news reaches the display. The keyboard is the window's first (a window manager may give it late).
   auto grabElsewhere = [&] {
+    Pager pager;
+    ASSERT_TRUE(PumpUntil([&] { return pager.Focus() == X11Of(h).window; }));
     bool seen = false;
     SDL_EventFilter watch = [](void* data, SDL_Event* e) {
       if (e->type == SDL_SYSWMEVENT && e->syswm.msg && e->syswm.msg->msg.x11.event.type == FocusOut &&
@@ -737,7 +753,160 @@ TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox"),
+// A window that the program activates as it shows it takes the keyboard, and so does a box shown over it,
+// whether or not a window manager has shown the frame it put the window in (X refuses the keyboard to a
+// window that is not shown yet: the program once died of that error at start under fluxbox). Nothing is
+// said of an X error on the way.
+TEST_P(SdlDisplayTest, AWindowActivatedAsItIsShownTakesTheKeyboard) {
+  Pager pager;
+  // The X server and the layer agree.
+  auto focused = [&pager](HWND h) {
+    return [&pager, h] { return pager.Focus() == X11Of(h).window && plat::GetActiveWindow() == h; };
+  };
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    HWND frame = ShownFrame("Keyboard " + std::to_string(i));
+    EXPECT_TRUE(PumpUntil(focused(frame)));
+    HWND box = plat::CreateWindowEx(WS_EX_DLGMODALFRAME, "SdlFrame", "Box " + std::to_string(i),
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU, 150, 150, 200, 100, frame);
+    plat::ShowWindow(box, SW_SHOW);
+    EXPECT_TRUE(PumpUntil(focused(box)));
+    plat::DestroyWindow(box);
+    EXPECT_TRUE(PumpUntil(focused(frame)));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SdlDisplayTest, ::testing::Values("", "openbox", "fluxbox"),
+                         [](const auto& test) { return std::string(*test.param ? test.param : "bare"); });
+
+// An X protocol error fails only its request: the program says it once on standard error, however often it
+// comes, and goes on with the display (Xlib's own handler ends the process).
+TEST(SdlDisplayErrorTest, AnXProtocolErrorIsSaidOnceAndSurvived) {
+  XSession session;
+  ASSERT_TRUE(session.Ok()) << session.Error();
+  ASSERT_STREQ(plat::InitDisplay().Name(), "sdl");
+  RegisterFrameClass();
+  HWND h = plat::CreateWindowEx(0, "SdlFrame", "Errors", WS_OVERLAPPEDWINDOW, 100, 100, 320, 240, nullptr);
+  plat::ShowWindow(h, SW_SHOW);
+  const XWindowOf x = X11Of(h);
+  ASSERT_NE(x.display, nullptr);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    XSetScreenSaver(x.display, -5, -5, DontPreferBlanking, DefaultExposures);  // out of range
+    XSync(x.display, False);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "sdl_display_tests: X error BadValue (integer parameter out of range for operation) in request "
+            "X_SetScreenSaver, ignored\n");
+  Pager pager;
+  EXPECT_TRUE(PumpUntil([&] { return pager.Focus() == x.window; }));
+  plat::DestroyWindow(h);
+  plat::ShutdownDisplay();
+}
+
+// A program of the window layer run as a process, its standard output and error read through one pipe.
+class Program {
+ public:
+  explicit Program(const std::string& path) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    std::string program = path;
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&fPid, path.c_str(), &actions, nullptr, argv, environ) != 0) {
+      fPid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    fOutput = fds[0];
+  }
+  ~Program() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGKILL);
+      ::waitpid(fPid, nullptr, 0);
+    }
+    if (fOutput >= 0) {
+      ::close(fOutput);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Reads what the program says until `done` holds for all of it, it closes its output (it ended) or the
+  // milliseconds pass; whether `done` held.
+  bool ReadUntil(const std::function<bool(const std::string&)>& done, std::int64_t ms) {
+    return Read(done, ms) == Outcome::Done;
+  }
+  // Reads until the program closes its output (it ended), within the milliseconds; whether it did.
+  bool ReadToEnd(std::int64_t ms) {
+    return Read([](const std::string&) { return false; }, ms) == Outcome::Closed;
+  }
+  // Once its output closed: the exit status, or 128 + the signal that ended it.
+  int ExitStatus() {
+    int status = 0;
+    ::waitpid(fPid, &status, 0);
+    fPid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const std::string& Text() const { return fText; }
+
+ private:
+  enum class Outcome { Done, Closed, TimedOut };
+  Outcome Read(const std::function<bool(const std::string&)>& done, std::int64_t ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done(fText)) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fOutput, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        return Outcome::TimedOut;
+      }
+      char buffer[512];
+      const ssize_t n = ::read(fOutput, buffer, sizeof buffer);
+      if (n <= 0) {
+        return done(fText) ? Outcome::Done : Outcome::Closed;
+      }
+      fText.append(buffer, static_cast<std::size_t>(n));
+    }
+    return Outcome::Done;
+  }
+
+  pid_t fPid = -1;
+  int fOutput = -1;
+  std::string fText;
+};
+
+// Under each window manager, and with none.
+class DisplayLossTest : public ::testing::TestWithParam<const char*> {};
+
+// The X server ends under a program's windows (a logout, a dropped remote session, a crash of the server):
+// the program ends at once as on a hang-up, with status 128 + SIGHUP and one line that says why. Xlib's own
+// handler ended it through exit(), whose exit handlers then waited on the dead connection for ever at a
+// full core.
+TEST_P(DisplayLossTest, LosingTheDisplayEndsAProgramAtOnceAsAHangUp) {
+  XSession session(GetParam());
+  ASSERT_TRUE(session.Ok()) << session.Error();
+  Program demo(testsupport::BinaryDir() + "/bin/windemo");
+  auto said = [](const std::string& line) {
+    return [line](const std::string& text) { return text.find(line + "\n") != std::string::npos; };
+  };
+  ASSERT_TRUE(demo.ReadUntil(said("ready (sdl)"), 60000)) << demo.Text();
+  session.EndServer();
+  const auto ended = std::chrono::steady_clock::now();
+  ASSERT_TRUE(demo.ReadToEnd(kWaitMs)) << "the program did not end: " << demo.Text();
+  EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(5));
+  EXPECT_EQ(demo.ExitStatus(), 128 + SIGHUP);
+  EXPECT_EQ(demo.Text(), "ready (sdl)\nwindemo: the display " + session.Name() + " was lost\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayLossTest, ::testing::Values("", "openbox", "fluxbox"),
                          [](const auto& test) { return std::string(*test.param ? test.param : "bare"); });
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -72,9 +74,19 @@ XSession::XSession(const std::string& windowManager) {
 }
 
 XSession::~XSession() {
-  End(fManager);
-  End(fServer);
+  EndServer();
   fDisplay.reset();
+}
+
+void XSession::EndServer() {
+  End(fServer);
+  // The manager goes with its display. It is not asked to end: a manager that talks to the server from its
+  // signal handler (fluxbox) can stop for ever inside it when the signal comes while it waits for events.
+  if (fManager > 0) {
+    ::kill(fManager, SIGKILL);
+    ::waitpid(fManager, nullptr, 0);
+    fManager = -1;
+  }
 }
 
 bool XSession::StartServer() {
@@ -122,29 +134,39 @@ bool XSession::StartManager(const std::string& program) {
   }
   // A manager announces itself before it has read its settings, and may drop what is asked of it
   // meanwhile; it is ready once it has taken over the windows already shown: a probe window is shown
-  // first, and the manager's frame around it (ReparentNotify) says that the manager manages.
+  // first, and the manager's frame around it (ReparentNotify) says that the manager manages. Some frame
+  // the probe first and announce themselves after (fluxbox): both are awaited.
   Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
   XSelectInput(display, probe, StructureNotifyMask);
+  XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
   XMapWindow(display, probe);
   XSync(display, False);
+  if (program == "fluxbox") {
+    // fluxbox sets its style's wallpaper through fbsetbg, which without a wallpaper program says so in a
+    // window of its own, over the test's: the root window is left as it is.
+    std::filesystem::create_directories(fHome.Path() + "/.fluxbox");
+    std::ofstream(fHome.Path() + "/.fluxbox/overlay") << "background: unset\n";
+  }
   fManager = Spawn({program}, nullptr);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManagerStartMs);
   bool framed = false;
-  while (fManager > 0 && !framed) {
-    while (!framed && XPending(display) > 0) {
+  bool announced = false;
+  while (fManager > 0 && !(framed && announced)) {
+    while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      framed = event.type == ReparentNotify && event.xreparent.window == probe &&
-               event.xreparent.parent != DefaultRootWindow(display);
+      framed = framed || (event.type == ReparentNotify && event.xreparent.window == probe &&
+                          event.xreparent.parent != DefaultRootWindow(display));
     }
+    announced = announced || ManagerAnnounced(display);
     auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{ConnectionNumber(display), POLLIN, 0};
-    if (framed || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+    if ((framed && announced) || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
       break;
     }
   }
-  const bool ready = framed && ManagerAnnounced(display);
+  const bool ready = framed && announced;
   XDestroyWindow(display, probe);
   XCloseDisplay(display);
   if (!ready) {

@@ -1,6 +1,6 @@
 // An X server of the test's own for tests of the SDL backend: Xvfb on a display number it picks itself,
 // optionally with a window manager that is awaited until it manages the screen. DISPLAY points at the
-// server while the session lives; the manager and the server end with it.
+// server while the session lives; the server and the manager end with it.
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +25,9 @@ class XSession {
   const std::string& Error() const { return fError; }
   // ":N".
   const std::string& Name() const { return fName; }
+  // Ends the X server now, as a user's logout or a crash of the server would: every client loses its
+  // connection (the window manager included, which ends with it).
+  void EndServer();
 
  private:
   bool StartServer();

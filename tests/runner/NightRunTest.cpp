@@ -2,9 +2,11 @@
 // pure-ftpd and the scriptable server: a settings folder that cannot be made, servers that name listed files
 // differently, names with apostrophes, programs found on PATH, keywords followed by a tab, a resumed download
 // onto a longer file, text-mode line ends, a resumed upload without a remote name, a name that begins with
-// a blank, and signals while a box waits in a real window.
+// a blank, signals while a box waits in a real window, and the loss of that window's X server.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <thread>
 
+#include "tests/display/XSession.h"
 #include "tests/fills/XScreen.h"
 #include "tests/runner/ProgramProcess.h"
 #include "tests/runner/RunnerHarness.h"
@@ -486,6 +489,107 @@ TEST(NightRunTest, ASignalClosesAWaitingBoxAndEndsTheRunWithItsHistory) {
     EXPECT_EQ(log, (std::vector<std::string>{"**** <date time>: Start script " + c.name + ".ftp ****", "",
                                              " CHARVARIABLE before", " " + c.line, c.cancelled, "",
                                              "**** <date time>: End script " + c.name + ".ftp ****", ""}));
+  }
+}
+
+// Waits until the file `name` in `folder` is written to (a download under way has brought bytes), at most
+// `ms` milliseconds; whether it was.
+bool WaitForWrite(const std::string& folder, const std::string& name, int ms) {
+  const int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_MODIFY) < 0) {
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  bool written = fs::exists(fs::path(folder) / name) && fs::file_size(fs::path(folder) / name) > 0;
+  while (!written) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{watch, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      break;
+    }
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t got = read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      written = written || (event->len > 0 && name == event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  return written;
+}
+
+// The X server ends under the runner's window (a logout, a dropped remote session, a crash of the server)
+// while a box waits for a person, and while a download is under way: the run ends at once as a hang-up
+// cancels it, its history is saved with the lines so far and a line that says why, and the status is that
+// of a run cancelled by SIGHUP. The process once ended through Xlib's exit(), whose exit handlers waited
+// on the dead connection for ever at a full core, and the run saved no history.
+TEST(NightRunTest, LosingTheDisplayEndsTheRunAtOnceWithItsHistorySayingWhy) {
+  testsupport::FtpTestServer server({{"stall"}});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  std::filesystem::copy_file(testsupport::TempDir().Write("big.bin", std::string(2000000, 'x')),
+                             server.Root() + "/big.bin");
+  const std::string login = "HOST=127.0.0.1\r\nPORT=" + std::to_string(server.Port()) +
+                            "\r\nUSER=user\r\nPASSWORD=secret\r\nCONNECT\r\n";
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string line;  // the last line run, whose work the display's loss cuts short
+  };
+  const Case cases[] = {
+      {"message", Script({"CHARVARIABLE before", "MESSAGE \"Waiting for a person\"", "CHARVARIABLE never"}),
+       " MESSAGE \"Waiting for a person\""},
+      {"download", login + Script({"GET big.bin big.bin", "CHARVARIABLE never"}), " GET big.bin big.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::XSession session;
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    testsupport::TempDir dir;
+    testsupport::TempHome home;
+    dir.Write(c.name + ".ftp", c.script);
+    std::vector<std::string> environment = HeadlessEnvironment({"DISPLAY=" + session.Name()});
+    std::erase(environment, std::string("VANTOREL_DISPLAY=headless"));
+    std::thread ender;
+    bool underWay = false;
+    std::chrono::steady_clock::time_point lost{};
+    std::promise<void> ended;
+    std::future<void> endedSeen = ended.get_future();
+    const ProgramRun run = RunProgramWith(
+        testsupport::BinaryDir() + "/bin/ostwick", {dir.File(c.name + ".ftp")}, dir.Path(), environment, {},
+        [&](pid_t pid) {
+          ender = std::thread([&, pid] {
+            // The box shows, or the download has brought bytes; bounded for a loaded machine.
+            underWay = c.name == "message"
+                           ? RunCommand({"/usr/bin/env", "DISPLAY=" + session.Name(), "timeout", "60",
+                                         "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                         "^FTP Scripts vantorel\\.\\.\\.$"}) == 0
+                           : WaitForWrite(dir.Path(), "big.bin", 60000);
+            lost = std::chrono::steady_clock::now();
+            session.EndServer();
+            // A process that does not end is ended, so that the test fails instead of hanging.
+            if (!underWay || endedSeen.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+              kill(pid, SIGKILL);
+            }
+          });
+        });
+    const auto afterLoss = std::chrono::steady_clock::now() - lost;
+    ended.set_value();
+    ender.join();
+    ASSERT_TRUE(underWay);
+    EXPECT_LT(afterLoss, std::chrono::seconds(10));
+    EXPECT_EQ(run.status, 128 + SIGHUP);
+    EXPECT_EQ(run.errors, "ostwick: the display " + session.Name() + " was lost\ncancelled\n");
+    const std::vector<std::string> log =
+        MaskLog(SplitLines(testsupport::ReadFile(dir.File(c.name + ".History.txt"))));
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log.front(), "**** <date time>: Start script " + c.name + ".ftp ****");
+    EXPECT_NE(std::find(log.begin(), log.end(), c.line), log.end());
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+              (std::vector<std::string>{"   ---> The display was lost: the run is cancelled", "",
+                                        "**** <date time>: End script " + c.name + ".ftp ****", ""}));
+    EXPECT_EQ(std::find(log.begin(), log.end(), " CHARVARIABLE never"), log.end());
   }
 }
 

@@ -6,8 +6,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +182,43 @@ int ButtonIndex(Uint8 button) {
   return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
 }
 
+// Set once the connection to the X server is lost: nothing may call the display library again.
+bool gLost = false;
+
+// The connection to the X server broke (the server ended): Xlib's own handler would end the process with
+// exit(), whose exit handlers destroy the display on the dead connection and wait in it for ever. The
+// program ends here instead, as on a hang-up, without another call to the display library.
+int ConnectionLost(::Display* display) {
+  gLost = true;
+  const char* name = display ? DisplayString(display) : nullptr;
+  EndForLostDisplay(name ? name : "");
+}
+
+// An X protocol error fails only its own request (focus given to a window that a window manager has put
+// into a frame it has not shown yet, a window that another client destroyed): it is said once on standard
+// error, and the program goes on. Xlib's own handler would end the process.
+int ProtocolError(::Display* display, XErrorEvent* error) {
+  static std::set<std::pair<int, int>> said;
+  if (said.insert({error->error_code, error->request_code}).second) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    const std::string number = std::to_string(error->request_code);
+    char request[80] = "";
+    XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
+    std::fprintf(stderr, "%s: X error %s in request %s, ignored\n", program_invocation_short_name, text,
+                 request);
+    std::fflush(stderr);
+  }
+  return 0;
+}
+
+// Whether the X server shows the window: it is mapped and so is every window it lies in (a window
+// manager's frame). Only such a window can take the keyboard.
+bool Viewable(::Display* display, ::Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // Whether a window manager announces itself on the root window.
 bool WindowManagerRunning(::Display* display) {
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -218,6 +258,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   }
   // The X events themselves, for what SDL does not report: a window manager taking the keyboard.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // After SDL's start, which puts handlers of its own in place.
+  XSetErrorHandler(ProtocolError);
+  XSetIOErrorHandler(ConnectionLost);
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -244,6 +287,9 @@ SdlDisplay::~SdlDisplay() {
   if (fDrainWindow) {
     MainLoop().DeallocateHWnd(fDrainWindow);
   }
+  if (gLost) {
+    return;  // the connection is gone: SDL would wait on it for ever
+  }
   for (auto& [id, cursor] : fCursors) {
     SDL_FreeCursor(cursor);
   }
@@ -254,6 +300,8 @@ SdlDisplay::~SdlDisplay() {
     SDL_FreeSurface(fIcon);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  XSetErrorHandler(nullptr);
+  XSetIOErrorHandler(nullptr);
 }
 
 HWND SdlDisplay::WindowOf(SDL_Window* window) const {
@@ -294,8 +342,8 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   // before it into the connection's buffer, and SDL keeps events of its own: poll() sees neither, so the
   // loop asks before it sleeps.
   MainLoop().SetFdQueued(fFd, [display = info.info.x11.display] {
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
-           XEventsQueued(display, QueuedAlready) > 0;
+    return !gLost && (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+                      XEventsQueued(display, QueuedAlready) > 0);
   });
 }
 
@@ -354,11 +402,11 @@ void SdlDisplay::WindowZoomed(HWND hwnd, bool zoomed) {
   ScheduleDrain();
 }
 
-bool SdlDisplay::ManagerShowsMaximized(SDL_Window* window) const {
+int SdlDisplay::ManagerMaximizedWays(SDL_Window* window) const {
   auto* display = static_cast<::Display*>(fXDisplay);
   const ::Window x = X11Window(window);
   if (!display || !x) {
-    return false;
+    return 0;
   }
   Atom type = None;
   int format = 0;
@@ -377,7 +425,7 @@ bool SdlDisplay::ManagerShowsMaximized(SDL_Window* window) const {
   if (data) {
     XFree(data);
   }
-  return vertical && horizontal;
+  return (vertical ? 1 : 0) + (horizontal ? 1 : 0);
 }
 
 void SdlDisplay::FollowManagerState(HWND hwnd) {
@@ -389,11 +437,81 @@ void SdlDisplay::FollowManagerState(HWND hwnd) {
   if (asked != fStateAsked.end() && fXSerial < asked->second) {
     return;
   }
-  const bool maximized = ManagerShowsMaximized(it->second);
+  const int ways = ManagerMaximizedWays(it->second);
+  fManagerWays[hwnd] = ways;
   ScheduleDrain();  // the reply may have brought events along
+  const bool maximized = ways == 2;
   if (maximized != IsZoomed(hwnd)) {
     InputShowState(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    if (maximized && IsZoomed(hwnd)) {
+      KeepNormalPlace(hwnd);
+    }
   }
+}
+
+void SdlDisplay::TakePlace(HWND hwnd, const RECT& place) {
+  InputWindowRect(hwnd, place);
+  auto ways = fManagerWays.find(hwnd);
+  RECT r{};
+  if ((ways == fManagerWays.end() || ways->second == 0) && GetWindowRect(hwnd, r)) {
+    KeepPlainPlace(hwnd, r);
+  }
+}
+
+void SdlDisplay::KeepPlainPlace(HWND hwnd, const RECT& place) {
+  if (IsZoomed(hwnd) || IsIconic(hwnd)) {
+    return;
+  }
+  std::vector<RECT>& places = fPlainPlaces[hwnd];
+  if (places.empty() || !(places.back() == place)) {
+    places.push_back(place);
+  }
+  if (places.size() > 2) {
+    places.erase(places.begin());
+  }
+}
+
+void SdlDisplay::KeepNormalPlace(HWND hwnd) {
+  // A manager that maximises one way at a time (fluxbox) moves the window to its place maximised one way
+  // first and says so in the window's state only after (or all at once at the end): the layer took that
+  // place for the window's own, as the last place shown maximised in neither way. A last place that fills
+  // the work area from edge to edge one way only is such a step; the place to go back to is the one before.
+  auto it = fPlainPlaces.find(hwnd);
+  if (it == fPlainPlaces.end() || it->second.empty()) {
+    return;
+  }
+  const std::vector<RECT>& places = it->second;
+  RECT normal = places.back();
+  const RECT area = WorkArea();
+  const bool tall = normal.top <= area.top && normal.bottom >= area.bottom;
+  const bool wide = normal.left <= area.left && normal.right >= area.right;
+  if (tall != wide && places.size() > 1) {
+    normal = places.front();
+  }
+  InputNormalPlace(hwnd, normal);
+}
+
+RECT SdlDisplay::WorkArea() const {
+  RECT area{0, 0, fScreen.cx, fScreen.cy};
+  auto* display = static_cast<::Display*>(fXDisplay);
+  if (!display) {
+    return area;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0,
+                         4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    auto value = [&](int i) { return static_cast<LONG>(values[i]); };
+    area = RECT{value(0), value(1), value(0) + value(2), value(1) + value(3)};
+  }
+  if (data) {
+    XFree(data);
+  }
+  return area;
 }
 
 void SdlDisplay::TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place) {
@@ -433,7 +551,7 @@ void SdlDisplay::TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, 
   if (!IsZoomed(hwnd)) {
     FollowManagerState(hwnd);
   }
-  InputWindowRect(hwnd, place);
+  TakePlace(hwnd, place);
 }
 
 bool SdlDisplay::CanDrawOnScreen() const {
@@ -562,6 +680,9 @@ bool SdlDisplay::HeldAsTheFocusCame(const SDL_Event& e) {
 }
 
 void SdlDisplay::Drain() {
+  if (gLost) {
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYUP && FocusLossFollows()) {
@@ -749,6 +870,9 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       fGainedFocus = true;
+      if (fKeyboardDue == hwnd) {
+        fKeyboardDue = nullptr;  // the window manager gave it
+      }
       if (IsOwnedPopup(hwnd)) {
         break;  // a popup never becomes the active window
       }
@@ -769,12 +893,19 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& e) {
       int x = 0, y = 0, w = 0, h = 0;
       SDL_GetWindowPosition(it->second, &x, &y);
       SDL_GetWindowSize(it->second, &w, &h);
-      InputWindowRect(hwnd, RECT{x, y, x + w, y + h});
+      TakePlace(hwnd, RECT{x, y, x + w, y + h});
       break;
     }
     case SDL_WINDOWEVENT_EXPOSED:
       if (const Bitmap* pixels = GetWindowPixels(hwnd)) {
         Blit(hwnd, it->second, *pixels, nullptr);
+      }
+      // Shown at last: the keyboard that the window could not take before, if it is still the active one.
+      if (fKeyboardDue == hwnd) {
+        fKeyboardDue = nullptr;
+        if (GetActiveWindow() == hwnd) {
+          GiveKeyboard(hwnd);
+        }
       }
       break;
     case SDL_WINDOWEVENT_LEAVE:
@@ -930,6 +1061,9 @@ void SdlDisplay::WindowMoved(HWND hwnd, const RECT& r) {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(it->second, &x, &y);
   SDL_GetWindowSize(it->second, &w, &h);
+  if (x != r.left || y != r.top || w != r.right - r.left || h != r.bottom - r.top) {
+    KeepPlainPlace(hwnd, r);  // the layer's own place for the window, not one it follows
+  }
   if (x != r.left || y != r.top) {
     if (fXDisplay) {
       fPlaceAsked[hwnd] = NextRequest(static_cast<::Display*>(fXDisplay));
@@ -951,11 +1085,14 @@ void SdlDisplay::WindowShown(HWND hwnd, bool visible) {
     SDL_ShowWindow(it->second);
     // Without a window manager SDL gives the keyboard to every window it shows; an owned popup hands it
     // back to the active window at once.
-    auto active = fWindows.find(GetActiveWindow());
-    if (IsOwnedPopup(hwnd) && active != fWindows.end() && active->first != hwnd) {
-      SDL_SetWindowInputFocus(active->second);
+    HWND active = GetActiveWindow();
+    if (IsOwnedPopup(hwnd) && active != hwnd && fWindows.count(active) != 0) {
+      GiveKeyboard(active);
     }
   } else {
+    if (fKeyboardDue == hwnd) {
+      fKeyboardDue = nullptr;
+    }
     SDL_HideWindow(it->second);
   }
   ScheduleDrain();
@@ -977,16 +1114,35 @@ void SdlDisplay::WindowActivated(HWND hwnd) {
   // keyboard, as the active window does.
   auto it = fWindows.find(hwnd);
   if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
-    SDL_SetWindowInputFocus(it->second);
+    GiveKeyboard(hwnd);
     // SDL holds the pointer for the window that has the keyboard as SDL knows it: the program's capture
     // (a drag) must not begin before SDL has seen the keyboard come (as when this is the press that
     // activates the window).
-    if (auto* display = static_cast<::Display*>(fXDisplay)) {
+    auto* display = static_cast<::Display*>(fXDisplay);
+    if (display && fKeyboardDue != hwnd) {
       XSync(display, False);
       SDL_PumpEvents();
     }
     ScheduleDrain();
   }
+}
+
+void SdlDisplay::GiveKeyboard(HWND hwnd) {
+  fKeyboardDue = nullptr;
+  auto it = fWindows.find(hwnd);
+  if (it == fWindows.end()) {
+    return;
+  }
+  // A window manager puts a window it is asked to show into a frame of its own and shows the frame a moment
+  // later: until then the window is mapped but not shown, and X refuses it the keyboard. It takes the
+  // keyboard once the server shows it (its Expose), unless the manager gives it first.
+  auto* display = static_cast<::Display*>(fXDisplay);
+  const ::Window window = X11Window(it->second);
+  if (display && window && !Viewable(display, window)) {
+    fKeyboardDue = hwnd;
+    return;
+  }
+  SDL_SetWindowInputFocus(it->second);
 }
 
 void SdlDisplay::WindowDestroying(HWND hwnd) {
@@ -995,8 +1151,13 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
     return;
   }
   fById.erase(SDL_GetWindowID(it->second));
+  if (fKeyboardDue == hwnd) {
+    fKeyboardDue = nullptr;
+  }
   fStateAsked.erase(hwnd);
   fPlaceAsked.erase(hwnd);
+  fManagerWays.erase(hwnd);
+  fPlainPlaces.erase(hwnd);
   fConfigured.erase(hwnd);
   SDL_DestroyWindow(it->second);
   fWindows.erase(it);

@@ -61,20 +61,32 @@ class SdlDisplay : public Display {
   SdlDisplay() = default;
   void WatchConnection(SDL_Window* window);
   void TieToOwner(HWND hwnd, SDL_Window* window);
+  // Gives the keyboard to the window now if the X server shows it, else as soon as it does.
+  void GiveKeyboard(HWND hwnd);
   void SetIcon(SDL_Window* window);
   void Drain();
   bool HeldAsTheFocusCame(const SDL_Event& event);
   void ScheduleDrain();
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_Event& event);
-  // The window manager's maximised state of a window as the X server holds it now (_NET_WM_STATE).
-  bool ManagerShowsMaximized(SDL_Window* window) const;
+  // In how many ways (vertically, horizontally: 0 to 2) the window manager shows a window maximised, as
+  // the X server holds it now (_NET_WM_STATE).
+  int ManagerMaximizedWays(SDL_Window* window) const;
   // The layer takes the window manager's maximised state, unless the program asked for a state after
   // the X event that is being handled came about (the request supersedes it).
   void FollowManagerState(HWND hwnd);
   // The layer takes the place that the first move or size of a window tells (its X window's first
   // ConfigureNotify: on the screen when `inScreen`, else in its parent) where SDL does not report it.
   void TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place);
+  // The layer takes the place the window manager gave the window; the last places it showed maximised in
+  // neither way, and those the layer gave a window it does not show maximised, are kept for KeepNormalPlace.
+  void TakePlace(HWND hwnd, const RECT& place);
+  void KeepPlainPlace(HWND hwnd, const RECT& place);
+  // The layer follows the manager into maximised: the place a restore goes back to is the window's last
+  // normal place.
+  void KeepNormalPlace(HWND hwnd);
+  // The part of the screen that the window manager leaves to windows (_NET_WORKAREA), else the screen.
+  RECT WorkArea() const;
   HWND FromId(unsigned id) const;
   HWND FromXWindow(unsigned long window) const;
   // The X server's report of the pointer, which SDL passes on ahead of its own (NotePointer).
@@ -107,12 +119,16 @@ class SdlDisplay : public Display {
   // Presses of modifier keys queued right behind the last focus gained (HeldAsTheFocusCame) still to come.
   int fKeysHeldAtFocus = 0;
   bool fFollowingFocus = false;
+  HWND fKeyboardDue = nullptr;  // the window that takes the keyboard once it is shown (GiveKeyboard)
   bool fWindowManager = false;
   // X's request numbers of the program's last maximise or restore, and last move, of each window, and
   // that of the last request the server had handled when it made the X event that SDL passed on last.
   std::map<HWND, unsigned long> fStateAsked;
   std::map<HWND, unsigned long> fPlaceAsked;
-  std::set<HWND> fConfigured;  // windows whose first ConfigureNotify has come
+  std::set<HWND> fConfigured;        // windows whose first ConfigureNotify has come
+  std::map<HWND, int> fManagerWays;  // ManagerMaximizedWays as last read
+  // The last two places the manager showed the window at maximised in neither way, the last one last.
+  std::map<HWND, std::vector<RECT>> fPlainPlaces;
   unsigned long fXSerial = 0;
   unsigned long fNetWmState = 0;  // atoms
   unsigned long fMaximizedVert = 0;
