@@ -119,7 +119,8 @@ std::string DecodeUtf16Script(std::string_view bytes, ScriptEncoding encoding) {
     return std::string(bytes);
   }
   if (bytes.size() % 2 != 0) {
-    throw EScriptEncodingError("It is UTF-16 text with an odd number of bytes (" + IntToStr(static_cast<std::int64_t>(bytes.size())) +
+    throw EScriptEncodingError("It is UTF-16 text with an odd number of bytes (" +
+                               IntToStr(static_cast<std::int64_t>(bytes.size())) +
                                "): its last character is cut off");
   }
   const bool big = encoding == ScriptEncoding::Utf16BigEndian;
@@ -139,8 +140,8 @@ std::string DecodeUtf16Script(std::string_view bytes, ScriptEncoding encoding) {
       at += 2;
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(at) - 0xDC00);
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      throw EScriptEncodingError("It is UTF-16 text with half a character (the surrogate " +
-                                 Hex(c) + ") at byte " + IntToStr(static_cast<std::int64_t>(start)));
+      throw EScriptEncodingError("It is UTF-16 text with half a character (the surrogate " + Hex(c) +
+                                 ") at byte " + IntToStr(static_cast<std::int64_t>(start)));
     }
     if (start == 0 && c == kMark) {
       text += kUtf8Mark;

@@ -119,14 +119,18 @@ void Differences(const std::vector<T>& before, const std::vector<T>& after, cons
 
 std::string Compare(const ProcessState& before, const ProcessState& after) {
   std::string report;
-  Differences(before.environment, after.environment, "environment entry",
-              [](const std::string& entry) { return entry; }, report);
-  Differences(before.handlers, after.handlers, "signal handler",
-              [](const SignalState& s) { return std::string(strsignal(s.number)); }, report);
-  Differences(before.blocked, after.blocked, "blocked signal",
-              [](int number) { return std::string(strsignal(number)); }, report);
-  Differences(before.descriptors, after.descriptors, "descriptor",
-              [](int fd) { return std::to_string(fd) + " (" + DescriptorTarget(fd) + ")"; }, report);
+  Differences(
+      before.environment, after.environment, "environment entry",
+      [](const std::string& entry) { return entry; }, report);
+  Differences(
+      before.handlers, after.handlers, "signal handler",
+      [](const SignalState& s) { return std::string(strsignal(s.number)); }, report);
+  Differences(
+      before.blocked, after.blocked, "blocked signal",
+      [](int number) { return std::string(strsignal(number)); }, report);
+  Differences(
+      before.descriptors, after.descriptors, "descriptor",
+      [](int fd) { return std::to_string(fd) + " (" + DescriptorTarget(fd) + ")"; }, report);
   return report;
 }
 

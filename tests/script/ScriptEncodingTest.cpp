@@ -35,7 +35,8 @@ TEST(ScriptEncodingTest, Utf16FilesReadAsTheirText) {
   const std::u16string text =
       u"\uFEFFHOST=ftp.example.test\r\nGET \"Gr\u00FC\u00DFe \U0001F600.txt\"\nMESSAGE \"a\u0000b\"\r; end"s;
   const std::vector<std::string> expected = {"\xEF\xBB\xBFHOST=ftp.example.test",
-                                             "GET \"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80.txt\"",
+                                             "GET \"Gr\xC3\xBC\xC3\x9F"
+                                             "e \xF0\x9F\x98\x80.txt\"",
                                              std::string("MESSAGE \"a\0b\"", 13), "; end"};
   for (ScriptEncoding encoding : kUtf16) {
     TStringList lines;
@@ -59,9 +60,9 @@ TEST(ScriptEncodingTest, Utf16FilesReadAsTheirText) {
 TEST(ScriptEncodingTest, WrittenBackAsReadWithProtectedFields) {
   testsupport::TempDir dir;
   const std::vector<std::string> lines = {"\xEF\xBB\xBFHOST=ftp.example.test",
-                                          "Password=\"s\xC3\xA4" "cret #1<>\"",
-                                          "DialLoginPassword=plain",
-                                          "MESSAGE \"\xC3\xBFno field\xC3\xBF\"",
+                                          "Password=\"s\xC3\xA4"
+                                          "cret #1<>\"",
+                                          "DialLoginPassword=plain", "MESSAGE \"\xC3\xBFno field\xC3\xBF\"",
                                           "GET \xF0\x9F\x98\x80.txt"};
   for (ScriptEncoding encoding : kUtf16) {
     const std::string path = dir.File("s.ftp");
@@ -78,14 +79,16 @@ TEST(ScriptEncodingTest, WrittenBackAsReadWithProtectedFields) {
     EXPECT_EQ(found, encoding);
     UnscrambleScriptFields(read);
     EXPECT_EQ(LinesOf(read), (std::vector<std::string>{"\xEF\xBB\xBFHOST=ftp.example.test",
-                                                       "Password=\"s\xC3\xA4" "cret #1<>\"",
+                                                       "Password=\"s\xC3\xA4"
+                                                       "cret #1<>\"",
                                                        "DialLoginPassword=\"plain\"", lines[3], lines[4]}));
     WriteScriptFile(path, LinesOf(read), encoding);
     EXPECT_EQ(testsupport::ReadFile(path), bytes);
   }
   // A text that lost its mark in the editor still gets one, and only one.
   WriteScriptFile(dir.File("t.ftp"), {"HOST=a"}, ScriptEncoding::Utf16LittleEndian);
-  EXPECT_EQ(testsupport::ReadFile(dir.File("t.ftp")), Units(u"\uFEFFHOST=a\r\n", ScriptEncoding::Utf16LittleEndian));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("t.ftp")),
+            Units(u"\uFEFFHOST=a\r\n", ScriptEncoding::Utf16LittleEndian));
 }
 
 TEST(ScriptEncodingTest, BrokenUtf16IsRefusedWithItsReason) {
@@ -99,7 +102,10 @@ TEST(ScriptEncodingTest, BrokenUtf16IsRefusedWithItsReason) {
   const std::vector<Case> cases = {
       {"odd", u"\uFEFFHOST=a\r\n", "H", "It is UTF-16 text with an odd number of bytes (19)"},
       {"high-at-end", u"\uFEFFGET a\xD83D", "", "the surrogate 0xD83D) at byte 12"},
-      {"lone-low", u"\uFEFFa\xDC00" u"b", "", "the surrogate 0xDC00) at byte 4"},
+      {"lone-low",
+       u"\uFEFFa\xDC00"
+       u"b",
+       "", "the surrogate 0xDC00) at byte 4"},
       {"high-then-letter", u"\uFEFF\xD800x", "", "the surrogate 0xD800) at byte 2"},
   };
   for (ScriptEncoding encoding : kUtf16) {
