@@ -19,6 +19,7 @@
 
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "fuzz/support/SilentDesktop.h"
 #include "fuzz/support/WorkingFolder.h"
 #include "runner/CommandTable.h"
 #include "runner/ScriptVantorelF.h"
@@ -82,15 +83,6 @@ bool IsLoopback(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost";
 }
 
-class SilentDesktop : public RunnerDesktop {
- public:
-  void ShowMessage(const std::string&) override {}
-  bool InputQuery(const std::string&, const std::string&, std::string& value) override {
-    value = "typed";
-    return true;
-  }
-};
-
 struct Room {
   Room() {
     setenv("VANTOREL_DISPLAY", "headless", 1);
@@ -100,7 +92,7 @@ struct Room {
   }
   testsupport::TempDir dir;
   std::string folder;
-  SilentDesktop desktop;
+  fuzzsupport::SilentDesktop desktop;
 };
 
 // Keeps the allowed handlers, each counted and with the FTP waits cut short; CONNECT only to loopback.
