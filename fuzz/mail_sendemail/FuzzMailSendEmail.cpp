@@ -39,8 +39,6 @@ namespace {
 
 constexpr std::size_t kMaxLine = 998;
 
-
-
 // An SMTP server that takes every command and every message and keeps what it received.
 class RecordingServer {
  public:
@@ -59,7 +57,6 @@ class RecordingServer {
   const std::vector<std::string>& Messages() const { return fMessages; }
 
  private:
-
   void Send(const std::string& reply) {
     [[maybe_unused]] ssize_t sent = ::send(fConnection, reply.data(), reply.size(), MSG_NOSIGNAL);
   }
@@ -144,8 +141,7 @@ bool IsClientCommand(const std::string& line) {
   for (const std::string verb : {"MAIL FROM:<", "RCPT TO:<"}) {
     if (body.rfind(verb, 0) == 0) {
       const std::string address = body.substr(verb.size());
-      return !address.empty() && address.back() == '>' &&
-             address.find_first_of("<> ") == address.size() - 1;
+      return !address.empty() && address.back() == '>' && address.find_first_of("<> ") == address.size() - 1;
     }
   }
   return std::any_of(std::begin(kVerbs), std::end(kVerbs),
@@ -161,8 +157,9 @@ bool IsMediaType(const std::string& type) {
   }
   for (std::size_t k = 0; k < type.size(); ++k) {
     const auto c = static_cast<unsigned char>(type[k]);
-    if (k != slash && (c <= ' ' || c >= 0x7F || std::string_view("()<>@,;:\\\"/[]?=").find(static_cast<char>(c)) !=
-                                                      std::string_view::npos)) {
+    if (k != slash &&
+        (c <= ' ' || c >= 0x7F ||
+         std::string_view("()<>@,;:\\\"/[]?=").find(static_cast<char>(c)) != std::string_view::npos)) {
       return false;
     }
   }
@@ -170,10 +167,12 @@ bool IsMediaType(const std::string& type) {
 }
 
 // The header fields the client writes, in lower case.
-const std::set<std::string> kFields = {"from",         "to",         "cc",
-                                       "subject",      "x-priority", "return-receipt-to",
-                                       "mime-version", "x-encoding", "content-type",
-                                       "content-transfer-encoding", "date", "message-id"};
+const std::set<std::string> kFields = {"from",         "to",
+                                       "cc",           "subject",
+                                       "x-priority",   "return-receipt-to",
+                                       "mime-version", "x-encoding",
+                                       "content-type", "content-transfer-encoding",
+                                       "date",         "message-id"};
 
 void CheckMessage(const std::string& message) {
   fuzzsupport::Check(message.find('\0') == std::string::npos);
@@ -275,8 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             argument.find_first_of(std::string("/\0", 2)) == std::string::npos) {
           attachments.Write(argument, "attached " + argument + "\r\n");
         }
-        (*table.Find(kCmdAddAttachment))({kCmdAddAttachment, "ADDATTACHMENT \"" + argument + "\"",
-                                          "\"" + argument + "\""});
+        (*table.Find(kCmdAddAttachment))(
+            {kCmdAddAttachment, "ADDATTACHMENT \"" + argument + "\"", "\"" + argument + "\""});
         break;
       default:
         break;
@@ -293,4 +292,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
-

@@ -79,7 +79,8 @@ int Queues(const std::string& text, cups_dest_t** dests) {
       name.resize(slash);
     }
     count = cupsAddDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
-    cups_dest_t* dest = cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), count, *dests);
+    cups_dest_t* dest =
+        cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), count, *dests);
     if (dest != nullptr) {
       dest->num_options = cupsParseOptions(options.c_str(), dest->num_options, &dest->options);
       dest->is_default = isDefault ? 1 : dest->is_default;

@@ -82,7 +82,8 @@ struct Room {
     for (const char* folder : {"/newer", "/older", "/new"}) {
       for (const char* name : {"/a.txt", "/readme.txt"}) {
         std::ofstream(target + folder + name) << "local\r\n";
-        fs::last_write_time(target + folder + name, fs::file_time_type::clock::now() - std::chrono::hours(24));
+        fs::last_write_time(target + folder + name,
+                            fs::file_time_type::clock::now() - std::chrono::hours(24));
       }
     }
   }
@@ -129,12 +130,13 @@ void CutWaits(CommandTable& table, TScriptVantorel*& window) {
     if (!handler) {
       continue;
     }
-    table.Add(static_cast<CommandCode>(code), [handler = std::move(handler), &window](const ScriptCommand& c) {
-      TNetFTP& ftp = *window->FTP;
-      ftp.SetTimeout(kFtpWaitMs);
-      ftp.SetDataTimeout(kFtpWaitMs);
-      handler(c);
-    });
+    table.Add(static_cast<CommandCode>(code),
+              [handler = std::move(handler), &window](const ScriptCommand& c) {
+                TNetFTP& ftp = *window->FTP;
+                ftp.SetTimeout(kFtpWaitMs);
+                ftp.SetDataTimeout(kFtpWaitMs);
+                handler(c);
+              });
   }
 }
 

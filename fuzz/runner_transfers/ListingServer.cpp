@@ -19,13 +19,13 @@
 namespace fuzzrunner {
 namespace {
 
-
 // The port of "127,0,0,1,p1,p2"; 0 for any other address.
 int LoopbackPort(const std::string& argument) {
   int h[4] = {};
   int p[2] = {};
   if (std::sscanf(argument.c_str(), "%d,%d,%d,%d,%d,%d", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6 ||
-      h[0] != 127 || h[1] != 0 || h[2] != 0 || h[3] != 1 || p[0] < 0 || p[0] > 255 || p[1] < 0 || p[1] > 255) {
+      h[0] != 127 || h[1] != 0 || h[2] != 0 || h[3] != 1 || p[0] < 0 || p[0] > 255 || p[1] < 0 ||
+      p[1] > 255) {
     return 0;
   }
   return p[0] * 256 + p[1];
