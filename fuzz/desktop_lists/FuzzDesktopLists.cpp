@@ -40,21 +40,6 @@ std::vector<std::string> Parts(const std::string& input) {
   return parts;
 }
 
-bool IsMediaType(const std::string& type) {
-  const std::size_t slash = type.find('/');
-  if (slash == std::string::npos || slash == 0 || slash + 1 == type.size()) {
-    return false;
-  }
-  return std::all_of(
-             type.begin(), type.end(),
-             [&](char c) {
-               const auto u = static_cast<unsigned char>(c);
-               return u > ' ' && u < 0x7F &&
-                      (c == '/' || std::string_view("()<>@,;:\\\"[]?=").find(c) == std::string_view::npos);
-             }) &&
-         type.find('/', slash + 1) == std::string::npos;
-}
-
 // The words of the text that could be extensions, in small letters.
 std::vector<std::string> Extensions(const std::string& text) {
   std::vector<std::string> words;
@@ -103,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   room.dir.Write("data/mime/globs2", parts[2]);
   for (const std::string& ext : Extensions(parts[1] + " " + parts[2])) {
     const std::string type = ContentTypeOfFile("file." + ext);
-    Check(type.empty() || IsMediaType(type));
+    Check(type.empty() || ::IsMediaType(type));
     std::string upper = ext;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return std::toupper(c); });

@@ -20,6 +20,7 @@
 #include "components/extras/ShellLnk.h"
 #include "editor/core/SendTo.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/KeyFileLines.h"
 #include "platform/sys/FileTypes.h"
 #include "tests/support/TempDir.h"
 
@@ -49,54 +50,20 @@ std::vector<std::string> Parts(const std::string& input) {
   return parts;
 }
 
-std::string Trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
-    ++begin;
-  }
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
-    --end;
-  }
-  return text.substr(begin, end - begin);
-}
-
-bool SameAsciiText(std::string a, std::string b) {
-  const auto lower = [](std::string& s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  };
-  lower(a);
-  lower(b);
-  return a == b;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The values of the type's lines in every group of that name, as a reader of the file takes them.
 std::vector<std::string> ValuesIn(const std::string& text, const std::string& group,
                                   const std::string& type) {
   std::vector<std::string> values;
   bool inGroup = false;
-  for (const std::string& line : Lines(text)) {
-    const std::string trimmed = Trimmed(line);
+  for (const std::string& line : fuzzsupport::TextLines(text, fuzzsupport::LineEnds::Lf)) {
+    const std::string trimmed = fuzzsupport::TrimBlanks(line);
     if (!trimmed.empty() && trimmed[0] == '[') {
       inGroup = trimmed == group;
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (inGroup && eq != std::string::npos && SameAsciiText(Trimmed(line.substr(0, eq)), type)) {
-      values.push_back(Trimmed(line.substr(eq + 1)));
+    if (inGroup && fuzzsupport::IsLineOfKey(line, type)) {
+      values.push_back(fuzzsupport::TrimBlanks(line.substr(eq + 1)));
     }
   }
   return values;
@@ -107,33 +74,12 @@ bool Lists(const std::string& value, const std::string& id) {
   while (start <= value.size()) {
     std::size_t end = value.find(';', start);
     end = end == std::string::npos ? value.size() : end;
-    if (Trimmed(value.substr(start, end - start)) == id) {
+    if (fuzzsupport::TrimBlanks(value.substr(start, end - start)) == id) {
       return true;
     }
     start = end + 1;
   }
   return false;
-}
-
-// Every line of `before` is in `after`, in its order, except those the edit may change (the type's lines).
-bool KeepsOtherLines(const std::string& before, const std::string& after, const std::string& type) {
-  const std::vector<std::string> old = Lines(before);
-  const std::vector<std::string> now = Lines(after);
-  std::size_t at = 0;
-  for (const std::string& line : old) {
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos && SameAsciiText(Trimmed(line.substr(0, eq)), type)) {
-      continue;
-    }
-    while (at < now.size() && now[at] != line) {
-      ++at;
-    }
-    if (at == now.size()) {
-      return false;
-    }
-    ++at;
-  }
-  return true;
 }
 
 void CheckLink(const testsupport::TempDir& dir, const std::string& entry) {
@@ -172,21 +118,21 @@ void CheckMimeApps(const std::string& text) {
   for (const std::string& value : defaults) {
     Check(value == kScriptEntry);
   }
-  Check(KeepsOtherLines(text, set, kScriptType));
+  Check(fuzzsupport::KeepsOtherLines(text, set, kScriptType, fuzzsupport::LineEnds::Lf));
   Check(plat::SetDefaultApplication(set, kScriptType, kScriptEntry) == set);
 
   const std::string excluded = plat::SetRemovedAssociation(text, kSendToType, kSendToId, true);
   const std::vector<std::string> removed = ValuesIn(excluded, "[Removed Associations]", kSendToType);
   Check(
       std::any_of(removed.begin(), removed.end(), [](const std::string& v) { return Lists(v, kSendToId); }));
-  Check(KeepsOtherLines(text, excluded, kSendToType));
+  Check(fuzzsupport::KeepsOtherLines(text, excluded, kSendToType, fuzzsupport::LineEnds::Lf));
   Check(plat::SetRemovedAssociation(excluded, kSendToType, kSendToId, true) == excluded);
 
   const std::string restored = plat::SetRemovedAssociation(excluded, kSendToType, kSendToId, false);
   for (const std::string& value : ValuesIn(restored, "[Removed Associations]", kSendToType)) {
     Check(!Lists(value, kSendToId));
   }
-  Check(KeepsOtherLines(text, restored, kSendToType));
+  Check(fuzzsupport::KeepsOtherLines(text, restored, kSendToType, fuzzsupport::LineEnds::Lf));
 }
 
 // The home and the settings of the run are the room's own, so that nothing of the machine's is read.

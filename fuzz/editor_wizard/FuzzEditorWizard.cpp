@@ -24,6 +24,7 @@
 #include "editor/core/WizardForms.h"
 #include "framework/rtl/IniFiles.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/KeyFileLines.h"
 #include "script/Keywords.h"
 #include "script/ScriptArguments.h"
 #include "tests/editor/EditorFakes.h"
@@ -45,50 +46,6 @@ bool OneLineEach(const std::vector<std::string>& lines) {
   });
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    end = end == std::string::npos ? text.size() : end;
-    lines.push_back(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return lines;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  return begin == std::string::npos ? std::string()
-                                    : text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-// Every line of `before` but the flag's own is in `after`, in its order.
-bool KeepsOtherLines(const std::string& before, const std::string& after) {
-  const std::vector<std::string> now = Lines(after);
-  std::size_t at = 0;
-  for (const std::string& line : Lines(before)) {
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos && Lower(Trimmed(line.substr(0, eq))) == "done ftp") {
-      continue;
-    }
-    while (at < now.size() && now[at] != line) {
-      ++at;
-    }
-    if (at == now.size()) {
-      return false;
-    }
-    ++at;
-  }
-  return true;
-}
-
 void CheckFirstStart(const testsupport::TempDir& dir, const std::string& ini) {
   const std::string program = dir.File("program/");
   const std::string path = dir.Write("program/Wizard.ini", ini);
@@ -102,7 +59,8 @@ void CheckFirstStart(const testsupport::TempDir& dir, const std::string& ini) {
   }
   Check(shell.registrations.size() <= 1);
   Check(TIniFile(path).ReadBool("Registry", "Done FTP", false));
-  Check(KeepsOtherLines(ini, testsupport::ReadFile(path)));
+  Check(
+      fuzzsupport::KeepsOtherLines(ini, testsupport::ReadFile(path), "Done FTP", fuzzsupport::LineEnds::Any));
   editortest::FakeShell again;
   ScriptingEditorCore second(bench, ui, launcher, again, program);
   second.RegisterOnFirstRun();
@@ -132,7 +90,8 @@ void CheckForm(int form, const WizardFields& fields) {
   const bool twoNames =
       pattern.find("\"<A") != std::string::npos && pattern.find("\"<B") != std::string::npos;
   const auto plainValue = [](const std::string& v) {
-    return v.find('"') == std::string::npos && v.find("%%") == std::string::npos && Trimmed(v) == v &&
+    return v.find('"') == std::string::npos && v.find("%%") == std::string::npos &&
+           fuzzsupport::TrimBlanks(v) == v &&
            std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
   };
   if (twoNames && plainValue(fields.a) && plainValue(fields.b) && !fields.a.empty() && !fields.b.empty()) {

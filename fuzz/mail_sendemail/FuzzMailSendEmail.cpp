@@ -148,24 +148,6 @@ bool IsClientCommand(const std::string& line) {
                      [&](const char* verb) { return body.rfind(verb, 0) == 0; });
 }
 
-// A media type as a Content-Type field names it: a token, "/" and a token, of ASCII characters that are
-// no blank, control or special character.
-bool IsMediaType(const std::string& type) {
-  const std::size_t slash = type.find('/');
-  if (slash == std::string::npos || slash == 0 || slash + 1 == type.size()) {
-    return false;
-  }
-  for (std::size_t k = 0; k < type.size(); ++k) {
-    const auto c = static_cast<unsigned char>(type[k]);
-    if (k != slash &&
-        (c <= ' ' || c >= 0x7F ||
-         std::string_view("()<>@,;:\\\"/[]?=").find(static_cast<char>(c)) != std::string_view::npos)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The header fields the client writes, in lower case.
 const std::set<std::string> kFields = {"from",         "to",
                                        "cc",           "subject",
@@ -206,7 +188,7 @@ void CheckMessage(const std::string& message) {
        at = message.find("\r\nContent-Type: ", at + 1)) {
     const std::size_t from = at + 16;
     const std::size_t end = message.find_first_of(";\r", from);
-    fuzzsupport::Check(IsMediaType(message.substr(from, end - from)));
+    fuzzsupport::Check(::IsMediaType(message.substr(from, end - from)));
   }
 }
 

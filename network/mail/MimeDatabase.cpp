@@ -61,25 +61,6 @@ bool ReadLines(const std::string& file, std::vector<std::string>& lines) {
   return true;
 }
 
-// Whether the text is a media type a Content-Type field can name as it is: a token, "/" and a token, of
-// ASCII characters that are no blank, control or special character. Anything else in a database file is
-// not taken, so that no line of it can add words of its own to a message's header.
-bool IsMediaType(const std::string& type) {
-  constexpr std::string_view kSpecials = "()<>@,;:\\\"/[]?=";
-  const std::size_t slash = type.find('/');
-  if (slash == std::string::npos || slash == 0 || slash + 1 == type.size()) {
-    return false;
-  }
-  for (std::size_t k = 0; k < type.size(); ++k) {
-    const auto c = static_cast<unsigned char>(type[k]);
-    if (k != slash &&
-        (c <= ' ' || c >= 0x7F || kSpecials.find(static_cast<char>(c)) != std::string_view::npos)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 using ExtensionMap = std::map<std::string, std::string>;
 
 // "type ext ext ..." lines; "#" starts a comment.
@@ -93,6 +74,7 @@ void AddMimeTypes(ExtensionMap& map) {
     std::stringstream words(line);
     std::string type;
     words >> type;
+    // A type that is no media type is not taken: it would add words of its own to a message's header.
     if (!IsMediaType(type)) {
       continue;
     }
@@ -163,6 +145,22 @@ std::string ContentTypeOfFile(const std::string& fileName) {
     return it->second;
   }
   return {};
+}
+
+bool IsMediaType(const std::string& type) {
+  constexpr std::string_view kSpecials = "()<>@,;:\\\"/[]?=";
+  const std::size_t slash = type.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == type.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < type.size(); ++k) {
+    const auto c = static_cast<unsigned char>(type[k]);
+    if (k != slash &&
+        (c <= ' ' || c >= 0x7F || kSpecials.find(static_cast<char>(c)) != std::string_view::npos)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void UseMimeTypesFile(const std::string& path) {

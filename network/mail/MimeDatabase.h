@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Whether the text is a media type a Content-Type field can name as it is: a token, "/" and a token, of
+// ASCII characters that are no blank, control or special character.
+bool IsMediaType(const std::string& type);
+
 // The registered content type of the file name's extension (compared without regard to ASCII case); ""
 // when the name has no extension or the extension is not registered.
 std::string ContentTypeOfFile(const std::string& fileName);
