@@ -88,6 +88,12 @@ bool ClearValue(const std::string& line, std::string& keyword, std::string& valu
 
 }  // namespace
 
+bool IsPasswordLine(const std::string& line) {
+  std::string keyword;
+  std::string value;
+  return ClearValue(line, keyword, value);
+}
+
 std::string ScrambleField(const std::string& value) {
   const auto& map = Mirror();
   std::string result = value;

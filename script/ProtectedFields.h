@@ -36,3 +36,7 @@ void UnscrambleScriptFields(TStrings& lines);
 // (Unscramble), leaving it unchanged.
 bool ScrambleScriptLine(std::string& line);
 bool UnscrambleScriptLine(std::string& line);
+
+// Whether the line is one ScrambleScriptLine protects: "Password" or "DialLoginPassword" (any case) after
+// the leading blanks, with an "=".
+bool IsPasswordLine(const std::string& line);

@@ -12,7 +12,7 @@
 #include "platform/sys/ShellFolders.h"
 #include "script/ScriptArguments.h"
 
-void LoadScriptFile(const std::string& fileName, TStrings& lines) {
+void LoadScriptFile(const std::string& fileName, TStrings& lines, ScriptEncoding* encoding) {
   // Only regular files: a pipe would block the open and a device could deliver bytes without end.
   struct stat info {};
   if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -28,6 +28,17 @@ void LoadScriptFile(const std::string& fileName, TStrings& lines) {
       throw EReadError("Cannot read file \"" + fileName + "\". It is larger than " +
                        IntToStr(kMaxScriptFileSize >> 20) + " MB");
     }
+  }
+  const ScriptEncoding found = ScriptEncodingOf(bytes);
+  if (found != ScriptEncoding::Bytes) {
+    try {
+      bytes = DecodeUtf16Script(bytes, found);
+    } catch (const EScriptEncodingError& error) {
+      throw EReadError("Cannot read file \"" + fileName + "\". " + error.Message());
+    }
+  }
+  if (encoding != nullptr) {
+    *encoding = found;
   }
   lines.SetText(bytes);
 }

@@ -39,8 +39,12 @@ std::string ScriptFileBytes(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-void WriteScriptFile(const std::string& fileName, const std::vector<std::string>& lines) {
-  const std::string bytes = ScriptFileBytes(lines);
+void WriteScriptFile(const std::string& fileName, const std::vector<std::string>& lines,
+                     ScriptEncoding encoding) {
+  std::string bytes = ScriptFileBytes(lines);
+  if (encoding != ScriptEncoding::Bytes) {
+    bytes = EncodeUtf16Script(bytes, encoding);
+  }
   // A new script is its owner's alone (ReplaceOptions' mode): it holds passwords, only scrambled.
   plat::ReplaceOptions options;
   options.keepExistingMode = true;

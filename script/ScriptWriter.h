@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "script/ScriptEncoding.h"
+
 // The bytes of the file: the lines protected (script/ProtectedFields.h), CR LF after each.
 // Raises EProtectedFieldError, naming the line (counted from 1), for a password value holding the byte
 // 0xFF.
 std::string ScriptFileBytes(const std::vector<std::string>& lines);
 
-// Writes the lines to `fileName`. Raises EProtectedFieldError as above (nothing is written),
-// EFCreateError when the file or its temporary file cannot be made or the user may not write the
-// script, EWriteError when writing or renaming fails.
-void WriteScriptFile(const std::string& fileName, const std::vector<std::string>& lines);
+// Writes the lines to `fileName`, as UTF-16 with its byte-order mark when `encoding` asks for it
+// (ScriptEncoding.h). Raises EProtectedFieldError as above (nothing is written), EFCreateError when the
+// file or its temporary file cannot be made or the user may not write the script, EWriteError when writing
+// or renaming fails.
+void WriteScriptFile(const std::string& fileName, const std::vector<std::string>& lines,
+                     ScriptEncoding encoding = ScriptEncoding::Bytes);

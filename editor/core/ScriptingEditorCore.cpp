@@ -215,7 +215,8 @@ bool ScriptingEditorCore::LoadIntoWorkbench(const std::string& fileName) {
   UnboundChange unbound(*this);
   try {
     TStringList list;
-    LoadScriptFile(fileName, list);
+    ScriptEncoding encoding = ScriptEncoding::Bytes;
+    LoadScriptFile(fileName, list, &encoding);
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
@@ -225,6 +226,7 @@ bool ScriptingEditorCore::LoadIntoWorkbench(const std::string& fileName) {
     const std::vector<std::string> shown = fHeld.Show(lines);
     fWorkbench.SetLines(shown);
     fCurrentFile = fileName;
+    fEncoding = encoding;
     // A workbench that changed the text as it took it would save a script with bytes lost.
     fLoadLost = fWorkbench.Lines() != shown;
   } catch (const Exception& e) {
@@ -242,6 +244,7 @@ void ScriptingEditorCore::ReplaceWorkbench(const std::vector<std::string>& lines
   }
   fHeld.Clear();
   fLoadLost = false;
+  fEncoding = ScriptEncoding::Bytes;
   ColourAllLines();
 }
 
@@ -268,7 +271,7 @@ bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
     return false;
   }
   try {
-    WriteScriptFile(fileName, fHeld.ToWrite(fWorkbench.Lines()));
+    WriteScriptFile(fileName, fHeld.ToWrite(fWorkbench.Lines()), fEncoding);
     return true;
   } catch (const Exception& e) {
     fUi.ErrorBox(e.Message());

@@ -23,6 +23,7 @@
 #include "editor/core/ProgramBuilder.h"
 #include "editor/core/ShellIntegration.h"
 #include "editor/core/Workbench.h"
+#include "script/ScriptEncoding.h"
 
 // Key numbers of KeyDown (the virtual-key numbers) and its shift flags.
 namespace editorkeys {
@@ -103,7 +104,8 @@ class ScriptingEditorCore {
   // saved, or the user answered No; false when the write failed or Save As was cancelled (the script
   // stays modified).
   bool AskToSave(bool ask);
-  // Writes the workbench to the file; an error box and false when it cannot.
+  // Writes the workbench to the file, in the encoding the loaded script was stored in; an error box and
+  // false when it cannot.
   bool SaveScriptFile(const std::string& fileName);
   // Save: writes a modified script to CurrentFile, or through Save As when it has none. True when the
   // script is saved afterwards (written now, or nothing was unsaved); false when the write failed or
@@ -232,6 +234,9 @@ class ScriptingEditorCore {
   HeldBytes fHeld;
   // Set when the workbench did not take the loaded text as given: that file is never saved over.
   bool fLoadLost = false;
+  // How the loaded script was stored: a script read from UTF-16 is written back as UTF-16 with the same
+  // byte-order mark (script/ScriptEncoding.h), a new one as UTF-8.
+  ScriptEncoding fEncoding = ScriptEncoding::Bytes;
 };
 
 // Whether KeyDown marks the script modified for the key and shift flags. Keys that never change text

@@ -22,13 +22,17 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, std::string& byte
   if (!in) {
     return false;
   }
-  bytes.assign(limit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit));
-  if (in.bad()) {
-    return false;
+  // The buffer grows with what the file holds: the limit is only the most it may take.
+  bytes.clear();
+  char buffer[1 << 16];
+  while (bytes.size() < limit) {
+    in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit - bytes.size())));
+    if (in.gcount() <= 0) {
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return true;
+  return !in.bad();
 }
 
 // The characters of the longest line (a tab reaching the next multiple of eight; a UTF-8 sequence is one).

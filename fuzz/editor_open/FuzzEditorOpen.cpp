@@ -1,11 +1,15 @@
-// A file of arbitrary bytes (NUL and control bytes, lone CR and LF, invalid UTF-8, very long lines) opened
-// as the editor opens a script: read as script lines, its protected fields unscrambled, set into the
-// workbench over the rich edit the editor uses and painted; then the same file in the viewer the editor
-// shows a run history in, painted too. The workbench gives back exactly the lines set, and neither
-// window fails on any byte.
+// A file of arbitrary bytes (NUL and control bytes, lone CR and LF, invalid UTF-8, UTF-16 with its mark,
+// very long lines) opened as the editor opens a script: read as script lines, its protected fields
+// unscrambled, set into the workbench over the rich edit the editor uses and painted; then the same file
+// loaded into the viewer the editor shows a run history in, painted too. The workbench gives back exactly
+// the lines set, and neither window fails on any byte.
 //
-// Input: the file's bytes. An input that begins with "*" stands for its rest repeated to a megabyte, so
-// that lines of that length are reached from a small corpus.
+// The windows are made once for the program and shown throughout; each input changes only what they show,
+// as opening one file after another in the editor does.
+//
+// Input: the file's bytes. An input that begins with a NUL byte and "*" stands for its rest repeated to a
+// megabyte, so that lines of that length are reached from a small corpus (a run log itself may well begin
+// with "*").
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,23 +48,27 @@ struct Room {
     plat::InitHeadlessDisplay();
     Application->Initialize();
     form = new TForm(Application);
-    form->SetBounds(50, 50, 480, 320);
+    form->SetBounds(50, 50, 320, 220);
     edit = new TSRichEdit(form);
     edit->SetParent(form);
-    edit->SetBounds(0, 0, 460, 280);
+    edit->SetBounds(0, 0, 300, 180);
     form->Show();
+    // Made as the editor makes it; small, as every input paints it whole.
+    viewer = ShowTextViewer(Application, dir.Write("first.txt", "A first file\r\n"));
+    viewer->SetBounds(60, 60, 320, 220);
   }
   testsupport::TempDir dir;
   TForm* form = nullptr;
   TSRichEdit* edit = nullptr;
+  TTextViewer* viewer = nullptr;
 };
 
 std::string FileBytes(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (bytes.size() < 2 || bytes[0] != '*') {
+  if (bytes.size() < 3 || bytes[0] != '\0' || bytes[1] != '*') {
     return bytes;
   }
-  const std::string unit = bytes.substr(1);
+  const std::string unit = bytes.substr(2);
   std::string whole;
   whole.reserve(kMegabyte + unit.size());
   while (whole.size() < kMegabyte) {
@@ -96,11 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::UpdateAllWindows();
   }
 
-  TTextViewer* viewer = ShowTextViewer(Application, path);
-  Check(viewer != nullptr);
+  Check(room.viewer->LoadFile(path));
   plat::MainLoop().ProcessMessages();
   plat::UpdateAllWindows();
-  delete viewer;
-  plat::MainLoop().ProcessMessages();
   return 0;
 }

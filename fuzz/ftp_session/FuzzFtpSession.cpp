@@ -4,18 +4,17 @@
 // leaves the connection in doubt ends it, so that no further command reaches the peer.
 //
 // Input: pieces, each a length byte and that many bytes; the first piece is the greeting.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/LoopbackPeer.h"
 #include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 
@@ -24,42 +23,16 @@ namespace {
 constexpr int kCommands = 6;
 constexpr int kReplyTimeoutMs = 30;
 
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
-
-std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> pieces;
-  std::size_t at = 0;
-  while (at < size) {
-    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
-    pieces.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
-    at += 1 + length;
-  }
-  return pieces;
-}
-
 // The peer: accepts one connection, sends the greeting, and answers each command line it receives with
 // the next piece (nothing once the pieces are used up). It records the command lines.
 class ScriptedPeer {
  public:
   explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
-    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    Check(::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
-    Check(::listen(fListener, 1) == 0);
-    Check(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-    fPort = ntohs(address.sin_port);
-    plat::MainLoop().WatchFd(fListener, plat::kFdRead, [this](int, unsigned) { Accept(); });
+    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
   }
   ~ScriptedPeer() {
-    Close(fConnection);
-    Close(fListener);
+    fuzzsupport::CloseWatched(fConnection);
+    fuzzsupport::CloseWatched(fListener);
   }
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -70,22 +43,11 @@ class ScriptedPeer {
   const std::string& AnswerTo(std::size_t n) const { return n + 1 < fPieces.size() ? fPieces[n + 1] : fNone; }
 
  private:
-  static void Close(int& fd) {
-    if (fd >= 0) {
-      plat::MainLoop().UnwatchFd(fd);
-      ::close(fd);
-      fd = -1;
-    }
-  }
-
   void Accept() {
-    const int connection = ::accept4(fListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (connection < 0) {
+    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
+    if (fConnection < 0) {
       return;
     }
-    Close(fListener);
-    fConnection = connection;
-    plat::MainLoop().WatchFd(fConnection, plat::kFdRead, [this](int, unsigned) { Receive(); });
     Send(0);
   }
 
@@ -101,7 +63,7 @@ class ScriptedPeer {
     char buffer[65536];
     const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
     if (n <= 0) {
-      Close(fConnection);
+      fuzzsupport::CloseWatched(fConnection);
       return;
     }
     fReceived.append(buffer, static_cast<std::size_t>(n));
@@ -130,7 +92,7 @@ bool Run(TNetFTP& ftp, const std::function<void()>& command) {
   } catch (const FTPException&) {
     return false;
   } catch (const Exception&) {
-    Check(!ftp.IsConnected());
+    fuzzsupport::Check(!ftp.IsConnected());
     return false;
   }
 }
@@ -138,7 +100,7 @@ bool Run(TNetFTP& ftp, const std::function<void()>& command) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ScriptedPeer peer(Pieces(data, size));
+  ScriptedPeer peer(fuzzsupport::Pieces(data, size));
   TNetFTP ftp;
   ftp.SetHost("127.0.0.1");
   ftp.SetPort(peer.Port());
@@ -146,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ftp.SetPassword("secret");
   ftp.SetTimeout(kReplyTimeoutMs);
   if (!Run(ftp, [&ftp] { ftp.Connect(); }) || !ftp.IsConnected()) {
-    Check(!ftp.IsConnected());
+    fuzzsupport::Check(!ftp.IsConnected());
     return 0;
   }
   const std::size_t loginCommands = peer.Commands().size();
-  Check(loginCommands == 1 || loginCommands == 2);
+  fuzzsupport::Check(loginCommands == 1 || loginCommands == 2);
   for (int i = 0; i < kCommands && ftp.IsConnected(); ++i) {
     const std::size_t index = peer.Commands().size();
     const std::string line = "NOOP " + std::to_string(i);
@@ -159,14 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     // The command reached the peer as the next line, and its reply came from the piece sent for it.
-    Check(peer.Commands().size() == index + 1 && peer.Commands()[index] == line + "\r\n");
+    fuzzsupport::Check(peer.Commands().size() == index + 1 && peer.Commands()[index] == line + "\r\n");
     if (ok) {
-      Check(peer.AnswerTo(index).find(ftp.LastReply()) != std::string::npos);
+      fuzzsupport::Check(peer.AnswerTo(index).find(ftp.LastReply()) != std::string::npos);
     }
   }
   // Nothing was sent after the connection ended.
   const std::size_t last = peer.Commands().size();
   plat::MainLoop().ProcessMessages();
-  Check(peer.Commands().size() == last);
+  fuzzsupport::Check(peer.Commands().size() == last);
   return 0;
 }

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/LoopbackPeer.h"
 #include "network/ftp/NetFTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/support/TempDir.h"
@@ -35,33 +37,8 @@ namespace {
 
 constexpr int kReplyTimeoutMs = 100;
 
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
-
-std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> pieces;
-  std::size_t at = 0;
-  while (at < size) {
-    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
-    pieces.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
-    at += 1 + length;
-  }
-  return pieces;
-}
-
 bool BeginsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
-}
-
-void Close(int& fd) {
-  if (fd >= 0) {
-    plat::MainLoop().UnwatchFd(fd);
-    ::close(fd);
-    fd = -1;
-  }
 }
 
 // The peer: accepts one control connection and answers each command line with the next piece. It opens
@@ -69,21 +46,12 @@ void Close(int& fd) {
 class ScriptedPeer {
  public:
   explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
-    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    Check(::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
-    Check(::listen(fListener, 1) == 0);
-    Check(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-    fPort = ntohs(address.sin_port);
-    plat::MainLoop().WatchFd(fListener, plat::kFdRead, [this](int, unsigned) { Accept(); });
+    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
   }
   ~ScriptedPeer() {
-    Close(fData);
-    Close(fConnection);
-    Close(fListener);
+    fuzzsupport::CloseWatched(fData);
+    fuzzsupport::CloseWatched(fConnection);
+    fuzzsupport::CloseWatched(fListener);
   }
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -107,13 +75,10 @@ class ScriptedPeer {
   }
 
   void Accept() {
-    const int connection = ::accept4(fListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (connection < 0) {
+    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
+    if (fConnection < 0) {
       return;
     }
-    Close(fListener);
-    fConnection = connection;
-    plat::MainLoop().WatchFd(fConnection, plat::kFdRead, [this](int, unsigned) { Receive(); });
     Send(Next());
   }
 
@@ -121,7 +86,7 @@ class ScriptedPeer {
     char buffer[65536];
     const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
     if (n <= 0) {
-      Close(fConnection);
+      fuzzsupport::CloseWatched(fConnection);
       return;
     }
     fReceived.append(buffer, static_cast<std::size_t>(n));
@@ -149,7 +114,7 @@ class ScriptedPeer {
     const std::string data = Next();
     const std::string final = Next();
     const int port = fDataPort;
-    Close(fData);
+    fuzzsupport::CloseWatched(fData);
     if (retr) {
       fRetrData.clear();
       // A positive reply already sent behind the first one counts as the final one.
@@ -167,7 +132,7 @@ class ScriptedPeer {
         fRetrData = data;
         fRetrDataSent = sent == static_cast<ssize_t>(data.size());
       }
-      Close(fData);
+      fuzzsupport::CloseWatched(fData);
       EndTransfer(final, retr);
       return;
     }
@@ -175,7 +140,7 @@ class ScriptedPeer {
     plat::MainLoop().WatchFd(fData, plat::kFdRead, [this, final](int, unsigned) {
       char buffer[65536];
       if (::recv(fData, buffer, sizeof buffer, 0) <= 0) {
-        Close(fData);
+        fuzzsupport::CloseWatched(fData);
         EndTransfer(final, false);
       }
     });
@@ -239,7 +204,7 @@ bool Run(TNetFTP& ftp, const std::function<void()>& command) {
   } catch (const FTPException&) {
     return false;
   } catch (const Exception&) {
-    Check(!ftp.IsConnected());
+    fuzzsupport::Check(!ftp.IsConnected());
     return false;
   }
 }
@@ -250,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testsupport::TempDir dir;
   const std::string upload = dir.Write("up.bin", "upload bytes\r\n");
   const std::string download = dir.File("down.bin");
-  ScriptedPeer peer(Pieces(data, size));
+  ScriptedPeer peer(fuzzsupport::Pieces(data, size));
   TNetFTP ftp;
   ftp.SetHost("127.0.0.1");
   ftp.SetPort(peer.Port());
@@ -264,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::vector<std::function<void()>> steps = {
-      [&ftp] { Check(ftp.CurrentDir().find('\n') == std::string::npos); },
+      [&ftp] { fuzzsupport::Check(ftp.CurrentDir().find('\n') == std::string::npos); },
       [&ftp] { ftp.RemoteFileSize("data.csv"); },
       [&ftp] { ftp.SendCommand("MDTM data.csv"); },
       [&ftp] { ftp.MakeDirectory("new"); },
@@ -277,8 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ftp.Download("data.csv", download);
         // A download reported done holds what came over its data connection, and a final positive
         // reply followed that.
-        Check(peer.RetrDataSent() && peer.RetrEndedWell());
-        Check(testsupport::ReadFile(download) == peer.RetrData());
+        fuzzsupport::Check(peer.RetrDataSent() && peer.RetrEndedWell());
+        fuzzsupport::Check(testsupport::ReadFile(download) == peer.RetrData());
       },
       [&ftp, &upload] { ftp.Upload(upload, "up.bin"); },
   };
@@ -288,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // No local file but those named was made.
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     const std::string name = entry.path().filename().string();
-    Check(name == "up.bin" || name == "down.bin" || name == "Remote.dir" || name == "dircache");
+    fuzzsupport::Check(name == "up.bin" || name == "down.bin" || name == "Remote.dir" || name == "dircache");
   }
   Run(ftp, [&ftp] { ftp.Disconnect(); });
   plat::MainLoop().ProcessMessages();

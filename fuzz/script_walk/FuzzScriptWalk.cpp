@@ -1,15 +1,14 @@
-// The whole walk of a script file: the input is the file's bytes, read as the runner reads a script (byte-
-// order mark, protected fields) and walked by the runner window with its variables, rewriting, IF and ENDIF
-// nesting, GOTO and labels, ALLPARAMS over three parameters and the settings commands. The walk ends,
-// whatever the lines, after a bounded number of commands, and nothing it does throws anything but the
-// runner's own Exception (which ends a run with "Error: ").
+// The whole walk of a script file: the input is the file's bytes, read as the runner reads a script (UTF-16
+// with its mark read as its text, the byte-order mark, protected fields) and walked by the runner window with
+// its variables, rewriting, IF and ENDIF nesting, GOTO and labels, ALLPARAMS over three parameters and the
+// settings commands. The walk ends, whatever the lines, after a bounded number of commands, and nothing it
+// does throws anything but the runner's own Exception (which ends a run with "Error: ").
 //
 // The run must not reach the outside world: the command table keeps only the commands that set values,
 // move through the script or read (an allow-list below); CONNECT goes ahead only to a loopback host with no
 // proxy, and every FTP wait is cut short. Every other command is echoed and does nothing. The walk runs in
-// a temporary folder, which LOCAL-CD may leave but the next input starts from again.
-#include <unistd.h>
-
+// a temporary folder, which LOCAL-CD may leave; the folder that was current before is current again when
+// the input ends.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +19,8 @@
 
 #include "framework/controls/Forms.h"
 #include "framework/rtl/SysUtils.h"
+#include "fuzz/support/SilentDesktop.h"
+#include "fuzz/support/WorkingFolder.h"
 #include "runner/CommandTable.h"
 #include "runner/ScriptVantorelF.h"
 #include "script/ProtectedFields.h"
@@ -82,15 +83,6 @@ bool IsLoopback(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost";
 }
 
-class SilentDesktop : public RunnerDesktop {
- public:
-  void ShowMessage(const std::string&) override {}
-  bool InputQuery(const std::string&, const std::string&, std::string& value) override {
-    value = "typed";
-    return true;
-  }
-};
-
 struct Room {
   Room() {
     setenv("VANTOREL_DISPLAY", "headless", 1);
@@ -100,7 +92,7 @@ struct Room {
   }
   testsupport::TempDir dir;
   std::string folder;
-  SilentDesktop desktop;
+  fuzzsupport::SilentDesktop desktop;
 };
 
 // Keeps the allowed handlers, each counted and with the FTP waits cut short; CONNECT only to loopback.
@@ -132,9 +124,7 @@ void Restrict(CommandTable& table, TScriptVantorel*& window, int& commands) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Room room;
-  if (::chdir(room.folder.c_str()) != 0) {
-    __builtin_trap();
-  }
+  fuzzsupport::WorkingFolderScope folder(room.folder);
   const std::string script = room.dir.File("walk.ftp");
   room.dir.Write("walk.ftp", std::string(reinterpret_cast<const char*>(data), size));
   TScriptVantorel* window = nullptr;

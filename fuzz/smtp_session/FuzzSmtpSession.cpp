@@ -8,12 +8,9 @@
 // line, and the end of the message, takes the next piece as its reply. After a piece that does not end
 // in a whole reply line, and when the pieces are used up, the peer closes the connection, so that the
 // client never waits for its time-out.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -21,28 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/LoopbackPeer.h"
 #include "network/mail/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
-
-std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> pieces;
-  std::size_t at = 0;
-  while (at < size) {
-    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
-    pieces.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
-    at += 1 + length;
-  }
-  return pieces;
-}
 
 // Whether the bytes end in a whole reply line that ends its reply (not a "250-" continuation).
 bool EndsInWholeReply(const std::string& bytes) {
@@ -72,20 +54,11 @@ bool HoldsPositiveReply(const std::string& bytes) {
 class ScriptedPeer {
  public:
   explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
-    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    Check(::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
-    Check(::listen(fListener, 1) == 0);
-    Check(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-    fPort = ntohs(address.sin_port);
-    plat::MainLoop().WatchFd(fListener, plat::kFdRead, [this](int, unsigned) { Accept(); });
+    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
   }
   ~ScriptedPeer() {
-    Close(fConnection);
-    Close(fListener);
+    fuzzsupport::CloseWatched(fConnection);
+    fuzzsupport::CloseWatched(fListener);
   }
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -95,22 +68,11 @@ class ScriptedPeer {
   bool EndAnsweredPositively() const { return fEndAnsweredPositively; }
 
  private:
-  static void Close(int& fd) {
-    if (fd >= 0) {
-      plat::MainLoop().UnwatchFd(fd);
-      ::close(fd);
-      fd = -1;
-    }
-  }
-
   void Accept() {
-    const int connection = ::accept4(fListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (connection < 0) {
+    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
+    if (fConnection < 0) {
       return;
     }
-    Close(fListener);
-    fConnection = connection;
-    plat::MainLoop().WatchFd(fConnection, plat::kFdRead, [this](int, unsigned) { Receive(); });
     SendNext();
   }
 
@@ -118,13 +80,13 @@ class ScriptedPeer {
   // is left. Returns the piece sent.
   std::string SendNext() {
     if (fNext >= fPieces.size()) {
-      Close(fConnection);
+      fuzzsupport::CloseWatched(fConnection);
       return {};
     }
     const std::string piece = fPieces[fNext++];
     [[maybe_unused]] ssize_t sent = ::send(fConnection, piece.data(), piece.size(), MSG_NOSIGNAL);
     if (!EndsInWholeReply(piece)) {
-      Close(fConnection);
+      fuzzsupport::CloseWatched(fConnection);
     }
     return piece;
   }
@@ -133,7 +95,7 @@ class ScriptedPeer {
     char buffer[65536];
     const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
     if (n <= 0) {
-      Close(fConnection);
+      fuzzsupport::CloseWatched(fConnection);
       return;
     }
     fReceived.append(buffer, static_cast<std::size_t>(n));
@@ -185,7 +147,7 @@ struct Room {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Room room;
-  ScriptedPeer peer(Pieces(data, size));
+  ScriptedPeer peer(fuzzsupport::Pieces(data, size));
   auto* message = new TmsMessage(&room.owner);
   message->Sender()->SetAddress("night@example.test");
   message->Recipients()->AddAddress("ops@example.test", "");
@@ -205,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Exception&) {
     // a failed send is an expected outcome; the check below covers both
   }
-  Check(!sent || peer.EndAnsweredPositively());
+  fuzzsupport::Check(!sent || peer.EndAnsweredPositively());
   delete smtp;
   delete message;
   plat::MainLoop().ProcessMessages();

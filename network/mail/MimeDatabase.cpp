@@ -5,11 +5,16 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr const char* kMimeTypesFile = "/etc/mime.types";
+
+std::mutex gMutex;
+std::string gMimeTypesFile = kMimeTypesFile;
+bool gReread = false;
 constexpr std::size_t kMaxDatabaseFile = 16 << 20;
 
 std::string Lower(std::string s) {
@@ -61,7 +66,7 @@ using ExtensionMap = std::map<std::string, std::string>;
 // "type ext ext ..." lines; "#" starts a comment.
 void AddMimeTypes(ExtensionMap& map) {
   std::vector<std::string> lines;
-  ReadLines(kMimeTypesFile, lines);
+  ReadLines(gMimeTypesFile, lines);
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == '#') {
       continue;
@@ -69,6 +74,10 @@ void AddMimeTypes(ExtensionMap& map) {
     std::stringstream words(line);
     std::string type;
     words >> type;
+    // A type that is no media type is not taken: it would add words of its own to a message's header.
+    if (!IsMediaType(type)) {
+      continue;
+    }
     for (std::string ext; words >> ext;) {
       map.emplace(Lower(ext), type);
     }
@@ -90,7 +99,7 @@ void AddGlobs(const std::string& file, ExtensionMap& map) {
     }
     std::string type = line.substr(first + 1, second - first - 1);
     std::string glob = line.substr(second + 1, line.find(':', second + 1) - second - 1);
-    if (glob.size() > 2 && glob.compare(0, 2, "*.") == 0 &&
+    if (IsMediaType(type) && glob.size() > 2 && glob.compare(0, 2, "*.") == 0 &&
         glob.find_first_of("*?[", 2) == std::string::npos) {
       map.emplace(Lower(glob.substr(2)), type);
     }
@@ -114,15 +123,15 @@ std::string ContentTypeOfFile(const std::string& fileName) {
   }
   std::string ext = Lower(name.substr(dot + 1));
 
-  static std::mutex mutex;
   static Database database;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(gMutex);
   std::vector<std::string> globFiles = GlobFiles();
-  std::string key;
+  std::string key = gMimeTypesFile + '\n';
   for (const std::string& f : globFiles) {
     key += f + '\n';
   }
-  if (database.key != key || (database.mimeTypes.empty() && database.globs.empty())) {
+  if (gReread || database.key != key || (database.mimeTypes.empty() && database.globs.empty())) {
+    gReread = false;
     database = Database{key, {}, {}};
     AddMimeTypes(database.mimeTypes);
     for (const std::string& f : globFiles) {
@@ -136,4 +145,26 @@ std::string ContentTypeOfFile(const std::string& fileName) {
     return it->second;
   }
   return {};
+}
+
+bool IsMediaType(const std::string& type) {
+  constexpr std::string_view kSpecials = "()<>@,;:\\\"/[]?=";
+  const std::size_t slash = type.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == type.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < type.size(); ++k) {
+    const auto c = static_cast<unsigned char>(type[k]);
+    if (k != slash &&
+        (c <= ' ' || c >= 0x7F || kSpecials.find(static_cast<char>(c)) != std::string_view::npos)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void UseMimeTypesFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gMimeTypesFile = path.empty() ? kMimeTypesFile : path;
+  gReread = true;
 }

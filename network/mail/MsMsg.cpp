@@ -1,7 +1,10 @@
 #include "network/mail/MsMsg.h"
 
+#include <algorithm>
+
 #include "framework/rtl/SysUtils.h"
 #include "network/dialup/AgRasCmp.h"
+#include "network/mail/MailHeaderText.h"
 #include "network/mail/MsPars.h"
 #include "network/mail/MsSMTP.h"
 #include "network/mail/MsUtils.h"
@@ -163,16 +166,30 @@ void TmsMessage::Publish(Publisher<TmsMessage>& p) {
   p.Property("BCC", &TmsMessage::BCC, &TmsMessage::SetBCC);
 }
 
+bool IsEnvelopeAddress(const std::string& address) {
+  return std::none_of(address.begin(), address.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == 0x7F || c == '<' || c == '>';
+  });
+}
+
 void TmsMessage::Validate() {
   TmsCustomMessage::Validate();
+  const auto check = [](const std::string& address) {
+    if (!IsEnvelopeAddress(address)) {
+      throw EMessageError("\"" + OneLineText(address) + "\"" + kSNotAnAddress);
+    }
+  };
+  check(Sender()->Address());
+  bool any = false;
   for (const TmsAddressList* list : {fRecipients.get(), fCC.get(), fBCC.get()}) {
     for (int i = 0; i < list->GetCount(); ++i) {
-      if (!list->GetItem(i)->Address().empty()) {
-        return;
-      }
+      check(list->GetItem(i)->Address());
+      any = any || !list->GetItem(i)->Address().empty();
     }
   }
-  throw EMessageError(kSRecipientRequired);
+  if (!any) {
+    throw EMessageError(kSRecipientRequired);
+  }
 }
 
 void TmsMessage::SaveToStream(TStream& stream) {

@@ -27,6 +27,12 @@ OSTWICK_EXCEPTION_CLASS(EMessageError, Exception);
 
 inline constexpr const char* kSSenderRequired = "The address of sender is required";
 inline constexpr const char* kSRecipientRequired = "At least one Recipient, CC or BCC must be entered";
+// Said of an address that holds a blank, a line break or another control byte, "<" or ">": in the
+// envelope it would end the address early and add words of its own to the command.
+inline constexpr const char* kSNotAnAddress = " is not a mail address";
+
+// Whether an address can go between the angle brackets of MAIL FROM and RCPT TO as it is.
+bool IsEnvelopeAddress(const std::string& address);
 
 // The file-name part of an attachment's name: the text after the last "/" or "\".
 std::string MailFileNamePart(const std::string& fileName);
@@ -99,8 +105,8 @@ class TmsMessage : public TmsCustomMessage {
   TPriority Priority() const { return fPriority; }
   void SetPriority(TPriority value) { fPriority = value; }
 
-  // EMessageError when the sender address is empty, or when no recipient, copy or blind copy has a
-  // non-empty address.
+  // EMessageError when the sender address is empty, when no recipient, copy or blind copy has a
+  // non-empty address, or when an address is no envelope address (IsEnvelopeAddress).
   void Validate() override;
   // Writes the message as mail text (the encoder); the stream is written from its position.
   void SaveToStream(TStream& stream) override;

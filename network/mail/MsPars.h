@@ -65,7 +65,7 @@ class TmsMessageEncoder : public TmsCustomEncoder {
 
   TmsMessage* fMessage;
   TStream* fStream = nullptr;
-  bool fLongLines = false;
+  bool fLongLines = false;   // a body line is long or holds a NUL byte: the body goes quoted-printable
   bool fEightBit = false;    // a body line holds bytes beyond ASCII
   std::string fBodyCharset;  // the body's character set when it does
 };

@@ -122,7 +122,8 @@ TmsMessageEncoder::TmsMessageEncoder(TmsMessage* message) : fMessage(message) {
   const TStringList& body = *message->Body();
   bool utf8 = true;
   for (int i = 0; i < body.Count(); ++i) {
-    if (body[i].size() >= kLongLine) {
+    // A NUL byte cannot travel as 7bit text: a line that holds one goes quoted-printable, as a long one.
+    if (body[i].size() >= kLongLine || body[i].find('\0') != std::string::npos) {
       fLongLines = true;
     }
     if (!IsAsciiText(body[i])) {

@@ -28,6 +28,13 @@ class BusyStep {
   std::function<void(bool)> fSetBusy;
 };
 
+// The failure of a reply whose lines change their code: its first line, and the line with another code
+// (`between` when lines came between them).
+std::string CodeChangedText(const std::string& first, const std::string& other, bool between) {
+  return "Reply lines change their code: \"" + OneLineText(first) + "\"" + (between ? ", ..." : "") +
+         ", then \"" + OneLineText(other) + "\"";
+}
+
 }  // namespace
 
 // ---- TDotStuffingStream --------------------------------------------------------------------------------
@@ -135,15 +142,24 @@ void TmsSMTP::EndOutOfStep(const std::string& text) {
 }
 
 // One whole reply, bounded by one deadline and a number of lines, whose code must be the one the command
-// expects. A server that has sent more than the reply (an extra line) is out of step.
+// expects. Every line of a reply carries the reply's code: "250-" lines go on, a "250 " line (or "250"
+// alone) ends it. A line of another code is no part of the reply, and a server that has sent more than the
+// reply (an extra line) is out of step.
 void TmsSMTP::ReadReply(ReplyKind expected) {
   const plat::TimePoint deadline = ReplyDeadline();
   const std::string first = ReadLineBefore(deadline);
-  std::optional<std::string> last = ReadReplyRest(first, [&] { return ReadLineBefore(deadline); });
-  if (!last) {
-    EndOutOfStep(kSReplyTooManyLines);
+  std::string last = first;
+  for (int count = 0; last.size() >= 4 && last[3] == '-'; ++count) {
+    if (count >= kMaxReplyLines) {
+      EndOutOfStep(kSReplyTooManyLines);
+    }
+    std::string line = ReadLineBefore(deadline);
+    if (line.compare(0, 3, first, 0, 3) != 0) {
+      EndOutOfStep(CodeChangedText(first, line, count > 0));
+    }
+    last = std::move(line);
   }
-  fLastReply = *last;
+  fLastReply = last;
   const int code = ReplyNumberOf(fLastReply.substr(0, 3));
   const bool matches = expected == ReplyKind::Positive  ? code / 100 == 2
                        : expected == ReplyKind::GoAhead ? code == 354

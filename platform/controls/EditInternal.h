@@ -21,6 +21,9 @@ constexpr std::size_t kDefaultLimit = 0x7FFFFFFE;
 struct Line {
   std::size_t start = 0;
   std::size_t length = 0;  // without the line end
+  // Its width once measured (WidestLine), -1 before: kept with the line while it is kept, so that the
+  // widest line of a long text is not measured again on every change of a few lines or of the caret.
+  mutable int width = -1;
 };
 
 // The visual lines of a multi-line edit, kept between messages: laying out a long wrapped text measures

@@ -229,7 +229,10 @@ int MaxTopLine(HWND hwnd, const std::vector<Line>& lines) {
 int WidestLine(HWND hwnd, const EditState& s, const std::vector<Line>& lines) {
   int widest = 0;
   for (const Line& l : lines) {
-    widest = std::max(widest, Width(hwnd, s, std::string_view(s.text).substr(l.start, l.length)));
+    if (l.width < 0) {
+      l.width = Width(hwnd, s, std::string_view(s.text).substr(l.start, l.length));
+    }
+    widest = std::max(widest, l.width);
   }
   return widest;
 }

@@ -11,13 +11,62 @@
 namespace plat::ctl::edit {
 namespace {
 
-void PaintLine(HWND hwnd, HDC dc, const EditState& s, const Line& l, int y, COLORREF text, COLORREF back) {
+// The text positions of a part of a line and the x of its first character.
+struct ShownPart {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  int x = 0;
+};
+
+// The part of the line, drawn from x, that can show between left and right: the characters wholly left
+// or right of them are left out (with one character more on either side, for glyphs that reach beyond
+// their advance), so that painting a long line costs what shows of it.
+ShownPart VisiblePart(HWND hwnd, const EditState& s, const Line& l, int x, int left, int right) {
+  const std::string_view text(s.text);
+  const std::size_t end = l.start + l.length;
+  ShownPart part{l.start, end, x};
+  std::size_t previous = l.start;
+  int previousX = x;
+  bool started = false;
+  for (std::size_t i = l.start; i < end;) {
+    std::size_t next = i + 1;
+    while (next < end && IsContinuation(text[next])) {
+      ++next;
+    }
+    const int after = x + Width(hwnd, s, text.substr(i, next - i));
+    if (!started && after > left) {
+      started = true;
+      part.from = previous;
+      part.x = previousX;
+    }
+    if (x >= right) {
+      part.to = next;
+      return part;
+    }
+    previous = i;
+    previousX = x;
+    x = after;
+    i = next;
+  }
+  if (!started) {
+    part.from = end;
+  }
+  return part;
+}
+
+// Paints a line drawn `shift` to the right of its place (a centred or right-aligned line).
+void PaintLine(HWND hwnd, HDC dc, const EditState& s, const Line& l, int y, int shift, COLORREF text,
+               COLORREF back) {
   RECT area = TextArea(hwnd);
   std::size_t selFrom = std::min(s.anchor, s.caret);
   std::size_t selTo = std::max(s.anchor, s.caret);
   bool showSel = s.focused || (Style(hwnd) & ES_NOHIDESEL);
-  int x = area.left - s.scrollX;
+  const ShownPart shown =
+      VisiblePart(hwnd, s, l, area.left - s.scrollX, area.left - shift, area.right - shift);
+  int x = shown.x;
   auto draw = [&](std::size_t from, std::size_t to, bool selected) {
+    from = std::max(from, shown.from);
+    to = std::min(to, shown.to);
     if (to <= from) {
       return;
     }
@@ -158,7 +207,7 @@ void Paint(HWND hwnd, HDC dc, const EditState& s) {
       shift = (align & ES_RIGHT) ? free : free / 2;
     }
     dc->OffsetWindowOrgEx(-shift, 0);
-    PaintLine(hwnd, dc, s, l, y, text, back);
+    PaintLine(hwnd, dc, s, l, y, shift, text, back);
     dc->OffsetWindowOrgEx(shift, 0);
   }
 }

@@ -2,6 +2,8 @@
 // their reference point by the font's escapement, and the line layout of DrawText.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/gfx/Canvas.h"
 
@@ -58,6 +60,10 @@ struct RunImage {
     }
   }
   void MarkRect(int x0, int y0, int x1, int y1, std::uint8_t value) {
+    x0 = std::max(x0, minX);
+    y0 = std::max(y0, minY);
+    x1 = std::min(x1, minX + width);
+    y1 = std::min(y1, minY + height);
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         Mark(x, y, value);
@@ -77,6 +83,13 @@ struct RunImage {
 struct TextLine {
   std::u32string chars;
   std::vector<bool> underline;
+};
+
+// The columns of a run (in run coordinates) that can reach the bitmap: a run far wider than what shows
+// builds its image for those alone.
+struct RunSpan {
+  int from = 0;
+  int to = 0;
 };
 
 bool IsBreakSpace(char32_t ch) {
@@ -106,20 +119,54 @@ class TextPainter {
     } else if (align & TA_BOTTOM) {
       oy = -tm.tmHeight;
     }
-    RunImage image = BuildImage(*font, line, layout, ox, oy, tabWidth, opaqueCells);
-    Composite(canvas, image, x, y, font->LogFont().lfEscapement, clip);
+    const LONG escapement = font->LogFont().lfEscapement;
+    std::optional<RunSpan> span;
+    if (PositiveModulo(escapement, 3600) == 0) {
+      span = VisibleSpan(canvas, canvas.ToBitmap(POINT{x, y}).x, clip);
+    }
+    RunImage image = BuildImage(*font, line, layout, ox, oy, tabWidth, opaqueCells, span);
+    Composite(canvas, image, x, y, escapement, clip);
   }
 
  private:
+  // The run columns an upright run drawn at bitmap column bx can show in: those of the clip rectangles
+  // (and of `clip`), whatever the rows.
+  static RunSpan VisibleSpan(const Canvas& canvas, int bx, const RECT* clip) {
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    for (const RECT& area : canvas.ClipRects()) {
+      left = std::min(left, static_cast<int>(area.left));
+      right = std::max(right, static_cast<int>(area.right));
+    }
+    if (clip != nullptr) {
+      left = std::max(left, static_cast<int>(clip->left));
+      right = std::min(right, static_cast<int>(clip->right));
+    }
+    if (left >= right) {
+      return RunSpan{0, 0};
+    }
+    return RunSpan{left - bx, right - bx};
+  }
+
   static RunImage BuildImage(const Font& font, const TextLine& line, const LineLayout& layout, int ox, int oy,
-                             int tabWidth, bool opaqueCells) {
+                             int tabWidth, bool opaqueCells, const std::optional<RunSpan>& span) {
     const TEXTMETRIC& tm = font.Metrics();
     const int baseline = oy + tm.tmAscent;
+    // How far a glyph's ink may lie from its pen position, generously: characters whose pen position is
+    // further than this outside the span cannot show and are not drawn.
+    const int reach = std::max(1, tm.tmMaxCharWidth) + std::max(1, tm.tmHeight);
+    const auto shows = [&](std::size_t i) {
+      const int pen = ox + layout.x[i];
+      return !span || (pen > span->from - reach && pen < span->to + reach);
+    };
     int x0 = ox;
     int y0 = oy;
     int x1 = ox + layout.width;
     int y1 = oy + tm.tmHeight;
     for (std::size_t i = 0; i < line.chars.size(); ++i) {
+      if (!shows(i)) {
+        continue;
+      }
       const GlyphImage& g = font.Glyph(line.chars[i]);
       const int gx = ox + layout.x[i] + g.left;
       const int gy = baseline - g.top;
@@ -128,13 +175,17 @@ class TextPainter {
       x1 = std::max(x1, gx + g.width);
       y1 = std::max(y1, gy + g.height);
     }
+    if (span) {
+      x0 = std::max(x0, span->from);
+      x1 = std::min(x1, span->to);
+    }
     RunImage image;
     image.Init(x0, y0, x1, y1);
     if (opaqueCells) {
       image.MarkRect(ox, oy, ox + layout.width, oy + tm.tmHeight, 1);
     }
     for (std::size_t i = 0; i < line.chars.size(); ++i) {
-      if (line.chars[i] == kTab && tabWidth > 0) {
+      if ((line.chars[i] == kTab && tabWidth > 0) || !shows(i)) {
         continue;
       }
       const GlyphImage& g = font.Glyph(line.chars[i]);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Utf8.h"
 #include "platform/gfx/GdiTypes.h"
 
 struct LOGFONT {
@@ -52,11 +53,9 @@ struct TEXTMETRIC {
 
 namespace plat {
 
-// Text is UTF-8; a byte that does not start a valid UTF-8 sequence is read as a Windows-1252 character.
+// Text is UTF-8; a byte that does not start a valid UTF-8 sequence is read as a Windows-1252 character
+// (DecodeChar, platform/core/Utf8.h).
 std::u32string DecodeText(std::string_view text);
-// The character at text[i] (i < text.size()) as DecodeText reads it; answers how many bytes it takes (1 to
-// 4).
-std::size_t DecodeChar(std::string_view text, std::size_t i, char32_t& ch);
 
 // The font height for a point size at 96 pixels per inch (negative: a character height).
 int PointsToHeight(int points);

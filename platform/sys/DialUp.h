@@ -16,7 +16,11 @@
 // Passwords are handed to the backend and never written to any log.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +105,21 @@ std::string DialErrorText(int error);
 // Backends, for OpenDialUpService and tests.
 std::unique_ptr<DialUpService> OpenFileDialUpService(const std::string& folder);
 std::unique_ptr<DialUpService> OpenNmcliDialUpService(const std::string& nmcliPath);
+
+// One run of nmcli as the nmcli backend reads it: whether the program started, its exit status (128 + the
+// signal that ended it) and its standard output.
+struct NmcliResult {
+  bool started = false;
+  int status = -1;
+  std::string out;
+};
+// Runs nmcli (argv[0] is the program) for at most timeoutMs; *pid (when given) holds the running child's
+// id meanwhile, so that another thread can end it.
+using NmcliRunner =
+    std::function<NmcliResult(const std::vector<std::string>& argv, int timeoutMs, std::atomic<pid_t>* pid)>;
+// The nmcli backend with nmcli's runs made by `run` in place of the program's (a fuzz target answers for
+// it).
+std::unique_ptr<DialUpService> OpenNmcliDialUpService(const std::string& nmcliPath, NmcliRunner run);
 
 // The records of nmcli's terse output (-t): one per line that is not empty (a CR before the LF dropped),
 // its fields split at each ":" that no backslash escapes, "\:" and "\\" read as ":" and "\".

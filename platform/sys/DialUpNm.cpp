@@ -37,10 +37,7 @@ constexpr int kNmTimeout = 3;
 constexpr int kNmNotRunning = 8;
 constexpr int kNmNotFound = 10;
 
-struct RunResult {
-  bool started = false;
-  int status = -1;  // exit status; 128 + signal when killed
-  std::string out;
+struct RunResult : NmcliResult {
   std::string err;
 };
 
@@ -170,7 +167,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-int ErrorOfStatus(const RunResult& result) {
+int ErrorOfStatus(const NmcliResult& result) {
   if (!result.started) {
     return kDialErrorCannotStart;
   }
@@ -225,7 +222,7 @@ struct DialJob {
 
 class NmcliDialUpService : public DialUpService {
  public:
-  explicit NmcliDialUpService(std::string nmcli) : fNmcli(std::move(nmcli)) {}
+  NmcliDialUpService(std::string nmcli, NmcliRunner run) : fNmcli(std::move(nmcli)), fRun(std::move(run)) {}
 
   ~NmcliDialUpService() override {
     for (auto& job : fJobs) {
@@ -263,8 +260,8 @@ class NmcliDialUpService : public DialUpService {
     if (uuid.empty()) {
       return kDialErrorInvalidHandle;
     }
-    RunResult r =
-        Run({fNmcli, "-e", "no", "-g", "IP4.ADDRESS", "connection", "show", "uuid", uuid}, kQueryMs);
+    NmcliResult r = fRun({fNmcli, "-e", "no", "-g", "IP4.ADDRESS", "connection", "show", "uuid", uuid},
+                         kQueryMs, nullptr);
     if (int error = ErrorOfStatus(r); error != 0) {
       return error;
     }
@@ -315,7 +312,7 @@ class NmcliDialUpService : public DialUpService {
     if (argv.size() == 5) {
       return 0;
     }
-    return ErrorOfStatus(Run(argv, kQueryMs)) == 0 ? 0 : kDialErrorCannotWritePhoneBook;
+    return ErrorOfStatus(fRun(argv, kQueryMs, nullptr)) == 0 ? 0 : kDialErrorCannotWritePhoneBook;
   }
 
   int Dial(const DialParams& params, HWND hwnd, UINT msg, DialConnection& connection) override {
@@ -340,8 +337,8 @@ class NmcliDialUpService : public DialUpService {
     job->handle = connection;
     PostMessage(hwnd, msg, kDialOpenPort, 0);
     PostMessage(hwnd, msg, kDialConnectDevice, 0);
-    job->thread = std::thread([job, argv, secrets, hwnd, msg] {
-      RunResult r = Run(argv, kDialMs, &job->pid);
+    job->thread = std::thread([job, argv, secrets, hwnd, msg, run = fRun] {
+      NmcliResult r = run(argv, kDialMs, &job->pid);
       if (!secrets.empty()) {
         ::unlink(secrets.c_str());
       }
@@ -369,7 +366,7 @@ class NmcliDialUpService : public DialUpService {
         }
       }
     }
-    RunResult r = Run({fNmcli, "connection", "down", "uuid", uuid}, kHangUpMs);
+    NmcliResult r = fRun({fNmcli, "connection", "down", "uuid", uuid}, kHangUpMs, nullptr);
     return ErrorOfStatus(r);
   }
 
@@ -381,7 +378,7 @@ class NmcliDialUpService : public DialUpService {
     if (activeOnly) {
       argv.push_back("--active");
     }
-    RunResult r = Run(argv, kQueryMs);
+    NmcliResult r = fRun(argv, kQueryMs, nullptr);
     if (int error = ErrorOfStatus(r); error != 0) {
       return error;
     }
@@ -409,7 +406,8 @@ class NmcliDialUpService : public DialUpService {
   }
 
   int GetSetting(const std::string& uuid, const std::string& field, std::string& value) {
-    RunResult r = Run({fNmcli, "-s", "-e", "no", "-g", field, "connection", "show", "uuid", uuid}, kQueryMs);
+    NmcliResult r =
+        fRun({fNmcli, "-s", "-e", "no", "-g", field, "connection", "show", "uuid", uuid}, kQueryMs, nullptr);
     if (int error = ErrorOfStatus(r); error != 0) {
       return error;
     }
@@ -477,6 +475,7 @@ class NmcliDialUpService : public DialUpService {
   }
 
   std::string fNmcli;
+  NmcliRunner fRun;
   std::map<std::string, DialConnection> fHandles;
   std::vector<std::shared_ptr<DialJob>> fJobs;
 };
@@ -492,7 +491,15 @@ std::vector<std::vector<std::string>> ReadNmcliTerse(const std::string& output) 
 }
 
 std::unique_ptr<DialUpService> OpenNmcliDialUpService(const std::string& nmcliPath) {
-  return std::make_unique<NmcliDialUpService>(nmcliPath);
+  return OpenNmcliDialUpService(
+      nmcliPath,
+      [](const std::vector<std::string>& argv, int timeoutMs, std::atomic<pid_t>* pid) -> NmcliResult {
+        return Run(argv, timeoutMs, pid);
+      });
+}
+
+std::unique_ptr<DialUpService> OpenNmcliDialUpService(const std::string& nmcliPath, NmcliRunner run) {
+  return std::make_unique<NmcliDialUpService>(nmcliPath, std::move(run));
 }
 
 }  // namespace plat

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -231,91 +233,91 @@ std::string FormatFileTypeEntry(const DesktopFileType& type) {
   return FormatDesktopEntry(entry);
 }
 
+namespace {
+
+// Edits the lines of `key` in every group named `group` of a key file: `edit` gives each line its new text,
+// or nothing to drop it. A reader takes the last of a key's lines (and merges groups of one name), so an
+// edit of the first alone would not count where a later line of the key follows. When the groups hold no
+// line of the key, `added` (when not empty) goes after the last line of the first such group, or into the
+// group added at the end when there is none.
+std::string EditKeyLines(const std::string& text, const std::string& group, const std::string& key,
+                         const std::function<std::optional<std::string>(const std::string&)>& edit,
+                         const std::string& added) {
+  std::vector<std::string> result;
+  bool inGroup = false;
+  bool inFirstGroup = false;
+  bool seenGroup = false;
+  bool found = false;
+  std::optional<std::size_t> insertAt;  // in `result`: after the first group's last line that is not blank
+  for (const std::string& line : SplitLines(text)) {
+    const std::string trimmed = TrimmedLine(line);
+    if (trimmed.rfind('[', 0) == 0) {
+      inGroup = trimmed == group;
+      inFirstGroup = inGroup && !seenGroup;
+      seenGroup = seenGroup || inGroup;
+      result.push_back(line);
+      if (inFirstGroup) {
+        insertAt = result.size();
+      }
+      continue;
+    }
+    if (inGroup && IsKeyLine(line, key)) {
+      found = true;
+      if (std::optional<std::string> changed = edit(line)) {
+        result.push_back(*changed);
+      }
+      continue;
+    }
+    result.push_back(line);
+    if (inFirstGroup && !trimmed.empty()) {
+      insertAt = result.size();
+    }
+  }
+  if (found || added.empty()) {
+    return JoinLines(result);
+  }
+  if (insertAt) {
+    result.insert(result.begin() + static_cast<std::ptrdiff_t>(*insertAt), added);
+    return JoinLines(result);
+  }
+  if (!result.empty() && !TrimmedLine(result.back()).empty()) {
+    result.emplace_back();
+  }
+  result.push_back(group);
+  result.push_back(added);
+  return JoinLines(result);
+}
+
+}  // namespace
+
 std::string SetDefaultApplication(const std::string& mimeApps, const std::string& mimeType,
                                   const std::string& desktopFile) {
-  std::vector<std::string> lines = SplitLines(mimeApps);
   const std::string entry = mimeType + "=" + desktopFile;
-  std::size_t group = lines.size();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (TrimmedLine(lines[i]) == kDefaultGroup) {
-      group = i;
-      break;
-    }
-  }
-  if (group == lines.size()) {
-    if (!lines.empty() && !TrimmedLine(lines.back()).empty()) {
-      lines.emplace_back();
-    }
-    lines.emplace_back(kDefaultGroup);
-    lines.push_back(entry);
-  } else {
-    std::size_t insertAt = group + 1;
-    bool replaced = false;
-    for (std::size_t i = group + 1; i < lines.size() && TrimmedLine(lines[i]).rfind('[', 0) != 0; ++i) {
-      if (IsKeyLine(lines[i], mimeType)) {
-        lines[i] = entry;
-        replaced = true;
-        break;
-      }
-      if (!TrimmedLine(lines[i]).empty()) {
-        insertAt = i + 1;
-      }
-    }
-    if (!replaced) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
-    }
-  }
-  return JoinLines(lines);
+  return EditKeyLines(
+      mimeApps, kDefaultGroup, mimeType,
+      [&](const std::string&) { return std::optional<std::string>(entry); }, entry);
 }
 
 std::string SetRemovedAssociation(const std::string& mimeApps, const std::string& mimeType,
                                   const std::string& desktopId, bool removed) {
-  std::vector<std::string> lines = SplitLines(mimeApps);
-  std::size_t group = lines.size();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (TrimmedLine(lines[i]) == kRemovedGroup) {
-      group = i;
-      break;
-    }
-  }
-  if (group == lines.size()) {
-    if (removed) {
-      if (!lines.empty() && !TrimmedLine(lines.back()).empty()) {
-        lines.emplace_back();
-      }
-      lines.emplace_back(kRemovedGroup);
-      lines.push_back(mimeType + "=" + desktopId + ";");
-    }
-    return JoinLines(lines);
-  }
-  std::size_t insertAt = group + 1;
-  for (std::size_t i = group + 1; i < lines.size() && TrimmedLine(lines[i]).rfind('[', 0) != 0; ++i) {
-    if (!IsKeyLine(lines[i], mimeType)) {
-      if (!TrimmedLine(lines[i]).empty()) {
-        insertAt = i + 1;
-      }
-      continue;
-    }
-    std::vector<std::string> ids = SplitIdList(lines[i].substr(lines[i].find('=') + 1));
-    std::erase(ids, desktopId);
-    if (removed) {
-      ids.push_back(desktopId);
-    }
-    if (ids.empty()) {
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      std::string value;
-      for (const std::string& id : ids) {
-        value += id + ";";
-      }
-      lines[i] = mimeType + "=" + value;
-    }
-    return JoinLines(lines);
-  }
-  if (removed) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), mimeType + "=" + desktopId + ";");
-  }
-  return JoinLines(lines);
+  return EditKeyLines(
+      mimeApps, kRemovedGroup, mimeType,
+      [&](const std::string& line) -> std::optional<std::string> {
+        std::vector<std::string> ids = SplitIdList(line.substr(line.find('=') + 1));
+        std::erase(ids, desktopId);
+        if (removed) {
+          ids.push_back(desktopId);
+        }
+        if (ids.empty()) {
+          return std::nullopt;
+        }
+        std::string value;
+        for (const std::string& id : ids) {
+          value += id + ";";
+        }
+        return mimeType + "=" + value;
+      },
+      removed ? mimeType + "=" + desktopId + ";" : std::string());
 }
 
 std::string DesktopFileId(const std::string& entryPath) {

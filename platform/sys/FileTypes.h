@@ -36,8 +36,9 @@ FileTypeResult RegisterDesktopFileType(const DesktopFileType& type, std::string*
 // The records as text, for the writer and the tests.
 std::string FormatMimePackage(const DesktopFileType& type);
 std::string FormatFileTypeEntry(const DesktopFileType& type);
-// mimeapps.list with `mimeType` defaulting to `desktopFile`: the key replaced or added in the group
-// "[Default Applications]" (added at the end when missing); every other line kept as it stands.
+// mimeapps.list with `mimeType` defaulting to `desktopFile`: every line of the key replaced in every group
+// "[Default Applications]" (a reader takes the last one), or the key added to the first group (the group
+// added at the end when missing); every other line kept as it stands.
 std::string SetDefaultApplication(const std::string& mimeApps, const std::string& mimeType,
                                   const std::string& desktopFile);
 
@@ -53,7 +54,7 @@ std::string SetDefaultApplication(const std::string& mimeApps, const std::string
 // "vantorel-sendto/Skyloft/Nightly.desktop" is "vantorel-sendto-Skyloft-Nightly.desktop"); empty for an
 // entry elsewhere, which the desktop does not index.
 std::string DesktopFileId(const std::string& entryPath);
-// mimeapps.list with `desktopId` added to (`removed` set) or dropped from the "[Removed Associations]"
+// mimeapps.list with `desktopId` added to (`removed` set) or dropped from every "[Removed Associations]"
 // list of `mimeType` (the group added at the end when missing; a list left empty goes); other lines kept.
 std::string SetRemovedAssociation(const std::string& mimeApps, const std::string& mimeType,
                                   const std::string& desktopId, bool removed);

@@ -49,13 +49,20 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The printable part of one side of the paper: the margins as stated, but never below nothing nor so wide
+// that less than one unit of paper is left between them.
+void SetPrintable(int paper, int before, int after, int& start, int& length) {
+  start = std::clamp(before, 0, paper - 1);
+  length = paper - start - std::clamp(after, 0, paper - 1 - start);
+}
+
 void SetMedia(PrintDestination& out, int width, int length, int left, int top, int right, int bottom) {
-  out.paperWidth = FromHundredthsOfMm(width);
-  out.paperHeight = FromHundredthsOfMm(length);
-  out.printableLeft = FromHundredthsOfMm(left);
-  out.printableTop = FromHundredthsOfMm(top);
-  out.printableWidth = std::max(1, out.paperWidth - out.printableLeft - FromHundredthsOfMm(right));
-  out.printableHeight = std::max(1, out.paperHeight - out.printableTop - FromHundredthsOfMm(bottom));
+  out.paperWidth = std::max(1, FromHundredthsOfMm(width));
+  out.paperHeight = std::max(1, FromHundredthsOfMm(length));
+  SetPrintable(out.paperWidth, FromHundredthsOfMm(left), FromHundredthsOfMm(right), out.printableLeft,
+               out.printableWidth);
+  SetPrintable(out.paperHeight, FromHundredthsOfMm(top), FromHundredthsOfMm(bottom), out.printableTop,
+               out.printableHeight);
 }
 
 int IntegerOf(ipp_t* collection, const char* name) {
@@ -78,20 +85,7 @@ bool AskedMedia(cups_dest_t* dest, PrintDestination& out) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "media-col-default");
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  bool ok = false;
-  if (ipp_attribute_t* col = ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
-    ipp_t* media = ippGetCollection(col, 0);
-    ipp_attribute_t* sizeAttr = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
-    ipp_t* size = sizeAttr ? ippGetCollection(sizeAttr, 0) : nullptr;
-    int width = size ? IntegerOf(size, "x-dimension") : 0;
-    int length = size ? IntegerOf(size, "y-dimension") : 0;
-    if (width > 0 && length > 0) {
-      SetMedia(out, width, length, IntegerOf(media, "media-left-margin"),
-               IntegerOf(media, "media-top-margin"), IntegerOf(media, "media-right-margin"),
-               IntegerOf(media, "media-bottom-margin"));
-      ok = true;
-    }
-  }
+  const bool ok = MediaOfAttributes(response, out);
   ippDelete(response);
   return ok;
 }
@@ -312,15 +306,27 @@ PrintDestination PrintToFileDestination() {
   return p;
 }
 
-std::vector<PrintDestination> ListPrintDestinations() {
-  std::vector<PrintDestination> out;
-  if (PrintDestinationsHidden()) {
-    return out;
+bool MediaOfAttributes(ipp_t* attributes, PrintDestination& out) {
+  ipp_attribute_t* col = ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+  if (col == nullptr) {
+    return false;
   }
-  // The scheduler is looked up again (CUPS_SERVER, client.conf): libcups keeps the last one otherwise.
-  cupsSetServer(nullptr);
-  cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  ipp_t* media = ippGetCollection(col, 0);
+  ipp_attribute_t* sizeAttr = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
+  ipp_t* size = sizeAttr ? ippGetCollection(sizeAttr, 0) : nullptr;
+  const int width = size ? IntegerOf(size, "x-dimension") : 0;
+  const int length = size ? IntegerOf(size, "y-dimension") : 0;
+  if (width <= 0 || length <= 0) {
+    return false;
+  }
+  SetMedia(out, width, length, IntegerOf(media, "media-left-margin"), IntegerOf(media, "media-top-margin"),
+           IntegerOf(media, "media-right-margin"), IntegerOf(media, "media-bottom-margin"));
+  return true;
+}
+
+std::vector<PrintDestination> DestinationsOf(
+    cups_dest_t* dests, int count, const std::function<bool(cups_dest_t*, PrintDestination&)>& media) {
+  std::vector<PrintDestination> out;
   for (int i = 0; i < count; ++i) {
     cups_dest_t* dest = &dests[i];
     if (dest->instance != nullptr) {
@@ -329,15 +335,27 @@ std::vector<PrintDestination> ListPrintDestinations() {
     PrintDestination p;
     p.name = dest->name;
     p.isDefault = dest->is_default != 0;
-    if (!DestinationMedia(dest, p)) {
+    if (!media(dest, p)) {
       DefaultPaper(p.paperWidth, p.paperHeight);
       p.printableWidth = p.paperWidth;
       p.printableHeight = p.paperHeight;
     }
     out.push_back(p);
   }
-  cupsFreeDests(count, dests);
   out.push_back(PrintToFileDestination());
+  return out;
+}
+
+std::vector<PrintDestination> ListPrintDestinations() {
+  if (PrintDestinationsHidden()) {
+    return {};
+  }
+  // The scheduler is looked up again (CUPS_SERVER, client.conf): libcups keeps the last one otherwise.
+  cupsSetServer(nullptr);
+  cups_dest_t* dests = nullptr;
+  int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::vector<PrintDestination> out = DestinationsOf(dests, count, DestinationMedia);
+  cupsFreeDests(count, dests);
   return out;
 }
 

@@ -4,8 +4,13 @@
 // device units of the print device (600 per inch).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// libcups's types, which its own header defines.
+typedef struct _ipp_s ipp_t;
+typedef struct cups_dest_s cups_dest_t;
 
 namespace plat {
 
@@ -26,6 +31,16 @@ struct PrintDestination {
 
 // The CUPS destinations in their order, then the PDF entry; nothing at all while hidden.
 std::vector<PrintDestination> ListPrintDestinations();
+
+// What the destinations are made of as CUPS gives them (the scheduler's answers parsed by libcups), apart
+// from asking for them, so that they can be read from other sources too:
+// - the default media a printer's attributes state (media-col-default: its media-size and margins, in
+//   hundredths of a millimetre) as paper and printable area; false when they state no size;
+// - the queues of a list in its order (instances left out: the same printer with other options), each
+//   with its media as `media` gives it (the default paper when it gives none), then the PDF entry.
+bool MediaOfAttributes(ipp_t* attributes, PrintDestination& out);
+std::vector<PrintDestination> DestinationsOf(
+    cups_dest_t* dests, int count, const std::function<bool(cups_dest_t*, PrintDestination&)>& media);
 // The entry for writing PDF files.
 PrintDestination PrintToFileDestination();
 // Hides every destination (tests of code paths without a printer); the environment variable

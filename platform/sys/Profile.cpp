@@ -221,8 +221,13 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
     return fail(std::strerror(errno));
   }
   std::string content;
-  for (const auto& line : lines)
-    content += line.text + line.end;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // A lone CR that a removal left right before an empty line ended by LF would read as one CR LF with
+    // it, and that line would be gone: it is written as CR LF.
+    const bool joins = lines[i].end == "\r" && i + 1 < lines.size() && lines[i + 1].text.empty() &&
+                       lines[i + 1].end.rfind('\n', 0) == 0;
+    content += lines[i].text + (joins ? std::string("\r\n") : lines[i].end);
+  }
   // Written through a symbolic link to its target; a file that exists keeps its bits, a new one gets those of
   // its place less the umask.
   plat::ReplaceOptions options;
@@ -283,14 +288,16 @@ void SetKeyIn(std::vector<Line>& lines, const std::string& section, const std::s
       return;
     }
   }
-  // A new key goes after the section's last line that is not blank.
+  // A new key goes after the section's last line that is not blank, ended as that line is: the line after
+  // it then follows the same line end as before (a lone CR before an empty line ended by LF would read as
+  // one CR LF, and that line would be gone).
   std::size_t at = sectionEnd;
   while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty())
     --at;
   if (lines[at - 1].end.empty())
     lines[at - 1].end = end;
   lines.insert(lines.begin() + static_cast<long>(at),
-               Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
+               Line{keyName + "=" + value, lines[at - 1].end, LineKind::Key, keyName, value});
 }
 
 // Removes the key's lines from the section; true when there were some.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "platform/sys/SettingsStore.h"
 
@@ -41,33 +42,8 @@ std::string ReadUserDirsFile() {
   return text;
 }
 
-// One entry of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/..." or "/absolute". Empty when not set there; the
-// last line for a name wins.
-std::string UserDir(const std::string& variable) {
-  std::string text = ReadUserDirsFile();
-  std::string found;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (line.rfind(variable + "=\"", 0) != 0 || line.size() < variable.size() + 3 || line.back() != '"') {
-      continue;
-    }
-    std::string value = line.substr(variable.size() + 2, line.size() - variable.size() - 3);
-    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
-      found = HomeDir() + value.substr(5);
-    } else if (!value.empty() && value[0] == '/') {
-      found = value;
-    }
-  }
-  return WithoutTrailingSlash(found);
-}
-
 std::string FromUserDirs(const std::string& variable, const std::string& fallback) {
-  std::string dir = UserDir(variable);
+  std::string dir = UserDirFromText(ReadUserDirsFile(), variable);
   return dir.empty() ? fallback : dir;
 }
 
@@ -90,6 +66,59 @@ const Entry kEntries[] = {
 };
 
 }  // namespace
+
+std::string UserDirFromText(const std::string& text, const std::string& variable) {
+  std::string found;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();  // a file saved with CR LF
+    }
+    const std::string lead = variable + "=\"";
+    if (line.rfind(lead, 0) != 0) {
+      continue;
+    }
+    // The value as the shell reads it between double quotes (xdg-user-dirs writes it so): "\"", "\\",
+    // "\$" and "\`" stand for the character, any other backslash for itself. The closing quote ends the
+    // line; a value holding a control byte names no folder.
+    std::string raw = line.substr(lead.size());
+    const bool home = raw.rfind("$HOME", 0) == 0 && (raw.size() == 5 || raw[5] == '/' || raw[5] == '"');
+    if (home) {
+      raw.erase(0, 5);
+    }
+    std::string value;
+    bool closed = false;
+    bool usable = true;
+    for (std::size_t k = 0; k < raw.size() && usable; ++k) {
+      const char c = raw[k];
+      if (closed || static_cast<unsigned char>(c) < ' ' || c == 0x7F) {
+        usable = false;
+      } else if (c == '"') {
+        closed = true;
+      } else if (c == '\\' && k + 1 < raw.size() &&
+                 std::string_view("\"\\$`").find(raw[k + 1]) != std::string_view::npos) {
+        value += raw[++k];
+      } else {
+        value += c;
+      }
+    }
+    if (!usable || !closed) {
+      continue;
+    }
+    if (home) {
+      found = HomeDir() + value;
+    } else if (!value.empty() && value[0] == '/') {
+      found = value;
+    }
+  }
+  return WithoutTrailingSlash(found);
+}
 
 std::string HomeDir() {
   std::string home = AbsoluteEnv("HOME");

@@ -23,6 +23,11 @@ std::string DefaultShellFolder(const std::string& name);
 // The names that have defaults.
 const std::vector<std::string>& ShellFolderNames();
 
+// The folder the text of a user-dirs.dirs names for a variable ("XDG_DESKTOP_DIR"): the value of the last
+// line `VARIABLE="$HOME/..."` or `VARIABLE="/absolute"`, with the shell's escapes read and without a
+// trailing "/"; empty when it names none (a line with a control byte names none).
+std::string UserDirFromText(const std::string& text, const std::string& variable);
+
 // $HOME, $XDG_CONFIG_HOME and $XDG_DATA_HOME with their usual fall-backs, without a trailing "/".
 std::string HomeDir();
 std::string XdgConfigHome();

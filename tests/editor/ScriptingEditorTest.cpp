@@ -301,6 +301,61 @@ TEST_F(ScriptingEditorTest, SaveIsByteExact) {
   EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
 }
 
+// A script saved by a Windows editor as "Unicode" (UTF-16 with its byte-order mark, in either byte order)
+// shows its text, and a save writes it back as it was stored: the same encoding and mark, CR LF, the
+// password protected. A new script from it is written as UTF-8.
+TEST_F(ScriptingEditorTest, Utf16ScriptsLoadAndSaveInTheirEncoding) {
+  const auto utf16 = [](const std::u16string& text, bool big) {
+    std::string bytes;
+    for (char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      bytes += big ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  for (const bool big : {false, true}) {
+    const std::string original =
+        utf16(u"\uFEFFHOST=ftp.example.test\r\nGET \"Gr\u00FC\u00DFe.txt\"\r\nconnect\r\n", big);
+    const std::string path = WriteScript(big ? "be.ftp" : "le.ftp", original);
+    Select(path);
+    EXPECT_EQ(fBench.Lines(), (std::vector<std::string>{"\xEF\xBB\xBFHOST=ftp.example.test",
+                                                        "GET \"Gr\xC3\xBC\xC3\x9F"
+                                                        "e.txt\"",
+                                                        "connect"}));
+    EXPECT_TRUE(fUi->errors.empty());
+    fBench.SetLines({fBench.Line(0), "Password=\"s3cret\"", fBench.Line(1), "connect"});
+    ASSERT_TRUE(fCore->Save());
+    const std::string saved = Bytes(path);
+    EXPECT_EQ(saved.substr(0, 2), big ? "\xFE\xFF" : "\xFF\xFE");
+    EXPECT_EQ(saved.find(utf16(u"s3cret", big)), std::string::npos);
+    // Read again, it shows what was saved; saved again, it is the same file.
+    Select(WriteScript("other.ftp", "disconnect\r\n"));
+    Select(path);
+    EXPECT_EQ(fBench.Line(1), "Password=\"s3cret\"");
+    EXPECT_EQ(fBench.Line(2),
+              "GET \"Gr\xC3\xBC\xC3\x9F"
+              "e.txt\"");
+    fCore->SetModified(true);
+    ASSERT_TRUE(fCore->Save());
+    EXPECT_EQ(Bytes(path), saved);
+  }
+  // A new script is UTF-8, whatever was loaded before it.
+  fCore->NewScript();
+  fUi->saveAnswers = {fScripts + "/fresh.ftp"};
+  ASSERT_TRUE(fCore->Save());
+  EXPECT_EQ(Bytes(fScripts + "/fresh.ftp").substr(0, 10), "; *******\x20");
+  // UTF-16 that holds no whole text is not loaded: the error names the file and the text stays.
+  const std::string broken = WriteScript("broken.ftp", utf16(u"\uFEFFconnect\r\n", false) + "c");
+  const std::vector<std::string> before = fBench.Lines();
+  Select(broken);
+  ASSERT_EQ(fUi->errors.size(), 1u);
+  EXPECT_NE(fUi->errors[0].find("broken.ftp"), std::string::npos) << fUi->errors[0];
+  EXPECT_NE(fUi->errors[0].find("odd number of bytes"), std::string::npos) << fUi->errors[0];
+  EXPECT_EQ(fBench.Lines(), before);
+  EXPECT_EQ(Bytes(broken), utf16(u"\uFEFFconnect\r\n", false) + "c");
+}
+
 TEST_F(ScriptingEditorTest, SaveAsPutsUnderscoresInTheNameOnly) {
   fs::create_directories(fScripts + "/a b");
   fCore->NewScript();

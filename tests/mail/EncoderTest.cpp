@@ -88,6 +88,17 @@ TEST_F(EncoderTest, LongLinesAndLatin1GoQuotedPrintable) {
                    "Content-Transfer-Encoding: quoted-printable", "", "K=F6ln"}));
 }
 
+// A NUL byte in the text (a script's EmailText may hold one) cannot go as 7bit: the body goes
+// quoted-printable and reads back with it.
+TEST_F(EncoderTest, ANulByteMakesTheBodyQuotedPrintable) {
+  fMessage.Body()->Add(std::string("before\0after", 12));
+  fMessage.Body()->Add("next line");
+  const std::string encoded = Encode(fMessage);
+  EXPECT_EQ(encoded.find('\0'), std::string::npos);
+  EXPECT_EQ(CrLfLines(encoded)[5], "Content-Transfer-Encoding: quoted-printable");
+  EXPECT_EQ(BodyLines(), (Lines{"before=00after", "next line"}));
+}
+
 TEST_F(EncoderTest, DotLinesAreLeftToTheTransport) {
   fMessage.Body()->SetText(".\r\n.x\r\n..\r\n");
   Lines body = BodyLines();

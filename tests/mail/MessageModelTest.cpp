@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "framework/classes/FormResource.h"
+#include "network/mail/MimeDatabase.h"
 #include "network/mail/MsMsg.h"
 #include "network/mail/MsUtils.h"
 #include "tests/mail/MailTestUtil.h"
@@ -92,6 +93,39 @@ TEST(MessageModelTest, AttachmentTypeAndKindFromTheMimeDatabase) {
     EXPECT_EQ(item.ContentType(), type) << name;
     EXPECT_EQ(item.EncodingKind(), kind) << name;
   }
+}
+
+// A line of mime.types or globs2 whose type is no media type (no "/", a parameter, a quote, a control
+// byte, a letter beyond ASCII) is not taken: the type would go into the attachment's Content-Type field.
+TEST(MessageModelTest, DatabaseLinesThatNameNoMediaTypeAreNotTaken) {
+  testsupport::TempHome home;
+  testsupport::ScopedEnv dataHome("XDG_DATA_HOME", home.Dir().File(".local/share"));
+  testsupport::ScopedEnv dataDirs("XDG_DATA_DIRS", home.Dir().File("none"));
+  home.Dir().Write(".local/share/mime/globs2",
+                   "50:x/y;z=1:*.glob1\n50:application/x-globbed:*.glob2\n50:nothing:*.glob3\n");
+  UseMimeTypesFile(home.Dir().Write("mime.types",
+                                    "# types\r\ntext/x-good good\r\nbcc bad1\r\n"
+                                    "x/y;\"a\" bad2\r\n\xC3\xBC"
+                                    "ber/typ bad3\r\n"
+                                    "text/plain\x01 bad4\r\n/x bad5\r\nx/ bad6\r\n"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.good", "text/x-good"},
+      {"a.glob2", "application/x-globbed"},
+      {"a.bad1", "application/octet-stream"},
+      {"a.bad2", "application/octet-stream"},
+      {"a.bad3", "application/octet-stream"},
+      {"a.bad4", "application/octet-stream"},
+      {"a.bad5", "application/octet-stream"},
+      {"a.bad6", "application/octet-stream"},
+      {"a.glob1", "application/octet-stream"},
+      {"a.glob3", "application/octet-stream"},
+  };
+  for (const auto& [name, type] : cases) {
+    TmsAttItem item;
+    item.SetFileName(name);
+    EXPECT_EQ(item.ContentType(), type) << name;
+  }
+  UseMimeTypesFile("");
 }
 
 TEST(MessageModelTest, AddFileCopiesTheFileAsItIsNow) {
@@ -193,6 +227,35 @@ TEST(MessageModelTest, ValidationNeedsSenderAndOneAddress) {
   }
   m.BCC()->AddAddress("hidden@example.test", "");
   EXPECT_NO_THROW(m.Validate());
+}
+
+// An address that would end early between the envelope's angle brackets, or add words to its command, is
+// refused before anything is sent, whichever list holds it.
+TEST(MessageModelTest, ValidationRefusesWhatIsNoAddress) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ops@example.test> NOTIFY=NEVER", "\"ops@example.test> NOTIFY=NEVER\" is not a mail address"},
+      {"<ops@example.test", "\"<ops@example.test\" is not a mail address"},
+      {"Ops Team ops@example.test", "\"Ops Team ops@example.test\" is not a mail address"},
+      {"ops@example.test\r\nRCPT TO:<evil@example.test>",
+       "\"ops@example.test RCPT TO:<evil@example.test>\" is not a mail address"},
+      {"ops@example.test\t", "\"ops@example.test\t\" is not a mail address"},
+  };
+  for (int list = 0; list < 4; ++list) {
+    for (const auto& [address, message] : cases) {
+      TmsMessage m(nullptr);
+      m.Sender()->SetAddress(list == 0 ? address : "me@example.test");
+      (list == 2   ? m.CC()
+       : list == 3 ? m.BCC()
+                   : m.Recipients())
+          ->AddAddress(list == 0 ? "you@example.test" : address, "");
+      try {
+        m.Validate();
+        ADD_FAILURE() << address;
+      } catch (const EMessageError& e) {
+        EXPECT_EQ(e.Message(), message) << list;
+      }
+    }
+  }
 }
 
 TEST(MessageModelTest, AssignAndClear) {

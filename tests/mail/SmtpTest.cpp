@@ -129,6 +129,8 @@ TEST_F(SmtpTest, LinesBeginningWithADotArriveUnchanged) {
 }
 
 TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
+  const std::string kMixedCodes =
+      "Reply lines change their code: \"220-sink.test first line\", ..., then \"221 sink.test other code\"";
   struct Case {
     std::vector<std::string> faults;
     std::string failure;
@@ -165,6 +167,9 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
        0,
        {"HELO", "MAIL"}},
       {{"data-250"}, "ESocketError: 250 OK", "250 OK", 0, {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
+      // Every line of a reply carries its code: a line of another code ends the conversation at once,
+      // the reply's lines in the failure, without waiting for the time-out.
+      {{"mixed-code-greeting"}, "ESocketError: " + kMixedCodes, kMixedCodes, 0, {}},
   };
   for (const Case& c : cases) {
     fErrors.clear();
@@ -174,7 +179,7 @@ TEST_F(SmtpTest, RepliesTheServerMisbehavesWith) {
     EXPECT_EQ(sink.MessageCount(), c.messages) << c.faults[0];
     EXPECT_FALSE(fSmtp->HasSocket()) << c.faults[0];
     EXPECT_TRUE(FilesIn(fTempFolder.Path()).empty()) << c.faults[0];
-    if (!c.verbs.empty() || c.faults[0] == "flood-greeting") {
+    if (!c.verbs.empty() || c.faults[0] == "flood-greeting" || c.faults[0] == "mixed-code-greeting") {
       EXPECT_EQ(Verbs(sink), c.verbs) << c.faults[0];
     }
   }

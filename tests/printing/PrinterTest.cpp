@@ -2,13 +2,16 @@
 // document through a CUPS scheduler of the test's own, and the failures of a job.
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <sstream>
 
 #include "framework/controls/Printers.h"
+#include "platform/sys/Printers.h"
 #include "tests/support/CupsScheduler.h"
 #include "tests/support/TempDir.h"
 
@@ -136,6 +139,52 @@ class PrinterTest : public ::testing::Test {
   std::unique_ptr<TPrinter> fPrinter;
   TBitmap fLogo;
 };
+
+// A printer's stated media as its attributes give it: the paper and its printable area, margins that
+// reach beyond the paper (negative, or wider than it) cut to it, a media without a size not taken.
+TEST(PrinterMediaTest, MarginsOutsideThePaperAreCutToIt) {
+  struct Case {
+    int width, length, left, top, right, bottom;
+    bool taken;
+    plat::PrintDestination expected;  // paper, then printable area
+  };
+  const auto units = [](int hundredths) { return static_cast<int>(std::lround(hundredths * 600 / 2540.0)); };
+  const int a4w = units(21000);
+  const int a4h = units(29700);
+  const int m = units(635);
+  const Case cases[] = {
+      {21000, 29700, 635, 635, 635, 635, true, {"", false, false, a4w, a4h, m, m, a4w - 2 * m, a4h - 2 * m}},
+      {21000, 29700, -635, -2147483647, 0, -1, true, {"", false, false, a4w, a4h, 0, 0, a4w, a4h}},
+      {21000, 29700, 30000, 635, 635, 40000, true, {"", false, false, a4w, a4h, a4w - 1, m, 1, 1}},
+      {0, 29700, 0, 0, 0, 0, false, {}},
+  };
+  for (const Case& c : cases) {
+    ipp_t* size = ippNew();
+    ippAddInteger(size, IPP_TAG_ZERO, IPP_TAG_INTEGER, "x-dimension", c.width);
+    ippAddInteger(size, IPP_TAG_ZERO, IPP_TAG_INTEGER, "y-dimension", c.length);
+    ipp_t* media = ippNew();
+    ippAddCollection(media, IPP_TAG_ZERO, "media-size", size);
+    ippAddInteger(media, IPP_TAG_ZERO, IPP_TAG_INTEGER, "media-left-margin", c.left);
+    ippAddInteger(media, IPP_TAG_ZERO, IPP_TAG_INTEGER, "media-top-margin", c.top);
+    ippAddInteger(media, IPP_TAG_ZERO, IPP_TAG_INTEGER, "media-right-margin", c.right);
+    ippAddInteger(media, IPP_TAG_ZERO, IPP_TAG_INTEGER, "media-bottom-margin", c.bottom);
+    ipp_t* attributes = ippNew();
+    ippAddCollection(attributes, IPP_TAG_PRINTER, "media-col-default", media);
+    plat::PrintDestination out;
+    EXPECT_EQ(plat::MediaOfAttributes(attributes, out), c.taken) << c.left;
+    if (c.taken) {
+      const plat::PrintDestination& e = c.expected;
+      EXPECT_EQ((std::vector<int>{out.paperWidth, out.paperHeight, out.printableLeft, out.printableTop,
+                                  out.printableWidth, out.printableHeight}),
+                (std::vector<int>{e.paperWidth, e.paperHeight, e.printableLeft, e.printableTop,
+                                  e.printableWidth, e.printableHeight}))
+          << c.left;
+    }
+    ippDelete(attributes);
+    ippDelete(media);
+    ippDelete(size);
+  }
+}
 
 TEST_F(PrinterTest, TwoPageDocumentIsWrittenAsPdfWithRealText) {
   ASSERT_EQ(fPrinter->Printers()->Count(), 1);

@@ -136,6 +136,22 @@ TEST(IniFile, RewritesKeepUnrelatedLines) {
   EXPECT_EQ(ini.ReadBool("Three", "Flag", false), false);
 }
 
+// Lines ended by a lone CR, as an old Mac editor leaves them: a change keeps every line, also an empty one
+// ended by LF that a CR before it would join into one CR LF.
+TEST(IniFile, LoneCarriageReturnsKeepTheLinesAfterThem) {
+  testsupport::TempDir dir;
+  const std::string name = dir.Write("cr.ini", ";c\r[Registry]\r\n\n[Other]\rk=1\rgone=1\r\nkept=1\n");
+  TIniFile ini(name);
+  ini.WriteBool("Registry", "Done FTP", true);
+  EXPECT_EQ(testsupport::ReadFile(name),
+            ";c\r[Registry]\r\nDone FTP=1\r\n\n[Other]\rk=1\rgone=1\r\nkept=1\n");
+  ini.DeleteKey("Other", "gone");
+  ini.WriteString("Other", "k", "2");
+  EXPECT_EQ(testsupport::ReadFile(name), ";c\r[Registry]\r\nDone FTP=1\r\n\n[Other]\rk=2\rkept=1\n");
+  TIniFile(dir.Write("gap.ini", "[A]\rx=1\ry=2\r\n\n[B]\n")).DeleteKey("A", "y");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("gap.ini")), "[A]\rx=1\r\n\n[B]\n");
+}
+
 TEST(IniFile, NewFileUsesCrLfAndRoundTripsValues) {
   testsupport::TempDir dir;
   TIniFile ini(dir.File("new.ini"));

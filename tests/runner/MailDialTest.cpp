@@ -237,6 +237,16 @@ const MailCase kCases[] = {
                Contains(run.sink->Envelope(1), R"("rcpt_tos": ["to@example.test", "to@example.test"])"))
                << run.sink->Envelope(1);
          }},
+    // A server whose reply changes its code between lines is out of step: the send fails at once, the
+    // reply's lines in the history, and nothing is said to the server.
+    {.name = "mixed_code_reply",
+     .server = Mail::Sink,
+     .faults = {"mixed-code-greeting"},
+     .check =
+         [](CaseRun& run) {
+           EXPECT_EQ(run.sink->MessageCount(), 0);
+           EXPECT_EQ(run.sink->CommandLog(), "");
+         }},
     // Cancel during a send that waits for a silent server ends the send and, as a failure while Cancel is
     // pending, the walk.
     {.name = "cancel_send",

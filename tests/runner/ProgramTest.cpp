@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "script/ScriptWriter.h"
 #include "tests/runner/ProgramProcess.h"
 #include "tests/runner/RunnerHarness.h"
 #include "tests/support/FtpServers.h"
@@ -387,6 +388,55 @@ TEST(ProgramTest, InstalledCopyRunsScriptsLikeTheBuiltOne) {
   EXPECT_NE(
       testsupport::ReadFile(installedRun.File("Nightly.History.txt")).find(" CHARVARIABLE shared world\r\n"),
       std::string::npos);
+}
+
+// A script saved as UTF-16 with its byte-order mark, in either byte order, runs as the text it holds: its
+// protected password logs in, an included file in the other byte order is read too, and a file with a
+// name beyond ASCII comes in under that name. UTF-16 that holds no whole text ends the run with the reason
+// and status 1, before anything is sent.
+TEST(ProgramTest, Utf16ScriptsRunAsTheTextTheyHold) {
+  testsupport::TempHome home;
+  testsupport::FtpTestServer server;
+  ASSERT_TRUE(server.Started()) << server.Error();
+  const std::string name =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e.txt";
+  testsupport::TempDir serverFiles;
+  std::filesystem::copy_file(serverFiles.Write("in.txt", "greetings\r\n"), server.Root() + "/" + name);
+  for (const auto& [encoding, other] :
+       {std::pair{ScriptEncoding::Utf16LittleEndian, ScriptEncoding::Utf16BigEndian},
+        std::pair{ScriptEncoding::Utf16BigEndian, ScriptEncoding::Utf16LittleEndian}}) {
+    testsupport::TempDir dir;
+    WriteScriptFile(dir.File("fetch.ftp"), {"GET \"" + name + "\" \"" + name + "\""}, other);
+    WriteScriptFile(
+        dir.File("Nightly.ftp"),
+        {"HOST=127.0.0.1", "PORT=" + std::to_string(server.Port()), "USER=user", "PASSWORD=secret", "CONNECT",
+         "#INCLUDE fetch.ftp", "IF SUCCESS", "CHARVARIABLE fetched", "ENDIF", "DISCONNECT"},
+        encoding);
+    ASSERT_EQ(testsupport::ReadFile(dir.File("Nightly.ftp")).find("secret"), std::string::npos);
+    const ProgramRun run = RunProgram({dir.File("Nightly.ftp")}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(" CHARVARIABLE fetched\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n GET \"" + name + "\" \"" + name + "\"\n"), std::string::npos) << run.output;
+    EXPECT_EQ(testsupport::ReadFile(dir.File(name)), "greetings\r\n");
+  }
+
+  testsupport::TempDir broken;
+  const std::string odd = std::string(
+      "\xFF\xFE"
+      "C\0O\0N\0N\0E\0C\0T\0\r\0\n\0"
+      "X",
+      21);
+  broken.Write("odd.ftp", odd);
+  const std::string commands = server.CommandLog();
+  const ProgramRun run = RunProgram({broken.File("odd.ftp")}, broken.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("Error: Cannot read file \"" + broken.File("odd.ftp") +
+                            "\". It is UTF-16 text with an odd number of bytes (21)"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(server.CommandLog(), commands);
+  EXPECT_EQ(testsupport::ReadFile(broken.File("odd.ftp")), odd);
 }
 
 }  // namespace

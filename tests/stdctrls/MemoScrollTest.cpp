@@ -106,6 +106,49 @@ class MemoScrollTest : public ControlsTest {
   int fRequests[2][9] = {};  // [vertical][request]
 };
 
+// A line far wider than the memo, scrolled into its middle, shows exactly what a memo holding only the
+// part from the first character shown shows: painting draws what is in view, nothing of it is lost or
+// shifted however much of the line lies outside.
+TEST_F(MemoScrollTest, ALongLineScrolledShowsWhatItsVisiblePartAloneShows) {
+  std::string line;
+  while (line.size() < 20000) {
+    line += "abcdefghij KLMNOPQRST 0123456789 ";
+  }
+  TMemo* memos[2] = {NewMemo(ssHorizontal, 0, 60), NewMemo(ssHorizontal, 0, 60)};
+  memos[1]->SetTop(100);
+  constexpr int kSteps = 5000;
+  for (TMemo* memo : memos) {
+    memo->Font()->SetName("Courier New");  // every character one step of the bar wide
+    memo->Lines()->Add(memo == memos[0] ? line : line.substr(kSteps));
+    memo->SetSelStart(0);
+  }
+  Flush();
+  for (int i = 0; i < kSteps; ++i) {
+    plat::SendMessage(memos[0]->Handle(), WM_HSCROLL, SB_LINERIGHT, 0);
+  }
+  Flush();
+  ASSERT_EQ(Info(memos[0], SB_HORZ).nPos, kSteps * memos[0]->Font()->Handle()->Metrics().tmAveCharWidth);
+  RECT client;
+  plat::GetClientRect(memos[0]->Handle(), client);
+  RECT form;
+  plat::GetWindowRect(fForm->Handle(), form);
+  // The pixel at (x, y) of a memo's client area.
+  const auto at = [&](TMemo* memo, int x, int y) {
+    const POINT p = ScreenPoint(memo, x, y);
+    return PixelAt(fForm->Handle(), p.x - form.left, p.y - form.top);
+  };
+  int differing = 0;
+  int inked = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      differing += at(memos[0], x, y) != at(memos[1], x, y) ? 1 : 0;
+      inked += at(memos[0], x, y) != at(memos[0], 0, 0) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 100);  // the line shows
+}
+
 TEST_F(MemoScrollTest, ScrollBarsGiveTheBarsAndHorizontalOnesStopTheWrapping) {
   struct Case {
     TScrollStyle bars;

@@ -43,6 +43,29 @@ TEST(FileTypes, RemovedAssociationsAreAddedAndDroppedKeepingTheRest) {
   }
 }
 
+// A reader of mimeapps.list takes the last of a key's lines and merges groups of one name: every line of
+// the key in every such group is edited, or a later one would undo the edit.
+TEST(FileTypes, EveryLineOfTheKeyIsEdited) {
+  const std::string file =
+      "[Default Applications]\napplication/x-s = a.desktop\nAPPLICATION/X-S=b.desktop\n\n"
+      "[Removed Associations]\napplication/x-s=x.desktop;\n[Default "
+      "Applications]\napplication/x-s=c.desktop\n"
+      "[Removed Associations]\napplication/x-s=y.desktop;x.desktop;\n";
+  EXPECT_EQ(plat::SetDefaultApplication(file, "application/x-s", "new.desktop"),
+            "[Default Applications]\napplication/x-s=new.desktop\napplication/x-s=new.desktop\n\n"
+            "[Removed Associations]\napplication/x-s=x.desktop;\n[Default Applications]\n"
+            "application/x-s=new.desktop\n[Removed Associations]\napplication/x-s=y.desktop;x.desktop;\n");
+  EXPECT_EQ(plat::SetRemovedAssociation(file, "application/x-s", "x.desktop", false),
+            "[Default Applications]\napplication/x-s = a.desktop\nAPPLICATION/X-S=b.desktop\n\n"
+            "[Removed Associations]\n[Default Applications]\napplication/x-s=c.desktop\n"
+            "[Removed Associations]\napplication/x-s=y.desktop;\n");
+  EXPECT_EQ(plat::SetRemovedAssociation("[Removed Associations]\napplication/x-s=a.desktop;\n"
+                                        "[Removed Associations]\napplication/x-s=b.desktop;\n",
+                                        "application/x-s", "x.desktop", true),
+            "[Removed Associations]\napplication/x-s=a.desktop;x.desktop;\n"
+            "[Removed Associations]\napplication/x-s=b.desktop;x.desktop;\n");
+}
+
 TEST(FileTypes, DesktopIdsNameEntriesUnderTheApplicationsFolder) {
   testsupport::TempHome home;
   const std::string applications = home.Path() + "/data/applications/";

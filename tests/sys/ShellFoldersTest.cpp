@@ -54,6 +54,33 @@ TEST(ShellFolders, UserDirsFileMovesDesktopPersonalAndTemplates) {
   EXPECT_EQ(plat::GetShellFolderPath("NoSuchFolder"), "");
 }
 
+// Values are read as xdg-user-dirs writes them, shell-escaped between double quotes (a line may end in CR
+// LF); a value with a control byte, or one whose quote does not end the line, names no folder (the line
+// before it counts).
+TEST(ShellFolders, UserDirsValuesAreReadAsTheShellReadsThem) {
+  const std::string home = plat::HomeDir();
+  struct Case {
+    std::string line;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {R"(XDG_DESKTOP_DIR="$HOME/My \"Desk\"")", home + "/My \"Desk\""},
+      {R"(XDG_DESKTOP_DIR="$HOME/a\\b \$c \`d\e")", home + "/a\\b $c `d\\e"},
+      {R"(XDG_DESKTOP_DIR="$HOME")", home},
+      {R"(XDG_DESKTOP_DIR="/srv/x///")", "/srv/x"},
+      {"XDG_DESKTOP_DIR=\"$HOME/a\x01b\"", "/before"},
+      {"XDG_DESKTOP_DIR=\"/a\"\r", "/a"},
+      {R"(XDG_DESKTOP_DIR="/a" # note)", "/before"},
+      {R"(XDG_DESKTOP_DIR="/open\")", "/before"},
+      {R"(XDG_DESKTOP_DIR="$HOMEX/y")", "/before"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::UserDirFromText("XDG_DESKTOP_DIR=\"/before\"\n" + c.line + "\n", "XDG_DESKTOP_DIR"),
+              c.folder)
+        << c.line;
+  }
+}
+
 TEST(ShellFolders, AnOversizedUserDirsFileIsReadOnlyUpToItsBound) {
   testsupport::TempHome home;
   home.Dir().Write("config/user-dirs.dirs", std::string(1 << 20, 'x') + "\nXDG_DESKTOP_DIR=\"/late\"\n");

@@ -23,6 +23,8 @@ Misbehaves on request (--fault, repeatable):
   drop-at-quit      closes the connection instead of answering QUIT
   extra-mail-reply  answers MAIL FROM with two replies ("250 OK", then another "250")
   data-250          answers DATA with "250 OK" and stays in the command state
+  mixed-code-greeting  a greeting whose lines change their code ("220-", "220-", then "221 ") and
+                    nothing after it: the connection stays open
   raw-data          reads the message data in blocks without keeping it (for benchmarks); only the
                     envelope and the size are recorded
 
@@ -135,6 +137,11 @@ class SinkSMTP(SMTP):
                     self._writer.write(b"220-still getting ready\r\n")
                     await self._writer.drain()
                     await asyncio.sleep(0.5)
+                return
+            if "mixed-code-greeting" in faults:
+                self._writer.write(b"220-%s first line\r\n220-second line\r\n221 %s other code\r\n"
+                                   % (HOSTNAME.encode(), HOSTNAME.encode()))
+                await self._writer.drain()
                 return
             if "flood-greeting" in faults:
                 self._writer.write(b"220-flood\r\n" * 150000)

@@ -1,0 +1,262 @@
+#include "fuzz/runner_transfers/ListingServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/LoopbackPeer.h"
+#include "platform/core/EventLoop.h"
+
+namespace fuzzrunner {
+namespace {
+
+// The port of "127,0,0,1,p1,p2"; 0 for any other address.
+int LoopbackPort(const std::string& argument) {
+  int h[4] = {};
+  int p[2] = {};
+  if (std::sscanf(argument.c_str(), "%d,%d,%d,%d,%d,%d", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6 ||
+      h[0] != 127 || h[1] != 0 || h[2] != 0 || h[3] != 1 || p[0] < 0 || p[0] > 255 || p[1] < 0 ||
+      p[1] > 255) {
+    return 0;
+  }
+  return p[0] * 256 + p[1];
+}
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  }
+  return quoted + "\"";
+}
+
+std::string Parent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string NormalPath(const std::string& current, const std::string& name) {
+  std::vector<std::string> parts;
+  const std::string joined = !name.empty() && name[0] == '/' ? name : current + "/" + name;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t slash = joined.find('/', start);
+    if (slash == std::string::npos) {
+      slash = joined.size();
+    }
+    const std::string part = joined.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string path;
+  for (const std::string& part : parts) {
+    path += "/" + part;
+  }
+  return path.empty() ? "/" : path;
+}
+
+std::map<std::string, std::string> FoldersOf(const std::string& input) {
+  std::map<std::string, std::string> folders;
+  std::string* listing = &folders["/"];
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t end = input.find('\n', start);
+    end = end == std::string::npos ? input.size() : end + 1;
+    const std::string line = input.substr(start, end - start);
+    start = end;
+    if (line.rfind("@@ ", 0) == 0) {
+      std::string path = line.substr(3);
+      while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) {
+        path.pop_back();
+      }
+      listing = &folders[NormalPath("/", path)];
+      continue;
+    }
+    *listing += line;
+  }
+  return folders;
+}
+
+ListingServer::ListingServer(std::map<std::string, std::string> folders) : fFolders(std::move(folders)) {
+  fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
+}
+
+ListingServer::~ListingServer() {
+  fuzzsupport::CloseWatched(fData);
+  fuzzsupport::CloseWatched(fConnection);
+  fuzzsupport::CloseWatched(fListener);
+}
+
+void ListingServer::Accept() {
+  fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
+  if (fConnection < 0) {
+    return;
+  }
+  Send("220 Listing server ready\r\n");
+}
+
+void ListingServer::Send(const std::string& bytes) {
+  if (fConnection >= 0) {
+    // A client that has gone already refuses the bytes; that is no fault of the conversation.
+    [[maybe_unused]] ssize_t sent = ::send(fConnection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+}
+
+void ListingServer::Receive() {
+  char buffer[65536];
+  const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
+  if (n <= 0) {
+    fuzzsupport::CloseWatched(fConnection);
+    return;
+  }
+  fReceived.append(buffer, static_cast<std::size_t>(n));
+  for (std::size_t end = fReceived.find('\n'); end != std::string::npos && fConnection >= 0;
+       end = fReceived.find('\n')) {
+    std::string line = fReceived.substr(0, end);
+    fReceived.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    ++fCommands;
+    Answer(line);
+  }
+}
+
+std::string ListingServer::Resolve(const std::string& name) const {
+  return NormalPath(fCurrent, name);
+}
+
+void ListingServer::Answer(const std::string& line) {
+  const std::size_t blank = line.find(' ');
+  std::string verb = line.substr(0, blank);
+  for (char& c : verb) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+  if (verb == "USER") {
+    Send("331 Password required\r\n");
+  } else if (verb == "PASS") {
+    Send("230 Logged in\r\n");
+  } else if (verb == "PORT") {
+    fDataPort = LoopbackPort(argument);
+    Send(fDataPort != 0 ? "200 PORT command successful\r\n" : "501 Loopback only\r\n");
+  } else if (verb == "PWD" || verb == "XPWD") {
+    Send("257 " + Quoted(fCurrent) + " is the current folder\r\n");
+  } else if (verb == "CWD" || verb == "CDUP") {
+    const std::string target = verb == "CDUP" ? Parent(fCurrent) : Resolve(argument);
+    if (fFolders.count(target) == 0) {
+      Send("550 No such folder\r\n");
+      return;
+    }
+    fCurrent = target;
+    Send("250 Folder changed\r\n");
+  } else if (verb == "LIST" || verb == "NLST") {
+    std::string mask = argument;
+    while (!mask.empty() && mask[0] == '-') {
+      const std::size_t next = mask.find(' ');
+      mask = next == std::string::npos ? std::string() : mask.substr(next + 1);
+    }
+    const std::string target = Resolve(mask);
+    auto folder = fFolders.find(target);
+    if (folder == fFolders.end()) {
+      folder = fFolders.find(Parent(target));
+    }
+    if (folder == fFolders.end()) {
+      Send("550 No such file or folder\r\n");
+      return;
+    }
+    Transfer(folder->second, false);
+  } else if (verb == "RETR") {
+    Transfer("retr-" + std::to_string(++fFiles), false);
+  } else if (verb == "STOR" || verb == "APPE") {
+    Transfer({}, true);
+  } else if (verb == "TYPE" || verb == "NOOP" || verb == "MODE" || verb == "STRU") {
+    Send("200 OK\r\n");
+  } else if (verb == "SIZE") {
+    Send("213 6\r\n");
+  } else if (verb == "MDTM") {
+    Send("213 20260101120000\r\n");
+  } else if (verb == "MKD") {
+    Send("257 " + Quoted(Resolve(argument)) + " created\r\n");
+  } else if (verb == "DELE" || verb == "RMD" || verb == "RNTO") {
+    Send("250 Done\r\n");
+  } else if (verb == "RNFR" || verb == "REST") {
+    Send("350 Go on\r\n");
+  } else if (verb == "SYST") {
+    Send("215 UNIX Type: L8\r\n");
+  } else if (verb == "QUIT") {
+    Send("221 Goodbye\r\n");
+    fuzzsupport::CloseWatched(fConnection);
+  } else {
+    Send("502 Not implemented\r\n");
+  }
+}
+
+// The data connection of a transfer command: the bytes go out (or an upload comes in) between the 150 and
+// the 226, which is sent once the data connection is closed.
+void ListingServer::Transfer(const std::string& data, bool upload) {
+  const int port = fDataPort;
+  fDataPort = 0;
+  fuzzsupport::CloseWatched(fData);
+  if (port == 0) {
+    Send("425 No data connection\r\n");
+    return;
+  }
+  fData = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (::connect(fData, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+    fuzzsupport::CloseWatched(fData);
+    Send("425 Cannot open the data connection\r\n");
+    return;
+  }
+  Send("150 Opening data connection\r\n");
+  if (upload) {
+    plat::MainLoop().WatchFd(fData, plat::kFdRead, [this](int, unsigned) {
+      char buffer[65536];
+      if (::recv(fData, buffer, sizeof buffer, 0) <= 0) {
+        fuzzsupport::CloseWatched(fData);
+        Send("226 Transfer complete\r\n");
+      }
+    });
+    return;
+  }
+  // The bytes go out as the client takes them: it reads them on this thread, between these calls.
+  auto pending = std::make_shared<std::string>(data);
+  plat::MainLoop().WatchFd(fData, plat::kFdWrite, [this, pending](int, unsigned events) {
+    if ((events & (plat::kFdError | plat::kFdHangup)) == 0 && !pending->empty()) {
+      const ssize_t sent = ::send(fData, pending->data(), pending->size(), MSG_NOSIGNAL);
+      if (sent > 0) {
+        pending->erase(0, static_cast<std::size_t>(sent));
+      }
+      if (sent > 0 || (sent < 0 && (errno == EAGAIN || errno == EINPROGRESS))) {
+        if (!pending->empty()) {
+          return;
+        }
+      }
+    }
+    fuzzsupport::CloseWatched(fData);
+    Send("226 Transfer complete\r\n");
+  });
+}
+
+}  // namespace fuzzrunner
