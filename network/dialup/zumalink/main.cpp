@@ -21,8 +21,10 @@
 #include "platform/display/Displays.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: fontconfig's caches and the D-Bus connection the display opens live as long as the
+// process and are not leaks of the program (as in the editor and the runner).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
+  return "leak:libfontconfig\nleak:libdbus-1\n";
 }
 #endif
 
