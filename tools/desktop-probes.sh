@@ -7,6 +7,7 @@
 # manager ("bare" for none).
 #
 # Needs xdotool, x11-apps (xwd), x11-utils (xprop, xwininfo) and netpbm (tools/setup installs them).
+# shellcheck shell=bash
 
 # ---- pixels and colours -------------------------------------------------------------------------------------
 
