@@ -2,8 +2,9 @@
 # through the X server with xdotool as a person would, wait on what the program shows (window titles,
 # pixels) or reports (lines of its output, files), and write PNGs of the screen for a person to look at.
 #
-# Sourced by tools/screenshot-editor, tools/gallery/e2e-test and tools/desktop-walk. Before the first call
-# the caller sets:
+# Sourced by tools/screenshot-editor, tools/gallery/e2e-test and tools/desktop-walk (which asks the X
+# server what the programs show through tools/desktop-probes.sh beside it). Before the first call the
+# caller sets:
 #   driver_name   the tool's name, put before each message
 #   out           the folder for the PNGs (failed.png is written when a step fails)
 #   pid           the program being driven (a wait fails when it ends)
@@ -111,18 +112,4 @@ shot() {
   xwdtopnm "$a" 2> /dev/null | pnmtopng > "$out/$1.png"
   rm -f "$a" "$b"
   say "$1.png"
-}
-
-# A digest of the screen's pixels in the rectangle X Y WIDTH HEIGHT.
-pixels() {
-  xwd -root -silent | xwdtopnm 2> /dev/null | pnmcut -left "$1" -top "$2" -width "$3" -height "$4" | md5sum |
-    cut -d' ' -f1
-}
-
-# Whether the rectangle X Y WIDTH HEIGHT is one colour throughout (a blank window).
-blank() {
-  local colours
-  colours=$(xwd -root -silent | xwdtopnm 2> /dev/null | pnmcut -left "$1" -top "$2" -width "$3" -height "$4" |
-    ppmhist -noheader 2> /dev/null | wc -l)
-  ((colours <= 1))
 }

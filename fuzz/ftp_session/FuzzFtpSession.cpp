@@ -4,9 +4,6 @@
 // leaves the connection in doubt ends it, so that no further command reaches the peer.
 //
 // Input: pieces, each a length byte and that many bytes; the first piece is the greeting.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,64 +20,33 @@ namespace {
 constexpr int kCommands = 6;
 constexpr int kReplyTimeoutMs = 30;
 
-// The peer: accepts one connection, sends the greeting, and answers each command line it receives with
-// the next piece (nothing once the pieces are used up). It records the command lines.
-class ScriptedPeer {
+// The peer: sends the greeting, and answers each command line it receives with the next piece (nothing
+// once the pieces are used up). It records the command lines.
+class ScriptedPeer : public fuzzsupport::LoopbackPeer {
  public:
-  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
-    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
-  }
-  ~ScriptedPeer() {
-    fuzzsupport::CloseWatched(fConnection);
-    fuzzsupport::CloseWatched(fListener);
-  }
-  ScriptedPeer(const ScriptedPeer&) = delete;
-  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {}
 
-  int Port() const { return fPort; }
   const std::vector<std::string>& Commands() const { return fCommands; }
   // The piece that answered the n-th command line (0-based); the greeting is piece 0.
   const std::string& AnswerTo(std::size_t n) const { return n + 1 < fPieces.size() ? fPieces[n + 1] : fNone; }
 
  private:
-  void Accept() {
-    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
-    if (fConnection < 0) {
-      return;
-    }
-    Send(0);
+  void Greet() override { SendPiece(0); }
+
+  void Answer(const std::string& line) override {
+    fCommands.push_back(line);
+    SendPiece(fCommands.size());
   }
 
-  void Send(std::size_t piece) {
-    if (piece < fPieces.size() && !fPieces[piece].empty()) {
-      // A client that has gone already refuses the bytes; that is no fault of the conversation.
-      [[maybe_unused]] ssize_t sent =
-          ::send(fConnection, fPieces[piece].data(), fPieces[piece].size(), MSG_NOSIGNAL);
-    }
-  }
-
-  void Receive() {
-    char buffer[65536];
-    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      fuzzsupport::CloseWatched(fConnection);
-      return;
-    }
-    fReceived.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end = fReceived.find('\n'); end != std::string::npos; end = fReceived.find('\n')) {
-      fCommands.push_back(fReceived.substr(0, end + 1));
-      fReceived.erase(0, end + 1);
-      Send(fCommands.size());
+  void SendPiece(std::size_t piece) {
+    if (piece < fPieces.size()) {
+      Send(fPieces[piece]);
     }
   }
 
   std::vector<std::string> fPieces;
   std::vector<std::string> fCommands;
-  std::string fReceived;
   std::string fNone;
-  int fListener = -1;
-  int fConnection = -1;
-  int fPort = 0;
 };
 
 // Runs one client command; true when it succeeded. A failure that is not the server's refusal must have

@@ -10,13 +10,7 @@
 // answer USER and PASS; then each command line takes the next piece as its reply. A transfer command
 // (LIST, RETR, STOR) takes three: its first reply, the data (sent after the data connection is made; for
 // STOR, unused) and the final reply (sent once the data connection is closed).
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 #include <algorithm>
 #include <cstddef>
@@ -41,22 +35,13 @@ bool BeginsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// The peer: accepts one control connection and answers each command line with the next piece. It opens
-// the data connection of a transfer command to the address of the last PORT, when that is loopback.
-class ScriptedPeer {
+// The peer: answers each command line of the control connection with the next piece. It opens the data
+// connection of a transfer command to the address of the last PORT, when that is loopback.
+class ScriptedPeer : public fuzzsupport::LoopbackPeer {
  public:
-  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
-    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
-  }
-  ~ScriptedPeer() {
-    fuzzsupport::CloseWatched(fData);
-    fuzzsupport::CloseWatched(fConnection);
-    fuzzsupport::CloseWatched(fListener);
-  }
-  ScriptedPeer(const ScriptedPeer&) = delete;
-  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {}
+  ~ScriptedPeer() override { fuzzsupport::CloseWatched(fData); }
 
-  int Port() const { return fPort; }
   const std::vector<std::string>& Commands() const { return fCommands; }
   // What the peer sent over the data connection of the last RETR, and whether a final reply beginning
   // with "2" followed it.
@@ -67,41 +52,12 @@ class ScriptedPeer {
  private:
   std::string Next() { return fNext < fPieces.size() ? fPieces[fNext++] : std::string(); }
 
-  void Send(const std::string& bytes) {
-    if (fConnection >= 0 && !bytes.empty()) {
-      // A client that has gone already refuses the bytes; that is no fault of the conversation.
-      [[maybe_unused]] ssize_t sent = ::send(fConnection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
-  }
+  void Greet() override { Send(Next()); }
 
-  void Accept() {
-    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
-    if (fConnection < 0) {
-      return;
-    }
-    Send(Next());
-  }
-
-  void Receive() {
-    char buffer[65536];
-    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      fuzzsupport::CloseWatched(fConnection);
-      return;
-    }
-    fReceived.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end = fReceived.find('\n'); end != std::string::npos && fConnection >= 0;
-         end = fReceived.find('\n')) {
-      const std::string line = fReceived.substr(0, end + 1);
-      fReceived.erase(0, end + 1);
-      fCommands.push_back(line);
-      Answer(line);
-    }
-  }
-
-  void Answer(const std::string& line) {
+  void Answer(const std::string& line) override {
+    fCommands.push_back(line);
     if (BeginsWith(line, "PORT ")) {
-      fDataPort = LoopbackPort(line.substr(5));
+      fDataPort = fuzzsupport::LoopbackPort(line.substr(5));
     }
     const bool download = BeginsWith(line, "RETR ") || BeginsWith(line, "LIST");
     const bool upload = BeginsWith(line, "STOR ") || BeginsWith(line, "APPE ");
@@ -122,7 +78,10 @@ class ScriptedPeer {
       fRetrDataSent = false;
     }
     fDataPort = 0;
-    if (port == 0 || !Connect(port)) {
+    if (port != 0) {
+      fData = fuzzsupport::ConnectToLoopback(port);
+    }
+    if (fData < 0) {
       EndTransfer(final, retr);
       return;
     }
@@ -153,45 +112,13 @@ class ScriptedPeer {
     }
   }
 
-  // The port of "127,0,0,1,p1,p2"; 0 for any other address.
-  static int LoopbackPort(const std::string& argument) {
-    int h[4] = {};
-    int p[2] = {};
-    if (std::sscanf(argument.c_str(), "%d,%d,%d,%d,%d,%d", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6 ||
-        h[0] != 127 || h[1] != 0 || h[2] != 0 || h[3] != 1 || p[0] < 0 || p[0] > 255 || p[1] < 0 ||
-        p[1] > 255) {
-      return 0;
-    }
-    return p[0] * 256 + p[1];
-  }
-
-  bool Connect(int port) {
-    fData = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    // A connection to a listening socket on loopback is made at once, accepted or not.
-    if (::connect(fData, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-        errno != EINPROGRESS) {
-      ::close(fData);
-      fData = -1;
-      return false;
-    }
-    return true;
-  }
-
   std::vector<std::string> fPieces;
   std::size_t fNext = 0;
   std::vector<std::string> fCommands;
-  std::string fReceived;
   std::string fRetrData;
   bool fRetrEndedWell = false;
   bool fRetrDataSent = false;
-  int fListener = -1;
-  int fConnection = -1;
   int fData = -1;
-  int fPort = 0;
   int fDataPort = 0;
 };
 

@@ -14,9 +14,6 @@
 // EmailText, the mime.types text, then commands: a piece beginning with "R" or "C" adds a recipient or
 // copy with the rest as its argument, one beginning with "A" an attachment whose file name is the rest,
 // one beginning with "S" or "T" adds its rest to the subject or the text (so that they grow long).
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,82 +37,34 @@ namespace {
 constexpr std::size_t kMaxLine = 998;
 
 // An SMTP server that takes every command and every message and keeps what it received.
-class RecordingServer {
+class RecordingServer : public fuzzsupport::LoopbackPeer {
  public:
-  RecordingServer() {
-    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
-  }
-  ~RecordingServer() {
-    fuzzsupport::CloseWatched(fConnection);
-    fuzzsupport::CloseWatched(fListener);
-  }
-  RecordingServer(const RecordingServer&) = delete;
-  RecordingServer& operator=(const RecordingServer&) = delete;
-
-  int Port() const { return fPort; }
   const std::vector<std::string>& Commands() const { return fCommands; }
   const std::vector<std::string>& Messages() const { return fMessages; }
 
  private:
-  void Send(const std::string& reply) {
-    [[maybe_unused]] ssize_t sent = ::send(fConnection, reply.data(), reply.size(), MSG_NOSIGNAL);
+  void Greet() override { Send("220 recorder.test ready\r\n"); }
+
+  void Answer(const std::string& line) override {
+    fCommands.push_back(line);
+    if (line.rfind("DATA", 0) == 0) {
+      ExpectMessage();
+      Send("354 Go ahead\r\n");
+    } else if (line.rfind("QUIT", 0) == 0) {
+      Send("221 Bye\r\n");
+      HangUp();
+    } else {
+      Send("250 OK\r\n");
+    }
   }
 
-  void Accept() {
-    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
-    if (fConnection < 0) {
-      return;
-    }
-    Send("220 recorder.test ready\r\n");
-  }
-
-  void Receive() {
-    char buffer[65536];
-    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      fuzzsupport::CloseWatched(fConnection);
-      return;
-    }
-    fReceived.append(buffer, static_cast<std::size_t>(n));
-    while (fConnection >= 0) {
-      if (fInData) {
-        // The message runs to a line of one "."; it began right after the line end of DATA.
-        const std::size_t end = ("\r\n" + fReceived).find("\r\n.\r\n");
-        if (end == std::string::npos) {
-          return;
-        }
-        fMessages.push_back(fReceived.substr(0, end));
-        fReceived.erase(0, end + 3);
-        fInData = false;
-        Send("250 Queued\r\n");
-        continue;
-      }
-      const std::size_t end = fReceived.find('\n');
-      if (end == std::string::npos) {
-        return;
-      }
-      const std::string line = fReceived.substr(0, end + 1);
-      fReceived.erase(0, end + 1);
-      fCommands.push_back(line);
-      if (line.rfind("DATA", 0) == 0) {
-        fInData = true;
-        Send("354 Go ahead\r\n");
-      } else if (line.rfind("QUIT", 0) == 0) {
-        Send("221 Bye\r\n");
-        fuzzsupport::CloseWatched(fConnection);
-      } else {
-        Send("250 OK\r\n");
-      }
-    }
+  void TakeMessage(const std::string& message) override {
+    fMessages.push_back(message);
+    Send("250 Queued\r\n");
   }
 
   std::vector<std::string> fCommands;
   std::vector<std::string> fMessages;
-  std::string fReceived;
-  bool fInData = false;
-  int fListener = -1;
-  int fConnection = -1;
-  int fPort = 0;
 };
 
 class NoLog : public RunLog {

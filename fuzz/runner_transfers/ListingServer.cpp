@@ -1,14 +1,9 @@
 #include "fuzz/runner_transfers/ListingServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -18,18 +13,6 @@
 
 namespace fuzzrunner {
 namespace {
-
-// The port of "127,0,0,1,p1,p2"; 0 for any other address.
-int LoopbackPort(const std::string& argument) {
-  int h[4] = {};
-  int p[2] = {};
-  if (std::sscanf(argument.c_str(), "%d,%d,%d,%d,%d,%d", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6 ||
-      h[0] != 127 || h[1] != 0 || h[2] != 0 || h[3] != 1 || p[0] < 0 || p[0] > 255 || p[1] < 0 ||
-      p[1] > 255) {
-    return 0;
-  }
-  return p[0] * 256 + p[1];
-}
 
 std::string Quoted(const std::string& path) {
   std::string quoted = "\"";
@@ -94,56 +77,26 @@ std::map<std::string, std::string> FoldersOf(const std::string& input) {
   return folders;
 }
 
-ListingServer::ListingServer(std::map<std::string, std::string> folders) : fFolders(std::move(folders)) {
-  fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
-}
+ListingServer::ListingServer(std::map<std::string, std::string> folders) : fFolders(std::move(folders)) {}
 
 ListingServer::~ListingServer() {
   fuzzsupport::CloseWatched(fData);
-  fuzzsupport::CloseWatched(fConnection);
-  fuzzsupport::CloseWatched(fListener);
 }
 
-void ListingServer::Accept() {
-  fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
-  if (fConnection < 0) {
-    return;
-  }
+void ListingServer::Greet() {
   Send("220 Listing server ready\r\n");
-}
-
-void ListingServer::Send(const std::string& bytes) {
-  if (fConnection >= 0) {
-    // A client that has gone already refuses the bytes; that is no fault of the conversation.
-    [[maybe_unused]] ssize_t sent = ::send(fConnection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  }
-}
-
-void ListingServer::Receive() {
-  char buffer[65536];
-  const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
-  if (n <= 0) {
-    fuzzsupport::CloseWatched(fConnection);
-    return;
-  }
-  fReceived.append(buffer, static_cast<std::size_t>(n));
-  for (std::size_t end = fReceived.find('\n'); end != std::string::npos && fConnection >= 0;
-       end = fReceived.find('\n')) {
-    std::string line = fReceived.substr(0, end);
-    fReceived.erase(0, end + 1);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    ++fCommands;
-    Answer(line);
-  }
 }
 
 std::string ListingServer::Resolve(const std::string& name) const {
   return NormalPath(fCurrent, name);
 }
 
-void ListingServer::Answer(const std::string& line) {
+void ListingServer::Answer(const std::string& received) {
+  std::string line = received.substr(0, received.size() - 1);
+  if (!line.empty() && line.back() == '\r') {
+    line.pop_back();
+  }
+  ++fCommands;
   const std::size_t blank = line.find(' ');
   std::string verb = line.substr(0, blank);
   for (char& c : verb) {
@@ -155,7 +108,7 @@ void ListingServer::Answer(const std::string& line) {
   } else if (verb == "PASS") {
     Send("230 Logged in\r\n");
   } else if (verb == "PORT") {
-    fDataPort = LoopbackPort(argument);
+    fDataPort = fuzzsupport::LoopbackPort(argument);
     Send(fDataPort != 0 ? "200 PORT command successful\r\n" : "501 Loopback only\r\n");
   } else if (verb == "PWD" || verb == "XPWD") {
     Send("257 " + Quoted(fCurrent) + " is the current folder\r\n");
@@ -203,7 +156,7 @@ void ListingServer::Answer(const std::string& line) {
     Send("215 UNIX Type: L8\r\n");
   } else if (verb == "QUIT") {
     Send("221 Goodbye\r\n");
-    fuzzsupport::CloseWatched(fConnection);
+    HangUp();
   } else {
     Send("502 Not implemented\r\n");
   }
@@ -219,13 +172,8 @@ void ListingServer::Transfer(const std::string& data, bool upload) {
     Send("425 No data connection\r\n");
     return;
   }
-  fData = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (::connect(fData, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
-    fuzzsupport::CloseWatched(fData);
+  fData = fuzzsupport::ConnectToLoopback(port);
+  if (fData < 0) {
     Send("425 Cannot open the data connection\r\n");
     return;
   }

@@ -10,37 +10,30 @@
 #include <map>
 #include <string>
 
+#include "fuzz/support/LoopbackPeer.h"
+
 namespace fuzzrunner {
 
-class ListingServer {
+class ListingServer : public fuzzsupport::LoopbackPeer {
  public:
   // `folders`: each folder's path ("/", "/pub", ...) and the bytes of its LIST output.
   explicit ListingServer(std::map<std::string, std::string> folders);
-  ~ListingServer();
-  ListingServer(const ListingServer&) = delete;
-  ListingServer& operator=(const ListingServer&) = delete;
+  ~ListingServer() override;
 
-  int Port() const { return fPort; }
   // The command lines received so far.
   std::size_t Commands() const { return fCommands; }
 
  private:
-  void Accept();
-  void Receive();
-  void Answer(const std::string& line);
-  void Send(const std::string& bytes);
+  void Greet() override;
+  void Answer(const std::string& line) override;
   void Transfer(const std::string& data, bool upload);
   std::string Resolve(const std::string& name) const;
 
   std::map<std::string, std::string> fFolders;
   std::string fCurrent = "/";
-  std::string fReceived;
   std::size_t fCommands = 0;
   std::size_t fFiles = 0;
-  int fListener = -1;
-  int fConnection = -1;
   int fData = -1;
-  int fPort = 0;
   int fDataPort = 0;
 };
 

@@ -8,9 +8,6 @@
 // line, and the end of the message, takes the next piece as its reply. After a piece that does not end
 // in a whole reply line, and when the pieces are used up, the peer closes the connection, so that the
 // client never waits for its time-out.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -51,90 +48,46 @@ bool HoldsPositiveReply(const std::string& bytes) {
   return false;
 }
 
-class ScriptedPeer {
+class ScriptedPeer : public fuzzsupport::LoopbackPeer {
  public:
-  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {
-    fListener = fuzzsupport::ListenOnLoopback(fPort, [this] { Accept(); });
-  }
-  ~ScriptedPeer() {
-    fuzzsupport::CloseWatched(fConnection);
-    fuzzsupport::CloseWatched(fListener);
-  }
-  ScriptedPeer(const ScriptedPeer&) = delete;
-  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+  explicit ScriptedPeer(std::vector<std::string> pieces) : fPieces(std::move(pieces)) {}
 
-  int Port() const { return fPort; }
   // Whether the end of the message arrived and a positive reply went after it.
   bool EndAnsweredPositively() const { return fEndAnsweredPositively; }
 
  private:
-  void Accept() {
-    fConnection = fuzzsupport::TakeConnection(fListener, [this] { Receive(); });
-    if (fConnection < 0) {
-      return;
+  void Greet() override { SendNext(); }
+
+  void Answer(const std::string& line) override {
+    const std::string reply = SendNext();
+    if (line.rfind("DATA", 0) == 0 && reply.rfind("354", 0) == 0) {
+      ExpectMessage();
     }
-    SendNext();
+  }
+
+  void TakeMessage(const std::string&) override {
+    const std::string reply = SendNext();
+    fEndAnsweredPositively = HoldsPositiveReply(reply);
   }
 
   // Sends the next piece; ends the connection after a piece that leaves a reply unfinished, or when none
   // is left. Returns the piece sent.
   std::string SendNext() {
     if (fNext >= fPieces.size()) {
-      fuzzsupport::CloseWatched(fConnection);
+      HangUp();
       return {};
     }
     const std::string piece = fPieces[fNext++];
-    [[maybe_unused]] ssize_t sent = ::send(fConnection, piece.data(), piece.size(), MSG_NOSIGNAL);
+    Send(piece);
     if (!EndsInWholeReply(piece)) {
-      fuzzsupport::CloseWatched(fConnection);
+      HangUp();
     }
     return piece;
   }
 
-  void Receive() {
-    char buffer[65536];
-    const ssize_t n = ::recv(fConnection, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      fuzzsupport::CloseWatched(fConnection);
-      return;
-    }
-    fReceived.append(buffer, static_cast<std::size_t>(n));
-    while (fConnection >= 0) {
-      if (fInData) {
-        // The message runs to a line of one ".".
-        const std::size_t end = fReceived.find("\r\n.\r\n");
-        if (end == std::string::npos) {
-          return;
-        }
-        fReceived.erase(0, end + 5);
-        fInData = false;
-        const std::string reply = SendNext();
-        fEndAnsweredPositively = HoldsPositiveReply(reply);
-        continue;
-      }
-      const std::size_t end = fReceived.find('\n');
-      if (end == std::string::npos) {
-        return;
-      }
-      const std::string line = fReceived.substr(0, end + 1);
-      fReceived.erase(0, end + 1);
-      const std::string reply = SendNext();
-      if (line.rfind("DATA", 0) == 0 && reply.rfind("354", 0) == 0) {
-        fInData = true;
-        // The client's "\r\n.\r\n" search starts at the line end before the message.
-        fReceived.insert(0, "\r\n");
-      }
-    }
-  }
-
   std::vector<std::string> fPieces;
   std::size_t fNext = 0;
-  std::string fReceived;
-  bool fInData = false;
   bool fEndAnsweredPositively = false;
-  int fListener = -1;
-  int fConnection = -1;
-  int fPort = 0;
 };
 
 struct Room {

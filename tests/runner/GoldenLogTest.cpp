@@ -1,5 +1,6 @@
 // Scripts under tests/data/runner/golden run through the runner library; their logs, history files and
-// message boxes are compared with the expected ones.
+// message boxes are compared with the expected ones. Every folder there is a case: the build lists them
+// (GoldenCases.inc), so that a new folder is a new test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,11 @@ class GoldenLogTest : public testing::TestWithParam<std::string> {};
 TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
   testsupport::TempDir dir;
   const std::string fixture = testsupport::SourceDir() + "/tests/data/runner/golden/" + GetParam();
+  // A case without its script or its expected log is a mistake, not a case that expects nothing.
+  for (const char* required : {"script.ftp", "expected.log"}) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(fixture + "/" + required))
+        << "the golden case " << GetParam() << " has no " << required;
+  }
   CopyFixture(fixture, dir.Path());
   ScopedCurrentDir current(dir.Path());
   // An empty phone book: DIAL finds no connection on any machine, and the dialer is not in program/.
@@ -53,10 +59,11 @@ TEST_P(GoldenLogTest, LogHistoryAndMessagesMatch) {
   EXPECT_TRUE(runner.window->Halta->Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, GoldenLogTest,
-                         testing::Values("empty", "comments_labels", "keywords_case", "settings", "if_nested",
-                                         "if_without_endif", "goto_loop", "missing_label", "includes",
-                                         "macros", "allparams", "bad_date", "input_message", "if_mismatch",
-                                         "self_include", "endless_variable", "numeric", "numeric_zero"));
+// The folders' names, as the build listed them.
+const std::string kGoldenCases[] = {
+#include "GoldenCases.inc"
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenLogTest, testing::ValuesIn(kGoldenCases));
 
 }  // namespace
