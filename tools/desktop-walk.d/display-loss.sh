@@ -19,7 +19,9 @@ own_display() {
 }
 end_own_display() {
   local name
+  # The server is gone before the next row starts one: its number is free again only then.
   kill "$own_xvfb" 2> /dev/null || true
+  wait "$own_xvfb" 2> /dev/null || true
   [[ -z $wm_pid ]] || kill -KILL "$wm_pid" 2> /dev/null || true
   for name in "${own_programs[@]}"; do
     kill_program "$name"
