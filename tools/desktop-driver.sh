@@ -73,15 +73,27 @@ try_for() {
   done
 }
 
+# The ids of the windows that `xdotool search` finds with the options given, one a line; with --sync it
+# waits for one up to step_seconds. xdotool ends at an X error when a window goes while it looks (a menu
+# closing, a box ending), which would read as no window at all: it looks again then.
+find_windows() {
+  local attempt found deadline=$((SECONDS + step_seconds))
+  for attempt in 1 2 3 4 5; do
+    found=$(timeout "$((deadline > SECONDS ? deadline - SECONDS : 1))" xdotool search "$@" 2>&1) || true
+    [[ $found == *"X Error of failed request"* ]] || break
+  done
+  grep -E '^[0-9]+$' <<< "$found" || true
+}
+
 # Prints the id of the first visible window whose name matches the extended regular expression, waiting
 # for it up to step_seconds; prints nothing when none shows.
 window_named() {
-  { timeout "$step_seconds" xdotool search --sync --onlyvisible --name "$1" 2> /dev/null || true; } | head -1
+  find_windows --sync --onlyvisible --name "$1" | head -1
 }
 
 # The id of a visible window whose name matches, at once (nothing when none is mapped now).
 visible_window() {
-  xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1
+  find_windows --onlyvisible --name "$1" | head -1
 }
 
 # Sets X Y WIDTH HEIGHT to the window's place on the screen.

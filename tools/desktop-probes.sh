@@ -42,7 +42,7 @@ no_white() { ! has_colour "$1" "$2" "$3" "$4" 255 255 255; }
 # glob patterns given.
 shown_windows_but() {
   local id name pattern
-  for id in $(xdotool search --onlyvisible --name '.' 2> /dev/null); do
+  for id in $(find_windows --onlyvisible --name '.'); do
     name=$(xdotool getwindowname "$id" 2> /dev/null) || continue
     [[ -n $name ]] || continue
     for pattern; do

@@ -15,9 +15,9 @@ dialer_cancelled() {
   [[ -n $id ]] || fail "the dialer's window did not show"
   geometry "$id"
   click $((X + WIDTH - 53)) $((Y + HEIGHT - 23))
-  dialer_box() { [[ -n $(xdotool search --onlyvisible --name "^Error\$" 2> /dev/null) ]]; }
+  dialer_box() { [[ -n $(visible_window "^Error\$") ]]; }
   wait_for "the dialer's box" dialer_box
-  box_id=$(xdotool search --onlyvisible --name "^Error\$" | head -1)
+  box_id=$(visible_window "^Error\$")
   geometry "$box_id"
   shot "$step_number-$step_name"
   answer key:Return

@@ -102,7 +102,7 @@ term_under_hung_manager() {
   own_programs+=("$name")
   kill -STOP "$wm_pid"
   start_program "$name" "$program/vantorel"
-  made() { [[ -n $(xdotool search --pid "$pid" 2> /dev/null) ]]; }
+  made() { [[ -n $(find_windows --pid "$pid") ]]; }
   wait_for "the editor's first window" made
   kill -TERM "$pid"
   step_seconds=5 expect_end "$name" 143

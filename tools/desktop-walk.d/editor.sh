@@ -425,7 +425,7 @@ execute_script() {
   runner=$(window_named "^$runner_title\$")
   [[ -n $runner ]] || fail "the runner's window did not show"
   shot "$step_number-$step_name"
-  runner_gone() { ! xdotool search --onlyvisible --name "^$runner_title\$" > /dev/null 2>&1; }
+  runner_gone() { [[ -z $(visible_window "^$runner_title\$") ]]; }
   wait_for "the runner to end" runner_gone
   # With no window manager nobody gives the keyboard back once the runner's window has gone: a person
   # clicks the editor's workbench. A window manager gives it back to the editor by itself.
@@ -537,7 +537,7 @@ window_state() {
       # A window manager takes the window off the screen and gives it back on request; the bare server
       # has nobody to minimise to, so the window stays as it is (and must still take clicks).
       if [[ $wm != bare ]]; then
-        unmapped() { ! xdotool search --onlyvisible --name "$editor_title" > /dev/null 2>&1; }
+        unmapped() { [[ -z $(visible_window "$editor_title") ]]; }
         wait_for "the window to be minimised" unmapped
         wmctrl -i -a "$id"
         [[ -n $(window_named "$editor_title") ]] || fail "the window did not come back"
@@ -605,7 +605,7 @@ wm_close_in_menu() {
   shot "$step_number-$step_name"
   wmctrl -i -c "$(editor)"
   expect_end vantorel
-  nothing_left() { [[ -z $(xdotool search --onlyvisible --pid "$pid" '.' 2> /dev/null) ]]; }
+  nothing_left() { [[ -z $(find_windows --onlyvisible --pid "$pid" '.') ]]; }
   wait_for "every window of the editor to go" nothing_left
   start_editor
 }
