@@ -336,10 +336,10 @@ void TNetSock::ResolveRemoteHost() {
   }
   fLookup = 0;
   if (fTimedOut) {
-    throw ESockError("Host Lookup Timed Out");
+    throw ESockError("Host Lookup Timed Out", SockFailure::LookupTimedOut);
   }
   if (fCanceled) {
-    throw ESockError("Host Lookup Canceled");
+    throw ESockError("Host Lookup Canceled", SockFailure::LookupCanceled);
   }
   plat::HostEntry entry;
   std::memcpy(&entry, fLookupBuffer.data(), sizeof entry);
@@ -362,7 +362,7 @@ void TNetSock::Connect() {
     try {
       ResolveRemoteHost();
     } catch (const ESockError& e) {
-      if (e.Message() == "Host Lookup Timed Out" || e.Message() == "Host Lookup Canceled") {
+      if (e.Kind() == SockFailure::LookupTimedOut || e.Kind() == SockFailure::LookupCanceled) {
         throw;
       }
       fAddress = 0;
