@@ -103,7 +103,7 @@ TNetFTP::~TNetFTP() {
 std::string TNetFTP::CompleteReplyLine(const std::string& line) {
   if (line.empty() && Canceled()) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (line.empty() || line.back() != '\n') {
     throw ESockError("Connection closed before a complete reply");

@@ -441,7 +441,7 @@ void TNetFTP::ListLines(const DataRequest& request) {
     TakeListingLine(request, std::move(line));
   }
   if (link.Canceled()) {
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
 }
 

@@ -52,6 +52,10 @@ bool WriteAll(int file, const char* data, std::size_t length, int& error) {
 
 }  // namespace
 
+void RaiseSocketAborted() {
+  throw EAbortError("Socket send aborted");
+}
+
 std::string ExtractField(const std::string& text, char separator, int n) {
   if (n < 1) {
     return {};
@@ -473,7 +477,7 @@ void TNetSock::SendBuffer(const std::string& bytes) {
   }
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (!fSendDone) {
     fSendBuffer.clear();
@@ -611,7 +615,7 @@ void TNetSock::SendFile(const std::string& fileName) {
   WaitFor([this] { return fSendDone || fCanceled || fBytesTotal <= 0 || fSendFailed || !fConnected; });
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (fSendFailed) {
     throw ESockError(ErrorText(fLastErrorNo));
@@ -756,7 +760,7 @@ std::string TNetSock::Read(std::uint16_t count) {
   WaitFor([this, count] { return count == 0 || fReceived.Size() >= count || fCanceled || !fConnected; });
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   std::string bytes = count == 0 ? fReceived.TakeAll() : fReceived.Take(count);
   ResumeReading();
@@ -831,7 +835,7 @@ void TNetSock::CaptureFile(const std::string& fileName) {
   }
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (fWriteFailed) {
     throw EWriteError("Cannot write file \"" + fileName + "\". " + SystemReason(fWriteErrno));
@@ -880,7 +884,7 @@ plat::SOCKET TNetSock::Accept() {
   if (fCanceled) {
     plat::closesocket(accepted);
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   return accepted;
 }

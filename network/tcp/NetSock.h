@@ -40,6 +40,10 @@ class ESockError : public Exception {
 
 OSTWICK_EXCEPTION_CLASS(EAbortError, Exception);
 
+// Raises the EAbortError of a socket wait (sending, reading, accepting, receiving a file or a listing)
+// that Cancel ended.
+[[noreturn]] void RaiseSocketAborted();
+
 class TNetSock;
 class TThreadTimer;
 
