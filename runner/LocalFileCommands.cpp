@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/TransferNames.h"
@@ -32,7 +33,9 @@ std::string FirstValue(const std::string& argument) {
 }  // namespace
 
 LocalFileCommands::LocalFileCommands(Services services)
-    : fServices(std::move(services)), fState(fServices.state), fLog(fServices.log) {}
+    : fServices(std::move(services)), fState(fServices.state), fLog(fServices.log) {
+  OSTWICK_CHECK(fServices.clock, "a room that logs the time is wired with the clock of the log lines");
+}
 
 void LocalFileCommands::Register(CommandTable& table) {
   table.Add(kCmdLocalCd, [this](const ScriptCommand& c) { ChangeDir(c.argument); });

@@ -7,6 +7,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
+#include "platform/core/Check.h"
 #include "runner/DialUpCommands.h"
 #include "runner/FtpEvents.h"
 #include "runner/VariableStore.h"
@@ -143,6 +144,9 @@ void TScriptVantorel::Loaded() {
 }
 
 void TScriptVantorel::MakeRun() {
+  OSTWICK_CHECK(Memo2 && Panel2 && FTP && Numbers && TTimeOut && Holdup && Process1 && ExecDial && DialUp &&
+                    msMessage1 && SendEmailMessage,
+                "the window's form resource holds every component the run is made of");
   fLog = std::make_unique<MemoRunLog>(*Memo2, [this](const std::string& line) {
     if (OnLogLine) {
       OnLogLine(line);
