@@ -7,6 +7,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "network/ftp/NetFTP.h"
 #include "network/tcp/FtpReply.h"
+#include "platform/core/Check.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Finally.h"
 #include "platform/sys/FileHandle.h"
@@ -226,6 +227,7 @@ std::string TNetFTP::UploadName(const std::string& localName, const std::string&
 // ---- The common frame ----------------------------------------------------------------------------------
 
 void TNetFTP::RunData(DataRequest request) {
+  OSTWICK_CHECK(request.op != nullptr, "a data request names its operation");
   const TransferOp& op = *request.op;
   ClearCanceled();
   if (op.direction == Direction::Listing && request.fill) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/Check.h"
+
 namespace {
 
 constexpr std::size_t kMaxPiece = 65;
@@ -129,6 +131,10 @@ bool IsBlank(std::string_view text) {
 
 // ---- Quoted-printable encoding --------------------------------------------------------------------------
 
+QuotedPrintableEncoder::QuotedPrintableEncoder(QuotedPrintableLineSink sink) : fSink(std::move(sink)) {
+  OSTWICK_CHECK(fSink, "the quoted-printable encoder is given where its lines go");
+}
+
 void QuotedPrintableEncoder::Write(const char* data, std::size_t length) {
   std::size_t i = 0;
   if (fPendingCR && length > 0) {
@@ -234,6 +240,10 @@ void QuotedPrintableDecoder::Finish(bool keepLastLineEnd) {
     fOutput.WriteBuffer("\r\n", 2);
   }
   fPendingBreak = false;
+}
+
+TQuotedPrintable::TQuotedPrintable(TStream* stream, TStrings* lines) : fStream(stream), fLines(lines) {
+  OSTWICK_CHECK(fStream != nullptr && fLines != nullptr, "the coder is given its stream and its lines");
 }
 
 void TQuotedPrintable::Encode() {
