@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Clock.h"
 #include "platform/sys/DesktopEntry.h"
 #include "platform/sys/FileHandle.h"
