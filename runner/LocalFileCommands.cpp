@@ -19,10 +19,6 @@ constexpr unsigned kCopyFlags = plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | pl
 constexpr unsigned kRenameFlags =
     plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 std::string FirstValue(const std::string& argument) {
   std::string first;
   std::string second;

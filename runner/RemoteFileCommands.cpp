@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 std::string FirstValue(const std::string& argument) {
   std::string first;
   std::string second;

@@ -35,10 +35,6 @@ std::vector<std::string> TemplateLines() {
   return {kNewScriptTemplate.begin(), kNewScriptTemplate.end()};
 }
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 }  // namespace
 
 bool KeyDownMarksModified(unsigned key, unsigned shift) {

@@ -243,6 +243,10 @@ std::string QuotedStr(const std::string& s) {
   return AnsiQuotedStr(s, '\'');
 }
 
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
 std::string AnsiQuotedStr(const std::string& s, char quote) {
   std::string out(1, quote);
   for (char c : s) {
