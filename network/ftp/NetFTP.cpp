@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 #include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Finally.h"

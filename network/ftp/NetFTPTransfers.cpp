@@ -6,7 +6,7 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "network/ftp/NetFTP.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 #include "platform/core/Check.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Finally.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 #include "platform/core/EventLoop.h"
 
 namespace {
