@@ -14,8 +14,8 @@
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
 #include "platform/core/Ascii.h"
+#include "platform/window/AttachedData.h"
 #include "platform/window/ControlTypes.h"
-#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -37,8 +37,8 @@ struct ListState {
   HWND combo = nullptr;    // the combo box that drops this list
 };
 
-WindowData<ListState>& States() {
-  static WindowData<ListState> states;
+AttachedData<ListState>& States() {
+  static AttachedData<ListState> states;
   return states;
 }
 

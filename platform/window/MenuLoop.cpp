@@ -615,7 +615,7 @@ void PostChoice(const Loop& loop) {
   }
 }
 
-POINT SystemMenuPoint(const WindowData& w) {
+POINT SystemMenuPoint(const WindowRecord& w) {
   FrameInfo f = GetFrameInfo(w.style, w.exStyle);
   RECT wr = ScreenWindowRect(w);
   return POINT{wr.left + f.border, wr.top + f.border + f.caption};
