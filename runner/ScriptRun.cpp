@@ -79,7 +79,7 @@ struct ScriptRun::Rooms {
   Conditions conditions;
   TransferTimer transferTimer;
   TransferSteps steps;
-  FtpEvents ftpEvents;
+  ::FtpEvents ftpEvents;
   SettingsCommands settings;
   ControlCommands control;
   FtpCommands ftp;
@@ -120,7 +120,7 @@ ScriptWalk& ScriptRun::Walk() {
 CommandTable& ScriptRun::Commands() {
   return fRooms->commands;
 }
-FtpEvents& ScriptRun::FtpReports() {
+::FtpEvents& ScriptRun::FtpEvents() {
   return fRooms->ftpEvents;
 }
 DialUpCommands& ScriptRun::DialUp() {
