@@ -14,9 +14,9 @@ namespace {
 // How often WAITFORFILE looks for its file.
 constexpr std::int64_t kWaitForFileInterval = 200;
 
-constexpr unsigned kCopyFlags = plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_ALLOWUNDO |
-                                plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
-constexpr unsigned kRenameFlags =
+// The flags of LOCAL-COPY and LOCAL-RENAME alike; the shell's undo flag is left out, as without a recycle
+// bin it would do nothing.
+constexpr unsigned kFileOpFlags =
     plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
 
 std::string FirstValue(const std::string& argument) {
@@ -147,7 +147,7 @@ void LocalFileCommands::Copy(const std::string& argument) {
 }
 
 std::string LocalFileCommands::LocalCopy(const std::string& source, const std::string& target) {
-  const unsigned flags = kCopyFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
+  const unsigned flags = kFileOpFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
   if (plat::ShellFileOperation(plat::FO_COPY, source, target, flags).Ok()) {
     return "";
   }
@@ -159,7 +159,7 @@ std::string LocalFileCommands::LocalCopy(const std::string& source, const std::s
 }
 
 std::string LocalFileCommands::LocalRenameFiles(const std::string& source, const std::string& target) {
-  const unsigned flags = kRenameFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
+  const unsigned flags = kFileOpFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
   if (plat::ShellFileOperation(plat::FO_RENAME, source, target, flags).Ok()) {
     return "";
   }
