@@ -53,7 +53,7 @@ class WalkControl {
 };
 
 // A family of commands: the handlers it registers and what it does at the points of a run that concern
-// it. The window makes each family once and calls these hooks.
+// it. The run (ScriptRun) makes each family once and calls these hooks.
 class CommandFamily {
  public:
   virtual ~CommandFamily() = default;

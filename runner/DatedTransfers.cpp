@@ -10,6 +10,7 @@
 
 #include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/RemoteListing.h"
 #include "runner/TransferNames.h"
@@ -101,7 +102,9 @@ DatedTransfers::DatedTransfers(Services services)
       fFtp(fServices.ftp),
       fState(fServices.state),
       fLog(fServices.log),
-      fSteps(fServices.steps) {}
+      fSteps(fServices.steps) {
+  OSTWICK_CHECK(fServices.clock, "a room that logs the time is wired with the clock of the log lines");
+}
 
 void DatedTransfers::Register(CommandTable& table) {
   table.Add(kCmdHostTzDiff, [this](const ScriptCommand& c) { HostTzDiff(c); });

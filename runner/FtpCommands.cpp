@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/RemoteListing.h"
 #include "runner/TransferNames.h"
@@ -31,7 +32,9 @@ FtpCommands::FtpCommands(Services services)
       fFtp(fServices.ftp),
       fState(fServices.state),
       fLog(fServices.log),
-      fSteps(fServices.steps) {}
+      fSteps(fServices.steps) {
+  OSTWICK_CHECK(fServices.clock, "a room that logs the time is wired with the clock of the log lines");
+}
 
 void FtpCommands::Register(CommandTable& table) {
   table.Add(kCmdConnect, [this](const ScriptCommand&) { Connect(); });

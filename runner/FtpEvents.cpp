@@ -1,10 +1,14 @@
 #include "runner/FtpEvents.h"
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "runner/TransferNames.h"
 
 FtpEvents::FtpEvents(Services services)
-    : fServices(std::move(services)), fFtp(fServices.ftp), fState(fServices.state), fLog(fServices.log) {}
+    : fServices(std::move(services)), fFtp(fServices.ftp), fState(fServices.state), fLog(fServices.log) {
+  OSTWICK_CHECK(fServices.clock && fServices.showBytes && fServices.closing,
+                "the FTP events are wired with the clock, the byte counter and the closing test");
+}
 
 const char* FtpEvents::FailureText(TCmdType kind) {
   switch (kind) {

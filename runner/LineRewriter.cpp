@@ -1,6 +1,7 @@
 #include "runner/LineRewriter.h"
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "runner/DayNumbers.h"
 #include "runner/TextMacros.h"
 #include "script/ScriptArguments.h"
@@ -34,7 +35,9 @@ Word DatePart(const std::string& argument, int which) {
 }  // namespace
 
 LineRewriter::LineRewriter(const VariableStore& variables, RunLog& log, RunClock clock)
-    : fVariables(variables), fLog(log), fClock(std::move(clock)) {}
+    : fVariables(variables), fLog(log), fClock(std::move(clock)) {
+  OSTWICK_CHECK(fClock, "the rewriter is wired with the clock of the date macros");
+}
 
 std::string LineRewriter::RewriteLine(const std::string& line) {
   std::string result = Trim(ReplaceAllText(line, "%%NewLine%%", "\r"));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFileOp.h"
 #include "runner/TransferNames.h"
@@ -13,14 +14,10 @@ namespace {
 // How often WAITFORFILE looks for its file.
 constexpr std::int64_t kWaitForFileInterval = 200;
 
-constexpr unsigned kCopyFlags = plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_ALLOWUNDO |
-                                plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
-constexpr unsigned kRenameFlags =
+// The flags of LOCAL-COPY and LOCAL-RENAME alike; the shell's undo flag is left out, as without a recycle
+// bin it would do nothing.
+constexpr unsigned kFileOpFlags =
     plat::FOF_SILENT | plat::FOF_NOCONFIRMATION | plat::FOF_FILESONLY | plat::FOF_NOCONFIRMMKDIR;
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
 
 std::string FirstValue(const std::string& argument) {
   std::string first;
@@ -32,7 +29,9 @@ std::string FirstValue(const std::string& argument) {
 }  // namespace
 
 LocalFileCommands::LocalFileCommands(Services services)
-    : fServices(std::move(services)), fState(fServices.state), fLog(fServices.log) {}
+    : fServices(std::move(services)), fState(fServices.state), fLog(fServices.log) {
+  OSTWICK_CHECK(fServices.clock, "a room that logs the time is wired with the clock of the log lines");
+}
 
 void LocalFileCommands::Register(CommandTable& table) {
   table.Add(kCmdLocalCd, [this](const ScriptCommand& c) { ChangeDir(c.argument); });
@@ -148,7 +147,7 @@ void LocalFileCommands::Copy(const std::string& argument) {
 }
 
 std::string LocalFileCommands::LocalCopy(const std::string& source, const std::string& target) {
-  const unsigned flags = kCopyFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
+  const unsigned flags = kFileOpFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
   if (plat::ShellFileOperation(plat::FO_COPY, source, target, flags).Ok()) {
     return "";
   }
@@ -160,7 +159,7 @@ std::string LocalFileCommands::LocalCopy(const std::string& source, const std::s
 }
 
 std::string LocalFileCommands::LocalRenameFiles(const std::string& source, const std::string& target) {
-  const unsigned flags = kRenameFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
+  const unsigned flags = kFileOpFlags | (fState.errorDialogs ? plat::FOF_RENAMEONCOLLISION : 0u);
   if (plat::ShellFileOperation(plat::FO_RENAME, source, target, flags).Ok()) {
     return "";
   }

@@ -11,8 +11,8 @@ constexpr std::uint16_t kDefaultEmailPort = 25;
 
 // A value in a log line: a line break or other control byte in it shows as a blank, so that a log line
 // shows what was sent without raw control bytes.
-std::string Quoted(const std::string& text) {
-  return "\"" + OneLineText(text) + "\"";
+std::string QuotedOneLine(const std::string& text) {
+  return Quoted(OneLineText(text));
 }
 
 // The lines of a text that may hold CR LF, lone CR or lone LF; one empty line for empty text.
@@ -75,7 +75,7 @@ void MailCommands::SendEmail() {
   try {
     PrepareAndSend();
   } catch (const Exception& error) {
-    fLog.AddLogLine("   ---> ** Error preparing email to " + Quoted(Variable("EmailAddress")) +
+    fLog.AddLogLine("   ---> ** Error preparing email to " + QuotedOneLine(Variable("EmailAddress")) +
                     ", Subject \"" + OneLineText(Variable("EmailSubject")) + "... !");
     fLog.AddLogLine("           Error message: " + OneLineText(error.Message()));
     fState.success = false;
@@ -103,7 +103,7 @@ void MailCommands::PrepareAndSend() {
   const std::string subject = "\"" + OneLineText(fMessage.Subject());
   if (fMessage.Recipients()->GetCount() > 0) {
     const TmsMailAddress* first = fMessage.Recipients()->GetItem(0);
-    fLog.AddLogLine("   ---> Email sent to " + Quoted(first->Name() + "<" + first->Address() + ">") +
+    fLog.AddLogLine("   ---> Email sent to " + QuotedOneLine(first->Name() + "<" + first->Address() + ">") +
                     ", Subject " + subject + "... !");
   } else {
     fLog.AddLogLine("   ---> Email with subject " + subject + "... !");
@@ -117,9 +117,9 @@ void MailCommands::AddAttachment(const std::string& argument) {
   try {
     fMessage.Attachments()->AddFile(file);
     fState.success = true;
-    fLog.AddLogLine("   ---> Added " + Quoted(file) + " as attachment to an email message... !");
+    fLog.AddLogLine("   ---> Added " + QuotedOneLine(file) + " as attachment to an email message... !");
   } catch (const Exception& error) {
-    fLog.AddLogLine("   ---> *** Unable to attach " + Quoted(file) + " to an email message... !");
+    fLog.AddLogLine("   ---> *** Unable to attach " + QuotedOneLine(file) + " to an email message... !");
     fLog.AddLogLine("           Error message: " + error.Message());
     fState.success = false;
   }
@@ -133,9 +133,9 @@ void MailCommands::AddRecipient(const std::string& argument, bool copy) {
   try {
     (copy ? fMessage.CC() : fMessage.Recipients())->AddAddress(address, name);
     fState.success = true;
-    fLog.AddLogLine("   ---> Added " + Quoted(address) + kind + "an email message... !");
+    fLog.AddLogLine("   ---> Added " + QuotedOneLine(address) + kind + "an email message... !");
   } catch (const Exception& error) {
-    fLog.AddLogLine("   ---> *** Unable to add " + Quoted(address) + kind + "the email message... !");
+    fLog.AddLogLine("   ---> *** Unable to add " + QuotedOneLine(address) + kind + "the email message... !");
     fLog.AddLogLine("           Error message: " + error.Message());
     fState.success = false;
   }

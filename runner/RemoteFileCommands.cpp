@@ -1,16 +1,13 @@
 #include "runner/RemoteFileCommands.h"
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "runner/RemoteListing.h"
 #include "runner/TransferNames.h"
 #include "runner/TransferStep.h"
 #include "script/ScriptArguments.h"
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
 
 std::string FirstValue(const std::string& argument) {
   std::string first;
@@ -45,7 +42,9 @@ std::string ChmodCommand(const std::string& first, const std::string& second) {
 }  // namespace
 
 RemoteFileCommands::RemoteFileCommands(Services services)
-    : fServices(std::move(services)), fFtp(fServices.ftp), fState(fServices.state), fLog(fServices.log) {}
+    : fServices(std::move(services)), fFtp(fServices.ftp), fState(fServices.state), fLog(fServices.log) {
+  OSTWICK_CHECK(fServices.clock, "a room that logs the time is wired with the clock of the log lines");
+}
 
 void RemoteFileCommands::Register(CommandTable& table) {
   table.Add(kCmdRemoteCd, [this](const ScriptCommand& c) { ChangeDir(FirstValue(c.argument)); });

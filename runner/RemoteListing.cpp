@@ -21,10 +21,6 @@ std::vector<std::string> Copy(const TStringList& list) {
 
 constexpr std::size_t kMaxUnreadLineLength = 300;
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 // Servers differ in how they name the files of a mask with a folder: some list "pub/r1.txt", others the
 // bare "r1.txt", which a transfer would look for in the current remote folder. A bare name that the mask's
 // last part matches is joined to the mask's folder; the names of a folder's own listing ("LIST pub/in")

@@ -1,6 +1,6 @@
-// The run state the runner's parts share: one set of values for the run, held by the window and handed
-// by reference to the command families that read or write it. The success flag is the only result channel
-// from commands to scripts (IF success).
+// The run state the runner's parts share: one set of values for the run, held by the run (ScriptRun) and
+// handed by reference to the rooms and command families that read or write it; the window reaches it
+// through the run. The success flag is the only result channel from commands to scripts (IF success).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "framework/controls/Forms.h"
 #include "framework/stdctrls/Dialogs.h"
+#include "platform/core/Check.h"
 #include "platform/core/EventLoop.h"
 #include "platform/window/Window.h"
 
@@ -60,7 +61,9 @@ void FormDesktop::Restore() {
 HeadlessDesktop::HeadlessDesktop() : HeadlessDesktop(stdin, stderr, isatty(STDIN_FILENO) == 1) {}
 
 HeadlessDesktop::HeadlessDesktop(std::FILE* input, std::FILE* errors, bool inputIsTerminal)
-    : fInput(input), fErrors(errors), fInputIsTerminal(inputIsTerminal) {}
+    : fInput(input), fErrors(errors), fInputIsTerminal(inputIsTerminal) {
+  OSTWICK_CHECK(fInput != nullptr && fErrors != nullptr, "a headless desktop is given both of its streams");
+}
 
 void HeadlessDesktop::ShowMessage(const std::string& text) {
   std::fprintf(fErrors, "%s\n", text.c_str());

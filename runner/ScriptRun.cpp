@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Check.h"
 #include "runner/CommandTable.h"
 #include "runner/Conditions.h"
 #include "runner/DatedTransfers.h"
@@ -78,7 +79,7 @@ struct ScriptRun::Rooms {
   Conditions conditions;
   TransferTimer transferTimer;
   TransferSteps steps;
-  FtpEvents ftpEvents;
+  ::FtpEvents ftpEvents;
   SettingsCommands settings;
   ControlCommands control;
   FtpCommands ftp;
@@ -93,6 +94,7 @@ struct ScriptRun::Rooms {
 
 ScriptRun::ScriptRun(Surroundings surroundings, Parts parts)
     : fSurroundings(std::move(surroundings)), fParts(std::move(parts)) {
+  OSTWICK_CHECK(fSurroundings.now, "a run is wired with the clock of its log lines");
   // The script path is made absolute now, so that the history file lands beside the script whatever
   // folder the script changes to.
   const std::string script = fSurroundings.commandLine.Argument(1);
@@ -118,7 +120,7 @@ ScriptWalk& ScriptRun::Walk() {
 CommandTable& ScriptRun::Commands() {
   return fRooms->commands;
 }
-FtpEvents& ScriptRun::FtpReports() {
+::FtpEvents& ScriptRun::FtpEvents() {
   return fRooms->ftpEvents;
 }
 DialUpCommands& ScriptRun::DialUp() {

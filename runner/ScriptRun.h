@@ -103,7 +103,8 @@ class ScriptRun {
   // The command table as the families registered it: a caller that must keep a run from reaching the
   // outside world (a fuzzing harness) takes out or wraps handlers there before the run.
   CommandTable& Commands();
-  FtpEvents& FtpReports();
+  // Named as its room's class, which is therefore written ::FtpEvents inside ScriptRun.
+  ::FtpEvents& FtpEvents();
   DialUpCommands& DialUp();
 
  private:

@@ -7,6 +7,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/System.h"
 #include "framework/stdctrls/StdCtrls.h"
+#include "platform/core/Check.h"
 #include "runner/DialUpCommands.h"
 #include "runner/FtpEvents.h"
 #include "runner/VariableStore.h"
@@ -143,6 +144,9 @@ void TScriptVantorel::Loaded() {
 }
 
 void TScriptVantorel::MakeRun() {
+  OSTWICK_CHECK(Memo2 && Panel2 && FTP && Numbers && TTimeOut && Holdup && Process1 && ExecDial && DialUp &&
+                    msMessage1 && SendEmailMessage,
+                "the window's form resource holds every component the run is made of");
   fLog = std::make_unique<MemoRunLog>(*Memo2, [this](const std::string& line) {
     if (OnLogLine) {
       OnLogLine(line);
@@ -155,7 +159,7 @@ void TScriptVantorel::MakeRun() {
                        [this](const std::string& caption) { Panel2->SetCaption(caption); },
                        [this] { return Closing(); }});
   FTP->OnListingCopyFailed = [this](TNetSock*, const std::string& reason) {
-    fRun->FtpReports().ListingCopyFailed(reason);
+    fRun->FtpEvents().ListingCopyFailed(reason);
   };
 }
 
@@ -242,7 +246,7 @@ void TScriptVantorel::HoldupTimer(TObject*) {
 }
 
 void TScriptVantorel::TTimeOutTimer(TObject*) {
-  fRun->FtpReports().TransferTimedOut();
+  fRun->FtpEvents().TransferTimedOut();
 }
 
 // Cancel: a run cancelled while it runs ends with status 1.
@@ -286,44 +290,44 @@ void TScriptVantorel::DialUpStatusChange(TObject*, const std::string& RASStatusS
 // ---- Events of the FTP client -------------------------------------------------------------------------
 
 void TScriptVantorel::FTPHostResolved(TNetSock*) {
-  fRun->FtpReports().HostResolved();
+  fRun->FtpEvents().HostResolved();
 }
 void TScriptVantorel::FTPInvalidHost(TNetSock*, bool& handled) {
-  fRun->FtpReports().InvalidHost(handled);
+  fRun->FtpEvents().InvalidHost(handled);
 }
 void TScriptVantorel::FTPConnectionFailed(TNetSock*) {
-  fRun->FtpReports().ConnectionFailed();
+  fRun->FtpEvents().ConnectionFailed();
 }
 void TScriptVantorel::FTPAuthenticationNeeded(TNetSock*, bool& handled) {
-  fRun->FtpReports().AuthenticationNeeded(handled);
+  fRun->FtpEvents().AuthenticationNeeded(handled);
 }
 void TScriptVantorel::FTPAuthenticationFailed(TNetSock*, bool& handled) {
-  fRun->FtpReports().AuthenticationFailed(handled);
+  fRun->FtpEvents().AuthenticationFailed(handled);
 }
 void TScriptVantorel::FTPConnect(TNetSock*) {
-  fRun->FtpReports().Connected();
+  fRun->FtpEvents().Connected();
 }
 void TScriptVantorel::FTPTransactionStart(TNetSock*) {
-  fRun->FtpReports().TransactionStart();
+  fRun->FtpEvents().TransactionStart();
 }
 void TScriptVantorel::FTPTransactionStop(TNetSock*) {
-  fRun->FtpReports().TransactionStop();
+  fRun->FtpEvents().TransactionStop();
 }
 void TScriptVantorel::FTPPacketRecvd(TNetSock*) {
-  fRun->FtpReports().PacketReceived();
+  fRun->FtpEvents().PacketReceived();
 }
 void TScriptVantorel::FTPPacketSent(TNetSock*) {
-  fRun->FtpReports().PacketSent();
+  fRun->FtpEvents().PacketSent();
 }
 void TScriptVantorel::FTPFailure(TNetSock*, bool& handled, TCmdType transType) {
-  fRun->FtpReports().Failure(handled, transType);
+  fRun->FtpEvents().Failure(handled, transType);
 }
 void TScriptVantorel::FTPError(TNetSock*, std::uint16_t errorNumber, const std::string& errorMessage) {
-  fRun->FtpReports().Error(errorNumber, errorMessage);
+  fRun->FtpEvents().Error(errorNumber, errorMessage);
 }
 void TScriptVantorel::FTPDisconnect(TNetSock*) {
-  fRun->FtpReports().Disconnected();
+  fRun->FtpEvents().Disconnected();
 }
 void TScriptVantorel::FTPStatus(TNetSock*, const std::string& status) {
-  fRun->FtpReports().Status(status);
+  fRun->FtpEvents().Status(status);
 }

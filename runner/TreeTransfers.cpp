@@ -6,6 +6,7 @@
 #include "framework/rtl/Masks.h"
 #include "framework/rtl/SysUtils.h"
 #include "network/ftp/NetFtpListing.h"
+#include "platform/core/Check.h"
 #include "runner/RemoteListing.h"
 #include "runner/TransferNames.h"
 #include "script/ScriptArguments.h"
@@ -99,7 +100,9 @@ TreeTransfers::TreeTransfers(Services services)
       fFtp(fServices.ftp),
       fState(fServices.state),
       fLog(fServices.log),
-      fSteps(fServices.steps) {}
+      fSteps(fServices.steps) {
+  OSTWICK_CHECK(fServices.clock, "a room that logs the time is wired with the clock of the log lines");
+}
 
 void TreeTransfers::Register(CommandTable& table) {
   table.Add(kCmdSendTree, [this](const ScriptCommand& c) { SendTreeCommand(c); });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Check.h"
+
 const std::array<ScriptKeyword, kScriptKeywordCount> kScriptKeywords = {{
     {"HOST=", kCmdHost, "HOST=", 4, "HOST="},
     {"USER=", kCmdUser, "USER=", 4, "USER="},
@@ -93,10 +95,14 @@ std::array<ScriptKeyword, kRunnerKeywordCount> RunnerRows() {
   std::array<ScriptKeyword, kRunnerKeywordCount> rows{};
   std::size_t n = 0;
   for (const ScriptKeyword& keyword : kScriptKeywords) {
-    if (!keyword.text.empty() && n < rows.size()) {
-      rows[n++] = keyword;
+    if (!keyword.text.empty()) {
+      if (n < rows.size()) {
+        rows[n] = keyword;
+      }
+      ++n;
     }
   }
+  OSTWICK_CHECK(n == rows.size(), "the keyword table has kRunnerKeywordCount rows with a text");
   return rows;
 }
 

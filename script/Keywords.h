@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Ascii.h"
+
 enum CommandCode : int {
   kCmdNone = -1,  // comment, label, empty or unknown line
   kCmdHost = 0,
@@ -124,10 +126,7 @@ inline bool BeginsWithKeyword(std::string_view text, std::string_view prefix) {
     return false;
   }
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
+    const char c = plat::AsciiUpper(text[i]);
     if (c == '\t' && prefix[i] == ' ') {
       continue;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/core/Ascii.h"
 #include "script/StdUnit.h"
 
 namespace {
@@ -41,16 +42,6 @@ const std::array<unsigned char, 256>& Mirror() {
   return map;
 }
 
-std::string UpperAsciiPrefix(const std::string& text, std::size_t count) {
-  std::string prefix = text.substr(0, count);
-  for (char& c : prefix) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return prefix;
-}
-
 std::string TrimBoth(const std::string& text) {
   std::size_t first = 0;
   std::size_t last = text.size();
@@ -65,10 +56,10 @@ std::string TrimBoth(const std::string& text) {
 
 // The keyword a password line is rewritten with, or empty for any other line.
 std::string PasswordKeyword(const std::string& trimmed) {
-  if (UpperAsciiPrefix(trimmed, 8) == "PASSWORD") {
+  if (plat::StartsWithAscii(trimmed, "PASSWORD")) {
     return "Password=";
   }
-  if (UpperAsciiPrefix(trimmed, 17) == "DIALLOGINPASSWORD") {
+  if (plat::StartsWithAscii(trimmed, "DIALLOGINPASSWORD")) {
     return "DialLoginPassword=";
   }
   return {};

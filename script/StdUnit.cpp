@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Ascii.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/ShellFolders.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 bool IsTrimmed(char c) {
   return static_cast<unsigned char>(c) <= ' ';
-}
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::string TrimBoth(const std::string& text) {
@@ -40,13 +37,13 @@ std::size_t FindNoCase(const std::string& text, const std::string& pattern, std:
   if (pattern.size() > text.size()) {
     return std::string::npos;
   }
-  const char first = UpperAscii(pattern[0]);
+  const char first = plat::AsciiUpper(pattern[0]);
   for (std::size_t i = from; i + pattern.size() <= text.size(); ++i) {
-    if (UpperAscii(text[i]) != first) {
+    if (plat::AsciiUpper(text[i]) != first) {
       continue;
     }
     std::size_t k = 1;
-    while (k < pattern.size() && UpperAscii(text[i + k]) == UpperAscii(pattern[k])) {
+    while (k < pattern.size() && plat::AsciiUpper(text[i + k]) == plat::AsciiUpper(pattern[k])) {
       ++k;
     }
     if (k == pattern.size()) {

@@ -2,13 +2,13 @@
 #include "components/extras/RichPrint.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "components/extras/RichPrntProgDlg.h"
 #include "framework/rtl/Registry.h"
 #include "framework/stdctrls/Dialogs.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ bool ParseCode(const std::string& text, int& value) {
   }
   int result = 0;
   for (; i < text.size(); ++i) {
-    int digit = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
-                : base == 16 && std::isxdigit(static_cast<unsigned char>(text[i]))
-                    ? std::tolower(static_cast<unsigned char>(text[i])) - 'a' + 10
-                    : -1;
+    int digit = plat::IsAsciiDigit(text[i]) ? text[i] - '0' : base == 16 ? plat::HexDigitValue(text[i]) : -1;
     if (digit < 0) {
       return false;
     }

@@ -1,7 +1,7 @@
 #include "components/extras/ShellLnk.h"
 
 #include "framework/rtl/SysUtils.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/sys/DesktopEntry.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/ShellFolders.h"

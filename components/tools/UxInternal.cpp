@@ -1,7 +1,7 @@
 // Helpers shared by the library's controls.
 #include "components/tools/UxInternal.h"
 
-#include <cctype>
+#include "platform/core/Ascii.h"
 
 namespace uxinternal {
 
@@ -30,8 +30,7 @@ bool IsAccelerator(unsigned key, const std::string& caption) {
       ++i;  // "&&" is an ampersand
       continue;
     }
-    return std::toupper(static_cast<unsigned char>(caption[i + 1])) ==
-           std::toupper(static_cast<int>(key & 0xFF));
+    return plat::AsciiUpper(caption[i + 1]) == plat::AsciiUpper(static_cast<char>(key & 0xFF));
   }
   return false;
 }

@@ -28,10 +28,6 @@ class PleaseWaitScope {
   EditorUi& fUi;
 };
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 std::string PatchFailureText(PatchResult result, const std::string& value) {
   if (result == PatchResult::TooLong) {
     return "The path " + value + " is too long to be written into the program.";

@@ -35,10 +35,6 @@ std::vector<std::string> TemplateLines() {
   return {kNewScriptTemplate.begin(), kNewScriptTemplate.end()};
 }
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 }  // namespace
 
 bool KeyDownMarksModified(unsigned key, unsigned shift) {
@@ -149,7 +145,7 @@ void ScriptingEditorCore::WindowShown() {
 }
 
 bool ScriptingEditorCore::ConfirmClose() {
-  return AskToSave(true);
+  return AskToSave();
 }
 
 bool ScriptingEditorCore::RegisterScriptFileType() {
@@ -186,7 +182,7 @@ void ScriptingEditorCore::SelectionChanged() {
   }
   // The user's choice, taken before a Save As of the old text re-selects in the list.
   const std::string selected = fUi.ListFileName();
-  if (!AskToSave(true)) {
+  if (!AskToSave()) {
     ReselectCurrentFile();
     return;
   }
@@ -248,12 +244,19 @@ void ScriptingEditorCore::ReplaceWorkbench(const std::vector<std::string>& lines
   ColourAllLines();
 }
 
-bool ScriptingEditorCore::AskToSave(bool ask) {
+bool ScriptingEditorCore::AskToSave() {
   if (!fModified) {
     return true;
   }
-  if (ask && !fUi.Confirm(kAskSaveText, ConfirmButtons::YesNo)) {
+  if (!fUi.Confirm(kAskSaveText, ConfirmButtons::YesNo)) {
     SetModified(false);
+    return true;
+  }
+  return SaveIfModified();
+}
+
+bool ScriptingEditorCore::SaveIfModified() {
+  if (!fModified) {
     return true;
   }
   const bool saved = fCurrentFile.empty() ? SaveAs() : SaveScriptFile(fCurrentFile);
@@ -280,7 +283,7 @@ bool ScriptingEditorCore::SaveScriptFile(const std::string& fileName) {
 }
 
 bool ScriptingEditorCore::Save() {
-  if (!AskToSave(false)) {
+  if (!SaveIfModified()) {
     return false;
   }
   SetModified(false);
@@ -312,7 +315,7 @@ bool ScriptingEditorCore::SaveAs() {
 }
 
 void ScriptingEditorCore::NewScript() {
-  if (!AskToSave(true)) {
+  if (!AskToSave()) {
     return;
   }
   fCurrentFile.clear();
@@ -389,7 +392,7 @@ void ScriptingEditorCore::Print() {
 }
 
 void ScriptingEditorCore::RunWizard() {
-  if (!AskToSave(true)) {
+  if (!AskToSave()) {
     return;
   }
   const std::optional<std::vector<std::string>> script = fUi.RunScriptWizard();

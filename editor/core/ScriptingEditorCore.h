@@ -99,11 +99,15 @@ class ScriptingEditorCore {
   // --- Scripts: load, save, new, delete, run ---
   // The list's selection changed: asks to save, then loads the selected script.
   void SelectionChanged();
-  // The save-if-modified step before the text is replaced or the window closes: asks when `ask` is
-  // set, saves to CurrentFile or through Save As. True when the caller may go on: nothing to save,
-  // saved, or the user answered No; false when the write failed or Save As was cancelled (the script
-  // stays modified).
-  bool AskToSave(bool ask);
+  // The step before the text is replaced or the window closes: asks whether to save a modified script,
+  // and saves it when the answer is Yes (SaveIfModified). True when the caller may go on: nothing to
+  // save, saved, or the user answered No (the changes are no longer tracked); false when the write failed
+  // or Save As was cancelled (the script stays modified).
+  bool AskToSave();
+  // Saves a modified script without asking: to CurrentFile, or through Save As when it has none. True
+  // when nothing was unsaved or it was written; false when the write failed or Save As was cancelled (the
+  // script stays modified).
+  bool SaveIfModified();
   // Writes the workbench to the file, in the encoding the loaded script was stored in; an error box and
   // false when it cannot.
   bool SaveScriptFile(const std::string& fileName);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "framework/controls/Forms.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 
 bool NewStyleControls = true;
 

@@ -9,6 +9,7 @@
 
 #include "framework/rtl/FloatFormat.h"
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 
@@ -96,9 +97,7 @@ std::string IntToHex(int value, int digits) {
 std::string IntToHex(std::int64_t value, int digits) {
   char buffer[32];
   auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(value), 16);
-  std::string text(buffer, r.ptr);
-  for (char& c : text)
-    c = UpCase(c);
+  std::string text = plat::AsciiUpperCase(std::string(buffer, r.ptr));
   if (digits > 0 && text.size() < static_cast<std::size_t>(digits)) {
     text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
   }

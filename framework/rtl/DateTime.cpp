@@ -4,8 +4,10 @@
 #include <time.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "framework/rtl/Exception.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 
@@ -241,8 +243,6 @@ class DateTimeFormatter {
   }
 
  private:
-  static char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
   void Number(int value, int minDigits) {
     std::string digits = std::to_string(value);
     if (static_cast<int>(digits.size()) < minDigits) {
@@ -252,11 +252,7 @@ class DateTimeFormatter {
   }
 
   static bool StartsWithNoCase(const std::string& s, std::size_t i, const char* what) {
-    for (std::size_t k = 0; what[k]; ++k) {
-      if (i + k >= s.size() || Upper(s[i + k]) != what[k])
-        return false;
-    }
-    return true;
+    return i <= s.size() && plat::StartsWithAscii(std::string_view(s).substr(i), what);
   }
 
   // Whether an am/pm specifier follows position i (outside quotes): the hour then counts 12 hours.
@@ -270,8 +266,9 @@ class DateTimeFormatter {
         i = end + 1;
         continue;
       }
-      if (Upper(c) == 'A' && (StartsWithNoCase(format, i, "AM/PM") || StartsWithNoCase(format, i, "A/P") ||
-                              StartsWithNoCase(format, i, "AMPM"))) {
+      if (plat::AsciiUpper(c) == 'A' &&
+          (StartsWithNoCase(format, i, "AM/PM") || StartsWithNoCase(format, i, "A/P") ||
+           StartsWithNoCase(format, i, "AMPM"))) {
         return true;
       }
       ++i;
@@ -286,7 +283,7 @@ class DateTimeFormatter {
     std::size_t i = 0;
     while (i < format.size()) {
       char starter = format[i];
-      char token = Upper(starter);
+      char token = plat::AsciiUpper(starter);
       if (token >= 'A' && token <= 'Z') {
         if (token == 'M' && lastToken == 'H')
           token = 'N';
@@ -294,7 +291,7 @@ class DateTimeFormatter {
       }
       std::size_t count = 1;
       auto countRun = [&]() {
-        while (i + count < format.size() && Upper(format[i + count]) == Upper(starter))
+        while (i + count < format.size() && plat::AsciiUpper(format[i + count]) == plat::AsciiUpper(starter))
           ++count;
       };
       switch (token) {

@@ -59,11 +59,7 @@ ResourceKey KeyOf(ResourceKind kind, std::string_view name) {
   if (NumberOfName(name, number)) {
     return KeyOf(kind, number);
   }
-  std::string upper(name);
-  for (char& c : upper) {
-    c = plat::AsciiUpper(c);
-  }
-  return ResourceKey{kind, true, 0, std::move(upper)};
+  return ResourceKey{kind, true, 0, plat::AsciiUpperCase(std::string(name))};
 }
 
 void Put(ResourceKey key, std::string_view data) {

@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Utf8.h"
 
 namespace {
 
 bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= ' ';
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // ---- Unicode simple case mapping for the covered blocks -----------------------------------------------
@@ -170,17 +167,11 @@ std::string TrimRight(const std::string& s) {
 }
 
 std::string UpperCase(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    c = UpCase(c);
-  return out;
+  return plat::AsciiUpperCase(s);
 }
 
 std::string LowerCase(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    c = AsciiLower(c);
-  return out;
+  return plat::AsciiLowerCase(s);
 }
 
 std::string AnsiUpperCase(const std::string& s) {
@@ -198,18 +189,11 @@ bool SameStr(const std::string& a, const std::string& b) {
 }
 
 int CompareText(const std::string& a, const std::string& b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(UpCase(a[i]));
-    unsigned char y = static_cast<unsigned char>(UpCase(b[i]));
-    if (x != y)
-      return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  return plat::CompareAscii(a, b);
 }
 
 bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
+  return plat::SameAscii(a, b);
 }
 
 namespace {
@@ -257,6 +241,10 @@ std::string StringOfChar(char c, int count) {
 
 std::string QuotedStr(const std::string& s) {
   return AnsiQuotedStr(s, '\'');
+}
+
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
 }
 
 std::string AnsiQuotedStr(const std::string& s, char quote) {

@@ -51,6 +51,9 @@ int AnsiPos(const std::string& substr, const std::string& s);
 std::string StringOfChar(char c, int count);
 // s between single quotes, inner single quotes doubled.
 std::string QuotedStr(const std::string& s);
+// s between double quotes as it stands (inner quotes are not doubled): a name or a value as messages, log
+// lines and command lines show it.
+std::string Quoted(const std::string& s);
 // s between `quote`, inner quotes doubled.
 std::string AnsiQuotedStr(const std::string& s, char quote);
 // Removes one pair of `quote` from the front of s (doubled inner quotes become single); returns s when it

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/Ascii.h"
+
 // Records the program's command line; call once at the start of main. Until then ParamCount() is 0 and
 // ParamStr(0) is still the running executable.
 void SetCommandLine(int argc, const char* const* argv);
@@ -59,5 +61,5 @@ inline int Length(const std::string& s) {
 }
 // ASCII upper case of one character.
 inline char UpCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return plat::AsciiUpper(c);
 }

@@ -4,7 +4,7 @@
 #include "framework/stdctrls/StdCtrls.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/window/ControlTypes.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "network/tcp/FtpReply.h"
 #include "network/tcp/LineBuffer.h"
 #include "network/tcp/NetSock.h"
+#include "network/tcp/ReplyReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {

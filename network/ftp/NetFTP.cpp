@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 #include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Finally.h"
@@ -103,7 +103,7 @@ TNetFTP::~TNetFTP() {
 std::string TNetFTP::CompleteReplyLine(const std::string& line) {
   if (line.empty() && Canceled()) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (line.empty() || line.back() != '\n') {
     throw ESockError("Connection closed before a complete reply");

@@ -6,7 +6,8 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "network/ftp/NetFTP.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
+#include "platform/core/Check.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Finally.h"
 #include "platform/sys/FileHandle.h"
@@ -226,6 +227,7 @@ std::string TNetFTP::UploadName(const std::string& localName, const std::string&
 // ---- The common frame ----------------------------------------------------------------------------------
 
 void TNetFTP::RunData(DataRequest request) {
+  OSTWICK_CHECK(request.op != nullptr, "a data request names its operation");
   const TransferOp& op = *request.op;
   ClearCanceled();
   if (op.direction == Direction::Listing && request.fill) {
@@ -441,7 +443,7 @@ void TNetFTP::ListLines(const DataRequest& request) {
     TakeListingLine(request, std::move(line));
   }
   if (link.Canceled()) {
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
 }
 

@@ -1,7 +1,6 @@
 #include "network/ftp/NetFtpListing.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 
 #include "framework/rtl/SysUtils.h"
@@ -38,13 +37,6 @@ bool MakeTime(int hour, int minute, TDateTime& time) {
     return false;
   }
   return TryEncodeTime(static_cast<Word>(hour), static_cast<Word>(minute), 0, 0, time);
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return text;
 }
 
 bool Contains(const std::string& line, const char* text) {
@@ -498,7 +490,7 @@ bool ParseVms(std::string line, TListingEntry& entry, TDateTime now) {
 }
 
 bool ParseMvs(std::string line, TListingEntry& entry, TDateTime now) {
-  std::string lower = LowerAscii(line.substr(0, 8));
+  std::string lower = plat::AsciiLowerCase(line.substr(0, 8));
   if (lower.starts_with("volume") || lower.starts_with("migrated")) {
     return false;
   }
@@ -614,7 +606,7 @@ bool ReadNtName24(const std::string& line, TListingEntry& entry) {
 bool ParseNtDos(std::string line, TListingEntry& entry, TDateTime now) {
   TDateTime value = 0;
   entry.Date = DateTimeToStr(ReadNtDateTime(ListWord(line, 0), ListWord(line, 1), now, value) ? value : now);
-  entry.IsDirectory = Contains(LowerAscii(line), "<dir>");
+  entry.IsDirectory = Contains(plat::AsciiLowerCase(line), "<dir>");
   if (ReadNtName24(line, entry)) {
     return true;
   }
@@ -717,7 +709,7 @@ bool IsVmsDataLine(const std::string& line) {
 // are never transferred (UNIX devices, pipes and sockets; migrated MVS data sets), and the lines the
 // VM/VPS and HP3000 rules leave out by name.
 bool IsFrameLine(std::uint8_t listingType, const std::string& line) {
-  const std::string lower = LowerAscii(Trim(line));
+  const std::string lower = plat::AsciiLowerCase(Trim(line));
   if (UsesUnixRules(listingType)) {
     return lower.starts_with("total") ||
            (line.size() > 10 && std::string_view("bcps").find(line[0]) != std::string_view::npos);
@@ -796,7 +788,7 @@ int ListLastPos(const std::string& line, const std::string& text) {
 }
 
 int ListMonthNumber(const std::string& text) {
-  std::string lower = LowerAscii(text);
+  std::string lower = plat::AsciiLowerCase(text);
   for (std::size_t i = 0; i < kMonths.size(); ++i) {
     if (lower == kMonths[i]) {
       return static_cast<int>(i) + 1;
@@ -810,7 +802,7 @@ std::uint8_t DetectListingStyle(const std::vector<std::string>& lines, std::uint
     if (Trim(line).empty()) {
       continue;
     }
-    std::string lower = LowerAscii(line.substr(0, 6));
+    std::string lower = plat::AsciiLowerCase(line.substr(0, 6));
     if (lower == "volume") {
       return kListingMvs;
     }

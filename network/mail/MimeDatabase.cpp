@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Ascii.h"
+
 namespace {
 
 constexpr const char* kMimeTypesFile = "/etc/mime.types";
@@ -16,15 +18,6 @@ std::mutex gMutex;
 std::string gMimeTypesFile = kMimeTypesFile;
 bool gReread = false;
 constexpr std::size_t kMaxDatabaseFile = 16 << 20;
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-  }
-  return s;
-}
 
 std::string Env(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
@@ -79,7 +72,7 @@ void AddMimeTypes(ExtensionMap& map) {
       continue;
     }
     for (std::string ext; words >> ext;) {
-      map.emplace(Lower(ext), type);
+      map.emplace(plat::AsciiLowerCase(ext), type);
     }
   }
 }
@@ -101,7 +94,7 @@ void AddGlobs(const std::string& file, ExtensionMap& map) {
     std::string glob = line.substr(second + 1, line.find(':', second + 1) - second - 1);
     if (IsMediaType(type) && glob.size() > 2 && glob.compare(0, 2, "*.") == 0 &&
         glob.find_first_of("*?[", 2) == std::string::npos) {
-      map.emplace(Lower(glob.substr(2)), type);
+      map.emplace(plat::AsciiLowerCase(glob.substr(2)), type);
     }
   }
 }
@@ -121,7 +114,7 @@ std::string ContentTypeOfFile(const std::string& fileName) {
   if (dot == std::string::npos || dot + 1 == name.size()) {
     return {};
   }
-  std::string ext = Lower(name.substr(dot + 1));
+  std::string ext = plat::AsciiLowerCase(name.substr(dot + 1));
 
   static Database database;
   std::lock_guard<std::mutex> lock(gMutex);

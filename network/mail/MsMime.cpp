@@ -2,25 +2,15 @@
 
 #include <array>
 
+#include "platform/core/Ascii.h"
+#include "platform/core/Check.h"
+
 namespace {
 
 constexpr std::size_t kMaxPiece = 65;
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kBase64LineBytes = 57;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
 
 bool NeedsEscape(unsigned char c) {
   return c < 32 || c == '=' || c >= 128;
@@ -67,8 +57,9 @@ std::string DecodeQWord(std::string_view text) {
     char c = text[i];
     if (c == '_') {
       out += ' ';
-    } else if (c == '=' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    } else if (c == '=' && i + 2 < text.size() && plat::HexDigitValue(text[i + 1]) >= 0 &&
+               plat::HexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(plat::HexDigitValue(text[i + 1]) * 16 + plat::HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += c;
@@ -128,6 +119,10 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 // ---- Quoted-printable encoding --------------------------------------------------------------------------
+
+QuotedPrintableEncoder::QuotedPrintableEncoder(QuotedPrintableLineSink sink) : fSink(std::move(sink)) {
+  OSTWICK_CHECK(fSink, "the quoted-printable encoder is given where its lines go");
+}
 
 void QuotedPrintableEncoder::Write(const char* data, std::size_t length) {
   std::size_t i = 0;
@@ -218,8 +213,9 @@ void QuotedPrintableDecoder::DecodeLine(std::string_view line) {
     fPendingBreak = false;
   }
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '=' && i + 2 < line.size() && HexValue(line[i + 1]) >= 0 && HexValue(line[i + 2]) >= 0) {
-      fBuffer += static_cast<char>(HexValue(line[i + 1]) * 16 + HexValue(line[i + 2]));
+    if (line[i] == '=' && i + 2 < line.size() && plat::HexDigitValue(line[i + 1]) >= 0 &&
+        plat::HexDigitValue(line[i + 2]) >= 0) {
+      fBuffer += static_cast<char>(plat::HexDigitValue(line[i + 1]) * 16 + plat::HexDigitValue(line[i + 2]));
       i += 2;
     } else {
       fBuffer += line[i];
@@ -234,6 +230,10 @@ void QuotedPrintableDecoder::Finish(bool keepLastLineEnd) {
     fOutput.WriteBuffer("\r\n", 2);
   }
   fPendingBreak = false;
+}
+
+TQuotedPrintable::TQuotedPrintable(TStream* stream, TStrings* lines) : fStream(stream), fLines(lines) {
+  OSTWICK_CHECK(fStream != nullptr && fLines != nullptr, "the coder is given its stream and its lines");
 }
 
 void TQuotedPrintable::Encode() {

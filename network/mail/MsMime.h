@@ -23,7 +23,7 @@ using QuotedPrintableLineSink = std::function<void(const std::string& line)>;
 
 class QuotedPrintableEncoder {
  public:
-  explicit QuotedPrintableEncoder(QuotedPrintableLineSink sink) : fSink(std::move(sink)) {}
+  explicit QuotedPrintableEncoder(QuotedPrintableLineSink sink);
   void Write(const char* data, std::size_t length);
   // Delivers the last line when the text did not end with a line end.
   void Finish();
@@ -56,7 +56,7 @@ class QuotedPrintableDecoder {
 // Decode writes the decoded Lines into the stream at its position.
 class TQuotedPrintable {
  public:
-  TQuotedPrintable(TStream* stream, TStrings* lines) : fStream(stream), fLines(lines) {}
+  TQuotedPrintable(TStream* stream, TStrings* lines);
   void Encode();
   void Decode();
 

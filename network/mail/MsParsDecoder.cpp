@@ -7,6 +7,7 @@
 #include "network/mail/MsPars.h"
 #include "network/mail/MsUUCode.h"
 #include "network/mail/MsUtils.h"
+#include "platform/core/Check.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void TmsMessageDecoder::AddAttachment(std::unique_ptr<TmsAttItem> item) {
 }
 
 void TmsMessageDecoder::Decode() {
+  OSTWICK_CHECK(fMessage != nullptr, "a decoder is given its message before it decodes");
   fMessage->Clear();
   ReadHeaderBlock(fTopHeaders);
   ReadHeaders();

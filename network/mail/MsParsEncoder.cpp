@@ -10,6 +10,7 @@
 #include "network/mail/MsMsg.h"
 #include "network/mail/MsPars.h"
 #include "network/mail/MsUUCode.h"
+#include "platform/core/Check.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ std::string NewBoundary() {
 }
 
 TmsMessageEncoder::TmsMessageEncoder(TmsMessage* message) : fMessage(message) {
+  OSTWICK_CHECK(fMessage != nullptr, "an encoder is made for a message");
   const TStringList& body = *message->Body();
   bool utf8 = true;
   for (int i = 0; i < body.Count(); ++i) {
@@ -144,6 +146,7 @@ void TmsMessageEncoder::PutBytes(const std::string& bytes) {
 }
 
 void TmsMessageEncoder::Encode() {
+  OSTWICK_CHECK(fStream != nullptr, "an encoder is given its stream before it encodes");
   WriteHeaders();
   if (fMessage->Encoding() == meUU) {
     WriteUUBody();

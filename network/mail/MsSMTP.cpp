@@ -5,7 +5,7 @@
 
 #include "network/mail/MailHeaderText.h"
 #include "network/mail/MsCls.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 #include "platform/core/Finally.h"
 
 namespace {

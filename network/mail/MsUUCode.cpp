@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/rtl/Exception.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 
@@ -22,17 +23,7 @@ unsigned UUValue(char c) {
 }
 
 bool StartsWithBegin(std::string_view line) {
-  static constexpr std::string_view kBegin = "BEGIN";
-  if (line.size() < kBegin.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < kBegin.size(); ++i) {
-    char c = line[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != kBegin[i]) {
-      return false;
-    }
-  }
-  return true;
+  return plat::StartsWithAscii(line, "BEGIN");
 }
 
 }  // namespace

@@ -2,23 +2,12 @@
 
 #include "framework/rtl/SysUtils.h"
 #include "network/mail/MsMsgCls.h"
+#include "platform/core/Ascii.h"
 
 namespace {
 
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 bool MatchesAt(const std::string& text, std::size_t at, const std::string& name) {
-  if (at + name.size() > text.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (Lower(text[at + i]) != Lower(name[i])) {
-      return false;
-    }
-  }
-  return true;
+  return at <= text.size() && plat::StartsWithAscii(std::string_view(text).substr(at), name);
 }
 
 bool IsSpace(char c) {

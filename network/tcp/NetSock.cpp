@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "framework/rtl/SysUtils.h"
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 #include "platform/core/EventLoop.h"
 
 namespace {
@@ -51,6 +51,10 @@ bool WriteAll(int file, const char* data, std::size_t length, int& error) {
 }
 
 }  // namespace
+
+void RaiseSocketAborted() {
+  throw EAbortError("Socket send aborted");
+}
 
 std::string ExtractField(const std::string& text, char separator, int n) {
   if (n < 1) {
@@ -336,10 +340,10 @@ void TNetSock::ResolveRemoteHost() {
   }
   fLookup = 0;
   if (fTimedOut) {
-    throw ESockError("Host Lookup Timed Out");
+    throw ESockError("Host Lookup Timed Out", SockFailure::LookupTimedOut);
   }
   if (fCanceled) {
-    throw ESockError("Host Lookup Canceled");
+    throw ESockError("Host Lookup Canceled", SockFailure::LookupCanceled);
   }
   plat::HostEntry entry;
   std::memcpy(&entry, fLookupBuffer.data(), sizeof entry);
@@ -362,7 +366,7 @@ void TNetSock::Connect() {
     try {
       ResolveRemoteHost();
     } catch (const ESockError& e) {
-      if (e.Message() == "Host Lookup Timed Out" || e.Message() == "Host Lookup Canceled") {
+      if (e.Kind() == SockFailure::LookupTimedOut || e.Kind() == SockFailure::LookupCanceled) {
         throw;
       }
       fAddress = 0;
@@ -473,7 +477,7 @@ void TNetSock::SendBuffer(const std::string& bytes) {
   }
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (!fSendDone) {
     fSendBuffer.clear();
@@ -611,7 +615,7 @@ void TNetSock::SendFile(const std::string& fileName) {
   WaitFor([this] { return fSendDone || fCanceled || fBytesTotal <= 0 || fSendFailed || !fConnected; });
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (fSendFailed) {
     throw ESockError(ErrorText(fLastErrorNo));
@@ -756,7 +760,7 @@ std::string TNetSock::Read(std::uint16_t count) {
   WaitFor([this, count] { return count == 0 || fReceived.Size() >= count || fCanceled || !fConnected; });
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   std::string bytes = count == 0 ? fReceived.TakeAll() : fReceived.Take(count);
   ResumeReading();
@@ -831,7 +835,7 @@ void TNetSock::CaptureFile(const std::string& fileName) {
   }
   if (fCanceled) {
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   if (fWriteFailed) {
     throw EWriteError("Cannot write file \"" + fileName + "\". " + SystemReason(fWriteErrno));
@@ -880,7 +884,7 @@ plat::SOCKET TNetSock::Accept() {
   if (fCanceled) {
     plat::closesocket(accepted);
     ClearCanceled();
-    throw EAbortError("Socket send aborted");
+    RaiseSocketAborted();
   }
   return accepted;
 }

@@ -23,8 +23,26 @@
 #include "platform/net/WinSock.h"
 #include "platform/sys/FileHandle.h"
 
-OSTWICK_EXCEPTION_CLASS(ESockError, Exception);
+// What a socket failure was, where a caller acts on it: a host look-up ended by its time-out or by Cancel
+// is given up at once, any other look-up failure may be answered through OnInvalidHost.
+enum class SockFailure { Other, LookupTimedOut, LookupCanceled };
+
+class ESockError : public Exception {
+ public:
+  explicit ESockError(std::string message, SockFailure kind = SockFailure::Other)
+      : Exception(std::move(message)), fKind(kind) {}
+  SockFailure Kind() const noexcept { return fKind; }
+  const char* ClassName() const noexcept override { return "ESockError"; }
+
+ private:
+  SockFailure fKind;
+};
+
 OSTWICK_EXCEPTION_CLASS(EAbortError, Exception);
+
+// Raises the EAbortError of a socket wait (sending, reading, accepting, receiving a file or a listing)
+// that Cancel ended.
+[[noreturn]] void RaiseSocketAborted();
 
 class TNetSock;
 class TThreadTimer;

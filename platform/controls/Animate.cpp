@@ -8,7 +8,7 @@
 
 #include "platform/controls/AviClip.h"
 #include "platform/controls/ControlCommon.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat {
 namespace {
@@ -26,8 +26,8 @@ struct AnimateState {
   int repeats = 0;  // plays still to come after this one; -1 for ever
 };
 
-WindowData<AnimateState>& States() {
-  static WindowData<AnimateState> states;
+AttachedData<AnimateState>& States() {
+  static AttachedData<AnimateState> states;
   return states;
 }
 

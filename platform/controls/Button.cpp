@@ -7,8 +7,8 @@
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
+#include "platform/window/AttachedData.h"
 #include "platform/window/ControlTypes.h"
-#include "platform/window/WindowData.h"
 
 namespace plat {
 
@@ -42,8 +42,8 @@ struct ButtonState {
   LRESULT check = BST_UNCHECKED;
 };
 
-WindowData<ButtonState>& States() {
-  static WindowData<ButtonState> states;
+AttachedData<ButtonState>& States() {
+  static AttachedData<ButtonState> states;
   return states;
 }
 

@@ -17,7 +17,7 @@
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat::ctl {
 namespace {
@@ -33,8 +33,8 @@ struct ComboState {
   bool settingText = false;  // the box itself writes the edit field
 };
 
-WindowData<ComboState>& States() {
-  static WindowData<ComboState> states;
+AttachedData<ComboState>& States() {
+  static AttachedData<ComboState> states;
   return states;
 }
 

@@ -6,14 +6,14 @@
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat {
 namespace {
 
 // The font a control was given with WM_SETFONT.
-WindowData<HFONT>& Fonts() {
-  static WindowData<HFONT> fonts;
+AttachedData<HFONT>& Fonts() {
+  static AttachedData<HFONT> fonts;
   return fonts;
 }
 

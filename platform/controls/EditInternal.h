@@ -11,7 +11,7 @@
 
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat::ctl::edit {
 
@@ -55,7 +55,7 @@ struct EditState {
 };
 
 // The state of every edit window.
-WindowData<EditState>& States();
+AttachedData<EditState>& States();
 
 inline DWORD Style(HWND hwnd) {
   return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));

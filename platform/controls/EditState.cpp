@@ -18,8 +18,8 @@ std::string Selected(const EditState& s) {
 
 }  // namespace
 
-WindowData<EditState>& States() {
-  static WindowData<EditState> states;
+AttachedData<EditState>& States() {
+  static AttachedData<EditState> states;
   return states;
 }
 

@@ -13,9 +13,9 @@
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/Lists.h"
 #include "platform/controls/StdControls.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
+#include "platform/window/AttachedData.h"
 #include "platform/window/ControlTypes.h"
-#include "platform/window/WindowData.h"
 
 namespace plat::ctl {
 namespace {
@@ -37,8 +37,8 @@ struct ListState {
   HWND combo = nullptr;    // the combo box that drops this list
 };
 
-WindowData<ListState>& States() {
-  static WindowData<ListState> states;
+AttachedData<ListState>& States() {
+  static AttachedData<ListState> states;
   return states;
 }
 
@@ -165,14 +165,6 @@ bool LessNoCase(const std::string& a, const std::string& b) {
                                       [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && !LessNoCase(a, b) && !LessNoCase(b, a);
-}
-
-bool StartsNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 LRESULT InsertItem(HWND hwnd, ListState& s, int index, const char* text, bool sorted) {
   Item item{text != nullptr ? text : "", 0};
   if (sorted) {
@@ -215,7 +207,7 @@ LRESULT Find(const ListState& s, LONG_PTR after, const char* text, bool exact) {
   for (int step = 1; step <= n; ++step) {
     const int i = (start + step) % n;
     const std::string& t = s.items[static_cast<std::size_t>(i)].text;
-    if (exact ? SameNoCase(t, wanted) : StartsNoCase(t, wanted)) {
+    if (exact ? SameAscii(t, wanted) : StartsWithAscii(t, wanted)) {
       return i;
     }
   }

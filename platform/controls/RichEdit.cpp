@@ -10,14 +10,14 @@
 #include "platform/controls/RichEditCommands.h"
 #include "platform/controls/RichEditInput.h"
 #include "platform/controls/RichEditView.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat {
 namespace rich {
 namespace {
 
-WindowData<RichEditState>& States() {
-  static WindowData<RichEditState> states;
+AttachedData<RichEditState>& States() {
+  static AttachedData<RichEditState> states;
   return states;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat::ctl {
 namespace {
@@ -26,8 +26,8 @@ struct BarState {
   std::vector<Part> parts{Part{}};
 };
 
-WindowData<BarState>& States() {
-  static WindowData<BarState> states;
+AttachedData<BarState>& States() {
+  static AttachedData<BarState> states;
   return states;
 }
 

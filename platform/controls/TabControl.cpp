@@ -7,13 +7,13 @@
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
 #include "platform/controls/TabControlLayout.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat::ctl {
 namespace {
 
-WindowData<TabState>& States() {
-  static WindowData<TabState> states;
+AttachedData<TabState>& States() {
+  static AttachedData<TabState> states;
   return states;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlCommon.h"
 #include "platform/controls/StdControls.h"
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 
 namespace plat::ctl {
 namespace {
@@ -23,8 +23,8 @@ struct UpDownState {
   bool over = false;  // the pointer is on the pressed arrow
 };
 
-WindowData<UpDownState>& States() {
-  static WindowData<UpDownState> states;
+AttachedData<UpDownState>& States() {
+  static AttachedData<UpDownState> states;
   return states;
 }
 

@@ -28,8 +28,14 @@ inline int HexDigitValue(char c) {
   return -1;
 }
 
+// Case of ASCII letters; every other byte stays as it is. (User text changes case by Unicode's simple case
+// mapping instead: AnsiUpperCase and AnsiLowerCase in the framework.)
 inline char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+inline char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
 // The text with its ASCII letters in upper case.
@@ -40,6 +46,15 @@ inline std::string AsciiUpperCase(std::string text) {
   return text;
 }
 
+// The text with its ASCII letters in lower case.
+inline std::string AsciiLowerCase(std::string text) {
+  for (char& c : text) {
+    c = AsciiLower(c);
+  }
+  return text;
+}
+
+// Whether the texts are the same with the case of ASCII letters ignored.
 inline bool SameAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
@@ -50,6 +65,25 @@ inline bool SameAscii(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+// Whether the text begins with the prefix, the case of ASCII letters ignored.
+inline bool StartsWithAscii(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameAscii(text.substr(0, prefix.size()), prefix);
+}
+
+// The order of the texts with the case of ASCII letters ignored (letters compare as capitals, bytes as
+// unsigned values, a text before every longer text it begins): < 0, 0 or > 0.
+inline int CompareAscii(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (x != y) {
+      return x < y ? -1 : 1;
+    }
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 // A whole text of decimal digits with an optional sign; false (value untouched) for anything else and for

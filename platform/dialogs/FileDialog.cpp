@@ -2,7 +2,7 @@
 // type), the name field, the type list, OK and Cancel, and a preview box for pictures.
 #include <algorithm>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/dialogs/CommDlg.h"
 #include "platform/dialogs/DialogWindow.h"
 #include "platform/dialogs/FolderView.h"
@@ -31,10 +31,7 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter) {
 }
 
 bool MatchesFileMasks(const std::string& name, const std::string& masks) {
-  std::string upper(name);
-  for (char& c : upper) {
-    c = AsciiUpper(c);
-  }
+  const std::string upper = AsciiUpperCase(name);
   std::size_t start = 0;
   while (start <= masks.size()) {
     std::size_t semi = masks.find(';', start);
@@ -44,9 +41,7 @@ bool MatchesFileMasks(const std::string& name, const std::string& masks) {
     std::string mask = masks.substr(start, semi - start);
     mask.erase(0, mask.find_first_not_of(' '));
     mask.erase(mask.find_last_not_of(' ') + 1);
-    for (char& c : mask) {
-      c = AsciiUpper(c);
-    }
+    mask = AsciiUpperCase(std::move(mask));
     if (!mask.empty() && MatchesMask(upper, mask)) {
       return true;
     }

@@ -9,21 +9,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 
 namespace plat::dialogs {
 namespace {
 
 bool NameLess(const std::string& a, const std::string& b) {
-  std::string la = a;
-  std::string lb = b;
-  for (char& c : la) {
-    c = AsciiUpper(c);
-  }
-  for (char& c : lb) {
-    c = AsciiUpper(c);
-  }
-  return la != lb ? la < lb : a < b;
+  const int order = CompareAscii(a, b);
+  return order != 0 ? order < 0 : a < b;
 }
 
 }  // namespace

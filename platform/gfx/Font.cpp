@@ -10,10 +10,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
+
+#include "platform/core/Ascii.h"
 
 namespace plat {
 
@@ -251,16 +252,6 @@ int Scale(int units, int pixelSize, int unitsPerEm) {
   return static_cast<int>(std::lround(static_cast<double>(units) * pixelSize / unitsPerEm));
 }
 
-bool SameNameNoCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
 // Renders one glyph monochrome, with synthetic italic (a shear) and bold (each row smeared one pixel
 // to the right, one pixel more advance) when the face lacks them.
 GlyphImage Render(FT_Face face, int pixelSize, bool bold, bool italic, char32_t ch) {
@@ -327,9 +318,8 @@ bool Font::IsTrueType() const {
 bool Font::IsTrueTypeResolved() const {
   static const char* const kBitmapFaces[] = {"MS Sans Serif", "MS Serif", "System",  "Small Fonts",
                                              "Courier",       "Terminal", "Fixedsys"};
-  return !fBitmapFace &&
-         std::none_of(std::begin(kBitmapFaces), std::end(kBitmapFaces),
-                      [&](const char* name) { return SameNameNoCase(fLogFont.lfFaceName, name); });
+  return !fBitmapFace && std::none_of(std::begin(kBitmapFaces), std::end(kBitmapFaces),
+                                      [&](const char* name) { return SameAscii(fLogFont.lfFaceName, name); });
 }
 
 void Font::Resolve() {

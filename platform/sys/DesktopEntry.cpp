@@ -259,7 +259,7 @@ DesktopEntryResult ReadDesktopEntry(const std::string& path, DesktopEntry& out) 
 
 DesktopEntryResult WriteDesktopEntry(const std::string& path, const DesktopEntry& entry) {
   const int error =
-      plat::ReplaceFileContents(path, FormatDesktopEntry(entry), {plat::NewFileMode(0644), false, false});
+      plat::ReplaceFileContents(path, FormatDesktopEntry(entry), {.mode = plat::NewFileMode(0644)});
   if (error == 0) {
     return DesktopEntryResult::Ok;
   }

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
 #include "platform/sys/DialUp.h"
 #include "platform/sys/Profile.h"

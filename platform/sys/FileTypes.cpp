@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Clock.h"
 #include "platform/sys/DesktopEntry.h"
 #include "platform/sys/FileHandle.h"
@@ -108,7 +108,8 @@ std::string ExecProgram(const std::string& program) {
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (const int reason = plat::ReplaceFileContents(path, bytes, {plat::NewFileMode(0644), true, false})) {
+  if (const int reason = plat::ReplaceFileContents(
+          path, bytes, {.mode = plat::NewFileMode(0644), .keepExistingMode = true})) {
     if (error != nullptr) {
       *error = "Cannot write " + path + ": " + std::strerror(reason);
     }

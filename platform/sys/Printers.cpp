@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
 #include "platform/sys/PrintDevice.h"
 #include "platform/sys/Process.h"
@@ -273,7 +274,7 @@ void DefaultPaper(int& width, int& height) {
       }
     }
   }
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  name = AsciiLowerCase(std::move(name));
   struct Paper {
     const char* name;
     int width;

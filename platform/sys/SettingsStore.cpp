@@ -401,7 +401,7 @@ bool MakeFolders(const std::string& folder) {
 
 // Replaces the file through a temporary file in the same folder and a rename.
 bool ReplaceFile(const std::string& file, const std::string& text) {
-  return plat::ReplaceFileContents(file, text, {0600, false, true}) == 0;
+  return plat::ReplaceFileContents(file, text, {.mode = 0600, .sync = true}) == 0;
 }
 
 // One root key's contents, loaded for one call.

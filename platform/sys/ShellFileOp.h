@@ -19,13 +19,12 @@ inline constexpr unsigned FO_RENAME = 0x4;
 
 // The shell's operation flags. Those without a dialog to suppress or a recycle bin to use are accepted
 // and have no effect here: FOF_SILENT, FOF_NOCONFIRMATION (a copy replaces an existing file without
-// asking; a rename never replaces), FOF_ALLOWUNDO.
+// asking; a rename never replaces), and any other bit, such as the shell's undo flag (0x40).
 inline constexpr unsigned FOF_SILENT = 0x4;
 // A target name that exists is not touched: the file gets the first free name "stem (2).ext",
 // "stem (3).ext", ... in the same folder instead.
 inline constexpr unsigned FOF_RENAMEONCOLLISION = 0x8;
 inline constexpr unsigned FOF_NOCONFIRMATION = 0x10;
-inline constexpr unsigned FOF_ALLOWUNDO = 0x40;
 // A mask picks files only, never folders.
 inline constexpr unsigned FOF_FILESONLY = 0x80;
 // A missing target folder is created (with the folders above it) instead of failing.

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/Ascii.h"
 #include "platform/window/MenuState.h"
 
 namespace plat {
@@ -150,8 +151,7 @@ char AccessKey(const std::string& text) {
       ++i;
       continue;
     }
-    char c = text[i + 1];
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return AsciiLower(text[i + 1]);
   }
   return 0;
 }

@@ -202,7 +202,7 @@ void PaintPopup(Canvas& dc, const MenuData& menu, const PopupLayout& layout, int
   }
 }
 
-int MenuBarHeight(const WindowData& w, int width) {
+int MenuBarHeight(const WindowRecord& w, int width) {
   MenuData* menu = w.menu && IsTopLevel(w) ? FindMenu(w.menu) : nullptr;
   if (!menu) {
     return 0;
@@ -210,7 +210,7 @@ int MenuBarHeight(const WindowData& w, int width) {
   return LayoutBar(*menu, RECT{0, 0, std::max(0, width), 0}).height;
 }
 
-RECT MenuBarRect(const WindowData& w) {
+RECT MenuBarRect(const WindowRecord& w) {
   if (!w.menu || !IsTopLevel(w)) {
     return RECT{};
   }
@@ -223,7 +223,7 @@ RECT MenuBarRect(const WindowData& w) {
   return area.bottom > area.top ? area : RECT{};
 }
 
-void PaintMenuBar(Canvas& dc, const WindowData& w) {
+void PaintMenuBar(Canvas& dc, const WindowRecord& w) {
   RECT area = MenuBarRect(w);
   MenuData* menu = FindMenu(w.menu);
   if (IsRectEmpty(area) || !menu) {

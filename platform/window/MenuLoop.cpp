@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Ascii.h"
 #include "platform/window/MenuState.h"
 
 namespace plat {
@@ -614,7 +615,7 @@ void PostChoice(const Loop& loop) {
   }
 }
 
-POINT SystemMenuPoint(const WindowData& w) {
+POINT SystemMenuPoint(const WindowRecord& w) {
   FrameInfo f = GetFrameInfo(w.style, w.exStyle);
   RECT wr = ScreenWindowRect(w);
   return POINT{wr.left + f.border, wr.top + f.border + f.caption};
@@ -725,9 +726,7 @@ void TrackFromSysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     RunSystemMenu(top, SystemMenuPoint(*root), true);
     return;
   }
-  if (ch >= 'A' && ch <= 'Z') {
-    ch = static_cast<char>(ch - 'A' + 'a');
-  }
+  ch = AsciiLower(ch);
   if (root->menu) {
     RunBar(top, false, POINT{}, ch);
   } else if (ch) {

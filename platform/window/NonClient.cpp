@@ -33,7 +33,7 @@ FrameInfo GetFrameInfo(DWORD style, DWORD exStyle) {
   return f;
 }
 
-RECT DefaultClientRect(const WindowData& w, const RECT& r) {
+RECT DefaultClientRect(const WindowRecord& w, const RECT& r) {
   FrameInfo f = GetFrameInfo(w.style, w.exStyle);
   RECT c = r;
   int b = f.border + f.edge;
@@ -64,7 +64,7 @@ struct CaptionLayout {
   int textRight = 0;
 };
 
-CaptionLayout LayoutCaption(const WindowData& w) {
+CaptionLayout LayoutCaption(const WindowRecord& w) {
   CaptionLayout c;
   FrameInfo f = GetFrameInfo(w.style, w.exStyle);
   int width = w.rect.right - w.rect.left;
@@ -109,12 +109,12 @@ CaptionLayout LayoutCaption(const WindowData& w) {
   return c;
 }
 
-POINT WindowPoint(const WindowData& w, POINT screen) {
+POINT WindowPoint(const WindowRecord& w, POINT screen) {
   RECT wr = ScreenWindowRect(w);
   return POINT{screen.x - wr.left, screen.y - wr.top};
 }
 
-LRESULT FrameZone(const WindowData& w, POINT p, int width, int height) {
+LRESULT FrameZone(const WindowRecord& w, POINT p, int width, int height) {
   FrameInfo f = GetFrameInfo(w.style, w.exStyle);
   bool inFrame = p.x < f.border || p.y < f.border || p.x >= width - f.border || p.y >= height - f.border;
   if (!inFrame) {
@@ -149,7 +149,7 @@ LRESULT FrameZone(const WindowData& w, POINT p, int width, int height) {
   return top ? HTTOP : HTBOTTOM;
 }
 
-LRESULT CaptionZone(const WindowData& w, POINT p) {
+LRESULT CaptionZone(const WindowRecord& w, POINT p) {
   CaptionLayout c = LayoutCaption(w);
   if (IsRectEmpty(c.bar) || !PtInRect(RECT{c.bar.left, c.bar.top, c.bar.right, c.bar.bottom + 1}, p)) {
     return HTNOWHERE;
@@ -191,7 +191,7 @@ void DrawDefaultIcon(Canvas& dc, const RECT& r) {
   dc.FillRect(title, CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION)));
 }
 
-void DrawFrame(Canvas& dc, const WindowData& w) {
+void DrawFrame(Canvas& dc, const WindowRecord& w) {
   FrameInfo f = GetFrameInfo(w.style, w.exStyle);
   RECT r{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
   if (f.border == 1 && !(w.style & WS_DLGFRAME) && !f.sizing) {
@@ -231,7 +231,7 @@ void DrawButton(Canvas& dc, const RECT& r, UINT kind, bool enabled, bool pushed)
 
 }  // namespace
 
-void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowData& w) {
+void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowRecord& w) {
   (void)hwnd;
   CaptionLayout c = LayoutCaption(w);
   if (IsRectEmpty(c.bar)) {
@@ -283,7 +283,7 @@ void PaintNonClientDefault(HWND hwnd, const Region* screenRegion) {
   ReleaseDC(hwnd, dc);
 }
 
-LRESULT DefaultHitTest(const WindowData& w, POINT screen) {
+LRESULT DefaultHitTest(const WindowRecord& w, POINT screen) {
   RECT wr = ScreenWindowRect(w);
   if (!PtInRect(wr, screen)) {
     return HTNOWHERE;
@@ -338,7 +338,7 @@ void StartButtonTrack(HWND hwnd, LRESULT hit) {
 
 namespace {
 
-WPARAM ButtonCommand(const WindowData& w, LRESULT hit) {
+WPARAM ButtonCommand(const WindowRecord& w, LRESULT hit) {
   switch (hit) {
     case HTCLOSE:
       return SC_CLOSE;

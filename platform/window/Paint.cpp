@@ -37,7 +37,7 @@ RECT UnionOrFirst(const RECT& a, const RECT& b) {
   return out;
 }
 
-bool Paintable(const WindowData& w) {
+bool Paintable(const WindowRecord& w) {
   if (w.messageOnly || w.redrawOff || w.destroying) {
     return false;
   }
@@ -127,7 +127,7 @@ void RequestPaint() {
   PostMessage(ServiceWindow(), kPaintRequest, 0, 0);
 }
 
-void MarkPresent(const WindowData& root, const RECT& rootRect) {
+void MarkPresent(const WindowRecord& root, const RECT& rootRect) {
   WindowPtr r = Find(root.hwnd);
   if (!r) {
     return;
@@ -178,7 +178,7 @@ void InvalidateWhole(const WindowPtr& w, bool frame) {
   RequestPaint();
 }
 
-void InvalidateParentArea(const WindowData& w, const RECT& rectInParent) {
+void InvalidateParentArea(const WindowRecord& w, const RECT& rectInParent) {
   if (!w.parent) {
     return;
   }
@@ -201,7 +201,7 @@ void InvalidateParentArea(const WindowData& w, const RECT& rectInParent) {
 using namespace wl;
 
 bool InvalidateRgn(HWND hwnd, const Region* region, bool erase) {
-  WindowData* w = Peek(hwnd);  // nothing here calls out to a window procedure
+  WindowRecord* w = Peek(hwnd);  // nothing here calls out to a window procedure
   if (!w || w->messageOnly) {
     return false;
   }

@@ -14,7 +14,7 @@ SIZE ScreenSize() {
   return SIZE{1024, 768};
 }
 
-RECT ScreenWindowRect(const WindowData& w) {
+RECT ScreenWindowRect(const WindowRecord& w) {
   RECT r = w.rect;
   if (w.parent) {
     if (WindowPtr p = Find(w.parent)) {
@@ -25,14 +25,14 @@ RECT ScreenWindowRect(const WindowData& w) {
   return r;
 }
 
-RECT ScreenClientRect(const WindowData& w) {
+RECT ScreenClientRect(const WindowRecord& w) {
   RECT wr = ScreenWindowRect(w);
   RECT c = w.client;
   OffsetRect(c, wr.left, wr.top);
   return c;
 }
 
-POINT OffsetInRoot(const WindowData& w) {
+POINT OffsetInRoot(const WindowRecord& w) {
   if (!w.parent) {
     return POINT{0, 0};
   }
@@ -46,19 +46,19 @@ POINT OffsetInRoot(const WindowData& w) {
 
 namespace {
 
-RECT RootRect(const WindowData& w, const RECT& local) {
+RECT RootRect(const WindowRecord& w, const RECT& local) {
   POINT o = OffsetInRoot(w);
   RECT r = local;
   OffsetRect(r, o.x, o.y);
   return r;
 }
 
-RECT LocalWindowRect(const WindowData& w) {
+RECT LocalWindowRect(const WindowRecord& w) {
   return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
 }
 
 // Removes the visible siblings above `w` from the region.
-void SubtractSiblingsAbove(const WindowData& w, Region& region) {
+void SubtractSiblingsAbove(const WindowRecord& w, Region& region) {
   if (!w.parent) {
     return;
   }
@@ -79,12 +79,12 @@ void SubtractSiblingsAbove(const WindowData& w, Region& region) {
 
 }  // namespace
 
-Region VisibleRegion(const WindowData& w, bool clientOnly, bool clipChildren) {
+Region VisibleRegion(const WindowRecord& w, bool clientOnly, bool clipChildren) {
   Region region(RootRect(w, clientOnly ? w.client : LocalWindowRect(w)));
   if (w.iconic) {
     return Region();
   }
-  const WindowData* cur = &w;
+  const WindowRecord* cur = &w;
   WindowPtr hold;
   while (true) {
     if (!(cur->style & WS_VISIBLE)) {
@@ -133,7 +133,7 @@ MINMAXINFO QueryMinMaxInfo(HWND hwnd) {
   return mmi;
 }
 
-void ResizePixels(WindowData& w) {
+void ResizePixels(WindowRecord& w) {
   if (!w.pixels) {
     return;
   }
@@ -147,7 +147,7 @@ void ResizePixels(WindowData& w) {
 
 namespace {
 
-bool LimitedBySize(const WindowData& w) {
+bool LimitedBySize(const WindowRecord& w) {
   return IsTopLevel(w) && !w.iconic && !w.zoomed &&
          ((w.style & WS_THICKFRAME) || (w.style & WS_CAPTION) == WS_CAPTION);
 }
@@ -292,7 +292,7 @@ bool GetWindowRect(HWND hwnd, RECT& rect) {
 }
 
 bool GetClientRect(HWND hwnd, RECT& rect) {
-  const WindowData* w = Peek(hwnd);
+  const WindowRecord* w = Peek(hwnd);
   if (!w) {
     return false;
   }
@@ -479,7 +479,7 @@ void Hide(const WindowPtr& w) {
   }
 }
 
-bool ManagerMaximizes(const WindowData& w) {
+bool ManagerMaximizes(const WindowRecord& w) {
   return S().display && IsTopLevel(w) && S().display->ManagesMaximize();
 }
 

@@ -54,7 +54,7 @@ struct Layout {
   int slack = 0;        // the room the thumb moves in
 };
 
-bool BarRect(const WindowData& w, int bar, RECT& r) {
+bool BarRect(const WindowRecord& w, int bar, RECT& r) {
   if (!(w.style & BarStyle(bar))) {
     return false;
   }
@@ -83,12 +83,12 @@ std::int64_t PixelPos(const ScrollData& d, int slack, int pixel) {
   return d.min + (span * std::clamp(pixel, 0, slack) + slack / 2) / slack;
 }
 
-bool TrackingThumb(const WindowData& w, int bar) {
+bool TrackingThumb(const WindowRecord& w, int bar) {
   const ScrollTrack& t = S().scrollTrack;
   return t.hwnd == w.hwnd && t.bar == bar && t.part == kThumb;
 }
 
-bool GetLayout(const WindowData& w, int bar, Layout& l) {
+bool GetLayout(const WindowRecord& w, int bar, Layout& l) {
   if (!BarRect(w, bar, l.rect)) {
     return false;
   }
@@ -164,12 +164,12 @@ Brush TrackBrush(bool held) {
   return CreatePatternBrush(std::move(pattern));
 }
 
-bool PartHeld(const WindowData& w, int bar, Part part) {
+bool PartHeld(const WindowRecord& w, int bar, Part part) {
   const ScrollTrack& t = S().scrollTrack;
   return t.hwnd == w.hwnd && t.bar == bar && t.part == part && t.over;
 }
 
-void DrawArrow(Canvas& dc, const WindowData& w, const Layout& l, int bar, bool low) {
+void DrawArrow(Canvas& dc, const WindowRecord& w, const Layout& l, int bar, bool low) {
   const ScrollData& d = w.scroll[bar];
   RECT r = low ? Span(l, 0, l.arrow) : Span(l, l.length - l.arrow, l.length);
   UINT kind =
@@ -184,7 +184,7 @@ void DrawArrow(Canvas& dc, const WindowData& w, const Layout& l, int bar, bool l
   dc.DrawFrameControl(r, DFC_SCROLL, kind);
 }
 
-void DrawBar(Canvas& dc, const WindowData& w, int bar) {
+void DrawBar(Canvas& dc, const WindowRecord& w, int bar) {
   Layout l;
   if (!GetLayout(w, bar, l)) {
     return;
@@ -236,13 +236,13 @@ void SendScroll(HWND hwnd, int bar, WORD request, int pos = 0) {
   Send(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, wParam, 0);
 }
 
-POINT WindowPointOf(const WindowData& w, POINT screen) {
+POINT WindowPointOf(const WindowRecord& w, POINT screen) {
   RECT wr = ScreenWindowRect(w);
   return POINT{screen.x - wr.left, screen.y - wr.top};
 }
 
 // The part under the pointer now, for a press that is held (the thumb may have moved since).
-Part PartUnderPointer(const WindowData& w, int bar) {
+Part PartUnderPointer(const WindowRecord& w, int bar) {
   Layout l;
   if (!GetLayout(w, bar, l)) {
     return kNone;
@@ -263,7 +263,7 @@ void StopTrack() {
 // Shows or hides the bar as a new range or page asks. A window that sets its range again while the
 // frame changes (its WM_SIZE) cannot hide the bar there: content that needs a bar only while the bar is
 // missing would otherwise show and hide it without end. The bar then stays, without a thumb.
-void FollowRange(HWND hwnd, const WindowData& w, int bar, UINT mask) {
+void FollowRange(HWND hwnd, const WindowRecord& w, int bar, UINT mask) {
   static std::vector<HWND> changing;
   if (!(mask & (SIF_RANGE | SIF_PAGE))) {
     return;
@@ -282,7 +282,7 @@ void FollowRange(HWND hwnd, const WindowData& w, int bar, UINT mask) {
 
 }  // namespace
 
-void DrawScrollBars(Canvas& dc, const WindowData& w) {
+void DrawScrollBars(Canvas& dc, const WindowRecord& w) {
   DrawBar(dc, w, SB_VERT);
   DrawBar(dc, w, SB_HORZ);
   if ((w.style & WS_HSCROLL) && (w.style & WS_VSCROLL)) {

@@ -39,7 +39,7 @@ WindowPtr Find(HWND hwnd) {
   return entry != nullptr ? *entry : nullptr;
 }
 
-WindowData* Peek(HWND hwnd) {
+WindowRecord* Peek(HWND hwnd) {
   const WindowPtr* entry = Entry(hwnd);
   return entry != nullptr ? entry->get() : nullptr;
 }
@@ -48,7 +48,7 @@ std::string FoldName(const std::string& name) {
   return AsciiUpperCase(name);
 }
 
-bool IsTopLevel(const WindowData& w) {
+bool IsTopLevel(const WindowRecord& w) {
   return !w.messageOnly && w.parent == nullptr;
 }
 
@@ -212,7 +212,7 @@ struct CreateRequest {
 };
 
 WindowPtr MakeWindow(const CreateRequest& req, const std::shared_ptr<ClassData>& cls) {
-  auto w = std::make_shared<WindowData>();
+  auto w = std::make_shared<WindowRecord>();
   w->cls = cls;
   w->style = req.style & ~WS_VISIBLE;
   w->exStyle = req.exStyle;
@@ -480,7 +480,7 @@ bool IsWindowOfLayer(HWND hwnd) {
 }
 
 std::shared_ptr<void> GetAttachedData(HWND hwnd, const void* key) {
-  const WindowData* w = Peek(hwnd);
+  const WindowRecord* w = Peek(hwnd);
   if (!w) {
     return nullptr;
   }
@@ -632,7 +632,7 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 
 namespace {
 
-const std::vector<HWND>* Siblings(const WindowData& w) {
+const std::vector<HWND>* Siblings(const WindowRecord& w) {
   if (w.parent) {
     WindowPtr p = Find(w.parent);
     return p ? &p->children : nullptr;
@@ -718,7 +718,7 @@ HWND FindWindow(const std::string& className, const std::string& windowName) {
 // State
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-  const WindowData* w = Peek(hwnd);
+  const WindowRecord* w = Peek(hwnd);
   if (!w) {
     return 0;
   }
@@ -783,7 +783,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 }
 
 bool IsWindowVisible(HWND hwnd) {
-  const WindowData* w = Peek(hwnd);
+  const WindowRecord* w = Peek(hwnd);
   while (w) {
     if (!(w->style & WS_VISIBLE)) {
       return false;

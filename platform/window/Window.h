@@ -83,8 +83,8 @@ bool IsWindowOfLayer(HWND hwnd);
 // --- Data attached to a window ---
 // Other modules keep their data of a window with the window, each under a key of its own (an address of
 // theirs). The window holds its reference until it is destroyed: the reference goes once WM_NCDESTROY
-// has been delivered and the handle is gone. plat::WindowData (WindowData.h) is the typed way to use this.
-// The data under the key; null when there is none or the handle is no window of the layer.
+// has been delivered and the handle is gone. plat::AttachedData (AttachedData.h) is the typed way to use
+// this. The data under the key; null when there is none or the handle is no window of the layer.
 std::shared_ptr<void> GetAttachedData(HWND hwnd, const void* key);
 // Attaches data under the key, replacing any; false (nothing attached) when the handle is no window.
 bool SetAttachedData(HWND hwnd, const void* key, std::shared_ptr<void> data);

@@ -34,7 +34,8 @@ struct ScrollData {
   UINT disabledArrows = 0;  // ESB_DISABLE_LTUP / ESB_DISABLE_RTDN
 };
 
-struct WindowData {
+// The window layer's record of one window: everything it keeps of the window behind its handle.
+struct WindowRecord {
   HWND hwnd = nullptr;
   std::shared_ptr<ClassData> cls;
   std::string text;
@@ -90,7 +91,7 @@ struct WindowData {
   std::vector<std::pair<const void*, std::shared_ptr<void>>> attached;
 };
 
-using WindowPtr = std::shared_ptr<WindowData>;
+using WindowPtr = std::shared_ptr<WindowRecord>;
 
 struct CaretState {
   HWND owner = nullptr;
@@ -187,18 +188,18 @@ inline LayerState& S() {
 }
 WindowPtr Find(HWND hwnd);
 // The window without a hold on it, for a look that calls out to nothing that could destroy it.
-WindowData* Peek(HWND hwnd);
+WindowRecord* Peek(HWND hwnd);
 std::string FoldName(const std::string& name);
-bool IsTopLevel(const WindowData& w);
+bool IsTopLevel(const WindowRecord& w);
 WindowPtr Root(const WindowPtr& w);
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND ServiceWindow();
 
 // Geometry (Geometry.cpp).
-RECT ScreenWindowRect(const WindowData& w);
-RECT ScreenClientRect(const WindowData& w);
-POINT OffsetInRoot(const WindowData& w);  // window origin inside the root's pixels
-Region VisibleRegion(const WindowData& w, bool clientOnly, bool clipChildren);  // root pixel coordinates
+RECT ScreenWindowRect(const WindowRecord& w);
+RECT ScreenClientRect(const WindowRecord& w);
+POINT OffsetInRoot(const WindowRecord& w);  // window origin inside the root's pixels
+Region VisibleRegion(const WindowRecord& w, bool clientOnly, bool clipChildren);  // root pixel coordinates
 SIZE ScreenSize();
 
 // Non-client frame (NonClient.cpp).
@@ -210,16 +211,16 @@ struct FrameInfo {
   bool sizing = false;
 };
 FrameInfo GetFrameInfo(DWORD style, DWORD exStyle);
-RECT DefaultClientRect(const WindowData& w, const RECT& windowRectLocal);  // window coordinates
-LRESULT DefaultHitTest(const WindowData& w, POINT screen);
+RECT DefaultClientRect(const WindowRecord& w, const RECT& windowRectLocal);  // window coordinates
+LRESULT DefaultHitTest(const WindowRecord& w, POINT screen);
 void PaintNonClientDefault(HWND hwnd, const Region* screenRegion);
-void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowData& w);
+void DrawCaptionBar(HWND hwnd, Canvas& dc, const WindowRecord& w);
 MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 void StartButtonTrack(HWND hwnd, LRESULT hit);
 bool HandleNonClientDefault(HWND hwnd, Message& m);
 
 // Scroll bars (ScrollBars.cpp).
-void DrawScrollBars(Canvas& dc, const WindowData& w);
+void DrawScrollBars(Canvas& dc, const WindowRecord& w);
 void StartScrollTrack(HWND hwnd, int bar, POINT screen);
 void ScrollTrackMove(POINT screen);
 void ScrollTrackEnd();
@@ -230,11 +231,11 @@ void ScrollWindowGone(HWND hwnd);
 
 // Painting (Paint.cpp).
 void RequestPaint();
-void MarkPresent(const WindowData& root, const RECT& rootRect);
+void MarkPresent(const WindowRecord& root, const RECT& rootRect);
 void PresentAll();
 void InvalidateWhole(const WindowPtr& w, bool frame);
-void InvalidateParentArea(const WindowData& w, const RECT& rectInParent);
-void ResizePixels(WindowData& w);
+void InvalidateParentArea(const WindowRecord& w, const RECT& rectInParent);
+void ResizePixels(WindowRecord& w);
 
 // Caret (Caret.cpp).
 // Takes the caret out of the pixels of `root` while something draws there; true when it counted (the
@@ -267,11 +268,11 @@ void ActivateWindow(HWND hwnd, WORD how);
 
 // Menus (Menu*.cpp).
 // The height of the window's menu bar for a bar `width` wide (0 without a bar).
-int MenuBarHeight(const WindowData& w, int width);
+int MenuBarHeight(const WindowRecord& w, int width);
 // The bar's rectangle in window coordinates (empty without a bar).
-RECT MenuBarRect(const WindowData& w);
+RECT MenuBarRect(const WindowRecord& w);
 // Paints the bar of the window in window coordinates.
-void PaintMenuBar(Canvas& dc, const WindowData& w);
+void PaintMenuBar(Canvas& dc, const WindowRecord& w);
 // Default processing of the messages that open menus (WM_SYSCOMMAND with SC_KEYMENU or SC_MOUSEMENU,
 // WM_SYSKEYUP of Alt, F10, WM_SYSCHAR, the menu key, WM_CONTEXTMENU on the caption, WM_CANCELMODE).
 bool HandleMenuDefault(HWND hwnd, Message& m);

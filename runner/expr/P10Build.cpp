@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Ascii.h"
 #include "runner/expr/ExpressionRecogniser.h"
 
 namespace P10Build {
@@ -218,12 +219,7 @@ class ExpressionBuilder {
 namespace {
 
 std::string PrepareText(const std::string& text) {
-  std::string prepared = text;
-  for (char& c : prepared) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  std::string prepared = plat::AsciiUpperCase(text);
   const std::size_t first = prepared.find_first_not_of(' ');
   if (first == std::string::npos) {
     return {};

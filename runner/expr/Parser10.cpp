@@ -2,19 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string UpperAscii(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return upper;
-}
-
-}  // namespace
+#include "platform/core/Ascii.h"
 
 // ---- TCustomParser -------------------------------------------------------------------------------------
 
@@ -94,7 +82,7 @@ double* TCustomParser::BuiltInStorage(const std::string& upperName) {
 }
 
 double* TCustomParser::SetVariable(const std::string& name, double value) {
-  const std::string upperName = UpperAscii(name);
+  const std::string upperName = plat::AsciiUpperCase(name);
   double* storage = fVariables.Lookup(upperName, nullptr);
   if (storage == nullptr) {
     storage = BuiltInStorage(upperName);
@@ -111,7 +99,7 @@ double* TCustomParser::SetVariable(const std::string& name, double value) {
 }
 
 double TCustomParser::GetVariable(const std::string& name) const {
-  const double* storage = fVariables.Lookup(UpperAscii(name), nullptr);
+  const double* storage = fVariables.Lookup(plat::AsciiUpperCase(name), nullptr);
   return storage != nullptr ? *storage : 0;
 }
 

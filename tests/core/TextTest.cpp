@@ -46,4 +46,29 @@ TEST(AsciiTest, CaseChangesOnlyAsciiLetters) {
   EXPECT_FALSE(plat::SameAscii("\xC3\xA9", "\xC3\x89"));  // no case outside ASCII
 }
 
+TEST(AsciiTest, LowerCasePrefixesAndOrder) {
+  EXPECT_EQ(plat::AsciiLowerCase("Edit_BOX-1 Z@[`{"), "edit_box-1 z@[`{");
+  EXPECT_EQ(plat::AsciiLowerCase("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");  // other bytes stay
+  EXPECT_TRUE(plat::StartsWithAscii("Password=x", "PASSWORD="));
+  EXPECT_FALSE(plat::StartsWithAscii("PASS", "PASSWORD"));
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"abc", "ABC", 0},      // case ignored
+      {"abc", "abd", -1},     // the first byte that differs decides
+      {"ab", "abc", -1},      // a text before the longer texts it begins
+      {"b", "A", 1},          // letters as capitals
+      {"_", "a", 1},          // "_" lies after "Z"
+      {"z", "\xC3\xA9", -1},  // bytes beyond ASCII after every ASCII byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(plat::CompareAscii(c.a, c.b), c.order);
+    EXPECT_EQ(plat::CompareAscii(c.b, c.a), -c.order);
+  }
+}
+
 }  // namespace

@@ -240,6 +240,34 @@ TEST_F(NetSockTest, TimeoutAndCancelOfAConnectThatHangs) {
   }
 }
 
+// A look-up that Cancel ends is given up at once: the host is not offered to OnInvalidHost as one that
+// could not be found.
+TEST_F(NetSockTest, ACancelledLookupIsNotOfferedAsAnInvalidHost) {
+  TNetSock sock;
+  int asked = 0;
+  sock.OnInvalidHost = [&asked](TNetSock*, bool& handled) {
+    ++asked;
+    handled = true;
+  };
+  // Posted before the look-up starts, so that the loop delivers it before the look-up's answer.
+  HWND canceller = plat::MainLoop().AllocateHWnd([&sock](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    sock.Cancel();
+    return 0;
+  });
+  plat::MainLoop().PostMessage(canceller, WM_USER, 0, 0);
+  sock.SetHost("localhost");
+  sock.SetPort(1);
+  try {
+    sock.Connect();
+    ADD_FAILURE() << "connected after Cancel";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.Message(), "Host Lookup Canceled");
+    EXPECT_EQ(e.Kind(), SockFailure::LookupCanceled);
+  }
+  EXPECT_EQ(asked, 0);
+  plat::MainLoop().DeallocateHWnd(canceller);
+}
+
 TEST_F(NetSockTest, ListenAcceptWithTimerAndCancel) {
   TNetSock listener;
   listener.SetPort(0);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/window/WindowData.h"
+#include "platform/window/AttachedData.h"
 #include "tests/window/WindowFixture.h"
 
 namespace wintest {
@@ -267,8 +267,8 @@ TEST_F(WindowTest, DataAttachedToAWindowLastsThroughNcDestroyAndGoesWithTheWindo
   struct Counter {
     int value = 0;
   };
-  plat::WindowData<Counter> counters;
-  plat::WindowData<std::string> names;  // another module's data of the same windows
+  plat::AttachedData<Counter> counters;
+  plat::AttachedData<std::string> names;  // another module's data of the same windows
   HWND h = Frame("data");
   HWND kid = Child(h, 0, 0, 10, 10);
   EXPECT_EQ(counters.Find(h), nullptr);

@@ -1,4 +1,4 @@
-#include "network/tcp/FtpReply.h"
+#include "network/tcp/ReplyReader.h"
 
 #include <climits>
 

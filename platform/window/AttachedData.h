@@ -1,6 +1,6 @@
-// WindowData<T>: a module's state of each of its windows, kept with the window itself (the window layer's
+// AttachedData<T>: a module's state of each of its windows, kept with the window itself (the window layer's
 // attached data) and freed when the window is destroyed, once WM_NCDESTROY has been delivered. A module
-// has one WindowData object per kind of state; the object's address is the key its state is filed under.
+// has one AttachedData object per kind of state; the object's address is the key its state is filed under.
 #pragma once
 
 #include <memory>
@@ -11,11 +11,11 @@
 namespace plat {
 
 template <class T>
-class WindowData {
+class AttachedData {
  public:
-  WindowData() = default;
-  WindowData(const WindowData&) = delete;
-  WindowData& operator=(const WindowData&) = delete;
+  AttachedData() = default;
+  AttachedData(const AttachedData&) = delete;
+  AttachedData& operator=(const AttachedData&) = delete;
 
   // The window's state; null when it has none (or the handle is no window).
   std::shared_ptr<T> Find(HWND hwnd) const {
