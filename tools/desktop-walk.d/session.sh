@@ -14,8 +14,10 @@
 # number itself and writes it once it accepts connections (-displayfd), so that servers started at the
 # same time by other tests cannot take the same number in between, as with a number chosen before the
 # server starts. A server of another test that is still ending can keep the socket a client tries first
-# under that number: a server that a client cannot reach is ended and another one started, a few times at
-# most. Sets xvfb (its pid) and number; fails when it did not start (its output is in LOG).
+# under that number (the abstract one, which Xlib tries before the file): clients would reach that server
+# and lose it a moment later. A server that does not hold that socket itself, or that a client cannot
+# reach, is ended and another one started once the other server's socket is gone, a few times at most.
+# Sets xvfb (its pid) and number; fails when it did not start (its output is in LOG).
 start_xvfb() {
   local fifo=$1 log=$2 attempt
   for attempt in 1 2 3; do
@@ -25,13 +27,41 @@ start_xvfb() {
     xvfb=$!
     number=""
     read -r -t 60 number < "$fifo" || true
-    if [[ $number =~ ^[0-9]+$ ]] && xprop -display ":$number" -root > /dev/null 2>&1; then
+    if [[ $number =~ ^[0-9]+$ ]] && holds_display_socket "$xvfb" "$number" &&
+      xprop -display ":$number" -root > /dev/null 2>&1; then
       return 0
     fi
     kill "$xvfb" 2> /dev/null || true
     wait "$xvfb" 2> /dev/null || true
+    [[ ! $number =~ ^[0-9]+$ ]] || try_for_quietly 30 display_socket_gone "$number" || true
   done
   return 1
+}
+
+# The inode of the abstract socket that listens for display NUMBER, if any process holds one.
+display_socket() {
+  awk -v name="@/tmp/.X11-unix/X$1" '$8 == name && $4 == "00010000" { print $7; exit }' /proc/net/unix
+}
+
+# Whether the abstract socket of display NUMBER (when there is one) is the server PID's own.
+holds_display_socket() {
+  local inode
+  inode=$(display_socket "$2")
+  [[ -z $inode ]] || [[ $(readlink /proc/"$1"/fd/* 2> /dev/null) == *"socket:[$inode]"* ]]
+}
+
+display_socket_gone() {
+  [[ -z $(display_socket "$1") ]]
+}
+
+# Looks until the command succeeds, every tenth of a second, for at most SECONDS; returns 1 after them.
+try_for_quietly() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 # Starts the walk's window manager (none on the bare server) on the X server in DISPLAY, its output going to
