@@ -1,6 +1,6 @@
 #include "network/dialup/AgRasCmp.h"
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Finally.h"
 

@@ -9,8 +9,9 @@
 // SetOwnsConnection(true), is owned; HangUp closes only an owned connection. Destroying the component
 // never hangs up.
 //
-// The unit's exception classes serve the TCP client base too: ERASError (a dial-up service error, with
-// its number), ECanceledError and ETimedOutError.
+// It is the dial-up step of the TCP client base (network/tcp/SocketDialUp.h): a socket given it dials
+// before it connects and cancels after it closes. A dial fails with ERASError (a dial-up service error,
+// with its number), or with the TCP client's ECanceledError and ETimedOutError (network/tcp/WaitErrors.h).
 #pragma once
 
 #include <functional>
@@ -21,11 +22,10 @@
 #include "framework/controls/Graphics.h"
 #include "framework/rtl/Classes.h"
 #include "framework/rtl/Exception.h"
+#include "network/tcp/SocketDialUp.h"
+#include "network/tcp/WaitErrors.h"
 #include "platform/core/WinTypes.h"
 #include "platform/sys/DialUp.h"
-
-inline constexpr const char* kSOperationTimedOut = "Operation timed out";
-inline constexpr const char* kSOperationCanceled = "Operation has been canceled";
 
 class ERASError : public Exception {
  public:
@@ -37,12 +37,9 @@ class ERASError : public Exception {
   int fErrorCode;
 };
 
-OSTWICK_EXCEPTION_CLASS(ECanceledError, Exception);
-OSTWICK_EXCEPTION_CLASS(ETimedOutError, Exception);
-
 using TRASNotifyEvent = std::function<void(TObject* Sender, const std::string& RASStatusStr)>;
 
-class TagRas : public TComponent {
+class TagRas : public TComponent, public SocketDialUp {
   OSTWICK_CLASS(TagRas, TComponent)
 
  public:
@@ -66,9 +63,9 @@ class TagRas : public TComponent {
   // Dials Service and waits, pumping the event loop, until connected, an error, Cancel or TimeOut
   // seconds: ERASError, ECanceledError or ETimedOutError (a timed-out dial stays owned, so the caller may
   // hang it up). Does nothing when already connected or Service is empty (nothing is owned then).
-  void Dial();
+  void Dial() override;
   // HangUp, and ends a running Dial with ECanceledError.
-  void Cancel();
+  void Cancel() override;
   // Hangs up an owned connection (the service's result is not examined) and fires OnDisconnected.
   void HangUp();
   bool OwnsConnection() const { return fOwnsConnection; }

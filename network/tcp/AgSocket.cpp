@@ -69,7 +69,6 @@ TagSocket::~TagSocket() {
 
 void TagSocket::Publish(Publisher<TagSocket>& p) {
   p.Property("WinsockLoaded", &TagSocket::WinsockLoaded, &TagSocket::SetWinsockLoaded).Default(false);
-  p.Property("RAS", &TagSocket::RAS, &TagSocket::SetRAS);
 }
 
 bool TagSocket::WinsockLoaded() const {
@@ -81,20 +80,6 @@ void TagSocket::SetWinsockLoaded(bool value) {
     Winsock().Load();
   } else {
     Winsock().Unload();
-  }
-}
-
-void TagSocket::SetRAS(TagRas* value) {
-  fRAS = value;
-  if (value != nullptr) {
-    value->FreeNotification(this);
-  }
-}
-
-void TagSocket::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == opRemove && component == fRAS) {
-    fRAS = nullptr;
   }
 }
 
@@ -232,8 +217,8 @@ void TagSocket::SocketEvent(WPARAM socket, LPARAM lParam) {
 // ---- Opening -------------------------------------------------------------------------------------------
 
 void TagSocket::Open() {
-  if (fRAS != nullptr) {
-    fRAS->Dial();
+  if (fDialUp != nullptr) {
+    fDialUp->Dial();
   }
   if (OnOpen) {
     OnOpen(this);
@@ -587,8 +572,8 @@ void TagSocket::Close() {
     }
     fBusy = false;
   }
-  if (fRAS != nullptr) {
-    fRAS->Cancel();
+  if (fDialUp != nullptr) {
+    fDialUp->Cancel();
   }
 }
 

@@ -14,6 +14,9 @@
 //
 // Failures: every failure fires OnError with its text (for ESocketError the handler may change it) and
 // leaves as ESocketError, ETimedOutError (the socket is closed) or ECanceledError.
+//
+// Dialing: a socket given a dial-up step (SetDialUp) dials before it connects and cancels the dial after
+// it closes.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +27,10 @@
 #include "framework/classes/Component.h"
 #include "framework/controls/Graphics.h"
 #include "framework/rtl/Classes.h"
-#include "network/dialup/AgRasCmp.h"
+#include "framework/rtl/Exception.h"
 #include "network/tcp/LineBuffer.h"
+#include "network/tcp/SocketDialUp.h"
+#include "network/tcp/WaitErrors.h"
 #include "platform/core/Clock.h"
 #include "platform/net/WinSock.h"
 
@@ -84,9 +89,10 @@ class TagSocket : public TComponent {
   // Whether the process-wide sockets binding is loaded; True loads it, False unloads it for every user.
   bool WinsockLoaded() const;
   void SetWinsockLoaded(bool value);
-  // A dial-up component dialled by Open and cancelled (hung up) by Close.
-  TagRas* RAS() const { return fRAS; }
-  void SetRAS(TagRas* value);
+  // The dial-up step that Open dials and Close cancels (hangs up); null for none. The socket does not own
+  // it: whoever gives it takes it back (null) before it goes.
+  SocketDialUp* DialUp() const { return fDialUp; }
+  void SetDialUp(SocketDialUp* value) { fDialUp = value; }
 
   TNotifyEvent OnOpen;
   TNotifyEvent OnClosing;
@@ -99,9 +105,10 @@ class TagSocket : public TComponent {
   virtual void ResetState();
   // Every line read is passed here; a descendant raises on a line it rejects.
   virtual void CheckReply(const std::string& line) = 0;
-  // Dials (with RAS), fires OnOpen, starts the library, resolves host and port, makes the socket.
+  // Dials (with the dial-up step), fires OnOpen, starts the library, resolves host and port, makes the
+  // socket.
   virtual void Open();
-  // Closes the socket (OnClosing, OnClosed), then cancels RAS.
+  // Closes the socket (OnClosing, OnClosed), then cancels the dial-up step.
   virtual void Close();
   // Ends the running wait with ECanceledError and closes the socket.
   virtual void Cancel();
@@ -122,8 +129,6 @@ class TagSocket : public TComponent {
   [[noreturn]] void RaiseSocketError(const std::string& text);
   [[noreturn]] void RaiseTimedOut();
   [[noreturn]] void RaiseCanceled();
-
-  void Notification(TComponent* component, TOperation operation) override;
 
   // ---- State ----
   bool HasSocket() const { return fSocket != plat::INVALID_SOCKET; }
@@ -164,7 +169,7 @@ class TagSocket : public TComponent {
   std::uint16_t fDefaultPort = 0;
   bool fBusy = false;
   std::string fServiceName;
-  TagRas* fRAS = nullptr;
+  SocketDialUp* fDialUp = nullptr;
   HWND fWindow = nullptr;
   plat::SOCKET fSocket = plat::INVALID_SOCKET;
   plat::HANDLE fRequest = 0;

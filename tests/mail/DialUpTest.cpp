@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "framework/classes/Properties.h"
 #include "network/dialup/AgRasCmp.h"
+#include "network/mail/MsSMTP.h"
 #include "platform/core/EventLoop.h"
 #include "tests/mail/MailTestUtil.h"
 #include "tests/support/RequiredTools.h"
@@ -240,6 +242,63 @@ TEST_F(FileDialUpTest, StoredCredentials) {
   } catch (const ERASError& e) {
     EXPECT_EQ(e.Message(), "623");
   }
+}
+
+// The SMTP client's RAS, set by name as a form sets it, is its socket's dial-up step: the entry is dialled
+// before the client connects and hung up once it has closed; a dial that fails sends nothing. A RAS that
+// goes is taken off the client.
+TEST_F(FileDialUpTest, TheSmtpClientDialsItsRasAroundEachSend) {
+  if (!testsupport::HavePythonModule("aiosmtpd")) {
+    OSTWICK_SKIP_WITHOUT_TOOL("python3-aiosmtpd is not installed");
+  }
+  testsupport::SmtpSink sink;
+  ASSERT_TRUE(sink.Started()) << sink.Error();
+  TmsMessage message(nullptr);
+  message.Sender()->SetAddress("me@example.test");
+  message.Recipients()->AddAddress("to@example.test", "");
+  message.Body()->Add("Hi there.");
+  TmsSMTP smtp(nullptr);
+  smtp.SetWinsockLoaded(true);
+  smtp.SetMailMessage(&message);
+  smtp.SetServer(sink.Server());
+  auto send = [&smtp] {
+    try {
+      smtp.Send();
+    } catch (const Exception& e) {
+      return std::string(e.ClassName()) + ": " + e.Message();
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* entry;
+    std::string failure;
+    Lines calls;  // those of this send
+    int messages;
+  };
+  const Case cases[] = {
+      {"Home", "", {"dial Home user home-user", "hangup Home"}, 1},
+      {"Broken",
+       "ERASError: The connection could not be brought up",
+       {"store Broken user  password removed", "dial Broken user "},
+       1},
+  };
+  auto* ras = new TagRas(nullptr);
+  SetObjectProp(smtp, *GetPropInfo(TmsSMTP::StaticClass(), "RAS"), ras);
+  EXPECT_EQ(smtp.RAS(), ras);
+  for (const Case& c : cases) {
+    ras->SetService(c.entry);
+    const std::size_t before = Calls().size();
+    EXPECT_EQ(send(), c.failure) << c.entry;
+    const Lines calls = Calls();
+    EXPECT_EQ(Lines(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), c.calls) << c.entry;
+    EXPECT_EQ(sink.MessageCount(), c.messages) << c.entry;
+  }
+  ras->Free();
+  EXPECT_EQ(smtp.RAS(), nullptr);
+  const std::size_t before = Calls().size();
+  EXPECT_EQ(send(), "");
+  EXPECT_EQ(Calls().size(), before);
+  EXPECT_EQ(sink.MessageCount(), 2);
 }
 
 TEST(DialUpMissingTest, WithoutAServiceNothingHappens) {

@@ -2,21 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/EventLoop.h"
 #include "platform/display/Displays.h"
+#include "platform/display/sdl/X11Connection.h"
 #include "platform/window/Window.h"
 
 namespace plat {
@@ -176,66 +173,11 @@ int ButtonIndex(Uint8 button) {
   }
 }
 
-::Window X11Window(SDL_Window* window) {
+// The X window that shows an SDL window; 0 when SDL does not show it through X.
+unsigned long X11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
-}
-
-// Set once the connection to the X server is lost: nothing may call the display library again.
-bool gLost = false;
-
-// The connection to the X server broke (the server ended): Xlib's own handler would end the process with
-// exit(), whose exit handlers destroy the display on the dead connection and wait in it for ever. The
-// program ends here instead, as on a hang-up, without another call to the display library.
-int ConnectionLost(::Display* display) {
-  gLost = true;
-  const char* name = display ? DisplayString(display) : nullptr;
-  EndForLostDisplay(name ? name : "");
-}
-
-// An X protocol error fails only its own request (focus given to a window that a window manager has put
-// into a frame it has not shown yet, a window that another client destroyed): it is said once on standard
-// error, and the program goes on. Xlib's own handler would end the process.
-int ProtocolError(::Display* display, XErrorEvent* error) {
-  static std::set<std::pair<int, int>> said;
-  if (said.insert({error->error_code, error->request_code}).second) {
-    char text[160] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    const std::string number = std::to_string(error->request_code);
-    char request[80] = "";
-    XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
-    std::fprintf(stderr, "%s: X error %s in request %s, ignored\n", program_invocation_short_name, text,
-                 request);
-    std::fflush(stderr);
-  }
-  return 0;
-}
-
-// Whether the X server shows the window: it is mapped and so is every window it lies in (a window
-// manager's frame). Only such a window can take the keyboard.
-bool Viewable(::Display* display, ::Window window) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-// Whether a window manager announces itself on the root window.
-bool WindowManagerRunning(::Display* display) {
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) {
-    return false;
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                  &format, &items, &after, &data) == Success &&
-               type == XA_WINDOW && items == 1;
-  if (data) {
-    XFree(data);
-  }
-  return found;
 }
 
 }  // namespace
@@ -259,8 +201,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   // The X events themselves, for what SDL does not report: a window manager taking the keyboard.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // After SDL's start, which puts handlers of its own in place.
-  XSetErrorHandler(ProtocolError);
-  XSetIOErrorHandler(ConnectionLost);
+  X11Connection::HandleErrors();
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -287,7 +228,7 @@ SdlDisplay::~SdlDisplay() {
   if (fDrainWindow) {
     MainLoop().DeallocateHWnd(fDrainWindow);
   }
-  if (gLost) {
+  if (X11Connection::Lost()) {
     return;  // the connection is gone: SDL would wait on it for ever
   }
   for (auto& [id, cursor] : fCursors) {
@@ -300,8 +241,7 @@ SdlDisplay::~SdlDisplay() {
     SDL_FreeSurface(fIcon);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  XSetErrorHandler(nullptr);
-  XSetIOErrorHandler(nullptr);
+  X11Connection::StopHandlingErrors();
 }
 
 HWND SdlDisplay::WindowOf(SDL_Window* window) const {
@@ -331,32 +271,18 @@ void SdlDisplay::WatchConnection(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
     return;
   }
-  fXDisplay = info.info.x11.display;
-  fFd = ConnectionNumber(info.info.x11.display);
-  fWindowManager = WindowManagerRunning(info.info.x11.display);
-  fNetWmState = XInternAtom(info.info.x11.display, "_NET_WM_STATE", False);
-  fMaximizedVert = XInternAtom(info.info.x11.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-  fMaximizedHorz = XInternAtom(info.info.x11.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  fX = std::make_unique<X11Connection>(info.info.x11.display);
+  fFd = fX->Descriptor();
+  fWindowManager = fX->WindowManagerRunning();
   MainLoop().WatchFd(fFd, kFdRead, [this](int, unsigned) { Drain(); });
   // Any call that waits for a reply (showing a window, a grab, the clipboard) reads the events that came
   // before it into the connection's buffer, and SDL keeps events of its own: poll() sees neither, so the
   // loop asks before it sleeps.
-  MainLoop().SetFdQueued(fFd, [display = info.info.x11.display] {
-    return !gLost && (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
-                      XEventsQueued(display, QueuedAlready) > 0);
+  MainLoop().SetFdQueued(fFd, [x = fX.get()] {
+    return !X11Connection::Lost() &&
+           (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || x->EventsQueued());
   });
 }
-
-namespace {
-
-// Whether a compositing manager owns the screen: then drawing on the root window would not be seen.
-bool CompositingManagerRunning(::Display* display) {
-  std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-  Atom selection = XInternAtom(display, name.c_str(), False);
-  return selection != None && XGetSelectionOwner(display, selection) != None;
-}
-
-}  // namespace
 
 bool SdlDisplay::CanMinimize() const {
   return fWindowManager;
@@ -371,9 +297,8 @@ void SdlDisplay::WindowZoomed(HWND hwnd, bool zoomed) {
   if (it == fWindows.end()) {
     return;
   }
-  auto* display = static_cast<::Display*>(fXDisplay);
-  if (display) {
-    fStateAsked[hwnd] = NextRequest(display);
+  if (fX) {
+    fStateAsked[hwnd] = fX->NextRequestNumber();
   }
   const Uint32 flags = SDL_GetWindowFlags(it->second);
   if (zoomed) {
@@ -384,48 +309,16 @@ void SdlDisplay::WindowZoomed(HWND hwnd, bool zoomed) {
   // SDL passes the request on only when its own flag says otherwise, and that flag follows the window
   // manager late (as SDL reads the state) or early (SDL sets it as it asks): a shown window's manager is
   // asked all the same, as the window-manager conventions describe.
-  const ::Window window = X11Window(it->second);
-  if (display && window && !(flags & SDL_WINDOW_HIDDEN) && ((flags & SDL_WINDOW_MAXIMIZED) != 0) == zoomed) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = fNetWmState;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = zoomed ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
-    e.xclient.data.l[1] = static_cast<long>(fMaximizedVert);
-    e.xclient.data.l[2] = static_cast<long>(fMaximizedHorz);
-    e.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &e);
-    XFlush(display);
+  const unsigned long window = X11Window(it->second);
+  if (fX && window && !(flags & SDL_WINDOW_HIDDEN) && ((flags & SDL_WINDOW_MAXIMIZED) != 0) == zoomed) {
+    fX->AskMaximized(window, zoomed);
   }
   ScheduleDrain();
 }
 
 int SdlDisplay::ManagerMaximizedWays(SDL_Window* window) const {
-  auto* display = static_cast<::Display*>(fXDisplay);
-  const ::Window x = X11Window(window);
-  if (!display || !x) {
-    return 0;
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool vertical = false, horizontal = false;
-  if (XGetWindowProperty(display, x, fNetWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && type == XA_ATOM && format == 32) {
-    const auto* states = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      vertical = vertical || states[i] == fMaximizedVert;
-      horizontal = horizontal || states[i] == fMaximizedHorz;
-    }
-  }
-  if (data) {
-    XFree(data);
-  }
-  return (vertical ? 1 : 0) + (horizontal ? 1 : 0);
+  const unsigned long x = X11Window(window);
+  return fX && x ? fX->MaximizedWays(x) : 0;
 }
 
 void SdlDisplay::FollowManagerState(HWND hwnd) {
@@ -492,26 +385,8 @@ void SdlDisplay::KeepNormalPlace(HWND hwnd) {
 }
 
 RECT SdlDisplay::WorkArea() const {
-  RECT area{0, 0, fScreen.cx, fScreen.cy};
-  auto* display = static_cast<::Display*>(fXDisplay);
-  if (!display) {
-    return area;
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0,
-                         4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data && type == XA_CARDINAL && format == 32 && count == 4) {
-    const auto* values = reinterpret_cast<const long*>(data);
-    auto value = [&](int i) { return static_cast<LONG>(values[i]); };
-    area = RECT{value(0), value(1), value(0) + value(2), value(1) + value(3)};
-  }
-  if (data) {
-    XFree(data);
-  }
-  return area;
+  const RECT screen{0, 0, fScreen.cx, fScreen.cy};
+  return fX ? fX->WorkArea().value_or(screen) : screen;
 }
 
 void SdlDisplay::TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place) {
@@ -524,19 +399,7 @@ void SdlDisplay::TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, 
   // the manager frames it) is never reported moved there, and SDL keeps the place it was created at.
   // A window manager tells the place in the screen's coordinates (a synthetic event); the server's own
   // event gives it in the parent's, which is the manager's frame once the manager has framed the window.
-  auto* display = static_cast<::Display*>(fXDisplay);
-  ::Window root = 0, parent = 0, child = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (!inScreen && display && XQueryTree(display, window, &root, &parent, &children, &count)) {
-    if (children) {
-      XFree(children);
-    }
-    int left = 0, top = 0;
-    if (parent != root &&
-        XTranslateCoordinates(display, parent, root, place.left, place.top, &left, &top, &child)) {
-      OffsetRect(place, left - place.left, top - place.top);
-    }
+  if (!inScreen && fX && fX->PlaceInScreen(window, place)) {
     ScheduleDrain();  // the replies may have brought events along
   }
   int x = 0, y = 0;
@@ -555,47 +418,14 @@ void SdlDisplay::TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, 
 }
 
 bool SdlDisplay::CanDrawOnScreen() const {
-  return fXDisplay != nullptr && !CompositingManagerRunning(static_cast<::Display*>(fXDisplay));
+  return fX != nullptr && !fX->CompositingManagerRunning();
 }
 
 void SdlDisplay::ScreenFocusRect(const RECT& screenRect) {
-  auto* display = static_cast<::Display*>(fXDisplay);
-  if (display == nullptr || IsRectEmpty(screenRect)) {
+  if (!fX || IsRectEmpty(screenRect)) {
     return;
   }
-  // The pixels a focus rectangle flips: every other pixel of the outline, those whose coordinates add up
-  // to an even number (as on the layer's canvases).
-  std::vector<XPoint> points;
-  auto add = [&](int x, int y) {
-    if (((x + y) & 1) == 0 && x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767) {
-      points.push_back(XPoint{static_cast<short>(x), static_cast<short>(y)});
-    }
-  };
-  const RECT& r = screenRect;
-  for (int x = r.left; x < r.right; ++x) {
-    add(x, r.top);
-    if (r.bottom - 1 > r.top) {
-      add(x, r.bottom - 1);
-    }
-  }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-    add(r.left, y);
-    if (r.right - 1 > r.left) {
-      add(r.right - 1, y);
-    }
-  }
-  Window root = DefaultRootWindow(display);
-  XGCValues values{};
-  values.function = GXinvert;
-  values.plane_mask = AllPlanes;
-  values.subwindow_mode = IncludeInferiors;
-  GC gc = XCreateGC(display, root, GCFunction | GCPlaneMask | GCSubwindowMode, &values);
-  for (std::size_t i = 0; i < points.size(); i += 4096) {
-    int count = static_cast<int>(std::min<std::size_t>(4096, points.size() - i));
-    XDrawPoints(display, root, gc, points.data() + i, count, CoordModeOrigin);
-  }
-  XFreeGC(display, gc);
-  XSync(display, False);
+  fX->InvertDottedOutline(screenRect);
   ScheduleDrain();
 }
 
@@ -680,7 +510,7 @@ bool SdlDisplay::HeldAsTheFocusCame(const SDL_Event& e) {
 }
 
 void SdlDisplay::Drain() {
-  if (gLost) {
+  if (X11Connection::Lost()) {
     return;
   }
   SDL_Event event;
@@ -735,17 +565,14 @@ POINT SdlDisplay::ScreenPoint(unsigned windowId, int x, int y) const {
 // the window, without the window, or not at all. The X server's own report, which SDL passes on just
 // before its own, has the place on the screen: SDL's report takes that place, and a move SDL does not
 // report reaches the program all the same.
-void SdlDisplay::NotePointer(const XEvent& x) {
+void SdlDisplay::NotePointer(const XReport& x) {
   FlushPointerMove();
-  switch (x.type) {
-    case MotionNotify:
-      fXPointer = XPointer{XPointer::Move, POINT{x.xmotion.x_root, x.xmotion.y_root},
-                           static_cast<DWORD>(x.xmotion.time)};
+  switch (x.kind) {
+    case XReport::PointerMove:
+      fXPointer = XPointer{XPointer::Move, x.at, x.time};
       break;
-    case ButtonPress:
-    case ButtonRelease:
-      fXPointer = XPointer{XPointer::Button, POINT{x.xbutton.x_root, x.xbutton.y_root},
-                           static_cast<DWORD>(x.xbutton.time)};
+    case XReport::PointerButton:
+      fXPointer = XPointer{XPointer::Button, x.at, x.time};
       break;
     default:
       break;
@@ -829,10 +656,10 @@ void SdlDisplay::Handle(const SDL_Event& e) {
       // SDL leaves unreported as the keyboard comes back with the grab's end: an Alt pressed before that
       // is no tap when the manager's release of the keyboard lets it go.
       if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
-        const XEvent& x = e.syswm.msg->msg.x11.event;
-        fXSerial = x.xany.serial;  // SDL's own events made of this X event come right behind it
+        const XReport x = ReadXEvent(e.syswm.msg->msg.x11.event);
+        fXSerial = x.serial;  // SDL's own events made of this X event come right behind it
         NotePointer(x);
-        if (x.type == FocusOut && (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed)) {
+        if (x.kind == XReport::KeyboardGrabbed) {
           InputKeyboardTaken();
         }
         // The window manager's maximise and restore (its buttons, its menus, a pager) show in the window's
@@ -840,15 +667,14 @@ void SdlDisplay::Handle(const SDL_Event& e) {
         // compares each new state with a flag of its own that it sets as soon as the program asks, so a
         // change made before the request reads as the request undone (and its flag as the request done,
         // for which SDL then asks the manager no more).
-        if (x.type == PropertyNotify && x.xproperty.atom == fNetWmState) {
-          if (HWND hwnd = FromXWindow(x.xproperty.window)) {
+        if (x.kind == XReport::PropertyChanged && fX && fX->IsWindowState(x.atom)) {
+          if (HWND hwnd = FromXWindow(x.window)) {
             FollowManagerState(hwnd);
           }
         }
-        if (x.type == ConfigureNotify) {
-          if (HWND hwnd = FromXWindow(x.xconfigure.window)) {
-            const XConfigureEvent& c = x.xconfigure;
-            TakeFirstPlace(hwnd, c.window, c.send_event, RECT{c.x, c.y, c.x + c.width, c.y + c.height});
+        if (x.kind == XReport::Configured) {
+          if (HWND hwnd = FromXWindow(x.window)) {
+            TakeFirstPlace(hwnd, x.window, x.inScreen, x.place);
           }
         }
       }
@@ -992,25 +818,17 @@ void SdlDisplay::TieToOwner(HWND hwnd, SDL_Window* window) {
     owner = GetParent(owner);
   }
   auto it = owner ? fWindows.find(owner) : fWindows.end();
-  auto* display = static_cast<::Display*>(fXDisplay);
-  if (it == fWindows.end() || !display) {
+  if (it == fWindows.end() || !fX) {
     return;
   }
   // Transient for its owner: the window manager keeps it above the owner, gives it no taskbar button of
   // its own, and raises it with the owner; a box with a caption is a dialog.
-  ::Window self = X11Window(window);
-  ::Window parent = X11Window(it->second);
+  const unsigned long self = X11Window(window);
+  const unsigned long parent = X11Window(it->second);
   if (!self || !parent) {
     return;
   }
-  XSetTransientForHint(display, self, parent);
-  if (!IsOwnedPopup(hwnd)) {
-    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(display, self, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dialog), 1);
-  }
-  XFlush(display);
+  fX->MakeTransient(self, parent, !IsOwnedPopup(hwnd));
 }
 
 void SdlDisplay::WindowCreated(HWND hwnd) {
@@ -1065,8 +883,8 @@ void SdlDisplay::WindowMoved(HWND hwnd, const RECT& r) {
     KeepPlainPlace(hwnd, r);  // the layer's own place for the window, not one it follows
   }
   if (x != r.left || y != r.top) {
-    if (fXDisplay) {
-      fPlaceAsked[hwnd] = NextRequest(static_cast<::Display*>(fXDisplay));
+    if (fX) {
+      fPlaceAsked[hwnd] = fX->NextRequestNumber();
     }
     SDL_SetWindowPosition(it->second, r.left, r.top);
   }
@@ -1118,9 +936,8 @@ void SdlDisplay::WindowActivated(HWND hwnd) {
     // SDL holds the pointer for the window that has the keyboard as SDL knows it: the program's capture
     // (a drag) must not begin before SDL has seen the keyboard come (as when this is the press that
     // activates the window).
-    auto* display = static_cast<::Display*>(fXDisplay);
-    if (display && fKeyboardDue != hwnd) {
-      XSync(display, False);
+    if (fX && fKeyboardDue != hwnd) {
+      fX->Sync();
       SDL_PumpEvents();
     }
     ScheduleDrain();
@@ -1136,9 +953,8 @@ void SdlDisplay::GiveKeyboard(HWND hwnd) {
   // A window manager puts a window it is asked to show into a frame of its own and shows the frame a moment
   // later: until then the window is mapped but not shown, and X refuses it the keyboard. It takes the
   // keyboard once the server shows it (its Expose), unless the manager gives it first.
-  auto* display = static_cast<::Display*>(fXDisplay);
-  const ::Window window = X11Window(it->second);
-  if (display && window && !Viewable(display, window)) {
+  const unsigned long window = X11Window(it->second);
+  if (fX && window && !fX->Viewable(window)) {
     fKeyboardDue = hwnd;
     return;
   }
@@ -1268,9 +1084,8 @@ void SdlDisplay::SetPointerCapture(bool captured) {
 }
 
 void SdlDisplay::Beep() {
-  if (fXDisplay) {
-    XBell(static_cast<::Display*>(fXDisplay), 0);
-    XFlush(static_cast<::Display*>(fXDisplay));
+  if (fX) {
+    fX->Bell();
   }
 }
 

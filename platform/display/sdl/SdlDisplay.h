@@ -1,7 +1,7 @@
 // The SDL2 display: one undecorated SDL window per top-level window, showing the layer's finished pixels.
 // Input becomes the layer's messages; moving and sizing follow the layer's own hit tests through the
 // window manager; the display connection is a descriptor of the event loop, so an idle program sleeps
-// in poll().
+// in poll(). What SDL neither does nor reports goes to the X server directly (X11Connection).
 #pragma once
 
 #include <map>
@@ -16,9 +16,11 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
 union SDL_Event;
-union _XEvent;  // Xlib's XEvent
 
 namespace plat {
+
+class X11Connection;
+struct XReport;
 
 class SdlDisplay : public Display {
  public:
@@ -95,7 +97,7 @@ class SdlDisplay : public Display {
     POINT at{};
     DWORD time = 0;
   };
-  void NotePointer(const _XEvent& x);
+  void NotePointer(const XReport& x);
   void FlushPointerMove();
   POINT PointerAt(XPointer::Kind kind, unsigned windowId, int x, int y);
   POINT ScreenPoint(unsigned windowId, int x, int y) const;
@@ -106,7 +108,7 @@ class SdlDisplay : public Display {
   std::map<unsigned, HWND> fById;
   std::map<int, SDL_Cursor*> fCursors;
   int fFd = -1;
-  void* fXDisplay = nullptr;
+  std::unique_ptr<X11Connection> fX;  // once the first window has come
   HWND fDrainWindow = nullptr;
   bool fDrainPosted = false;
   // Which posted drain message runs: the one posted last (ScheduleDrain, Drain).
@@ -130,9 +132,6 @@ class SdlDisplay : public Display {
   // The last two places the manager showed the window at maximised in neither way, the last one last.
   std::map<HWND, std::vector<RECT>> fPlainPlaces;
   unsigned long fXSerial = 0;
-  unsigned long fNetWmState = 0;  // atoms
-  unsigned long fMaximizedVert = 0;
-  unsigned long fMaximizedHorz = 0;
   std::vector<std::string> fDrops;
   unsigned fDropWindow = 0;
   std::string fIconFile;  // the program icon last read, and its picture (null when unreadable)
