@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,6 +36,26 @@ struct Request {
   int error = 0;
 };
 
+// A worker can still be resolving when the process ends, after the loop it posts to is gone. The gate
+// closes at exit, before the loop is destroyed (it is registered after the loop is made), and a worker
+// posts only while holding it open; the gate itself is never destroyed, so a late worker can still ask.
+struct ExitGate {
+  std::mutex mutex;
+  bool closed = false;
+};
+
+ExitGate& Gate() {
+  static ExitGate* const gate = [] {
+    auto* made = new ExitGate;
+    std::atexit([] {
+      std::lock_guard lock(Gate().mutex);
+      Gate().closed = true;
+    });
+    return made;
+  }();
+  return *gate;
+}
+
 class Lookups {
  public:
   static Lookups& Instance() {
@@ -57,9 +78,13 @@ class Lookups {
       fRequests[request->handle] = request;
     }
     HWND relay = fRelay;
-    std::thread([request, name = std::move(name), proto = std::move(proto), relay] {
+    ExitGate& gate = Gate();
+    std::thread([request, name = std::move(name), proto = std::move(proto), relay, &gate] {
       Resolve(*request, name, proto);
-      MainLoop().PostMessage(relay, kLookupDone, static_cast<WPARAM>(request->handle), 0);
+      std::lock_guard lock(gate.mutex);
+      if (!gate.closed) {
+        MainLoop().PostMessage(relay, kLookupDone, static_cast<WPARAM>(request->handle), 0);
+      }
     }).detach();
     return request->handle;
   }
