@@ -71,15 +71,17 @@ class Writer {
     for (;;) {
       std::unique_lock lock(fMutex);
       fCv.wait(lock, [this] { return fStop || fRequests > 0; });
-      if (fStop)
+      if (fStop) {
         return;
+      }
       --fRequests;
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
       fWrittenAt.store(Clock::now());
       char c = 'x';
-      if (write(fFd, &c, 1) != 1)
+      if (write(fFd, &c, 1) != 1) {
         return;
+      }
     }
   }
 
@@ -131,8 +133,9 @@ Stats BarePollLatency(int rounds) {
       pollfd p{sv[0], POLLIN, 0};
       poll(&p, 1, -1);
       char c;
-      if (read(sv[0], &c, 1) != 1)
+      if (read(sv[0], &c, 1) != 1) {
         break;
+      }
       latencies.push_back(Micros(Clock::now() - writer.WrittenAt()));
     }
   }
@@ -162,8 +165,9 @@ void IdleWait() {
 template <typename F>
 double NanosPerCall(long calls, F f) {
   auto t0 = Clock::now();
-  for (long i = 0; i < calls; ++i)
+  for (long i = 0; i < calls; ++i) {
     f();
+  }
   return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / static_cast<double>(calls);
 }
 

@@ -115,8 +115,9 @@ void LongTexts(TParser& parser) {
       {"sum of 21 terms",
        [] {
          std::string s = "A";
-         for (int i = 0; i < 20; ++i)
+         for (int i = 0; i < 20; ++i) {
            s += "+A";
+         }
          return s;
        }()},
       {"300 nested brackets", std::string(300, '(') + "A" + std::string(300, ')')},
@@ -143,8 +144,9 @@ void Evaluations(TParser& parser) {
   parser.SetExpression("A+B*C-D/E+X^2-SIN(Y)*MAX(A,B)");
   std::printf("\nEvaluation of \"%s\" (%d operations)\n", parser.Expression().c_str(), [&] {
     int n = 0;
-    for (P10Build::TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation)
+    for (P10Build::TOperation* op = parser.FirstOperation(); op != nullptr; op = op->NextOperation) {
       ++n;
+    }
     return n;
   }());
   volatile double sink = 0;

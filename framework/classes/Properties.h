@@ -247,26 +247,30 @@ class Publisher {
     using namespace ostwick_detail;
     if constexpr (std::is_same_v<V, std::string>) {
       p.getStr = [getter](TObject& o) { return std::string(Read<T>(getter, o)); };
-      if constexpr (kWritable)
+      if constexpr (kWritable) {
         p.setStr = [setter](TObject& o, const std::string& v) { Write<T, V>(setter, o, v); };
+      }
     } else if constexpr (std::is_floating_point_v<V>) {
       p.getFloat = [getter](TObject& o) { return static_cast<long double>(Read<T>(getter, o)); };
-      if constexpr (kWritable)
+      if constexpr (kWritable) {
         p.setFloat = [setter](TObject& o, long double v) { Write<T, V>(setter, o, static_cast<V>(v)); };
+      }
     } else if constexpr (IsTSet<V>::value) {
       p.getOrd = [getter](TObject& o) { return static_cast<std::int64_t>(Read<T>(getter, o).Mask()); };
-      if constexpr (kWritable)
+      if constexpr (kWritable) {
         p.setOrd = [setter](TObject& o, std::int64_t v) {
           Write<T, V>(setter, o, V::FromMask(static_cast<std::uint32_t>(v)));
         };
+      }
     } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<TStrings, std::remove_pointer_t<V>>) {
       p.getList = [getter](TObject& o) -> TStrings* { return Read<T>(getter, o); };
     } else if constexpr (std::is_pointer_v<V>) {
       using C = std::remove_pointer_t<V>;
       p.fValueClass = &C::StaticClass();
       p.getObj = [getter](TObject& o) -> TObject* { return Read<T>(getter, o); };
-      if constexpr (kWritable)
+      if constexpr (kWritable) {
         p.setObj = [setter](TObject& o, TObject* v) { Write<T, V>(setter, o, static_cast<V>(v)); };
+      }
     } else {
       p.getOrd = [getter](TObject& o) {
         if constexpr (std::is_same_v<V, char>) {
@@ -275,8 +279,9 @@ class Publisher {
           return static_cast<std::int64_t>(Read<T>(getter, o));
         }
       };
-      if constexpr (kWritable)
+      if constexpr (kWritable) {
         p.setOrd = [setter](TObject& o, std::int64_t v) { Write<T, V>(setter, o, static_cast<V>(v)); };
+      }
     }
     return PropBuilder<T>(fInfo.AddProperty(std::move(prop)));
   }

@@ -10,18 +10,24 @@ bool NewStyleControls = true;
 
 TShiftState MouseShiftState(WPARAM keys) {
   TShiftState s;
-  if (keys & MK_SHIFT)
+  if (keys & MK_SHIFT) {
     s.Include(ssShift);
-  if (keys & MK_CONTROL)
+  }
+  if (keys & MK_CONTROL) {
     s.Include(ssCtrl);
-  if (keys & MK_LBUTTON)
+  }
+  if (keys & MK_LBUTTON) {
     s.Include(ssLeft);
-  if (keys & MK_RBUTTON)
+  }
+  if (keys & MK_RBUTTON) {
     s.Include(ssRight);
-  if (keys & MK_MBUTTON)
+  }
+  if (keys & MK_MBUTTON) {
     s.Include(ssMiddle);
-  if (plat::GetKeyState(VK_MENU) & 0x8000)
+  }
+  if (plat::GetKeyState(VK_MENU) & 0x8000) {
     s.Include(ssAlt);
+  }
   return s;
 }
 
@@ -81,12 +87,15 @@ TControl* FindDragTarget(POINT screen, bool allowDisabled) {
 
 TShiftState KeyboardShiftState() {
   TShiftState s;
-  if (plat::GetKeyState(VK_SHIFT) & 0x8000)
+  if (plat::GetKeyState(VK_SHIFT) & 0x8000) {
     s.Include(ssShift);
-  if (plat::GetKeyState(VK_CONTROL) & 0x8000)
+  }
+  if (plat::GetKeyState(VK_CONTROL) & 0x8000) {
     s.Include(ssCtrl);
-  if (plat::GetKeyState(VK_MENU) & 0x8000)
+  }
+  if (plat::GetKeyState(VK_MENU) & 0x8000) {
     s.Include(ssAlt);
+  }
   return s;
 }
 

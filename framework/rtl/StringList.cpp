@@ -11,13 +11,15 @@ void TStrings::Error(const char* message, int index) {
 }
 
 void TStrings::Changed() {
-  if (fUpdateCount == 0 && OnChange)
+  if (fUpdateCount == 0 && OnChange) {
     OnChange(this);
+  }
 }
 
 void TStrings::Changing() {
-  if (fUpdateCount == 0 && OnChanging)
+  if (fUpdateCount == 0 && OnChanging) {
     OnChanging(this);
+  }
 }
 
 void TStrings::BeginUpdate() {
@@ -29,8 +31,9 @@ void TStrings::BeginUpdate() {
 }
 
 void TStrings::EndUpdate() {
-  if (fUpdateCount == 0)
+  if (fUpdateCount == 0) {
     return;
+  }
   --fUpdateCount;
   if (fUpdateCount == 0) {
     SetUpdateState(false);
@@ -76,8 +79,9 @@ void TStrings::Exchange(int index1, int index2) {
 }
 
 void TStrings::Move(int curIndex, int newIndex) {
-  if (curIndex == newIndex)
+  if (curIndex == newIndex) {
     return;
+  }
   BeginUpdate();
   std::string s = Get(curIndex);
   void* object = GetObject(curIndex);
@@ -92,8 +96,9 @@ int TStrings::CompareStrings(const std::string& a, const std::string& b) const {
 
 int TStrings::IndexOf(const std::string& s) const {
   for (int i = 0; i < Count(); ++i) {
-    if (CompareStrings(Get(i), s) == 0)
+    if (CompareStrings(Get(i), s) == 0) {
       return i;
+    }
   }
   return -1;
 }
@@ -102,16 +107,18 @@ int TStrings::IndexOfName(const std::string& name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& s = Get(i);
     std::size_t at = s.find(NameValueSeparator);
-    if (at != std::string::npos && CompareStrings(s.substr(0, at), name) == 0)
+    if (at != std::string::npos && CompareStrings(s.substr(0, at), name) == 0) {
       return i;
+    }
   }
   return -1;
 }
 
 int TStrings::IndexOfObject(const void* object) const {
   for (int i = 0; i < Count(); ++i) {
-    if (GetObject(i) == object)
+    if (GetObject(i) == object) {
       return i;
+    }
   }
   return -1;
 }
@@ -119,8 +126,9 @@ int TStrings::IndexOfObject(const void* object) const {
 std::string TStrings::Text() const {
   std::string out;
   std::size_t total = 0;
-  for (int i = 0; i < Count(); ++i)
+  for (int i = 0; i < Count(); ++i) {
     total += Get(i).size() + 2;
+  }
   out.reserve(total);
   for (int i = 0; i < Count(); ++i) {
     out += Get(i);
@@ -143,16 +151,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
     lines.push_back(text.substr(i, end - i));
     i = end + 1;
-    if (text[end] == '\r' && i < text.size() && text[i] == '\n')
+    if (text[end] == '\r' && i < text.size() && text[i] == '\n') {
       ++i;
+    }
   }
   return lines;
 }
 
 bool NeedsQuotes(const std::string& s, char quote, char delimiter) {
   for (char c : s) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == quote || c == delimiter)
+    if (static_cast<unsigned char>(c) <= ' ' || c == quote || c == delimiter) {
       return true;
+    }
   }
   return false;
 }
@@ -162,18 +172,21 @@ bool NeedsQuotes(const std::string& s, char quote, char delimiter) {
 void TStrings::SetText(const std::string& text) {
   BeginUpdate();
   Clear();
-  for (auto& line : SplitLines(text))
+  for (auto& line : SplitLines(text)) {
     Add(line);
+  }
   EndUpdate();
 }
 
 std::string TStrings::DelimitedText() const {
-  if (Count() == 1 && Get(0).empty())
+  if (Count() == 1 && Get(0).empty()) {
     return std::string(2, QuoteChar);
+  }
   std::string out;
   for (int i = 0; i < Count(); ++i) {
-    if (i > 0)
+    if (i > 0) {
       out += Delimiter;
+    }
     const std::string& s = Get(i);
     out += NeedsQuotes(s, QuoteChar, Delimiter) ? AnsiQuotedStr(s, QuoteChar) : s;
   }
@@ -185,8 +198,9 @@ void TStrings::SetDelimitedText(const std::string& text) {
   BeginUpdate();
   Clear();
   std::size_t i = 0, n = text.size();
-  while (i < n && blank(text[i]))
+  while (i < n && blank(text[i])) {
     ++i;
+  }
   while (i < n) {
     std::string s;
     if (text[i] == QuoteChar) {
@@ -204,18 +218,22 @@ void TStrings::SetDelimitedText(const std::string& text) {
         s += text[i++];
       }
     } else {
-      while (i<n&& static_cast<unsigned char>(text[i])> ' ' && text[i] != Delimiter)
+      while (i<n&& static_cast<unsigned char>(text[i])> ' ' && text[i] != Delimiter) {
         s += text[i++];
+      }
     }
     Add(s);
-    while (i < n && blank(text[i]))
+    while (i < n && blank(text[i])) {
       ++i;
+    }
     if (i < n && text[i] == Delimiter) {
-      if (i + 1 == n)
+      if (i + 1 == n) {
         Add("");
+      }
       ++i;
-      while (i < n && blank(text[i]))
+      while (i < n && blank(text[i])) {
         ++i;
+      }
     } else if (i < n && text[i] == '\0') {
       ++i;  // a NUL ends nothing here but cannot start a string either
     }
@@ -281,8 +299,9 @@ void TStrings::SetValues(const std::string& name, const std::string& value) {
 }
 
 void TStrings::Assign(const TStrings& source) {
-  if (&source == this)
+  if (&source == this) {
     return;
+  }
   BeginUpdate();
   Clear();
   Delimiter = source.Delimiter;
@@ -295,17 +314,20 @@ void TStrings::Assign(const TStrings& source) {
 void TStrings::AddStrings(const TStrings& source) {
   BeginUpdate();
   int count = source.Count();  // adding a list to itself copies it once
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
     AddObject(source.Get(i), source.GetObject(i));
+  }
   EndUpdate();
 }
 
 bool TStrings::Equals(const TStrings& other) const {
-  if (Count() != other.Count())
+  if (Count() != other.Count()) {
     return false;
+  }
   for (int i = 0; i < Count(); ++i) {
-    if (Get(i) != other.Get(i))
+    if (Get(i) != other.Get(i)) {
       return false;
+    }
   }
   return true;
 }
@@ -337,8 +359,9 @@ void TStrings::SaveToStream(TStream& stream) const {
 // ---- TStringList ---------------------------------------------------------------------------------------
 
 void TStringList::CheckIndex(int index) const {
-  if (index < 0 || index >= Count())
+  if (index < 0 || index >= Count()) {
     Error("List index out of bounds (%d)", index);
+  }
 }
 
 const std::string& TStringList::Get(int index) const {
@@ -347,8 +370,9 @@ const std::string& TStringList::Get(int index) const {
 }
 
 void TStringList::Put(int index, const std::string& s) {
-  if (fSorted)
+  if (fSorted) {
     throw EStringListError("Operation not allowed on sorted list");
+  }
   CheckIndex(index);
   Changing();
   fItems[static_cast<std::size_t>(index)].text = s;
@@ -390,10 +414,12 @@ int TStringList::AddObject(const std::string& s, void* object) {
 }
 
 void TStringList::Insert(int index, const std::string& s) {
-  if (fSorted)
+  if (fSorted) {
     throw EStringListError("Operation not allowed on sorted list");
-  if (index < 0 || index > Count())
+  }
+  if (index < 0 || index > Count()) {
     Error("List index out of bounds (%d)", index);
+  }
   InsertItem(index, s, nullptr);
 }
 
@@ -411,8 +437,9 @@ void TStringList::Delete(int index) {
 }
 
 void TStringList::Clear() {
-  if (fItems.empty())
+  if (fItems.empty()) {
     return;
+  }
   Changing();
   fItems.clear();
   Changed();
@@ -427,16 +454,18 @@ void TStringList::Exchange(int index1, int index2) {
 }
 
 int TStringList::IndexOf(const std::string& s) const {
-  if (!fSorted)
+  if (!fSorted) {
     return TStrings::IndexOf(s);
+  }
   int index = 0;
   return Find(s, index) ? index : -1;
 }
 
 void TStringList::Assign(const TStrings& source) {
   if (auto* list = dynamic_cast<const TStringList*>(&source)) {
-    if (list == this)
+    if (list == this) {
       return;
+    }
     BeginUpdate();
     Clear();
     fSorted = false;  // the copy keeps the source's order
@@ -471,8 +500,9 @@ bool TStringList::Find(const std::string& s, int& index) const {
       low = mid + 1;
     } else {
       high = mid - 1;
-      if (c == 0)
+      if (c == 0) {
         found = true;
+      }
     }
   }
   index = low;
@@ -487,36 +517,43 @@ void TStringList::Sort() {
 }
 
 void TStringList::CustomSort(const std::function<int(TStringList& list, int index1, int index2)>& compare) {
-  if (fSorted || Count() < 2)
+  if (fSorted || Count() < 2) {
     return;
+  }
   Changing();
   // Sort a permutation with the caller's comparison of list positions, then apply it.
   std::vector<int> order(fItems.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
+  for (std::size_t i = 0; i < order.size(); ++i) {
     order[i] = static_cast<int>(i);
+  }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
   std::vector<Item> sorted;
   sorted.reserve(fItems.size());
-  for (int i : order)
+  for (int i : order) {
     sorted.push_back(std::move(fItems[static_cast<std::size_t>(i)]));
+  }
   fItems = std::move(sorted);
   Changed();
 }
 
 void TStringList::SetSorted(bool sorted) {
-  if (sorted == fSorted)
+  if (sorted == fSorted) {
     return;
-  if (sorted)
+  }
+  if (sorted) {
     Sort();
+  }
   fSorted = sorted;
 }
 
 void TStringList::SetCaseSensitive(bool caseSensitive) {
-  if (caseSensitive == fCaseSensitive)
+  if (caseSensitive == fCaseSensitive) {
     return;
+  }
   fCaseSensitive = caseSensitive;
-  if (fSorted)
+  if (fSorted) {
     Sort();
+  }
 }
 
 int TStringList::CompareStrings(const std::string& a, const std::string& b) const {

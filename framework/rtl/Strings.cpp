@@ -23,44 +23,58 @@ char32_t ToUpper(char32_t c) {
   if (c < 0x80) {
     return (c >= 'a' && c <= 'z') ? c - 32 : c;
   }
-  if (c == 0xB5)
+  if (c == 0xB5) {
     return 0x39C;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
+  }
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
     return c - 32;
-  if (c == 0xFF)
+  }
+  if (c == 0xFF) {
     return 0x178;
-  if (c == 0x131)
+  }
+  if (c == 0x131) {
     return 'I';
-  if (c == 0x17F)
+  }
+  if (c == 0x17F) {
     return 'S';
+  }
   if (AlternatingPair(c, 0x101, 0x137, false) || AlternatingPair(c, 0x13A, 0x148, true) ||
       AlternatingPair(c, 0x14B, 0x177, false) || AlternatingPair(c, 0x17A, 0x17E, true)) {
     return c - 1;
   }
   // Greek.
-  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2)
+  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) {
     return c - 32;
-  if (c == 0x3C2)
+  }
+  if (c == 0x3C2) {
     return 0x3A3;
-  if (c == 0x3AC)
+  }
+  if (c == 0x3AC) {
     return 0x386;
-  if (c >= 0x3AD && c <= 0x3AF)
+  }
+  if (c >= 0x3AD && c <= 0x3AF) {
     return c - 37;
-  if (c == 0x3CC)
+  }
+  if (c == 0x3CC) {
     return 0x38C;
-  if (c == 0x3CD || c == 0x3CE)
+  }
+  if (c == 0x3CD || c == 0x3CE) {
     return c - 63;
+  }
   // Cyrillic.
-  if (c >= 0x430 && c <= 0x44F)
+  if (c >= 0x430 && c <= 0x44F) {
     return c - 32;
-  if (c >= 0x450 && c <= 0x45F)
+  }
+  if (c >= 0x450 && c <= 0x45F) {
     return c - 80;
+  }
   if (AlternatingPair(c, 0x461, 0x481, false) || AlternatingPair(c, 0x48B, 0x4BF, false) ||
       AlternatingPair(c, 0x4C2, 0x4CE, true) || AlternatingPair(c, 0x4D1, 0x4FF, false)) {
     return c - 1;
   }
-  if (c == 0x4CF)
+  if (c == 0x4CF) {
     return 0x4C0;
+  }
   return c;
 }
 
@@ -68,38 +82,49 @@ char32_t ToLower(char32_t c) {
   if (c < 0x80) {
     return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   }
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
     return c + 32;
-  if (c == 0x178)
+  }
+  if (c == 0x178) {
     return 0xFF;
-  if (c == 0x130)
+  }
+  if (c == 0x130) {
     return 'i';
+  }
   if (AlternatingPair(c, 0x100, 0x136, true) || AlternatingPair(c, 0x139, 0x147, false) ||
       AlternatingPair(c, 0x14A, 0x176, true) || AlternatingPair(c, 0x179, 0x17D, false)) {
     return c + 1;
   }
   // Greek.
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) {
     return c + 32;
-  if (c == 0x386)
+  }
+  if (c == 0x386) {
     return 0x3AC;
-  if (c >= 0x388 && c <= 0x38A)
+  }
+  if (c >= 0x388 && c <= 0x38A) {
     return c + 37;
-  if (c == 0x38C)
+  }
+  if (c == 0x38C) {
     return 0x3CC;
-  if (c == 0x38E || c == 0x38F)
+  }
+  if (c == 0x38E || c == 0x38F) {
     return c + 63;
+  }
   // Cyrillic.
-  if (c >= 0x410 && c <= 0x42F)
+  if (c >= 0x410 && c <= 0x42F) {
     return c + 32;
-  if (c >= 0x400 && c <= 0x40F)
+  }
+  if (c >= 0x400 && c <= 0x40F) {
     return c + 80;
+  }
   if (AlternatingPair(c, 0x460, 0x480, true) || AlternatingPair(c, 0x48A, 0x4BE, true) ||
       AlternatingPair(c, 0x4C1, 0x4CD, false) || AlternatingPair(c, 0x4D0, 0x4FE, true)) {
     return c + 1;
   }
-  if (c == 0x4C0)
+  if (c == 0x4C0) {
     return 0x4CF;
+  }
   return c;
 }
 
@@ -145,24 +170,28 @@ int Sign(int v) {
 
 std::string Trim(const std::string& s) {
   std::size_t first = 0, last = s.size();
-  while (first < last && IsBlank(s[first]))
+  while (first < last && IsBlank(s[first])) {
     ++first;
-  while (last > first && IsBlank(s[last - 1]))
+  }
+  while (last > first && IsBlank(s[last - 1])) {
     --last;
+  }
   return s.substr(first, last - first);
 }
 
 std::string TrimLeft(const std::string& s) {
   std::size_t first = 0;
-  while (first < s.size() && IsBlank(s[first]))
+  while (first < s.size() && IsBlank(s[first])) {
     ++first;
+  }
   return s.substr(first);
 }
 
 std::string TrimRight(const std::string& s) {
   std::size_t last = s.size();
-  while (last > 0 && IsBlank(s[last - 1]))
+  while (last > 0 && IsBlank(s[last - 1])) {
     --last;
+  }
   return s.substr(0, last);
 }
 
@@ -213,13 +242,16 @@ int AnsiCompareText(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     char32_t x = NextFolded(a, i), y = NextFolded(b, j);
-    if (x != y)
+    if (x != y) {
       return x < y ? -1 : 1;
+    }
   }
-  if (i < a.size())
+  if (i < a.size()) {
     return 1;
-  if (j < b.size())
+  }
+  if (j < b.size()) {
     return -1;
+  }
   return 0;
 }
 bool AnsiSameText(const std::string& a, const std::string& b) {
@@ -251,8 +283,9 @@ std::string AnsiQuotedStr(const std::string& s, char quote) {
   std::string out(1, quote);
   for (char c : s) {
     out += c;
-    if (c == quote)
+    if (c == quote) {
       out += c;
+    }
   }
   out += quote;
   return out;
@@ -290,13 +323,15 @@ std::string StringReplace(const std::string& s, const std::string& oldPattern, c
   std::size_t from = 0;
   while (true) {
     std::size_t found = haystack.find(needle, from);
-    if (found == std::string::npos)
+    if (found == std::string::npos) {
       break;
+    }
     out.append(s, from, found - from);
     out += newPattern;
     from = found + needle.size();
-    if ((flags & rfReplaceAll) == 0)
+    if ((flags & rfReplaceAll) == 0) {
       break;
+    }
   }
   out.append(s, from, std::string::npos);
   return out;
@@ -308,8 +343,9 @@ int LastDelimiter(const std::string& delimiters, const std::string& s) {
 }
 
 bool IsDelimiter(const std::string& delimiters, const std::string& s, int index) {
-  if (index < 1 || static_cast<std::size_t>(index) > s.size())
+  if (index < 1 || static_cast<std::size_t>(index) > s.size()) {
     return false;
+  }
   return delimiters.find(s[static_cast<std::size_t>(index) - 1]) != std::string::npos;
 }
 
@@ -319,8 +355,9 @@ std::string AdjustLineBreaks(const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r') {
       out += "\r\n";
-      if (i + 1 < s.size() && s[i + 1] == '\n')
+      if (i + 1 < s.size() && s[i + 1] == '\n') {
         ++i;
+      }
     } else if (s[i] == '\n') {
       out += "\r\n";
     } else {

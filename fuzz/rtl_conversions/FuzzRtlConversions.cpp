@@ -21,8 +21,9 @@ void Numbers(const std::string& text) {
   const TFormatSettings inv = TFormatSettings::Invariant();
   if (TryStrToFloat(text, d, inv)) {
     OSTWICK_CHECK(std::isfinite(d), "StrToFloat gives finite values");
-    if (std::fabs(d) > 1e308)
+    if (std::fabs(d) > 1e308) {
       return;  // 15 digits of the largest doubles round beyond the range
+    }
     double back = StrToFloat(FloatToStr(d, inv), inv);
     OSTWICK_CHECK(back == d || std::fabs(back - d) <= std::fabs(d) * 1e-14, "FloatToStr reads back");
   }
@@ -43,8 +44,9 @@ void Patterns(const std::string& text) {
   const TFormatSettings inv = TFormatSettings::Invariant();
   const TDateTime when = EncodeDate(2024, 3, 8) + EncodeTime(14, 5, 9, 7);
   FormatDateTime(text, when, inv);
-  for (double v : {0.0, -1.5, 1234567.891, 1e300, 5e-324})
+  for (double v : {0.0, -1.5, 1234567.891, 1e300, 5e-324}) {
     FormatFloat(text.substr(0, 200), v, inv);
+  }
   try {
     Format(text, {1, "text", 2.5}, inv);
   } catch (const EConvertError&) {
@@ -55,8 +57,9 @@ void Patterns(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > 4096)
+  if (size == 0 || size > 4096) {
     return 0;
+  }
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
     case 0:

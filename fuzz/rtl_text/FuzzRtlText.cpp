@@ -47,22 +47,25 @@ void IniText(const std::string& text) {
   ini.ReadSections(sections);
   for (int i = 0; i < sections.Count() && i < 8; ++i) {
     ini.ReadSectionValues(sections[i], values);
-    for (int k = 0; k < values.Count() && k < 8; ++k)
+    for (int k = 0; k < values.Count() && k < 8; ++k) {
       ini.ReadInteger(sections[i], values.Names(k), 0);
+    }
   }
   ini.WriteString("Fuzz", "Key", "Value");
   OSTWICK_CHECK(ini.ReadString("Fuzz", "Key", "") == "Value", "a written value reads back");
   ini.DeleteKey("fuzz", "key");
-  if (sections.Count() > 0)
+  if (sections.Count() > 0) {
     ini.EraseSection(sections[0]);
+  }
   unlink(path.c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0)
+  if (size == 0) {
     return 0;
+  }
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
     case 0:

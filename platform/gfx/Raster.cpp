@@ -27,23 +27,27 @@ void Rop3Row(Pixel* dst, const Pixel* source, const Pixel* pattern, std::size_t 
       std::copy_n(source, count, dst);
       return;
     case SRCAND:
-      for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t i = 0; i < count; ++i) {
         dst[i] &= source[i];
+      }
       return;
     case SRCPAINT:
-      for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t i = 0; i < count; ++i) {
         dst[i] |= source[i];
+      }
       return;
     case SRCINVERT:
-      for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t i = 0; i < count; ++i) {
         dst[i] ^= source[i];
+      }
       return;
     case PATCOPY:
       std::copy_n(pattern, count, dst);
       return;
     case DSTINVERT:
-      for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t i = 0; i < count; ++i) {
         dst[i] ^= kPixelMask;
+      }
       return;
     case BLACKNESS:
       std::fill_n(dst, count, kBlackPixel);

@@ -28,14 +28,18 @@ constexpr int PositiveMod(int value, int modulus) {
 inline Pixel Rop2(Pixel p, Pixel d, int rop2) {
   const unsigned table = static_cast<unsigned>(rop2 - 1);
   Pixel r = 0;
-  if (table & 1u)
+  if (table & 1u) {
     r |= ~p & ~d;
-  if (table & 2u)
+  }
+  if (table & 2u) {
     r |= ~p & d;
-  if (table & 4u)
+  }
+  if (table & 4u) {
     r |= p & ~d;
-  if (table & 8u)
+  }
+  if (table & 8u) {
     r |= p & d;
+  }
   return r & kPixelMask;
 }
 

@@ -34,10 +34,12 @@ bool IsBlank(char c) {
 
 std::string TrimText(const std::string& s) {
   std::size_t first = 0, last = s.size();
-  while (first < last && IsBlank(s[first]))
+  while (first < last && IsBlank(s[first])) {
     ++first;
-  while (last > first && IsBlank(s[last - 1]))
+  }
+  while (last > first && IsBlank(s[last - 1])) {
     --last;
+  }
   return s.substr(first, last - first);
 }
 
@@ -50,11 +52,13 @@ std::string Unquote(const std::string& value) {
 
 void Classify(Line& line, bool first) {
   std::string text = line.text;
-  if (first && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+  if (first && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     text.erase(0, 3);
+  }
   std::string trimmed = TrimText(text);
-  if (trimmed.empty() || trimmed[0] == ';')
+  if (trimmed.empty() || trimmed[0] == ';') {
     return;
+  }
   if (trimmed[0] == '[') {
     std::size_t close = trimmed.find(']');
     line.kind = LineKind::Section;
@@ -62,13 +66,15 @@ void Classify(Line& line, bool first) {
     return;
   }
   std::size_t equals = trimmed.find('=');
-  if (equals == std::string::npos)
+  if (equals == std::string::npos) {
     return;
+  }
   line.kind = LineKind::Key;
   line.name = TrimText(trimmed.substr(0, equals));
   line.value = TrimText(trimmed.substr(equals + 1));
-  if (line.name.empty())
+  if (line.name.empty()) {
     line.kind = LineKind::Other;
+  }
 }
 
 std::vector<Line> Parse(const std::string& content) {
@@ -98,40 +104,48 @@ bool ReadContent(const std::string& path, std::string& content, std::string* err
   content.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT)
+    if (errno == ENOENT) {
       return true;
-    if (error)
+    }
+    if (error) {
       *error = std::strerror(errno);
+    }
     return false;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
       static_cast<std::size_t>(st.st_size) > kMaxProfileFileSize) {
-    if (error)
+    if (error) {
       *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "the file is too large";
+    }
     close(fd);
     return false;
   }
   content.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (true) {
-    if (done == content.size())
+    if (done == content.size()) {
       content.resize(done + 4096);  // the file may have grown
+    }
     ssize_t n = read(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR)
+    if (n < 0 && errno == EINTR) {
       continue;
+    }
     if (n < 0) {
-      if (error)
+      if (error) {
         *error = std::strerror(errno);
+      }
       close(fd);
       return false;
     }
-    if (n == 0)
+    if (n == 0) {
       break;
+    }
     done += static_cast<std::size_t>(n);
     if (done > kMaxProfileFileSize) {
-      if (error)
+      if (error) {
         *error = "the file is too large";
+      }
       close(fd);
       return false;
     }
@@ -143,8 +157,9 @@ bool ReadContent(const std::string& path, std::string& content, std::string* err
 
 std::vector<Line> Load(const std::string& fileName) {
   std::string content;
-  if (!ReadContent(ProfileFilePath(fileName), content, nullptr))
+  if (!ReadContent(ProfileFilePath(fileName), content, nullptr)) {
     return {};
+  }
   return Parse(content);
 }
 
@@ -152,8 +167,9 @@ std::vector<Line> Load(const std::string& fileName) {
 long FindSection(const std::vector<Line>& lines, const std::string& section) {
   std::string name = TrimText(section);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind == LineKind::Section && plat::SameAscii(lines[i].name, name))
+    if (lines[i].kind == LineKind::Section && plat::SameAscii(lines[i].name, name)) {
       return static_cast<long>(i);
+    }
   }
   return -1;
 }
@@ -161,20 +177,23 @@ long FindSection(const std::vector<Line>& lines, const std::string& section) {
 // One past the last line of the section whose header is at `header`.
 std::size_t SectionEnd(const std::vector<Line>& lines, std::size_t header) {
   std::size_t i = header + 1;
-  while (i < lines.size() && lines[i].kind != LineKind::Section)
+  while (i < lines.size() && lines[i].kind != LineKind::Section) {
     ++i;
+  }
   return i;
 }
 
 const Line* FindKey(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
   long header = FindSection(lines, section);
-  if (header < 0)
+  if (header < 0) {
     return nullptr;
+  }
   std::string name = TrimText(key);
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, name))
+    if (lines[i].kind == LineKind::Key && plat::SameAscii(lines[i].name, name)) {
       return &lines[i];
+    }
   }
   return nullptr;
 }
@@ -190,8 +209,9 @@ bool MakeFolders(const std::string& folder) {
       path = folder.substr(0, i);
       struct stat st {};
       if (stat(path.c_str(), &st) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
           return false;
+        }
       } else if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return false;
@@ -203,8 +223,9 @@ bool MakeFolders(const std::string& folder) {
 
 std::string EndOf(const std::vector<Line>& lines) {
   for (const auto& line : lines) {
-    if (!line.end.empty())
+    if (!line.end.empty()) {
       return line.end;
+    }
   }
   return "\r\n";
 }
@@ -212,8 +233,9 @@ std::string EndOf(const std::vector<Line>& lines) {
 // Rewrites the file through a temporary file in its folder and a rename.
 bool Save(const std::string& fileName, const std::vector<Line>& lines, std::string* error) {
   auto fail = [&](const std::string& reason) {
-    if (error)
+    if (error) {
       *error = reason;
+    }
     return false;
   };
   const std::string path = ProfileFilePath(fileName);
@@ -242,8 +264,9 @@ bool Save(const std::string& fileName, const std::vector<Line>& lines, std::stri
 
 bool LoadForChange(const std::string& fileName, std::vector<Line>& lines, std::string* error) {
   std::string content;
-  if (!ReadContent(ProfileFilePath(fileName), content, error))
+  if (!ReadContent(ProfileFilePath(fileName), content, error)) {
     return false;
+  }
   lines = Parse(content);
   return true;
 }
@@ -258,8 +281,9 @@ bool ValidEntry(const std::string& section, const std::string& key, const std::s
   if (sectionName.empty() || keyName.empty() || HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value) ||
       keyName.find('=') != std::string::npos || sectionName.find(']') != std::string::npos ||
       keyName[0] == '[' || keyName[0] == ';') {
-    if (error)
+    if (error) {
       *error = "invalid section, key or value";
+    }
     return false;
   }
   return true;
@@ -272,10 +296,12 @@ void SetKeyIn(std::vector<Line>& lines, const std::string& section, const std::s
   const std::string end = EndOf(lines);
   long header = FindSection(lines, sectionName);
   if (header < 0) {
-    if (!lines.empty() && lines.back().end.empty())
+    if (!lines.empty() && lines.back().end.empty()) {
       lines.back().end = end;
-    if (!lines.empty() && !TrimText(lines.back().text).empty())
+    }
+    if (!lines.empty() && !TrimText(lines.back().text).empty()) {
       lines.push_back(Line{"", end, LineKind::Other, "", ""});
+    }
     lines.push_back(Line{"[" + sectionName + "]", end, LineKind::Section, sectionName, ""});
     lines.push_back(Line{keyName + "=" + value, end, LineKind::Key, keyName, value});
     return;
@@ -292,10 +318,12 @@ void SetKeyIn(std::vector<Line>& lines, const std::string& section, const std::s
   // it then follows the same line end as before (a lone CR before an empty line ended by LF would read as
   // one CR LF, and that line would be gone).
   std::size_t at = sectionEnd;
-  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty())
+  while (at > static_cast<std::size_t>(header) + 1 && TrimText(lines[at - 1].text).empty()) {
     --at;
-  if (lines[at - 1].end.empty())
+  }
+  if (lines[at - 1].end.empty()) {
     lines[at - 1].end = end;
+  }
   lines.insert(lines.begin() + static_cast<long>(at),
                Line{keyName + "=" + value, lines[at - 1].end, LineKind::Key, keyName, value});
 }
@@ -303,8 +331,9 @@ void SetKeyIn(std::vector<Line>& lines, const std::string& section, const std::s
 // Removes the key's lines from the section; true when there were some.
 bool DeleteKeyIn(std::vector<Line>& lines, const std::string& section, const std::string& key) {
   long header = FindSection(lines, section);
-  if (header < 0)
+  if (header < 0) {
     return false;
+  }
   std::string keyName = TrimText(key);
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   bool changed = false;
@@ -331,13 +360,16 @@ bool EraseSectionIn(std::vector<Line>& lines, const std::string& section) {
 std::vector<std::string> SectionNamesIn(const std::vector<Line>& lines) {
   std::vector<std::string> names;
   for (const auto& line : lines) {
-    if (line.kind != LineKind::Section)
+    if (line.kind != LineKind::Section) {
       continue;
+    }
     bool seen = false;
-    for (const auto& name : names)
+    for (const auto& name : names) {
       seen = seen || plat::SameAscii(name, line.name);
-    if (!seen)
+    }
+    if (!seen) {
       names.push_back(line.name);
+    }
   }
   return names;
 }
@@ -346,17 +378,21 @@ std::vector<std::pair<std::string, std::string>> SectionIn(const std::vector<Lin
                                                            const std::string& section) {
   std::vector<std::pair<std::string, std::string>> pairs;
   long header = FindSection(lines, section);
-  if (header < 0)
+  if (header < 0) {
     return pairs;
+  }
   std::size_t end = SectionEnd(lines, static_cast<std::size_t>(header));
   for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-    if (lines[i].kind != LineKind::Key)
+    if (lines[i].kind != LineKind::Key) {
       continue;
+    }
     bool seen = false;
-    for (const auto& pair : pairs)
+    for (const auto& pair : pairs) {
       seen = seen || plat::SameAscii(pair.first, lines[i].name);
-    if (!seen)
+    }
+    if (!seen) {
       pairs.emplace_back(lines[i].name, Unquote(lines[i].value));
+    }
   }
   return pairs;
 }
@@ -375,8 +411,9 @@ bool GetPrivateProfileValue(const std::string& section, const std::string& key, 
                             const std::string& fileName) {
   std::vector<Line> lines = Load(fileName);
   const Line* line = FindKey(lines, section, key);
-  if (!line)
+  if (!line) {
     return false;
+  }
   value = Unquote(line->value);
   return true;
 }
@@ -390,19 +427,23 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
   std::string value;
-  if (!GetPrivateProfileValue(section, key, value, fileName))
+  if (!GetPrivateProfileValue(section, key, value, fileName)) {
     return defaultValue;
+  }
   std::size_t i = 0;
   bool negative = false;
-  if (i < value.size() && (value[i] == '-' || value[i] == '+'))
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) {
     negative = value[i++] == '-';
-  if (i >= value.size() || value[i] < '0' || value[i] > '9')
+  }
+  if (i >= value.size() || value[i] < '0' || value[i] > '9') {
     return defaultValue;
+  }
   long long n = 0;
   for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
     n = n * 10 + (value[i] - '0');
-    if (n > 0xFFFFFFFFLL)
+    if (n > 0xFFFFFFFFLL) {
       n = 0xFFFFFFFFLL;
+    }
   }
   return static_cast<int>(static_cast<std::uint32_t>(negative ? -n : n));
 }
@@ -422,8 +463,9 @@ std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const 
 
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& fileName) {
   std::vector<std::string> keys;
-  for (auto& pair : GetPrivateProfileSection(section, fileName))
+  for (auto& pair : GetPrivateProfileSection(section, fileName)) {
     keys.push_back(std::move(pair.first));
+  }
   return keys;
 }
 
@@ -433,8 +475,9 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     return false;
   }
   std::vector<Line> lines;
-  if (!LoadForChange(fileName, lines, error))
+  if (!LoadForChange(fileName, lines, error)) {
     return false;
+  }
   SetKeyIn(lines, section, key, value);
   return Save(fileName, lines, error);
 }
@@ -442,15 +485,17 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 bool DeletePrivateProfileKey(const std::string& section, const std::string& key, const std::string& fileName,
                              std::string* error) {
   std::vector<Line> lines;
-  if (!LoadForChange(fileName, lines, error))
+  if (!LoadForChange(fileName, lines, error)) {
     return false;
+  }
   return DeleteKeyIn(lines, section, key) ? Save(fileName, lines, error) : true;
 }
 
 bool ErasePrivateProfileSection(const std::string& section, const std::string& fileName, std::string* error) {
   std::vector<Line> lines;
-  if (!LoadForChange(fileName, lines, error))
+  if (!LoadForChange(fileName, lines, error)) {
     return false;
+  }
   return EraseSectionIn(lines, section) ? Save(fileName, lines, error) : true;
 }
 
@@ -480,8 +525,9 @@ ProfileFile::ProfileFile(ProfileFile&&) noexcept = default;
 
 bool ProfileFile::GetValue(const std::string& section, const std::string& key, std::string& value) const {
   const Line* line = FindKey(fLines->lines, section, key);
-  if (!line)
+  if (!line) {
     return false;
+  }
   value = Unquote(line->value);
   return true;
 }
@@ -506,8 +552,9 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::Section(const std:
 
 bool ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value,
                               std::string* error) {
-  if (!ValidEntry(section, key, value, error))
+  if (!ValidEntry(section, key, value, error)) {
     return false;
+  }
   SetKeyIn(fLines->lines, section, key, value);
   fModified = true;
   return true;
@@ -523,16 +570,19 @@ void ProfileFile::EraseSection(const std::string& section) {
 
 std::string ProfileFile::Text() const {
   std::string content;
-  for (const auto& line : fLines->lines)
+  for (const auto& line : fLines->lines) {
     content += line.text + line.end;
+  }
   return content;
 }
 
 bool ProfileFile::Save(std::string* error) {
-  if (!fModified)
+  if (!fModified) {
     return true;
-  if (!plat::Save(fFileName, fLines->lines, error))
+  }
+  if (!plat::Save(fFileName, fLines->lines, error)) {
     return false;
+  }
   fModified = false;
   return true;
 }
