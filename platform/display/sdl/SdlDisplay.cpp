@@ -677,6 +677,11 @@ void SdlDisplay::Handle(const SDL_Event& e) {
             TakeFirstPlace(hwnd, x.window, x.inScreen, x.place);
           }
         }
+        if (x.kind == XReport::Unmapped) {
+          if (HWND hwnd = FromXWindow(x.window)) {
+            RestoreAfterLateUnmap(hwnd, x.serial);
+          }
+        }
       }
       break;
     default:
@@ -972,6 +977,7 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
   }
   fStateAsked.erase(hwnd);
   fPlaceAsked.erase(hwnd);
+  fRestoreAsked.erase(hwnd);
   fManagerWays.erase(hwnd);
   fPlainPlaces.erase(hwnd);
   fConfigured.erase(hwnd);
@@ -1019,7 +1025,25 @@ void SdlDisplay::WindowIconic(HWND hwnd, bool iconic) {
     SDL_MinimizeWindow(it->second);
   } else {
     SDL_RestoreWindow(it->second);
+    if (fX) {
+      fRestoreAsked[hwnd] = fX->NextRequestNumber();
+    }
   }
+  ScheduleDrain();
+}
+
+void SdlDisplay::RestoreAfterLateUnmap(HWND hwnd, unsigned long serial) {
+  auto asked = fRestoreAsked.find(hwnd);
+  if (asked == fRestoreAsked.end()) {
+    return;
+  }
+  const bool late = serial < asked->second;
+  fRestoreAsked.erase(asked);
+  auto it = fWindows.find(hwnd);
+  if (!late || it == fWindows.end() || !IsWindowVisible(hwnd) || IsIconic(hwnd)) {
+    return;
+  }
+  SDL_RestoreWindow(it->second);
   ScheduleDrain();
 }
 

@@ -77,6 +77,11 @@ class SdlDisplay : public Display {
   // The layer takes the window manager's maximised state, unless the program asked for a state after
   // the X event that is being handled came about (the request supersedes it).
   void FollowManagerState(HWND hwnd);
+  // The program's restore of a minimised window that the window manager was still hiding (for the
+  // program's minimise just before) can find the window shown and ask nothing: an unmap that the server
+  // made before it had handled the whole restore is answered by asking again (harmless when the restore
+  // did take).
+  void RestoreAfterLateUnmap(HWND hwnd, unsigned long serial);
   // The layer takes the place that the first move or size of a window tells (its X window's first
   // ConfigureNotify: on the screen when `inScreen`, else in its parent) where SDL does not report it.
   void TakeFirstPlace(HWND hwnd, unsigned long window, bool inScreen, RECT place);
@@ -127,6 +132,8 @@ class SdlDisplay : public Display {
   // that of the last request the server had handled when it made the X event that SDL passed on last.
   std::map<HWND, unsigned long> fStateAsked;
   std::map<HWND, unsigned long> fPlaceAsked;
+  // The request number right after the program's last restore from minimised.
+  std::map<HWND, unsigned long> fRestoreAsked;
   std::set<HWND> fConfigured;        // windows whose first ConfigureNotify has come
   std::map<HWND, int> fManagerWays;  // ManagerMaximizedWays as last read
   // The last two places the manager showed the window at maximised in neither way, the last one last.

@@ -94,6 +94,10 @@ XReport ReadXEvent(const XEvent& x) {
       report.window = x.xproperty.window;
       report.atom = x.xproperty.atom;
       break;
+    case UnmapNotify:
+      report.kind = XReport::Unmapped;
+      report.window = x.xunmap.window;
+      break;
     case ConfigureNotify: {
       const XConfigureEvent& c = x.xconfigure;
       report.kind = XReport::Configured;

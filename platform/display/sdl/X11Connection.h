@@ -24,6 +24,7 @@ struct XReport {
     KeyboardGrabbed,  // a grab (a window manager's Alt+Tab) took the keyboard from the window
     PropertyChanged,  // window, atom
     Configured,       // window, place, inScreen
+    Unmapped,         // window
   };
   Kind kind = Other;
   // The request number of the last request the server had handled when it made the event.
