@@ -74,10 +74,23 @@ start_wm() {
     mkdir -p "$HOME/.fluxbox"
     echo "background: unset" > "$HOME/.fluxbox/overlay"
   fi
-  "$wm" > "$out/$1.log" 2>&1 &
-  wm_pid=$!
-  pid=$wm_pid
+  # A manager that could not reach the server at all (a connection refused as the server settles, seen
+  # under load while other tests' servers start and end) is started again, a few times at most.
+  local attempt
+  for attempt in 1 2 3; do
+    "$wm" >> "$out/$1.log" 2>&1 &
+    wm_pid=$!
+    pid=$wm_pid
+    try_for_quietly "$step_seconds" wm_up_or_gone || break
+    running || ! grep -qE "Failed to open the display|Couldn't connect to XServer" "$out/$1.log" || continue
+    break
+  done
   wait_for "$wm taking the screen" wm_ready
+}
+
+# Whether the window manager took the screen or ended.
+wm_up_or_gone() {
+  wm_ready || ! running
 }
 
 # ---- programs: started with their exit status kept, ended and checked --------------------------------------
