@@ -55,6 +55,7 @@ display_socket_gone() {
 }
 
 # Looks until the command succeeds, every tenth of a second, for at most SECONDS; returns 1 after them.
+# Unlike the driver's try_for it follows no program: the X server it waits on is not started yet.
 try_for_quietly() {
   local deadline=$((SECONDS + $1))
   shift
@@ -81,7 +82,7 @@ start_wm() {
     "$wm" >> "$out/$1.log" 2>&1 &
     wm_pid=$!
     pid=$wm_pid
-    try_for_quietly "$step_seconds" wm_up_or_gone || break
+    try_for "$step_seconds" wm_up_or_gone || break
     running || ! grep -qE "Failed to open the display|Couldn't connect to XServer" "$out/$1.log" || continue
     break
   done
