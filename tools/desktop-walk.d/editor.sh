@@ -461,7 +461,16 @@ new_default() {
 # The print dialog answered with its OK button: the script goes into a PDF file in the documents folder.
 print_to_pdf() {
   local how=$1 before
-  before=$(find "$HOME" -name '*.pdf' | wc -l)
+  # The document's file is made (empty) when the job begins, before the progress window shows; only a
+  # finished document (cairo writes its end mark last) says that the job, and its window, are ending.
+  finished_pdfs() {
+    local file count=0
+    while IFS= read -r -d '' file; do
+      tail -c 16 "$file" | grep -q '%%EOF' && count=$((count + 1))
+    done < <(find "$HOME" -name '*.pdf' -print0)
+    echo "$count"
+  }
+  before=$(finished_pdfs)
   act tool:print
   expect_box Print
   shot "$step_number-$step_name"
@@ -469,7 +478,7 @@ print_to_pdf() {
     mouse) answer at:232,162 ;;
     keys) answer key:Return ;;
   esac
-  more_pdf() { (($(find "$HOME" -name '*.pdf' | wc -l) > before)); }
+  more_pdf() { (($(finished_pdfs) > before)); }
   wait_for "a PDF file of the script" more_pdf
   # The progress window shows while the pages are written.
   wait_for "the print progress window to close" no_other_window
