@@ -110,6 +110,10 @@ class Pager {
     XSync(fDisplay, False);
   }
   void Minimize(::Window window) { Ask(window, "WM_CHANGE_STATE", IconicState); }
+  bool Viewable(::Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(fDisplay, window, &attributes) && attributes.map_state == IsViewable;
+  }
   // Where the X server shows the window, on the screen.
   RECT Shown(::Window window) {
     XWindowAttributes attributes{};
@@ -683,7 +687,8 @@ bool Hand(const std::vector<std::string>& words) {
 
 // The press that makes a window active is a press like any other: handled before the release that
 // follows it (the button reads as held while it is handled), and a window that takes the mouse at the
-// press holds it to the release, wherever the pointer goes meanwhile (a drag out of the window).
+// press holds it to the release, wherever the pointer goes meanwhile (a drag out of the window, also one
+// that comes back into it and leaves again).
 TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
   HWND other = ShownFrame("Active before");
   HWND h = plat::CreateWindowEx(0, "SdlFrame", "Pressed", WS_OVERLAPPEDWINDOW, 500, 100, 320, 240, nullptr);
@@ -710,17 +715,28 @@ TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
     plat::CallPreviousProc(hwnd, self, m);
   });
   auto released = [&seen] { return !seen.empty() && seen.back().msg == WM_LBUTTONUP; };
+  Pager pager;
+  const ::Window pressed = X11Of(h).window;
   struct Case {
     const char* name;
     bool activeBefore;
+    bool comesBack;  // the drag comes back into the window before it leaves for good
   };
-  for (const Case& c : {Case{"inactive", false}, Case{"active", true}}) {
+  for (const Case& c :
+       {Case{"inactive", false, false}, Case{"active", true, false},
+        Case{"inactive, out and back", false, true}, Case{"active, out and back", true, true}}) {
     SCOPED_TRACE(c.name);
     HWND first = c.activeBefore ? h : other;
     plat::SetActiveWindow(first);
     SDL_Window* firstWindow = SdlWindowOf(first);
     ASSERT_TRUE(
         PumpUntil([&] { return plat::GetActiveWindow() == first && SDL_GetKeyboardFocus() == firstWindow; }));
+    // The hand presses where the X server shows the window (a window manager places it in its own time).
+    ASSERT_TRUE(PumpUntil([&] {
+      RECT r{};
+      plat::GetWindowRect(h, r);
+      return pager.Viewable(pressed) && pager.Shown(pressed) == r;
+    }));
     seen.clear();
     RECT client{};
     plat::GetClientRect(h, client);
@@ -729,9 +745,31 @@ TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
     RECT frame{};
     plat::GetWindowRect(h, frame);
     const POINT out{frame.right + 40, frame.bottom + 60};
-    ASSERT_TRUE(
-        Hand({"mousemove", "--sync", std::to_string(press.x), std::to_string(press.y), "mousedown", "1",
-              "mousemove", "--sync", std::to_string(out.x), std::to_string(out.y), "mouseup", "1"}));
+    auto moveTo = [](POINT p) {
+      return std::vector<std::string>{"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)};
+    };
+    const auto at = [&seen](UINT msg, POINT p) {
+      return [&seen, msg, p] {
+        return !seen.empty() && seen.back().msg == msg && seen.back().at.x == p.x && seen.back().at.y == p.y;
+      };
+    };
+    std::vector<std::string> hand = moveTo(press);
+    hand.insert(hand.end(), {"mousedown", "1"});
+    if (c.comesBack) {
+      // Step by step, each handled before the next: the program lives through each crossing.
+      ASSERT_TRUE(Hand(hand));
+      ASSERT_TRUE(PumpUntil(at(WM_LBUTTONDOWN, press)));
+      for (const POINT p : {out, POINT{press.x + 10, press.y + 10}, out}) {
+        ASSERT_TRUE(Hand(moveTo(p)));
+        ASSERT_TRUE(PumpUntil(at(WM_MOUSEMOVE, p))) << "the move to " << p.x << "," << p.y;
+      }
+      hand = {"mouseup", "1"};
+    } else {
+      const auto move = moveTo(out);
+      hand.insert(hand.end(), move.begin(), move.end());
+      hand.insert(hand.end(), {"mouseup", "1"});
+    }
+    ASSERT_TRUE(Hand(hand));
     ASSERT_TRUE(PumpUntil(released)) << [&] {
       std::string text;
       for (const Seen& one : seen) {
@@ -740,7 +778,9 @@ TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
       }
       return text;
     }();
-    EXPECT_EQ(plat::GetActiveWindow(), h);
+    // A window manager may still be taking up the activation asked of it before the press (the program
+    // follows it there), and then the one the press asked for.
+    EXPECT_TRUE(PumpUntil([&] { return plat::GetActiveWindow() == h; }));
     ASSERT_EQ(seen.front().msg, static_cast<UINT>(WM_LBUTTONDOWN));
     EXPECT_TRUE(seen.front().held) << "the release was handled before the press";
     EXPECT_EQ(seen.front().at.x, press.x);

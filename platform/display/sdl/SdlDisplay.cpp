@@ -186,6 +186,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL's own capture while a button is held grabs the pointer for the window that has the keyboard, which
+  // the press that activates a window has not moved yet; the window that was pressed holds the pointer
+  // already (the server's implicit grab), and keeps it (see KeepPointer).
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // Finished pixels go straight to the X server; a GL framebuffer would only add threads and copies.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only a real display counts; SDL's off-screen and console drivers would show nothing.
@@ -513,6 +517,9 @@ void SdlDisplay::Drain() {
   if (X11Connection::Lost()) {
     return;
   }
+  if (fReleased) {
+    AfterRelease();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYUP && FocusLossFollows()) {
@@ -615,6 +622,8 @@ void SdlDisplay::Handle(const SDL_Event& e) {
       if (const int button = ButtonIndex(e.button.button); button >= 0) {
         InputMouseButton(at, button, e.type == SDL_MOUSEBUTTONDOWN, e.button.timestamp);
       }
+      // What waits for the last release is done once the program has handled it (the next drain).
+      fReleased = e.type == SDL_MOUSEBUTTONUP && !ButtonsHeld();
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -659,6 +668,7 @@ void SdlDisplay::Handle(const SDL_Event& e) {
         const XReport x = ReadXEvent(e.syswm.msg->msg.x11.event);
         fXSerial = x.serial;  // SDL's own events made of this X event come right behind it
         NotePointer(x);
+        KeepPointer(x, e.syswm.msg->msg.x11.event);
         if (x.kind == XReport::KeyboardGrabbed) {
           InputKeyboardTaken();
         }
@@ -939,9 +949,8 @@ void SdlDisplay::WindowActivated(HWND hwnd) {
   if (it != fWindows.end() && !fFollowingFocus && (SDL_GetWindowFlags(it->second) & SDL_WINDOW_SHOWN)) {
     GiveKeyboard(hwnd);
     // SDL holds the pointer for the window that has the keyboard as SDL knows it: the program's capture
-    // (a drag) must not begin before SDL has seen the keyboard come (as when this is the press that
-    // activates the window).
-    if (fX && fKeyboardDue != hwnd) {
+    // must not begin before SDL has seen the keyboard come.
+    if (fX && fKeyboardDue != hwnd && fKeyboardAfterRelease != hwnd) {
       fX->Sync();
       SDL_PumpEvents();
     }
@@ -955,6 +964,13 @@ void SdlDisplay::GiveKeyboard(HWND hwnd) {
   if (it == fWindows.end()) {
     return;
   }
+  // The keyboard coming to a window makes SDL let go of the pointer (KeepPointer): while a button is held
+  // (the press that activates a window) it waits for the release.
+  if (ButtonsHeld()) {
+    fKeyboardAfterRelease = hwnd;
+    return;
+  }
+  fKeyboardAfterRelease = nullptr;
   // A window manager puts a window it is asked to show into a frame of its own and shows the frame a moment
   // later: until then the window is mapped but not shown, and X refuses it the keyboard. It takes the
   // keyboard once the server shows it (its Expose), unless the manager gives it first.
@@ -974,6 +990,9 @@ void SdlDisplay::WindowDestroying(HWND hwnd) {
   fById.erase(SDL_GetWindowID(it->second));
   if (fKeyboardDue == hwnd) {
     fKeyboardDue = nullptr;
+  }
+  if (fKeyboardAfterRelease == hwnd) {
+    fKeyboardAfterRelease = nullptr;
   }
   fStateAsked.erase(hwnd);
   fPlaceAsked.erase(hwnd);
@@ -1103,8 +1122,95 @@ void SdlDisplay::SetCursorShape(HCURSOR cursor) {
   }
 }
 
+// The program's capture. While a button is held, the window pressed already holds the pointer (the
+// server's implicit grab, kept by KeepPointer) and every move and the release come to the program; the
+// layer finds the capturing window itself. SDL's capture would grab for the window that has the keyboard
+// as SDL knows it instead, which need not be the one pressed, and SDL lets such a grab go as soon as the
+// keyboard or the pointer comes to one of its windows. So SDL's capture is asked for only while no button
+// is held: at once, or after the release of the last one (AfterRelease).
 void SdlDisplay::SetPointerCapture(bool captured) {
-  SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+  fCaptureWanted = captured;
+  if (!captured) {
+    if (!fPointerHeld) {
+      SDL_CaptureMouse(SDL_FALSE);
+    }
+  } else if (!ButtonsHeld()) {
+    SDL_CaptureMouse(SDL_TRUE);
+  }
+}
+
+bool SdlDisplay::ButtonsHeld() {
+  return (SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK |
+                                                 SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK)) != 0;
+}
+
+// SDL lets go of every grab of the pointer when the pointer comes into one of its windows (also as a grab
+// begins or ends: a window manager's click-to-focus ends one right before the press reaches the program)
+// or the keyboard comes to one, and that ends the server's implicit grab of a press too. A drag that left
+// its window and came back, or the press that activated a window, would then lose its release to whatever
+// lies under the pointer. While a button is held the pointer is taken back at once (HoldPointer).
+void SdlDisplay::KeepPointer(const XReport& x, const _XEvent& event) {
+  if (!fX) {
+    return;
+  }
+  switch (x.kind) {
+    case XReport::PointerButton:
+      if (x.pressed) {
+        if (FromXWindow(x.window)) {
+          fPressedWindow = x.window;
+        }
+      } else if (fPointerHeld && x.window == fX->ScreenRoot() && FromXWindow(fPressedWindow) &&
+                 ButtonsHeld()) {
+        // Released away from the program's windows while the root window held the pointer: SDL reads only
+        // its own windows' events, so the release is given again as made in the window pressed.
+        fX->ReplayButtonIn(fPressedWindow, event);
+        ScheduleDrain();
+      }
+      break;
+    case XReport::PointerEntered:
+    case XReport::KeyboardCame:
+      if (ButtonsHeld() && FromXWindow(x.window)) {
+        HoldPointer(x.window);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Grabs the pointer for the window it is in, of the given one and the one pressed: the grab then makes
+// no crossing that SDL would answer by letting go again. Away from both, the root window holds it, with
+// the events over the program's windows going to them; the program hears where the pointer is now, as a
+// move made while nothing held it was lost.
+void SdlDisplay::HoldPointer(unsigned long window) {
+  POINT at{};
+  for (const unsigned long candidate : {window, fPressedWindow}) {
+    if (candidate && FromXWindow(candidate) && fX->PointerInside(candidate, at)) {
+      fPointerHeld = fX->GrabPointer(candidate, false) || fPointerHeld;
+      return;
+    }
+  }
+  if (fX->GrabPointer(fX->ScreenRoot(), true)) {
+    fPointerHeld = true;
+    InputMouseMove(at, SDL_GetTicks());
+  }
+}
+
+// Once the program has handled the release of the last button: the pointer held since is let go (or
+// held on by SDL for the program's capture), and the keyboard that an activation during the press was
+// to give moves now.
+void SdlDisplay::AfterRelease() {
+  fReleased = false;
+  if (ButtonsHeld()) {
+    return;
+  }
+  if (HWND hwnd = std::exchange(fKeyboardAfterRelease, nullptr); hwnd && fWindows.count(hwnd) != 0) {
+    GiveKeyboard(hwnd);
+  }
+  const bool captured = fCaptureWanted && SDL_CaptureMouse(SDL_TRUE) == 0;  // in place of the display's grab
+  if (std::exchange(fPointerHeld, false) && fX && !captured) {
+    fX->UngrabPointer();
+  }
 }
 
 void SdlDisplay::Beep() {

@@ -16,6 +16,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
 union SDL_Event;
+union _XEvent;  // Xlib's XEvent
 
 namespace plat {
 
@@ -104,6 +105,10 @@ class SdlDisplay : public Display {
   };
   void NotePointer(const XReport& x);
   void FlushPointerMove();
+  static bool ButtonsHeld();
+  void KeepPointer(const XReport& x, const _XEvent& event);
+  void HoldPointer(unsigned long window);
+  void AfterRelease();
   POINT PointerAt(XPointer::Kind kind, unsigned windowId, int x, int y);
   POINT ScreenPoint(unsigned windowId, int x, int y) const;
   void Blit(HWND hwnd, SDL_Window* window, const Bitmap& pixels, const RECT* dirty);
@@ -126,7 +131,12 @@ class SdlDisplay : public Display {
   // Presses of modifier keys queued right behind the last focus gained (HeldAsTheFocusCame) still to come.
   int fKeysHeldAtFocus = 0;
   bool fFollowingFocus = false;
-  HWND fKeyboardDue = nullptr;  // the window that takes the keyboard once it is shown (GiveKeyboard)
+  HWND fKeyboardDue = nullptr;           // the window that takes the keyboard once it is shown (GiveKeyboard)
+  HWND fKeyboardAfterRelease = nullptr;  // ... once no button is held (GiveKeyboard)
+  bool fCaptureWanted = false;           // the program holds the pointer (SetPointerCapture)
+  bool fPointerHeld = false;             // the display grabbed the pointer itself (KeepPointer)
+  bool fReleased = false;                // the last button was released (AfterRelease)
+  unsigned long fPressedWindow = 0;      // the X window of the last press
   bool fWindowManager = false;
   // X's request numbers of the program's last maximise or restore, and last move, of each window, and
   // that of the last request the server had handled when it made the X event that SDL passed on last.

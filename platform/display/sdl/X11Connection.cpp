@@ -83,6 +83,19 @@ XReport ReadXEvent(const XEvent& x) {
       report.kind = XReport::PointerButton;
       report.at = POINT{x.xbutton.x_root, x.xbutton.y_root};
       report.time = static_cast<DWORD>(x.xbutton.time);
+      report.window = x.xbutton.window;
+      report.pressed = x.type == ButtonPress;
+      break;
+    case EnterNotify:
+      report.kind = XReport::PointerEntered;
+      report.window = x.xcrossing.window;
+      break;
+    case FocusIn:
+      if (x.xfocus.mode != NotifyGrab && x.xfocus.mode != NotifyUngrab && x.xfocus.detail != NotifyInferior &&
+          x.xfocus.detail != NotifyPointer) {
+        report.kind = XReport::KeyboardCame;
+        report.window = x.xfocus.window;
+      }
       break;
     case FocusOut:
       if (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed) {
@@ -147,6 +160,52 @@ unsigned long X11Connection::NextRequestNumber() const {
 
 void X11Connection::Sync() {
   XSync(fDisplay, False);
+}
+
+bool X11Connection::GrabPointer(unsigned long window, bool ownerEvents) {
+  // Crossings are left out: the pointer's leaving and coming back are no news while it is held.
+  const unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  return XGrabPointer(fDisplay, window, ownerEvents ? True : False, events, GrabModeAsync, GrabModeAsync,
+                      None, None, CurrentTime) == GrabSuccess;
+}
+
+void X11Connection::UngrabPointer() {
+  XUngrabPointer(fDisplay, CurrentTime);
+  XFlush(fDisplay);
+}
+
+unsigned long X11Connection::ScreenRoot() const {
+  return DefaultRootWindow(fDisplay);
+}
+
+bool X11Connection::PointerInside(unsigned long window, POINT& onScreen) const {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(fDisplay, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+    return false;  // on another screen
+  }
+  onScreen = POINT{rootX, rootY};
+  int gx = 0, gy = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(fDisplay, window, &root, &gx, &gy, &width, &height, &border, &depth)) {
+    return false;
+  }
+  return x >= 0 && y >= 0 && x < static_cast<int>(width) && y < static_cast<int>(height);
+}
+
+void X11Connection::ReplayButtonIn(unsigned long window, const XEvent& event) {
+  XEvent again = event;
+  XButtonEvent& b = again.xbutton;
+  Window child = 0;
+  if (!XTranslateCoordinates(fDisplay, DefaultRootWindow(fDisplay), window, b.x_root, b.y_root, &b.x, &b.y,
+                             &child)) {
+    return;
+  }
+  b.window = window;
+  b.subwindow = None;
+  b.same_screen = True;
+  XPutBackEvent(fDisplay, &again);
 }
 
 void X11Connection::Bell() {

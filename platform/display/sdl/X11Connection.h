@@ -20,7 +20,9 @@ struct XReport {
   enum Kind {
     Other,
     PointerMove,      // at, time
-    PointerButton,    // a press or a release: at, time
+    PointerButton,    // a press or a release: at, time, window, pressed
+    PointerEntered,   // the pointer came into the window (also as a grab began or ended): window
+    KeyboardCame,     // the window took the keyboard (not a grab's start or end): window
     KeyboardGrabbed,  // a grab (a window manager's Alt+Tab) took the keyboard from the window
     PropertyChanged,  // window, atom
     Configured,       // window, place, inScreen
@@ -37,6 +39,7 @@ struct XReport {
   // parent (the server's own event).
   RECT place{};
   bool inScreen = false;
+  bool pressed = false;
 };
 
 XReport ReadXEvent(const _XEvent& event);
@@ -65,6 +68,17 @@ class X11Connection {
   // Waits until the server has handled every request.
   void Sync();
   void Bell();
+  // Holds the pointer for the window: every pointer press, release and move comes to it until
+  // UngrabPointer (with `ownerEvents`, those over the program's own windows come to those as usual).
+  // False when the server refuses (another program holds it, the window is not shown).
+  bool GrabPointer(unsigned long window, bool ownerEvents);
+  void UngrabPointer();
+  unsigned long ScreenRoot() const;
+  // Whether the pointer is inside the window; `onScreen` is set to where it is in any case.
+  bool PointerInside(unsigned long window, POINT& onScreen) const;
+  // Queues the button event again, as made in the window (the program's own event for a press or release
+  // that a grab on the root window brought).
+  void ReplayButtonIn(unsigned long window, const _XEvent& event);
 
   // Whether the X server shows the window: it is mapped and so is every window it lies in (a window
   // manager's frame). Only such a window can take the keyboard.
