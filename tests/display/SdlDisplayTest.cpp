@@ -110,6 +110,10 @@ class Pager {
     XSync(fDisplay, False);
   }
   void Minimize(::Window window) { Ask(window, "WM_CHANGE_STATE", IconicState); }
+  void GiveKeyboard(::Window window) {
+    XSetInputFocus(fDisplay, window, RevertToParent, CurrentTime);
+    XSync(fDisplay, False);
+  }
   bool Viewable(::Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(fDisplay, window, &attributes) && attributes.map_state == IsViewable;
@@ -717,14 +721,20 @@ TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
   auto released = [&seen] { return !seen.empty() && seen.back().msg == WM_LBUTTONUP; };
   Pager pager;
   const ::Window pressed = X11Of(h).window;
+  enum Path {
+    kAtOnce,             // out of the window, all before the program handles any of it
+    kOutAndBack,         // step by step: out, back into the window, out again
+    kKeyboardWhileAway,  // step by step: out, then the keyboard comes to the window
+  };
   struct Case {
     const char* name;
     bool activeBefore;
-    bool comesBack;  // the drag comes back into the window before it leaves for good
+    Path path;
   };
   for (const Case& c :
-       {Case{"inactive", false, false}, Case{"active", true, false},
-        Case{"inactive, out and back", false, true}, Case{"active, out and back", true, true}}) {
+       {Case{"inactive", false, kAtOnce}, Case{"active", true, kAtOnce},
+        Case{"inactive, out and back", false, kOutAndBack}, Case{"active, out and back", true, kOutAndBack},
+        Case{"inactive, the keyboard comes while away", false, kKeyboardWhileAway}}) {
     SCOPED_TRACE(c.name);
     HWND first = c.activeBefore ? h : other;
     plat::SetActiveWindow(first);
@@ -755,13 +765,23 @@ TEST_P(SdlDisplayTest, ThePressThatActivatesAWindowIsAPressLikeAnyOther) {
     };
     std::vector<std::string> hand = moveTo(press);
     hand.insert(hand.end(), {"mousedown", "1"});
-    if (c.comesBack) {
+    if (c.path != kAtOnce) {
       // Step by step, each handled before the next: the program lives through each crossing.
       ASSERT_TRUE(Hand(hand));
       ASSERT_TRUE(PumpUntil(at(WM_LBUTTONDOWN, press)));
-      for (const POINT p : {out, POINT{press.x + 10, press.y + 10}, out}) {
+      const std::vector<POINT> moves = c.path == kOutAndBack
+                                           ? std::vector<POINT>{out, POINT{press.x + 10, press.y + 10}, out}
+                                           : std::vector<POINT>{out};
+      for (const POINT p : moves) {
         ASSERT_TRUE(Hand(moveTo(p)));
         ASSERT_TRUE(PumpUntil(at(WM_MOUSEMOVE, p))) << "the move to " << p.x << "," << p.y;
+      }
+      if (c.path == kKeyboardWhileAway) {
+        // Without a window manager the window takes the keyboard only now (with one, at the press).
+        pager.GiveKeyboard(pressed);
+        SDL_Window* pressedWindow = SdlWindowOf(h);
+        ASSERT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == pressedWindow; }));
+        plat::MainLoop().ProcessMessages();
       }
       hand = {"mouseup", "1"};
     } else {
