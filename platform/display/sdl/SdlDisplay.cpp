@@ -1131,6 +1131,7 @@ void SdlDisplay::SetCursorShape(HCURSOR cursor) {
 void SdlDisplay::SetPointerCapture(bool captured) {
   fCaptureWanted = captured;
   if (!captured) {
+    // SDL would let go of the display's own grab as well (AfterRelease lets go of that).
     if (!fPointerHeld) {
       SDL_CaptureMouse(SDL_FALSE);
     }
@@ -1188,6 +1189,9 @@ void SdlDisplay::HoldPointer(unsigned long window) {
     if (candidate && FromXWindow(candidate) && fX->PointerInside(candidate, at)) {
       fPointerHeld = fX->GrabPointer(candidate, false) || fPointerHeld;
       return;
+    }
+    if (fPressedWindow == window) {
+      break;  // asked already
     }
   }
   if (fX->GrabPointer(fX->ScreenRoot(), true)) {

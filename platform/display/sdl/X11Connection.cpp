@@ -198,8 +198,7 @@ void X11Connection::ReplayButtonIn(unsigned long window, const XEvent& event) {
   XEvent again = event;
   XButtonEvent& b = again.xbutton;
   Window child = 0;
-  if (!XTranslateCoordinates(fDisplay, DefaultRootWindow(fDisplay), window, b.x_root, b.y_root, &b.x, &b.y,
-                             &child)) {
+  if (!XTranslateCoordinates(fDisplay, ScreenRoot(), window, b.x_root, b.y_root, &b.x, &b.y, &child)) {
     return;
   }
   b.window = window;
